@@ -1,0 +1,1 @@
+// Placeholder object for an engine area that has no sources yet.

@@ -1,0 +1,1 @@
+// Orvane demo game: the entry script.

@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Runs one script test: the real engine on a .cs file in a scratch folder.
+
+    run.py ORVANE path/to/name.cs
+
+The script is copied into a fresh folder (with the contents of name.d/ beside it, when
+that folder exists) and the engine runs it there as its entry script. What the engine
+prints on standard output, less the lines matched by ignore.txt, must equal name.out.
+
+Directives in the script's leading comment lines:
+    //! args: A B C       extra command-line arguments after the script
+    //! entry: main.cs    copy the script under this name and start the engine with no
+                          script argument (so it finds its entry script by itself)
+    //! exit: N           the expected exit code (default 0)
+    //! stdin: TEXT       text written to the engine's standard input (\\n for new lines)
+    //! timeout: S        seconds before the run counts as hung (default 60)
+
+Set ORVANE_UPDATE_EXPECTED=1 to write name.out from the actual output instead.
+"""
+import difflib, os, re, shutil, subprocess, sys, tempfile
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    exe, cs = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    base = cs[:-3]
+    expected_path = base + ".out"
+    here = os.path.dirname(os.path.abspath(__file__))
+
+    directives = {}
+    with open(cs, "rb") as f:
+        for raw in f.read().decode("latin-1").splitlines():
+            m = re.match(r"\s*//!\s*(\w+)\s*:\s?(.*)$", raw)
+            if m:
+                directives[m.group(1)] = m.group(2).rstrip()
+            elif raw.strip() and not raw.lstrip().startswith("//"):
+                break
+
+    ignore = []
+    ignore_file = os.path.join(here, "ignore.txt")
+    if os.path.exists(ignore_file):
+        with open(ignore_file) as f:
+            ignore = [re.compile(l.rstrip("\n")) for l in f if l.strip() and not l.startswith("#")]
+
+    with tempfile.TemporaryDirectory(prefix="orvane-script-") as scratch:
+        fixture = base + ".d"
+        if os.path.isdir(fixture):
+            shutil.copytree(fixture, scratch, dirs_exist_ok=True, symlinks=True)
+        name = directives.get("entry") or os.path.basename(cs)
+        shutil.copy(cs, os.path.join(scratch, name))
+        cmd = [exe]
+        if "entry" not in directives:
+            cmd.append(name)
+        cmd += directives.get("args", "").split()
+        stdin = directives.get("stdin", "").replace("\\n", "\n").encode("latin-1")
+        env = dict(os.environ)
+        env["HOME"] = scratch
+        env["XDG_DATA_HOME"] = os.path.join(scratch, ".local/share")
+        env.pop("DISPLAY", None)
+        try:
+            proc = subprocess.run(cmd, cwd=scratch, input=stdin, capture_output=True,
+                                  timeout=float(directives.get("timeout", "60")), env=env)
+        except subprocess.TimeoutExpired as e:
+            print("TIMEOUT: the engine did not finish")
+            print((e.stdout or b"").decode("latin-1"))
+            return 1
+
+    out = proc.stdout.decode("latin-1").replace("\r\n", "\n")
+    lines = [l for l in out.split("\n") if not any(p.search(l) for p in ignore)]
+    actual = "\n".join(lines).rstrip("\n") + "\n"
+    if os.environ.get("ORVANE_UPDATE_EXPECTED") == "1":
+        with open(expected_path, "w", encoding="latin-1", newline="\n") as f:
+            f.write(actual)
+    expected = ""
+    if os.path.exists(expected_path):
+        with open(expected_path, encoding="latin-1", newline="") as f:
+            expected = f.read().replace("\r\n", "\n").rstrip("\n") + "\n"
+    ok = True
+    if actual != expected:
+        ok = False
+        sys.stdout.writelines(difflib.unified_diff(
+            expected.splitlines(True), actual.splitlines(True), "expected", "actual"))
+    want_exit = int(directives.get("exit", "0"))
+    if proc.returncode != want_exit:
+        ok = False
+        print(f"exit code {proc.returncode}, expected {want_exit}")
+    if not ok:
+        err = proc.stderr.decode("latin-1")
+        if err:
+            print("--- stderr ---")
+            print(err[-4000:])
+        return 1
+    return 0
+
+if __name__ == "__main__":
+    sys.exit(main())
