@@ -1,0 +1,73 @@
+#pragma once
+// The application's base class: it owns the event queue (posted from any thread, drained on
+// the main thread), routes each drained record to its per-type handler, and records or
+// plays back journals of those records. The one instance is the application driver
+// (DemoGame); its constructor sets the global `Game`.
+#include "platform/types.h"
+#include "platform/event.h"
+
+class FileStream;
+
+class GameInterface
+{
+public:
+   enum JournalMode
+   {
+      JournalOff  = 0,
+      JournalSave = 1,
+      JournalPlay = 2,
+   };
+
+   GameInterface();
+
+   // Virtual operations, in this order.
+   virtual void textureFlush();                                   ///< 0
+   virtual void textureResurrect();                               ///< 1
+   virtual void refreshWindow();                                  ///< 2
+   virtual void queueEvent(const Event* event);                   ///< 3: post a copy, any thread
+   virtual void drainEvents();                                    ///< 4: dispatch all queued records
+   virtual S32  run(S32 argc, const char** argv);                 ///< 5: init, loop, shutdown
+   virtual bool init(S32 argc, const char** argv);                ///< 6
+   virtual void loopOnce();                                       ///< 7
+   virtual void shutdown();                                       ///< 8
+   virtual void dispatchEvent(const Event* event);                ///< 9: route by type
+   virtual void processPacketReceiveEvent(const PacketEvent* event);        ///< 10
+   virtual void processMouseMoveEvent(const MouseMoveEvent* event);         ///< 11
+   virtual void processInputEvent(const InputEvent* event);                 ///< 12
+   virtual void processQuitEvent();                                          ///< 13
+   virtual void processTimeEvent(const TimeEvent* event);                   ///< 14
+   virtual void processConsoleEvent(const ConsoleLineEvent* event);         ///< 15
+   virtual void processConnectedAcceptEvent(const SocketAcceptEvent* event);   ///< 16
+   virtual void processConnectedReceiveEvent(const SocketDataEvent* event);    ///< 17
+   virtual void processConnectedNotifyEvent(const SocketStateEvent* event);    ///< 18
+   virtual ~GameInterface();
+
+   // Running flag: the main loop runs while it is set; a quit event clears it.
+   bool isRunning() const { return mRunning; }
+   void setRunning(bool running) { mRunning = running; }
+
+   // Journal.
+   void startJournalRecording(const char* fileName);
+   void startJournalPlayback(const char* fileName, bool doBreak);
+   /// First step of every loop iteration: replays one record while a journal plays.
+   void playJournalStep();
+   S32  getJournalMode() const { return mJournalMode; }
+   bool isJournalBreak() const { return mJournalBreak; }
+
+   // Journal value operations: callers test the journal mode themselves
+   // (JournalSave: write, JournalPlay: read, JournalOff: live).
+   static FileStream* getJournalStream();
+   static bool journalReadU32(U32* value);
+   static bool journalWriteU32(U32 value);
+   static bool journalReadBytes(U32 count, void* buffer);
+   static bool journalWriteBytes(U32 count, const void* buffer);
+
+private:
+   S32  mJournalMode;
+   bool mRunning;
+   bool mJournalBreak;
+   U32  mPendingQueue;   ///< index of the queue into which records are posted
+};
+
+/// The application driver (set by the constructor of GameInterface).
+extern GameInterface* Game;
