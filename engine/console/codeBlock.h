@@ -1,0 +1,129 @@
+#pragma once
+// A CodeBlock is one compiled unit of script: a file, or text given to eval. It owns the
+// code, the string and float tables and the line-break pairs. Blocks come from source
+// (compile / compileExec) or from a compiled ".dso" file (read), and the loaded ones are
+// kept in a list by file name for the debugger and for breakpoints.
+//
+// In memory the code is an array of 64-bit CodeWords (see console/compiler.h): identifier
+// operands hold interned pointers and a resolved call holds its Namespace::Entry*. The
+// ".dso" file keeps 32-bit little-endian words with identifier fix-ups.
+#include "platform/types.h"
+#include "console/compiler.h"
+
+class Stream;
+class Namespace;
+
+class CodeBlock
+{
+public:
+   // Compiled file version written and read.
+   enum { Version = 41 };
+
+   StringTableEntry name = nullptr;      // file name relative to the main/current folder (case kept)
+   StringTableEntry fullPath = nullptr;  // absolute path (case kept)
+   StringTableEntry modPath = nullptr;   // Con::modNameOfPath of the path
+
+   char* globalStrings = nullptr;        // table image; the text at an offset is NUL-terminated
+   char* functionStrings = nullptr;
+   F64* globalFloats = nullptr;
+   F64* functionFloats = nullptr;
+
+   U32 codeSize = 0;                     // in words
+   CodeWord* code = nullptr;
+
+   U32 refCount = 0;
+   U32 lineBreakPairCount = 0;
+   // 2 * lineBreakPairCount words {line, ip}; after loading/compiling for execution the
+   // first word of each pair holds line * 256 + the opcode found at ip before any break.
+   U32* lineBreakPairs = nullptr;
+
+   U32 breakListSize = 0;                // alternating gap/run counts of breakable lines
+   U32* breakList = nullptr;
+
+   CodeBlock* nextFile = nullptr;        // link in the list of loaded blocks
+   StringTableEntry mRoot = nullptr;     // first folder of the name ("" unless read from a file)
+
+   // Sizes of the tables above (the images carry a NUL after their last byte).
+   U32 globalStringsSize = 0;
+   U32 functionStringsSize = 0;
+   U32 globalFloatsCount = 0;
+   U32 functionFloatsCount = 0;
+
+   CodeBlock();
+   ~CodeBlock();
+
+   // The list of loaded blocks.
+   static CodeBlock* getCodeBlockList();
+   static CodeBlock* find(StringTableEntry name);
+   void addToCodeList();
+   void removeFromCodeList();
+
+   // Block now executing (set by the interpreter) and its names; null when none.
+   static CodeBlock* smCurrentCodeBlock;
+   static StringTableEntry getCurrentFileName();
+   static StringTableEntry getCurrentFullPath();
+   static StringTableEntry getCurrentModPath();
+   static CodeBlock* getCurrentBlock() { return smCurrentCodeBlock; }
+
+   // Compiles text to the compiled file at codeFileName; true on success. No file is written
+   // after a syntax error.
+   bool compile(const char* codeFileName, StringTableEntry fileName, const char* script);
+
+   // Compiles text in memory and runs it from ip 0 (frame selector as for exec); returns
+   // the result string ("" when nothing compiled). fileName may be null.
+   const char* compileExec(StringTableEntry fileName, const char* script, bool noCalls,
+                           S32 setFrame = -1);
+
+   // Loads from a compiled file whose version word has been read already. Every size,
+   // offset, index, jump target, fix-up and opcode is checked against the file; false
+   // with a warning when the file is malformed (the block is then unusable).
+   bool read(StringTableEntry fileName, Stream& st);
+   // The same from a byte image of the file after its version word.
+   bool readFromMemory(StringTableEntry fileName, const U8* data, U32 size);
+
+   // Runs the code from ip (the interpreter; console/compiledEval.cpp). argv is null for
+   // top-level code; setFrame < 0 pushes a new frame, >= 0 shares the variables of the frame
+   // that many levels below the innermost. Returns the current string.
+   const char* exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc,
+                    const char** argv, bool noCalls, StringTableEntry packageName,
+                    S32 setFrame = -1);
+   const char* run(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc,
+                   const char** argv, bool noCalls, StringTableEntry packageName,
+                   S32 setFrame = -1)
+   {
+      return exec(ip, functionName, thisNamespace, argc, argv, noCalls, packageName, setFrame);
+   }
+
+   void incRef() { refCount++; }
+   void decRef();   // deletes the block at 0 (removing it from the list, clearing breaks)
+
+   // Breakpoints.
+   bool setBreakpoint(U32 lineNumber);
+   void clearBreakpoint(U32 lineNumber);
+   void setAllBreaks();
+   void clearAllBreaks();
+   void clearAllBreakpoints() { clearAllBreaks(); }
+   U32 findFirstBreakLine(U32 lineNumber);
+   void findBreakLine(U32 ip, U32& line, U32& instruction);
+
+   // "%s (%d)" with the name ("<input>" without one) and the line of ip; shared buffer.
+   const char* getFileLine(U32 ip);
+   // "var %a, var %b" style parameter list of the DefineFunction at ip, into buffer.
+   void getFunctionArgs(char buffer[1024], U32 ip);
+
+   // Frees the global tables once the top-level code has run.
+   void freeGlobalTables();
+
+   // Sets name, full path, mod path (and mod root when fromFile) from a file name.
+   void setNames(StringTableEntry fileName, bool fromFile);
+
+private:
+   void calcBreakList();
+   bool validateCode();   // structural check of code loaded from a file
+
+   static CodeBlock* smCodeBlockList;
+};
+
+// Escape hatch for tools and tests: the disassembly of a block, one instruction a line
+// ("%5u: Name operand, operand ..."), into a growing string. Returns the text (new[]).
+char* disassembleCodeBlock(const CodeBlock* block);
