@@ -1,0 +1,638 @@
+#pragma once
+// The object model: SimObject and its safe references, sets and groups,
+// datablocks, timed events, the id and name dictionaries and the Sim manager.
+
+#include "console/consoleObject.h"
+#include <mutex>
+#include <vector>
+
+class Stream;
+class BitStream;
+class Namespace;
+class SimObject;
+class SimSet;
+class SimGroup;
+class SimDataBlock;
+class SimDataBlockGroup;
+
+typedef U32 SimTime;
+typedef U32 SimObjectId;
+
+/// Object id ranges.
+enum SimObjectsConstants
+{
+   DataBlockObjectIdFirst = 3,
+   DataBlockObjectIdBitSize = 10,
+   DataBlockObjectIdLast = DataBlockObjectIdFirst + (1 << DataBlockObjectIdBitSize) - 1, // 1026
+
+   MessageObjectIdFirst = DataBlockObjectIdLast + 1,                                     // 1027
+   MessageObjectIdBitSize = 6,
+   MessageObjectIdLast = MessageObjectIdFirst + (1 << MessageObjectIdBitSize) - 2,        // 1089
+
+   DynamicObjectIdFirst = MessageObjectIdLast + 2,                                       // 1091
+   InvalidEventId = 0,
+   RootGroupId = 0xFFFFFFFF,
+};
+
+//-----------------------------------------------------------------------------
+// Dictionaries
+//-----------------------------------------------------------------------------
+
+/// Objects by interned name; chained through a link field of each object chosen
+/// at construction (the global dictionary and each group's own).
+class SimNameDictionary
+{
+public:
+   enum LinkKind { GlobalLink, GroupLink };
+
+   explicit SimNameDictionary(LinkKind kind, S32 initialBuckets = 0);
+   ~SimNameDictionary();
+
+   void insert(SimObject *obj);
+   void remove(SimObject *obj);
+   SimObject *find(const char *internedName);
+
+   S32 getBucketCount() const { return mHashTableSize; }
+   S32 getEntryCount() const { return mHashEntryCount; }
+
+private:
+   SimObject *&link(SimObject *obj);
+   void grow();
+
+   LinkKind mKind;
+   SimObject **mHashTable;
+   S32 mHashTableSize;
+   S32 mHashEntryCount;
+   std::recursive_mutex mMutex;
+};
+
+/// Registered objects by id: 4,096 buckets (id AND 0xFFF).
+class SimIdDictionary
+{
+public:
+   enum { TableSize = 4096, TableMask = TableSize - 1 };
+   SimIdDictionary();
+   ~SimIdDictionary();
+   void insert(SimObject *obj);
+   void remove(SimObject *obj);
+   SimObject *find(U32 id);
+
+private:
+   SimObject *mTable[TableSize];
+   std::recursive_mutex mMutex;
+};
+
+/// The dynamic fields of one object: 19 buckets of {interned name, owned value}.
+class DynamicFieldDictionary
+{
+public:
+   struct Entry
+   {
+      const char *slotName;
+      char *value;
+      Entry *next;
+   };
+   enum { HashTableSize = 19 };
+
+   DynamicFieldDictionary();
+   ~DynamicFieldDictionary();
+
+   /// Replaces, appends, or (for an empty value) removes.
+   void setValue(const char *internedName, const char *value);
+   /// The value, or null when the field does not exist.
+   const char *findValue(const char *internedName) const;
+   Entry *findDynamicField(const char *internedName) const;
+   /// Sets every field of the other dictionary here.
+   void assignFrom(const DynamicFieldDictionary *other);
+   U32 getFieldCount() const;
+   S32 getVersion() const { return mVersion; }
+
+   Entry *mHashTable[HashTableSize];
+   S32 mVersion;
+};
+typedef DynamicFieldDictionary SimFieldDictionary;
+
+/// Walks the fields bucket by bucket, each chain in order.
+class DynamicFieldIterator
+{
+public:
+   explicit DynamicFieldIterator(const DynamicFieldDictionary *dict);
+   DynamicFieldDictionary::Entry *operator->() const { return mEntry; }
+   DynamicFieldDictionary::Entry &operator*() const { return *mEntry; }
+   DynamicFieldDictionary::Entry *get() const { return mEntry; }
+   DynamicFieldIterator &operator++();
+   bool atEnd() const { return mEntry == nullptr; }
+
+private:
+   const DynamicFieldDictionary *mDict;
+   S32 mBucket;
+   DynamicFieldDictionary::Entry *mEntry;
+};
+typedef DynamicFieldIterator SimFieldDictionaryIterator;
+
+//-----------------------------------------------------------------------------
+// SimObject
+//-----------------------------------------------------------------------------
+
+class SimObject : public ConsoleObject
+{
+   typedef ConsoleObject Parent;
+   friend class SimNameDictionary;
+   friend class SimIdDictionary;
+   friend class SimSet;
+   friend class SimGroup;
+
+public:
+   /// Flags of an object.
+   enum SimObjectFlags
+   {
+      Deleted          = BIT(0),
+      Removed          = BIT(1),
+      Added            = BIT(3),
+      Selected         = BIT(4),
+      Expanded         = BIT(5),
+      ModStaticFields  = BIT(6),
+      ModDynamicFields = BIT(7),
+   };
+
+   /// Namespace link mask bits.
+   enum { LinkClassName = BIT(0), LinkSuperClassName = BIT(1) };
+
+   /// A deletion-notification node.
+   struct Notify
+   {
+      enum Type { ClearNotify = 0, DeleteNotify = 1, ObjectRef = 2 } type;
+      void *ptr;
+      Notify *next;
+   };
+
+   explicit SimObject(U8 namespaceLinkMask = 0);
+   ~SimObject() override;
+
+   DECLARE_CONOBJECT(SimObject);
+   static void initPersistFields();
+
+   // ---- virtual operations (in slot order)
+   virtual bool saveToFile(const char *fileName, bool selectedOnly = false);
+   virtual bool hasScriptMethod(const char *name);
+   virtual void printClassHierarchy();
+   virtual bool processArguments(S32 argc, const char **argv);
+   virtual bool onAdd();
+   virtual void onRemove();
+   virtual void onGroupJoined();
+   virtual void onGroupLeft();
+   virtual void onUnusedHook1(SimObject *) {}
+   virtual void onStaticFieldModified(const char *fieldName, const char *value);
+   virtual void beforeInspectorApply();
+   virtual void afterInspectorApply();
+   virtual void onWatchedObjectDeleted(SimObject *object);
+   virtual void onUnusedHook2() {}
+   virtual void onUnusedHook3() {}
+   virtual SimObject *findChildByPath(const char *path);
+   virtual bool mayWriteField(const char *fieldName, const char *value);
+   virtual void writeScript(Stream &stream, U32 indent, U32 flags = 0);
+   virtual void writeFieldAssignments(Stream &stream, U32 indent);
+   virtual bool writeBinary(Stream &stream);
+   virtual bool readBinary(Stream &stream);
+   virtual void buildFilterList();
+   virtual void onUnusedHook4(void *, void *) {}
+   virtual void copyStateTo(SimObject *other);
+   virtual bool routeScriptMethod(const char *name, const char **result);
+
+   // ---- fields
+   const char *readField(const char *internedName, const char *arrayIndex = nullptr);
+   void writeField(const char *internedName, const char *arrayIndex, const char *value);
+   S32 fieldTypeOf(const char *internedName);
+   void copyFieldsFrom(SimObject *other);
+   void copyDynamicFieldsFrom(SimObject *other);
+   DynamicFieldDictionary *getFieldDictionary() { return mFieldDictionary; }
+   bool isLockedByField();
+   bool isHiddenByField();
+   void setLockedField(bool locked);
+   bool getCanSaveDynamicFields() const { return mCanSaveFieldDictionary; }
+   void setCanSaveDynamicFields(bool can) { mCanSaveFieldDictionary = can; }
+   void addFieldFilter(const char *internedName);
+   void removeFieldFilter(const char *internedName);
+   void clearFieldFilters() { mFieldFilter.clear(); }
+   bool isFiltered(const char *internedName) const;
+
+   // ---- identity
+   SimObjectId getId() const { return mId; }
+   const char *getIdString() { return formatIdText(); }
+   const char *formatIdText();
+   void setId(SimObjectId id);
+   const char *getName() const { return mObjectName; }
+   void assignName(const char *name);
+   const char *readInternalName() const { return mInternalName; }
+   const char *getInternalName() const { return mInternalName; }
+   void setInternalName(const char *name);
+   SimGroup *getGroup() const { return mGroup; }
+   U32 getFlags() const { return mFlags; }
+   void setFlags(U32 f) { mFlags |= f; }
+   void clearFlags(U32 f) { mFlags &= ~f; }
+   bool isProperlyAdded() const { return (mFlags & Added) != 0; }
+   bool isDeleted() const { return (mFlags & Deleted) != 0; }
+   bool isRemoved() const { return (mFlags & (Deleted | Removed)) != 0; }
+   bool isSelected() const { return (mFlags & Selected) != 0; }
+   void setSelected(bool sel) { if (sel) mFlags |= Selected; else mFlags &= ~Selected; }
+   bool isExpanded() const { return (mFlags & Expanded) != 0; }
+   void setExpanded(bool e) { if (e) mFlags |= Expanded; else mFlags &= ~Expanded; }
+   U32 getType() const { return mTypeMask; }
+   void setTypeMask(U32 mask) { mTypeMask = mask; }
+   /// True when this object is the group or lies in it or below it.
+   bool isChildOfGroup(SimGroup *group);
+
+   // ---- namespaces
+   Namespace *getNamespace() const { return mNameSpace; }
+   void setNamespace(Namespace *ns) { mNameSpace = ns; }
+   const char *getClassNamespace() const { return mClassName; }
+   const char *getSuperClassNamespace() const { return mSuperClassName; }
+   void setClassNamespace(const char *name);
+   void setSuperClassNamespace(const char *name);
+   void linkScriptNamespaces();
+   void unlinkScriptNamespaces();
+   U8 getNamespaceLinkMask() const { return mNSLinkMask; }
+
+   // ---- registration (the Sim manager)
+   bool attachToSim();
+   bool attachToSimWithId(SimObjectId id);
+   bool attachToSimNamed(const char *name);
+   void detachFromSim();
+   void destroySelf();
+   // Short forms.
+   bool registerObject() { return attachToSim(); }
+   bool registerObject(U32 id) { return attachToSimWithId(id); }
+   bool registerObject(const char *name) { return attachToSimNamed(name); }
+   void unregisterObject() { detachFromSim(); }
+   void deleteObject() { destroySelf(); }
+
+   // ---- deletion notifications
+   void watchDeletionOf(SimObject *other);
+   void unwatchDeletionOf(SimObject *other);
+   void deleteNotify(SimObject *other) { watchDeletionOf(other); }
+   void clearNotify(SimObject *other) { unwatchDeletionOf(other); }
+   void trackPointer(SimObject **address);
+   void untrackPointer(SimObject **address);
+   void dropOwnWatches();
+   void notifyDeletion();
+
+   // ---- saved forms
+   /// Writes the object as script text; false when a name cannot be written.
+   bool writeScriptChecked(Stream &stream, U32 indent, U32 flags = 0);
+   void dumpToConsole();
+
+protected:
+   void linkNamespaceSelf(const char *parent, const char *child);
+
+public:
+   // ---- state (in the record's order)
+   const char *mObjectName;
+   SimObject *nextNameObject;
+   SimObject *nextManagerNameObject;
+   SimObject *nextIdObject;
+   SimGroup *mGroup;
+   U32 mFlags;
+   Notify *mNotifyList;
+   std::vector<const char *> mFieldFilter;
+   SimObjectId mId;
+   Namespace *mNameSpace;
+   U32 mTypeMask;
+   DynamicFieldDictionary *mFieldDictionary;
+   bool mCanSaveFieldDictionary;
+   const char *mInternalName;
+   const char *mClassName;
+   const char *mSuperClassName;
+   U8 mNSLinkMask;
+
+   static bool setParentGroup(void *obj, const char *data);
+   static bool setSuperClass(void *obj, const char *data);
+   static bool setClass(void *obj, const char *data);
+};
+
+/// A pointer to an object that becomes null when the object is deleted.
+class SimObjectRef
+{
+public:
+   SimObjectRef() : mObj(nullptr) {}
+   SimObjectRef(SimObject *obj) : mObj(nullptr) { assign(obj); }
+   SimObjectRef(const SimObjectRef &other) : mObj(nullptr) { assign(other.mObj); }
+   ~SimObjectRef() { unregister(); }
+   SimObjectRef &operator=(const SimObjectRef &other) { assign(other.mObj); return *this; }
+   SimObjectRef &operator=(SimObject *obj) { assign(obj); return *this; }
+
+   void assign(SimObject *obj);
+   void unregister();
+   SimObject *getObject() const { return mObj; }
+   bool isNull() const { return mObj == nullptr; }
+   bool isValid() const { return mObj != nullptr; }
+   operator SimObject *() const { return mObj; }
+   SimObject *operator->() const { return mObj; }
+
+protected:
+   SimObject *mObj;
+};
+
+/// Typed form of SimObjectRef.
+template <class T>
+class SimObjectPtr : public SimObjectRef
+{
+public:
+   SimObjectPtr() {}
+   SimObjectPtr(T *obj) : SimObjectRef(obj) {}
+   SimObjectPtr(const SimObjectPtr &other) : SimObjectRef(other) {}
+   SimObjectPtr &operator=(const SimObjectPtr &other) { assign(other.mObj); return *this; }
+   SimObjectPtr &operator=(T *obj) { assign(obj); return *this; }
+   T *operator->() const { return static_cast<T *>(mObj); }
+   T &operator*() const { return *static_cast<T *>(mObj); }
+   operator T *() const { return static_cast<T *>(mObj); }
+   T *getObject() const { return static_cast<T *>(mObj); }
+};
+
+//-----------------------------------------------------------------------------
+// Sets and groups
+//-----------------------------------------------------------------------------
+
+/// An ordered list of objects that it does not own.
+class SimSet : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   typedef std::vector<SimObject *> ObjectList;
+   typedef ObjectList::iterator iterator;
+
+   SimSet(U8 namespaceLinkMask = 0) : SimObject(namespaceLinkMask) {}
+   ~SimSet() override;
+   DECLARE_CONOBJECT(SimSet);
+   static void initPersistFields();
+
+   void onRemove() override;
+   void onWatchedObjectDeleted(SimObject *object) override;
+   SimObject *findChildByPath(const char *path) override;
+   void writeScript(Stream &stream, U32 indent, U32 flags = 0) override;
+   bool writeBinary(Stream &stream) override;
+   bool readBinary(Stream &stream) override;
+
+   virtual bool moveBefore(SimObject *obj, SimObject *target);
+   virtual void addObject(SimObject *obj);
+   virtual void removeMember(SimObject *obj);
+   virtual void appendOrMoveToEnd(SimObject *obj);
+   virtual void removeLast();
+
+   // Short forms.
+   void removeObject(SimObject *obj) { removeMember(obj); }
+   void pushObject(SimObject *obj) { appendOrMoveToEnd(obj); }
+   void popObject() { removeLast(); }
+   bool reOrder(SimObject *obj, SimObject *target = nullptr) { return moveBefore(obj, target); }
+   /// Removes every member, last to first.
+   void removeAll();
+
+   iterator begin() { return mObjectList.begin(); }
+   iterator end() { return mObjectList.end(); }
+   S32 size() const { return (S32)mObjectList.size(); }
+   bool empty() const { return mObjectList.empty(); }
+   SimObject *at(S32 index) const;
+   SimObject *operator[](S32 index) const { return at(index); }
+   SimObject *first() const { return mObjectList.empty() ? nullptr : mObjectList.front(); }
+   SimObject *last() const { return mObjectList.empty() ? nullptr : mObjectList.back(); }
+   bool isMember(SimObject *obj);
+   /// A copy of the member list, for walks during which scripts may change it.
+   ObjectList snapshot();
+
+   SimObject *findObjectByInternalName(const char *internedName, bool searchChildren = false);
+   /// True when the set, or a set nested in it, holds the object (cycles are safe).
+   bool containsDeep(SimObject *obj);
+
+   std::recursive_mutex &getMutex() { return mMutex; }
+
+protected:
+   ObjectList mObjectList;
+   std::recursive_mutex mMutex;
+};
+
+/// A set that owns its members and finds them by name.
+class SimGroup : public SimSet
+{
+   typedef SimSet Parent;
+   friend class SimObject;
+
+public:
+   SimGroup(U8 namespaceLinkMask = 0);
+   ~SimGroup() override;
+   DECLARE_CONOBJECT(SimGroup);
+   static void initPersistFields();
+
+   bool processArguments(S32 argc, const char **argv) override;
+   void onRemove() override;
+   SimObject *findChildByPath(const char *path) override;
+   void addObject(SimObject *obj) override;
+   void removeMember(SimObject *obj) override;
+
+   void addObject(SimObject *obj, const char *name);
+   SimObject *findObject(const char *internedName);
+   SimNameDictionary &getNameDictionary() { return mNameDictionary; }
+
+protected:
+   /// Unregisters the children, the highest id first (they stay in the list).
+   void detachChildren();
+   SimNameDictionary mNameDictionary;
+};
+
+/// The group of all datablocks.
+class SimDataBlockGroup : public SimGroup
+{
+public:
+   SimDataBlockGroup() : mLastModifiedKey(0) {}
+   S32 mLastModifiedKey;
+};
+
+/// Depth-first walk over a set and every set nested in it, parents first.
+class SimSetTreeIterator
+{
+public:
+   explicit SimSetTreeIterator(SimSet *set);
+   SimObject *operator*() const { return mCurrent; }
+   SimObject *get() const { return mCurrent; }
+   SimObject *advance();
+   SimSetTreeIterator &operator++() { advance(); return *this; }
+   bool atEnd() const { return mCurrent == nullptr; }
+
+private:
+   struct Level { SimSet *set; S32 pos; };
+   std::vector<Level> mStack;
+   std::vector<SimObject *> mVisited;
+   SimObject *mCurrent;
+};
+
+//-----------------------------------------------------------------------------
+// Datablocks
+//-----------------------------------------------------------------------------
+
+class SimDataBlock : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   SimDataBlock();
+   DECLARE_CONOBJECT(SimDataBlock);
+   static void initPersistFields();
+
+   bool onAdd() override;
+   void onStaticFieldModified(const char *fieldName, const char *value) override;
+
+   virtual void writeToBitStream(BitStream *stream);
+   virtual void readFromBitStream(BitStream *stream);
+   virtual bool prepareForUse(bool server, char errorBuffer[256]);
+
+   /// Gives a datablock outside 3..1026 the next datablock id; false (with an
+   /// error) when the range is used up.
+   bool assignId();
+   S32 getModifiedKey() const { return mModifiedKey; }
+
+   static S32 getNextModifiedKey();
+   static void resetModifiedKey();
+
+   S32 mModifiedKey;
+};
+
+//-----------------------------------------------------------------------------
+// Events
+//-----------------------------------------------------------------------------
+
+class SimEvent
+{
+public:
+   SimEvent *nextEvent;
+   SimTime startTime;
+   SimTime time;
+   U32 sequenceCount;
+   SimObject *destObject;
+
+   SimEvent() : nextEvent(nullptr), startTime(0), time(0), sequenceCount(0), destObject(nullptr) {}
+   virtual ~SimEvent() {}
+   virtual void fire(SimObject *object) = 0;
+};
+
+/// A script call queued for later: a method on the object, or a function.
+class SimConsoleEvent : public SimEvent
+{
+protected:
+   S32 mArgc;
+   char **mArgv;
+   bool mOnObject;
+
+public:
+   SimConsoleEvent(S32 argc, const char **argv, bool onObject);
+   ~SimConsoleEvent() override;
+   void fire(SimObject *object) override;
+   /// Runs the call and gives its result text (copied by the caller).
+   const char *run(SimObject *object);
+};
+
+/// Where a call made from another thread waits for its result.
+struct SimConsoleThreadExecCallback
+{
+   SimConsoleThreadExecCallback();
+   ~SimConsoleThreadExecCallback();
+   /// Blocks until the event ran (or was destroyed unrun); the result text.
+   const char *waitForResult();
+   void handleCallback(const char *ret);
+
+   struct Impl;
+   Impl *mImpl;
+};
+
+class SimConsoleThreadExecEvent : public SimConsoleEvent
+{
+   SimConsoleThreadExecCallback *cb;
+
+public:
+   SimConsoleThreadExecEvent(S32 argc, const char **argv, bool onObject,
+                             SimConsoleThreadExecCallback *callback);
+   ~SimConsoleThreadExecEvent() override;
+   void fire(SimObject *object) override;
+};
+
+//-----------------------------------------------------------------------------
+// The Sim manager
+//-----------------------------------------------------------------------------
+
+namespace Sim
+{
+   void startUp();
+   void tearDown();
+   bool isStarted();
+
+   // ---- lookup
+   SimObject *findObjectById(SimObjectId id);
+   SimObject *resolveObject(const char *text);
+   bool resolveSet(const char *text, SimSet *&set);
+   bool findSimSetById(SimObjectId id, SimSet *&set);
+   SimNameDictionary *globalNameDictionary();
+   SimObject *findObjectByName(const char *internedName);
+
+   inline SimObject *findObject(SimObjectId id) { return findObjectById(id); }
+   inline SimObject *findObject(const char *text) { return resolveObject(text); }
+   template <class T> inline bool findObject(SimObjectId id, T *&t)
+   { t = dynamic_cast<T *>(findObjectById(id)); return t != nullptr; }
+   template <class T> inline bool findObject(const char *text, T *&t)
+   { t = dynamic_cast<T *>(resolveObject(text)); return t != nullptr; }
+
+   // ---- ids
+   SimObjectId nextObjectId();
+   SimObjectId peekNextObjectId();
+   SimObjectId nextDataBlockId();
+   void resetDataBlockIds();
+
+   // ---- named sets and groups
+   SimGroup *rootGroup();
+   SimDataBlockGroup *dataBlockGroup();
+   SimGroup *getRootGroup();
+   SimDataBlockGroup *getDataBlockGroup();
+   SimSet *getActiveActionMapSet();
+   SimSet *getGhostAlwaysSet();
+   SimSet *getLightSet();
+   SimSet *getWayPointSet();
+   SimSet *getfxReplicatorSet();
+   SimSet *getfxFoliageSet();
+   SimGroup *getActionMapGroup();
+   SimGroup *getClientGroup();
+   SimGroup *getGuiGroup();
+   SimGroup *getGuiDataGroup();
+   SimGroup *getTCPGroup();
+   SimGroup *getClientConnectionGroup();
+   SimGroup *getChunkFileGroup();
+   SimSet *getBehaviorSet();
+
+   // ---- events and time
+   /// Queues the event on the object at the given time (-1: now); the event id, 0 when
+   /// the object is null (the event is destroyed).
+   U32 queueEvent(SimObject *obj, SimEvent *event, S64 time = -1);
+   inline U32 postEvent(SimObject *obj, SimEvent *event, S64 time = -1) { return queueEvent(obj, event, time); }
+   void cancelQueuedEvent(U32 eventId);
+   inline void cancelEvent(U32 eventId) { cancelQueuedEvent(eventId); }
+   void cancelObjectEvents(SimObject *obj);
+   inline void cancelPendingEvents(SimObject *obj) { cancelObjectEvents(obj); }
+   bool isEventPending(U32 eventId);
+   S32 getEventTimeLeft(U32 eventId);
+   S32 getScheduleDuration(U32 eventId);
+   S32 getTimeSinceStart(U32 eventId);
+   void advanceToTime(SimTime time);
+   void advanceTimeBy(SimTime delta);
+   inline void advanceTime(SimTime delta) { advanceTimeBy(delta); }
+   SimTime currentTime();
+   inline SimTime getCurrentTime() { return currentTime(); }
+   SimTime targetTime();
+   inline SimTime getTargetTime() { return targetTime(); }
+
+   /// Queues a global function call (onObject false) or a method call from another
+   /// thread and blocks until the main loop ran it; the result text.
+   const char *executeOnMainThread(SimObject *obj, S32 argc, const char **argv, bool onObject,
+                                   char *resultBuffer, U32 resultSize);
+
+   // ---- binary object streams
+   bool writeObjectStream(SimObject *obj, Stream &stream);
+   SimObject *restoreObjectStream(Stream &stream);
+   bool saveObjectToFile(SimObject *obj, const char *fileName);
+   SimObject *loadObjectFromFile(const char *fileName);
+}
