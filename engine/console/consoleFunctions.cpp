@@ -1,0 +1,581 @@
+// The global script functions that the script engine itself provides: strings, word,
+// field and record lists, tagged strings, console output, evaluation, variables,
+// packages and small utilities.
+//
+// Text results are built in Con::allocReturnBuffer space sized to the result, so long
+// results are never cut; list functions walk their text once.
+#include "console/console.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+// --- small helpers ---------------------------------------------------------------------------
+
+S32 argToInt(const char *s)
+{
+   // atoi semantics without undefined overflow: clamp to the 32-bit range.
+   errno = 0;
+   long long v = strtoll(s, nullptr, 10);
+   if (v > INT_MAX)
+      return INT_MAX;
+   if (v < INT_MIN)
+      return INT_MIN;
+   return (S32)v;
+}
+
+bool argToBool(const char *s)
+{
+   if (strcasecmp(s, "true") == 0)
+      return true;
+   return strtod(s, nullptr) != 0.0;
+}
+
+/// A result of len bytes copied from src, terminated.
+char *returnCopy(const char *src, size_t len)
+{
+   char *ret = Con::allocReturnBuffer((U32)len + 1);
+   memcpy(ret, src, len);
+   ret[len] = 0;
+   return ret;
+}
+
+char *returnCopy(const char *src)
+{
+   return returnCopy(src, strlen(src));
+}
+
+inline bool isSep(char c, const char *seps)
+{
+   return c != 0 && strchr(seps, c) != nullptr;
+}
+
+S32 sign(S32 v)
+{
+   return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
+
+// --- delimited items -------------------------------------------------------------------------
+// A text is split into items at any of a set of separator characters. Item n starts after
+// the n-th separator; a text with n separators and no trailing one has n + 1 items.
+
+/// Finds the start of item index. Returns null when the text ends before it (fewer
+/// separators than index). Otherwise *end receives the end of the item (its separator or
+/// the text's end).
+const char *findItem(const char *text, S32 index, const char *seps, const char **end)
+{
+   const char *p = text;
+   for (S32 i = 0; i < index; i++)
+   {
+      while (*p && !isSep(*p, seps))
+         p++;
+      if (!*p)
+         return nullptr;
+      p++;
+   }
+   const char *e = p;
+   while (*e && !isSep(*e, seps))
+      e++;
+   *end = e;
+   return p;
+}
+
+const char *itemGet(const char *text, S32 index, const char *seps)
+{
+   const char *end;
+   const char *start = index < 0 ? nullptr : findItem(text, index, seps, &end);
+   if (!start)
+      return "";
+   return returnCopy(start, end - start);
+}
+
+const char *itemsGet(const char *text, S32 first, S32 last, const char *seps)
+{
+   if (first < 0 || last < first)
+      return "";
+   const char *end;
+   const char *start = findItem(text, first, seps, &end);
+   if (!start)
+      return "";
+   // Walk on over (last - first) more items.
+   for (S32 i = first; i < last && *end; i++)
+   {
+      end++;
+      while (*end && !isSep(*end, seps))
+         end++;
+   }
+   return returnCopy(start, end - start);
+}
+
+S32 itemCount(const char *text, const char *seps)
+{
+   if (!*text)
+      return 0;
+   S32 count = 0;
+   const char *p = text;
+   for (; *p; p++)
+      if (isSep(*p, seps))
+         count++;
+   if (!isSep(p[-1], seps))
+      count++;
+   return count;
+}
+
+const char *itemSet(const char *text, S32 index, const char *replacement, const char *seps)
+{
+   if (index < 0)
+      index = 0;
+   // Skip index items; count how many are missing when the text ends first.
+   const char *p = text;
+   S32 missing = 0;
+   for (S32 i = 0; i < index; i++)
+   {
+      while (*p && !isSep(*p, seps))
+         p++;
+      if (!*p)
+      {
+         missing = index - i;
+         break;
+      }
+      p++;
+   }
+   const char *rest;
+   if (missing)
+      rest = p; // at the end of the text
+   else
+   {
+      rest = p;
+      while (*rest && !isSep(*rest, seps))
+         rest++;
+   }
+   size_t prefix = p - text;
+   size_t replLen = strlen(replacement);
+   size_t restLen = strlen(rest);
+   char *ret = Con::allocReturnBuffer((U32)(prefix + missing + replLen + restLen + 1));
+   char *o = ret;
+   memcpy(o, text, prefix);
+   o += prefix;
+   memset(o, seps[0], missing);
+   o += missing;
+   memcpy(o, replacement, replLen);
+   o += replLen;
+   memcpy(o, rest, restLen + 1);
+   return ret;
+}
+
+const char *itemRemove(const char *text, S32 index, const char *seps)
+{
+   const char *end;
+   const char *start = index < 0 ? nullptr : findItem(text, index, seps, &end);
+   // No such item: fewer separators, or an empty place after a trailing separator (or
+   // an empty text), which counts as no item.
+   if (!start || (!*start && (index > 0 || !*text)))
+      return returnCopy(text);
+   const char *cutFrom = start, *cutTo = end;
+   if (*end)
+      cutTo = end + 1; // the separator after it
+   else if (index > 0)
+      cutFrom = start - 1; // the last item: the separator before it
+   size_t head = cutFrom - text;
+   size_t tail = strlen(cutTo);
+   char *ret = Con::allocReturnBuffer((U32)(head + tail + 1));
+   memcpy(ret, text, head);
+   memcpy(ret + head, cutTo, tail + 1);
+   return ret;
+}
+
+const char *const kWordSeps = " \t\n";
+const char *const kFieldSeps = "\t\n";
+const char *const kRecordSeps = "\n";
+const S32 kAllItems = 1000000;
+
+} // namespace
+
+// === strings =====================================================================================
+
+ConsoleFunctionGroupBegin(StringFunctions, "General string manipulation functions.");
+
+ConsoleFunction(strcmp, S32, 3, 3, "(string one, string two)"
+                "Case sensitive string compare: -1, 0 or 1.")
+{
+   return sign(strcmp(argv[1], argv[2]));
+}
+
+ConsoleFunction(stricmp, S32, 3, 3, "(string one, string two)"
+                "Case insensitive string compare: -1, 0 or 1.")
+{
+   return sign(strcasecmp(argv[1], argv[2]));
+}
+
+ConsoleFunction(strlen, S32, 2, 2, "(string str)"
+                "Calculate the length of a string in bytes.")
+{
+   return (S32)strlen(argv[1]);
+}
+
+ConsoleFunction(strstr, S32, 3, 3, "(string one, string two)"
+                "Position of the first occurrence of two in one, or -1.")
+{
+   const char *r = strstr(argv[1], argv[2]);
+   return r ? (S32)(r - argv[1]) : -1;
+}
+
+ConsoleFunction(strpos, S32, 3, 4, "(string hay, string needle, int offset=0)"
+                "Position of the first occurrence of needle in hay at or after offset, or -1.")
+{
+   S32 offset = argc == 4 ? argToInt(argv[3]) : 0;
+   if (offset < 0)
+      return -1;
+   size_t len = strlen(argv[1]);
+   if ((size_t)offset > len)
+      return -1;
+   const char *r = strstr(argv[1] + offset, argv[2]);
+   return r ? (S32)(r - argv[1]) : -1;
+}
+
+static bool isTrimSpace(char c)
+{
+   return c == ' ' || c == '\t' || c == '\n';
+}
+
+ConsoleFunction(ltrim, const char *, 2, 2, "(string value)"
+                "Removes leading spaces, tabs and line feeds.")
+{
+   const char *s = argv[1];
+   while (isTrimSpace(*s))
+      s++;
+   return returnCopy(s);
+}
+
+ConsoleFunction(rtrim, const char *, 2, 2, "(string value)"
+                "Removes trailing spaces, tabs and line feeds.")
+{
+   const char *s = argv[1];
+   size_t len = strlen(s);
+   while (len && isTrimSpace(s[len - 1]))
+      len--;
+   return returnCopy(s, len);
+}
+
+ConsoleFunction(trim, const char *, 2, 2, "(string value)"
+                "Removes leading and trailing spaces, tabs and line feeds.")
+{
+   const char *s = argv[1];
+   while (isTrimSpace(*s))
+      s++;
+   size_t len = strlen(s);
+   while (len && isTrimSpace(s[len - 1]))
+      len--;
+   return returnCopy(s, len);
+}
+
+ConsoleFunction(stripChars, const char *, 3, 3, "(string value, string chars)"
+                "Removes every character of chars from value.")
+{
+   const char *s = argv[1];
+   const char *chars = argv[2];
+   char *ret = Con::allocReturnBuffer((U32)strlen(s) + 1);
+   char *o = ret;
+   for (; *s; s++)
+      if (!strchr(chars, *s))
+         *o++ = *s;
+   *o = 0;
+   return ret;
+}
+
+ConsoleFunction(stripColorCodes, const char *, 2, 2, "(string value)"
+                "Removes colour and style codes from a copy of value.")
+{
+   char *ret = returnCopy(argv[1]);
+   Con::stripColorChars(ret);
+   return ret;
+}
+
+ConsoleFunction(strlwr, const char *, 2, 2, "(string value)"
+                "A lower-case copy of value.")
+{
+   char *ret = returnCopy(argv[1]);
+   for (char *p = ret; *p; p++)
+      if (*p >= 'A' && *p <= 'Z')
+         *p += 'a' - 'A';
+   return ret;
+}
+
+ConsoleFunction(strupr, const char *, 2, 2, "(string value)"
+                "An upper-case copy of value.")
+{
+   char *ret = returnCopy(argv[1]);
+   for (char *p = ret; *p; p++)
+      if (*p >= 'a' && *p <= 'z')
+         *p -= 'a' - 'A';
+   return ret;
+}
+
+ConsoleFunction(strchr, const char *, 3, 3, "(string value, string char)"
+                "The rest of value from the first occurrence of char, or \"\".")
+{
+   const char *r = strchr(argv[1], argv[2][0]);
+   return r ? returnCopy(r) : "";
+}
+
+ConsoleFunction(strrchr, const char *, 3, 3, "(string value, string char)"
+                "The rest of value from the last occurrence of char, or \"\".")
+{
+   const char *r = strrchr(argv[1], argv[2][0]);
+   return r ? returnCopy(r) : "";
+}
+
+ConsoleFunction(strreplace, const char *, 4, 4, "(string source, string from, string to)"
+                "Replaces every occurrence of from by to, left to right.")
+{
+   const char *src = argv[1];
+   const char *from = argv[2];
+   const char *to = argv[3];
+   size_t fromLen = strlen(from);
+   if (!fromLen)
+      return returnCopy(src);
+   size_t toLen = strlen(to);
+   size_t count = 0;
+   for (const char *p = strstr(src, from); p; p = strstr(p + fromLen, from))
+      count++;
+   size_t srcLen = strlen(src);
+   char *ret = Con::allocReturnBuffer((U32)(srcLen - count * fromLen + count * toLen + 1));
+   char *o = ret;
+   const char *p = src;
+   for (const char *hit = strstr(p, from); hit; hit = strstr(p, from))
+   {
+      memcpy(o, p, hit - p);
+      o += hit - p;
+      memcpy(o, to, toLen);
+      o += toLen;
+      p = hit + fromLen;
+   }
+   strcpy(o, p);
+   return ret;
+}
+
+ConsoleFunction(getSubStr, const char *, 4, 4, "(string str, int start, int numChars)"
+                "The numChars characters of str from start, clipped to the text.")
+{
+   S32 start = argToInt(argv[2]);
+   S32 count = argToInt(argv[3]);
+   if (start < 0 || count < 0)
+   {
+      Con::printError("getSubStr(...): error, starting position and desired length must be >= 0: (%d, %d)",
+                      start, count);
+      return "";
+   }
+   size_t len = strlen(argv[1]);
+   if ((size_t)start >= len)
+      return "";
+   size_t n = getMin((size_t)count, len - start);
+   return returnCopy(argv[1] + start, n);
+}
+
+ConsoleFunction(stripTrailingSpaces, const char *, 2, 2, "(string value)"
+                "Removes trailing spaces and underscores.")
+{
+   const char *s = argv[1];
+   size_t len = strlen(s);
+   while (len && (s[len - 1] == ' ' || s[len - 1] == '_'))
+      len--;
+   return returnCopy(s, len);
+}
+
+ConsoleFunctionGroupEnd(StringFunctions);
+
+// === words, fields and records ===================================================================
+
+ConsoleFunctionGroupBegin(FieldManipulators, "Functions to manipulate data returned in the form of \"x y z\".");
+
+ConsoleFunction(getWord, const char *, 3, 3, "(string text, int index)"
+                "The word at index (words are separated by spaces, tabs and line feeds).")
+{
+   return itemGet(argv[1], argToInt(argv[2]), kWordSeps);
+}
+
+ConsoleFunction(getWords, const char *, 3, 4, "(string text, int index, int endIndex=INF)"
+                "The words from index to endIndex.")
+{
+   S32 last = argc == 4 ? argToInt(argv[3]) : kAllItems;
+   return itemsGet(argv[1], argToInt(argv[2]), last, kWordSeps);
+}
+
+ConsoleFunction(setWord, const char *, 4, 4, "(string text, int index, string replace)"
+                "The text with the word at index replaced.")
+{
+   return itemSet(argv[1], argToInt(argv[2]), argv[3], kWordSeps);
+}
+
+ConsoleFunction(removeWord, const char *, 3, 3, "(string text, int index)"
+                "The text without the word at index.")
+{
+   return itemRemove(argv[1], argToInt(argv[2]), kWordSeps);
+}
+
+ConsoleFunction(getWordCount, S32, 2, 2, "(string text)"
+                "The number of words in text.")
+{
+   return itemCount(argv[1], kWordSeps);
+}
+
+ConsoleFunction(getField, const char *, 3, 3, "(string text, int index)"
+                "The field at index (fields are separated by tabs and line feeds).")
+{
+   return itemGet(argv[1], argToInt(argv[2]), kFieldSeps);
+}
+
+ConsoleFunction(getFields, const char *, 3, 4, "(string text, int index, int endIndex=INF)"
+                "The fields from index to endIndex.")
+{
+   S32 last = argc == 4 ? argToInt(argv[3]) : kAllItems;
+   return itemsGet(argv[1], argToInt(argv[2]), last, kFieldSeps);
+}
+
+ConsoleFunction(setField, const char *, 4, 4, "(string text, int index, string replace)"
+                "The text with the field at index replaced.")
+{
+   return itemSet(argv[1], argToInt(argv[2]), argv[3], kFieldSeps);
+}
+
+ConsoleFunction(removeField, const char *, 3, 3, "(string text, int index)"
+                "The text without the field at index.")
+{
+   return itemRemove(argv[1], argToInt(argv[2]), kFieldSeps);
+}
+
+ConsoleFunction(getFieldCount, S32, 2, 2, "(string text)"
+                "The number of fields in text.")
+{
+   return itemCount(argv[1], kFieldSeps);
+}
+
+ConsoleFunction(getRecord, const char *, 3, 3, "(string text, int index)"
+                "The record at index (records are separated by line feeds).")
+{
+   return itemGet(argv[1], argToInt(argv[2]), kRecordSeps);
+}
+
+ConsoleFunction(getRecords, const char *, 3, 4, "(string text, int index, int endIndex=INF)"
+                "The records from index to endIndex.")
+{
+   S32 last = argc == 4 ? argToInt(argv[3]) : kAllItems;
+   return itemsGet(argv[1], argToInt(argv[2]), last, kRecordSeps);
+}
+
+ConsoleFunction(setRecord, const char *, 4, 4, "(string text, int index, string replace)"
+                "The text with the record at index replaced.")
+{
+   return itemSet(argv[1], argToInt(argv[2]), argv[3], kRecordSeps);
+}
+
+ConsoleFunction(removeRecord, const char *, 3, 3, "(string text, int index)"
+                "The text without the record at index.")
+{
+   return itemRemove(argv[1], argToInt(argv[2]), kRecordSeps);
+}
+
+ConsoleFunction(getRecordCount, S32, 2, 2, "(string text)"
+                "The number of records in text.")
+{
+   return itemCount(argv[1], kRecordSeps);
+}
+
+ConsoleFunction(firstWord, const char *, 2, 2, "(string text)"
+                "The text up to the first space.")
+{
+   const char *sp = strchr(argv[1], ' ');
+   return sp ? returnCopy(argv[1], sp - argv[1]) : returnCopy(argv[1]);
+}
+
+ConsoleFunction(restWords, const char *, 2, 2, "(string text)"
+                "The text after the first space, or \"\".")
+{
+   const char *sp = strchr(argv[1], ' ');
+   return sp ? returnCopy(sp + 1) : "";
+}
+
+ConsoleFunctionGroupEnd(FieldManipulators);
+
+// === tagged strings ==============================================================================
+
+ConsoleFunctionGroupBegin(TaggedStrings, "Functions dealing with tagging/detagging strings.");
+
+ConsoleFunction(detag, const char *, 2, 2, "(string str)"
+                "The text of a tagged string after its tag.")
+{
+   const char *s = argv[1];
+   if (s[0] != 1)
+      return returnCopy(s);
+   const char *sp = strchr(s, ' ');
+   return sp ? returnCopy(sp + 1) : "";
+}
+
+ConsoleFunction(getTag, const char *, 2, 2, "(string textTagString)"
+                "The tag of a tagged string.")
+{
+   const char *s = argv[1];
+   if (s[0] != 1)
+      return returnCopy(s);
+   const char *sp = strchr(s + 1, ' ');
+   return sp ? returnCopy(s + 1, sp - (s + 1)) : returnCopy(s + 1);
+}
+
+ConsoleFunctionGroupEnd(TaggedStrings);
+
+// === output ======================================================================================
+
+ConsoleFunctionGroupBegin(Output, "Functions to output to the console.");
+
+static std::string joinArgs(S32 argc, const char **argv)
+{
+   size_t len = 0;
+   for (S32 i = 1; i < argc; i++)
+      len += strlen(argv[i]);
+   std::string s;
+   s.reserve(len);
+   for (S32 i = 1; i < argc; i++)
+      s += argv[i];
+   return s;
+}
+
+ConsoleFunction(echo, void, 2, 0, "(string message...)"
+                "Prints the arguments, joined without separator, to the console.")
+{
+   Con::printMessage("%s", joinArgs(argc, argv).c_str());
+}
+
+ConsoleFunction(warn, void, 2, 0, "(string message...)"
+                "Prints the arguments to the console as a warning.")
+{
+   Con::printWarning("%s", joinArgs(argc, argv).c_str());
+}
+
+ConsoleFunction(error, void, 2, 0, "(string message...)"
+                "Prints the arguments to the console as an error.")
+{
+   Con::printError("%s", joinArgs(argc, argv).c_str());
+}
+
+ConsoleFunction(setLogMode, void, 2, 2, "(int mode)"
+                "Console log file mode: 0 off, 1 append and close per line, 2 kept open; add 4 "
+                "to write what the console holds first.")
+{
+   Con::setLogMode(argToInt(argv[1]));
+}
+
+ConsoleFunction(cls, void, 1, 1, "()"
+                "Clears the console's in-memory log.")
+{
+   Con::clearLogBuffer();
+}
+
+ConsoleFunctionGroupEnd(Output);
