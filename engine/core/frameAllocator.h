@@ -59,7 +59,8 @@ template <class T>
 class FrameTempArray
 {
 public:
-   explicit FrameTempArray(U32 count) : mBuffer(U32(count * sizeof(T))), mCount(count) {}
+   explicit FrameTempArray(U32 count)
+      : mBuffer(U32(getMin<U64>(U64(count) * sizeof(T), U32_MAX))), mCount(count) {}
    T* address() const { return mBuffer.as<T>(); }
    operator T*() const { return address(); }
    U32 size() const { return mCount; }
