@@ -6,6 +6,16 @@
 // results are never cut; list functions walk their text once.
 #include "console/console.h"
 
+#include "console/compiler.h"
+#include "console/consoleInternal.h"
+#include "core/stringTable.h"
+#include "platform/platformAssert.h"
+#if __has_include("platform/platformFile.h")
+#include "platform/platformFile.h"
+#define HAVE_PLATFORM_FILE 1
+#endif
+#include "platform/platformString.h"
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -14,6 +24,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -579,3 +590,220 @@ ConsoleFunction(cls, void, 1, 1, "()"
 }
 
 ConsoleFunctionGroupEnd(Output);
+
+// === escapes =====================================================================================
+
+ConsoleFunction(expandEscape, const char *, 2, 2, "(string text)"
+                "Replaces characters with escape sequences (\\n, \\t, \\c0 ...).")
+{
+   // Every byte takes at most four characters ("\x08").
+   char *ret = Con::allocReturnBuffer((U32)strlen(argv[1]) * 4 + 1);
+   expandEscape(ret, argv[1]);
+   return ret;
+}
+
+ConsoleFunction(collapseEscape, const char *, 2, 2, "(string text)"
+                "Replaces escape sequences with the characters they stand for.")
+{
+   // The result is never longer than the text ("\c0" at the start becomes two bytes).
+   char *ret = returnCopy(argv[1]);
+   collapseEscape(ret);
+   return ret;
+}
+
+// === evaluation ==================================================================================
+
+ConsoleFunctionGroupBegin(MetaScripting, "Functions that let you manipulate the scripting engine programmatically.");
+
+ConsoleFunction(call, const char *, 2, 0, "(string functionName, args...)"
+                "Calls the global function functionName with the given arguments.")
+{
+   return Con::executeFunction(argc - 1, argv + 1);
+}
+
+ConsoleFunction(eval, const char *, 2, 2, "(string script)"
+                "Compiles and runs script in the caller's frame; its result.")
+{
+   return Con::evaluateScript(argv[1], false, nullptr);
+}
+
+ConsoleFunction(getVariable, const char *, 2, 2, "(string varName)"
+                "The value of a global variable (or object.field path).")
+{
+   return Con::getGlobalVariable(argv[1]);
+}
+
+ConsoleFunction(isFunction, bool, 2, 2, "(string funcName)"
+                "True when a global function of that name exists.")
+{
+   return Con::isFunction(argv[1]);
+}
+
+ConsoleFunction(isMethod, bool, 3, 3, "(string namespace, string method)"
+                "True when the namespace (or one of its parents) has the function.")
+{
+   Namespace *ns = Namespace::find(StringTable->insert(argv[1]));
+   return ns && ns->lookup(StringTable->insert(argv[2])) != nullptr;
+}
+
+ConsoleFunction(getModNameFromPath, const char *, 2, 2, "(string path)"
+                "The mod (first folder below the main script folder) of a path.")
+{
+   StringTableEntry mod = Con::modNameOfPath(argv[1]);
+   return mod ? mod : "";
+}
+
+#ifdef HAVE_PLATFORM_FILE
+ConsoleFunction(export, void, 2, 4, "(string pattern, string filename=\"\", bool append=false)"
+                "Writes the global variables matching pattern to the console, or to a file "
+                "in the preferences folder.")
+{
+   if (argc < 3 || !argv[2][0])
+   {
+      Con::getGlobalVars().exportVariables(argv[1], nullptr, false);
+      return;
+   }
+   char expanded[1024];
+   if (!Con::expandScriptPath(expanded, sizeof(expanded), argv[2]))
+      return;
+   const char *path = getPrefsPath(expanded);
+   if (!path)
+      return;
+   bool append = argc == 4 && argToBool(argv[3]);
+   Con::getGlobalVars().exportVariables(argv[1], path, append);
+}
+
+#endif
+ConsoleFunction(deleteVariables, void, 2, 2, "(string pattern)"
+                "Deletes the global variables matching pattern.")
+{
+   Con::getGlobalVars().deleteVariables(argv[1]);
+}
+
+ConsoleFunction(trace, void, 2, 2, "(bool on)"
+                "Switches the tracing of script calls on or off.")
+{
+   bool on = argToBool(argv[1]);
+   Con::setTrace(on);
+   Con::printMessage("Console trace is %s", on ? "on." : "off.");
+}
+
+ConsoleFunction(isPackage, bool, 2, 2, "(string packageName)"
+                "True when a package of that name exists.")
+{
+   return Namespace::isPackage(StringTable->insert(argv[1]));
+}
+
+ConsoleFunction(activatePackage, void, 2, 2, "(string packageName)"
+                "Layers the package's functions over the normal ones.")
+{
+   Namespace::activatePackage(StringTable->insert(argv[1]));
+}
+
+ConsoleFunction(deactivatePackage, void, 2, 2, "(string packageName)"
+                "Removes the package (and every package activated after it).")
+{
+   Namespace::deactivatePackage(StringTable->insert(argv[1]));
+}
+
+ConsoleFunction(backtrace, void, 1, 1, "()"
+                "Prints the script call stack.")
+{
+   printBacktrace();
+}
+
+ConsoleFunction(isCurrentScriptToolScript, bool, 1, 1, "()"
+                "True when the running script is an editor script (never here).")
+{
+   return false;
+}
+
+ConsoleFunction(isToolBuild, bool, 1, 1, "()"
+                "True in a tools build (never here).")
+{
+   return false;
+}
+
+ConsoleFunction(isDebugBuild, bool, 1, 1, "()"
+                "True in a debug build (false).")
+{
+   return false;
+}
+
+ConsoleFunctionGroupEnd(MetaScripting);
+
+// === utilities ===================================================================================
+
+ConsoleFunction(NextToken, const char *, 4, 4, "(string str, string token, string delim)"
+                "Splits off the first token of str (delimited by any character of delim), "
+                "stores it in the variable named token and returns the rest.")
+{
+   char *str = const_cast<char *>(argv[1]);
+   const char *token = argv[2];
+   const char *delim = argv[3];
+
+   while (*str && strchr(delim, *str))
+      str++;
+   char *tokStart = str;
+   while (*str && !strchr(delim, *str))
+      str++;
+   if (*str)
+   {
+      *str++ = 0;
+      while (*str && strchr(delim, *str))
+         str++;
+   }
+   if (Con::getFrameDepth() > 0)
+      Con::setLocalVariable(token, tokStart);
+   else
+      Con::setGlobalVariable(token, tokStart);
+   return returnCopy(str);
+}
+
+ConsoleFunction(quit, void, 1, 1, "()"
+                "Ends the game after the current frame.")
+{
+   Platform::postQuit(0);
+}
+
+ConsoleFunction(quitWithErrorMessage, void, 2, 2, "(string message)"
+                "Shows the message as a fatal error and ends the program.")
+{
+   AssertISV(false, argv[1]);
+}
+
+#ifdef HAVE_PLATFORM_FILE
+ConsoleFunction(gotoWebPage, void, 2, 2, "(string address)"
+                "Opens the address in the web browser.")
+{
+   const char *addr = argv[1];
+   std::string url;
+   if (strstr(addr, "://"))
+      url = addr;
+   else if (Platform::isFile(addr) || Platform::isDirectory(addr))
+   {
+      if (addr[0] == '/')
+         url = std::string("file://") + addr;
+      else
+         url = std::string("file://") + Platform::getCurrentDirectory() + "/" + addr;
+   }
+   else
+      url = std::string("http://") + addr;
+   if (url.size() > 2047)
+      url.resize(2047);
+
+   // The browser opener takes the address as one argument; no shell is involved.
+   const char *args[] = {"xdg-open", url.c_str(), nullptr};
+   pid_t pid;
+   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char *const *>(args), environ) != 0)
+   {
+      Con::printError("gotoWebPage - could not start the web browser for %s", url.c_str());
+      return;
+   }
+   // Reap the opener when it ends so that it leaves no zombie behind.
+   std::thread([pid]() {
+      int status;
+      waitpid(pid, &status, 0);
+   }).detach();
+}
+#endif
