@@ -1,0 +1,293 @@
+#pragma once
+// The script engine's name spaces: variable dictionaries (globals and the locals of
+// each call frame), the script state with its frame stack, function namespaces with
+// their entries, and packages.
+#include <vector>
+#include "console/console.h"
+
+class CodeBlock;
+class ScriptState;
+class AbstractClassRep;
+
+// ---------------------------------------------------------------------------------------
+// Variables
+
+class VariableEntry
+{
+public:
+   enum
+   {
+      TypeInternalInt = -3,
+      TypeInternalFloat = -2,
+      TypeInternalString = -1,
+   };
+
+   StringTableEntry name = nullptr;  // interned, with its "$" or "%"
+   VariableEntry* nextEntry = nullptr;
+   S32 type = TypeInternalString;     // or a console type id when bound
+   S32 ival = 0;
+   F32 fval = 0.0f;
+   char* sval = nullptr;              // owned; null means the empty string
+   U32 bufferLen = 0;
+   void* dataPtr = nullptr;           // engine memory of a bound variable
+
+   VariableEntry() {}
+   explicit VariableEntry(StringTableEntry n) : name(n) {}
+   ~VariableEntry();
+   VariableEntry(const VariableEntry&) = delete;
+   VariableEntry& operator=(const VariableEntry&) = delete;
+
+   S32 getIntValue();
+   F32 getFloatValue();
+   // For an integer or float entry the text is formatted into a return buffer.
+   const char* getStringValue();
+
+   void setIntValue(S32 val);
+   void setFloatValue(F32 val);
+   void setStringValue(const char* value);
+   // The same with the length known (the text need not be NUL-terminated at len).
+   void setStringValue(const char* value, U32 len);
+
+   // Reset to an empty string entry, keeping the buffer.
+   void clearValue();
+};
+
+class VariableDictionary
+{
+public:
+   struct HashTableData
+   {
+      VariableDictionary* owner = nullptr;
+      S32 size = 0;
+      S32 count = 0;
+      VariableEntry** data = nullptr;
+   };
+
+   HashTableData* hashTable = nullptr;
+   ScriptState* exprState = nullptr;
+
+   StringTableEntry scopeName = nullptr;
+   Namespace* scopeNamespace = nullptr;
+   CodeBlock* code = nullptr;
+   U32 ip = 0;
+
+   VariableDictionary();
+   explicit VariableDictionary(ScriptState* state, VariableDictionary* ref = nullptr);
+   ~VariableDictionary();
+   VariableDictionary(const VariableDictionary&) = delete;
+   VariableDictionary& operator=(const VariableDictionary&) = delete;
+
+   // Makes this dictionary own a fresh table, or share ref's.
+   void setState(ScriptState* state, VariableDictionary* ref = nullptr);
+
+   VariableEntry* lookup(StringTableEntry name);
+   VariableEntry* add(StringTableEntry name);
+   void remove(VariableEntry* entry);
+   // Deletes every entry (only when this dictionary owns its table).
+   void reset();
+
+   void setVariable(StringTableEntry name, const char* value);
+   const char* getVariable(StringTableEntry name, bool* valid = nullptr);
+   void addVariable(const char* name, S32 type, void* dataPtr);
+   bool removeVariable(StringTableEntry name);
+
+   // Writes the matching globals, sorted without case, to a file or to the console.
+   void exportVariables(const char* varString, const char* fileName, bool append);
+   void deleteVariables(const char* varString);
+
+   // Tab completion among the variable names.
+   const char* tabComplete(const char* prevText, S32 baseLen, bool forward);
+
+   S32 getCount() const { return hashTable ? hashTable->count : 0; }
+   S32 getBucketCount() const { return hashTable ? hashTable->size : 0; }
+
+   // Every entry of the table (unordered).
+   void getEntries(std::vector<VariableEntry*>& out) const;
+};
+
+// The interpreter's shared state: "this" object, current variable, trace flag, the
+// globals and the stack of call frames.
+class ScriptState
+{
+public:
+   SimObject* thisObject = nullptr;
+   VariableEntry* currentVariable = nullptr;
+   bool traceOn = false;
+
+   VariableDictionary globalVars;
+   std::vector<VariableDictionary*> stack;
+
+   ScriptState();
+   ~ScriptState();
+
+   void pushFrame(StringTableEntry frameName, Namespace* ns);
+   // A frame sharing the table of the frame at that index of the stack.
+   void pushFrameRef(S32 stackIndex);
+   void popFrame();
+
+   U32 getStackDepth() const { return (U32)stack.size(); }
+   VariableDictionary& getCurrentFrame() { return *stack.back(); }
+
+   // Drops every frame and global variable (shut-down and tests).
+   void reset();
+
+private:
+   std::vector<VariableDictionary*> mFramePool;   // popped frames kept for reuse
+};
+
+extern ScriptState gScriptState;
+
+// ---------------------------------------------------------------------------------------
+// Namespaces
+
+class Namespace
+{
+public:
+   class Entry
+   {
+   public:
+      enum
+      {
+         GroupMarker = -3,
+         OverloadMarker = -2,
+         InvalidFunctionType = -1,
+         ScriptFunctionType = 0,
+         StringCallbackType,
+         IntCallbackType,
+         FloatCallbackType,
+         VoidCallbackType,
+         BoolCallbackType,
+      };
+
+      Namespace* mNamespace = nullptr;
+      Entry* mNext = nullptr;
+      StringTableEntry mFunctionName = nullptr;
+      S32 mType = InvalidFunctionType;
+      S32 mMinArgs = 0;
+      S32 mMaxArgs = 0;
+      const char* mUsage = nullptr;
+      bool mUsageOwned = false;
+      StringTableEntry mPackage = nullptr;
+      bool mToolOnly = false;
+
+      CodeBlock* mCode = nullptr;
+      U32 mFunctionOffset = 0;
+
+      union
+      {
+         StringCallback mStringCallbackFunc;
+         IntCallback mIntCallbackFunc;
+         VoidCallback mVoidCallbackFunc;
+         FloatCallback mFloatCallbackFunc;
+         BoolCallback mBoolCallbackFunc;
+         void* mCallbackPtr;
+      } cb;
+
+      Entry() { cb.mCallbackPtr = nullptr; }
+      // Releases the code block reference and owned usage text.
+      void clear();
+
+      // Runs the entry with the given arguments (argv[0] is the name; for a method
+      // argv[1] is the object's id text). Checks the argument counts of natives.
+      const char* execute(S32 argc, const char** argv, ScriptState* state);
+   };
+
+   StringTableEntry mName = nullptr;
+   StringTableEntry mPackage = nullptr;
+   Namespace* mParent = nullptr;
+   Namespace* mNext = nullptr;
+   AbstractClassRep* mClassRep = nullptr;
+   U32 mRefCountToParent = 0;
+   const char* mUsage = nullptr;
+   bool mCleanUpUsage = false;
+   Entry* mEntryList = nullptr;
+
+   Entry** mHashTable = nullptr;
+   U32 mHashSize = 0;
+   U32 mHashSequence = 0;
+   const char* lastUsage = nullptr;
+
+   Namespace();
+   ~Namespace();
+
+   // The namespace of (name, package), created when missing.
+   static Namespace* find(StringTableEntry name, StringTableEntry package = nullptr);
+   static Namespace* global();
+   static Namespace* getFirst() { return mNamespaceList; }
+   Namespace* getNext() const { return mNext; }
+   Namespace* getParent() const { return mParent; }
+   StringTableEntry getName() const { return mName; }
+   StringTableEntry getPackage() const { return mPackage; }
+   const char* getUsage() const { return mUsage; }
+   void setUsage(const char* usage);   // takes a copy
+
+   // The entry visible from here (own or a parent's); name must be interned.
+   Entry* lookup(StringTableEntry name);
+   Entry* findEntry(StringTableEntry name) { return lookup(name); }
+   // Only this namespace object's entries.
+   Entry* lookupRecursive(StringTableEntry name);
+
+   void addFunction(StringTableEntry name, CodeBlock* cb, U32 functionOffset, const char* usage = nullptr);
+   void addCommand(StringTableEntry name, StringCallback, const char* usage, S32 minArgs, S32 maxArgs, bool toolOnly = false);
+   void addCommand(StringTableEntry name, IntCallback, const char* usage, S32 minArgs, S32 maxArgs, bool toolOnly = false);
+   void addCommand(StringTableEntry name, FloatCallback, const char* usage, S32 minArgs, S32 maxArgs, bool toolOnly = false);
+   void addCommand(StringTableEntry name, VoidCallback, const char* usage, S32 minArgs, S32 maxArgs, bool toolOnly = false);
+   void addCommand(StringTableEntry name, BoolCallback, const char* usage, S32 minArgs, S32 maxArgs, bool toolOnly = false);
+   void markGroup(const char* name, const char* usage);
+
+   bool linkTo(Namespace* parent);
+   bool unlinkClass(Namespace* parent);
+   bool classLinkTo(Namespace* parent) { return linkTo(parent); }
+
+   // Every visible entry, sorted by name without case.
+   void getEntryList(std::vector<Entry*>* vec);
+   void entryList(std::vector<Entry*>* vec) { getEntryList(vec); }
+
+   const char* tabComplete(const char* prevText, S32 baseLen, bool forward);
+
+   // Releases the code blocks and owned usages of every entry (shut-down).
+   static void shutdown();
+   // Drops every function and namespace except a fresh global one (tests).
+   static void reset();
+
+   static void activatePackage(StringTableEntry name);
+   static void deactivatePackage(StringTableEntry name);
+   static bool isPackage(StringTableEntry name);
+   static void unlinkPackages();
+   static void relinkPackages();
+   static U32 getActivePackageCount();
+   static StringTableEntry getActivePackage(U32 index);
+
+   // Moves whenever an entry is added or replaced, a namespace is (un)linked, or a
+   // package is (de)activated; call sites and lookup tables compare against it.
+   static U32 mCacheSequence;
+
+   enum { MaxActivePackages = 512 };
+
+private:
+   Entry* createLocalEntry(StringTableEntry name);
+   void buildHashTable();
+   static void trashCache();
+
+   static Namespace* mNamespaceList;
+   static Namespace* mGlobalNamespace;
+   static std::vector<StringTableEntry> mActivePackages;
+   static S32 mOldNumActivePackages;
+   static U32 mGroupNumber;
+};
+
+typedef Namespace::Entry NamespaceEntry;
+
+// Prints "BackTrace: ..." of the active frames.
+void printBacktrace();
+
+namespace Con
+{
+   // The interpreter's state of script tracing.
+   void setTrace(bool on);
+   bool isTracing();
+   // Number of active script frames.
+   U32 getFrameDepth();
+   // The global variable dictionary.
+   VariableDictionary& getGlobalVars();
+}
