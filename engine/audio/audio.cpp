@@ -1,0 +1,4 @@
+#include "audio/audio.h"
+
+// stub: replaced when audio is built
+void alxUpdate() {}

@@ -1,0 +1,4 @@
+#include "audio/audioRedbook.h"
+
+// stub: replaced when audio is built
+void RedBook::destroy() {}

@@ -1,0 +1,4 @@
+#include "dgl/gFont.h"
+
+// stub: replaced when fonts are built
+ResourceInstance* constructNewFont(Stream&) { return nullptr; }

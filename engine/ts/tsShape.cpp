@@ -1,0 +1,4 @@
+#include "ts/tsShape.h"
+
+// stub: replaced when 3D shapes are built
+ResourceInstance* constructTSShape(Stream&) { return nullptr; }
