@@ -10,7 +10,7 @@ function greet(%who)
 {
    %line = "Hello, " @ %who @ "!";
    echo(%line);
-   echo("This is Orvane " @ getWordCount("a tiny 2D engine demo") @ " words at a time.");
+   echo("Orvane runs this game's script; the window and the scene come next.");
 }
 
 greet("player");
