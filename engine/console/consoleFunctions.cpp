@@ -8,12 +8,10 @@
 
 #include "console/compiler.h"
 #include "console/consoleInternal.h"
+#include "console/pathExpand.h"
 #include "core/stringTable.h"
 #include "platform/platformAssert.h"
-#if __has_include("platform/platformFile.h")
 #include "platform/platformFile.h"
-#define HAVE_PLATFORM_FILE 1
-#endif
 #include "platform/platformString.h"
 
 #include <cctype>
@@ -653,7 +651,6 @@ ConsoleFunction(getModNameFromPath, const char *, 2, 2, "(string path)"
    return mod ? mod : "";
 }
 
-#ifdef HAVE_PLATFORM_FILE
 ConsoleFunction(export, void, 2, 4, "(string pattern, string filename=\"\", bool append=false)"
                 "Writes the global variables matching pattern to the console, or to a file "
                 "in the preferences folder.")
@@ -673,7 +670,6 @@ ConsoleFunction(export, void, 2, 4, "(string pattern, string filename=\"\", bool
    Con::getGlobalVars().exportVariables(argv[1], path, append);
 }
 
-#endif
 ConsoleFunction(deleteVariables, void, 2, 2, "(string pattern)"
                 "Deletes the global variables matching pattern.")
 {
@@ -772,7 +768,6 @@ ConsoleFunction(quitWithErrorMessage, void, 2, 2, "(string message)"
    AssertISV(false, argv[1]);
 }
 
-#ifdef HAVE_PLATFORM_FILE
 ConsoleFunction(gotoWebPage, void, 2, 2, "(string address)"
                 "Opens the address in the web browser.")
 {
@@ -806,4 +801,3 @@ ConsoleFunction(gotoWebPage, void, 2, 2, "(string address)"
       waitpid(pid, &status, 0);
    }).detach();
 }
-#endif
