@@ -2,9 +2,12 @@
 // The application's base class: it owns the event queue (posted from any thread, drained on
 // the main thread), routes each drained record to its per-type handler, and records or
 // plays back journals of those records. The one instance is the application driver
-// (DemoGame); its constructor sets the global `Game`.
+// (DemoGame); its constructor sets the global pointer gGame.
 #include "platform/types.h"
 #include "platform/event.h"
+
+#include <atomic>
+#include <vector>
 
 class FileStream;
 
@@ -51,7 +54,7 @@ public:
    void startJournalPlayback(const char* fileName, bool doBreak);
    /// First step of every loop iteration: replays one record while a journal plays.
    void playJournalStep();
-   S32  getJournalMode() const { return mJournalMode; }
+   S32  getJournalMode() const { return mJournalMode.load(); }
    bool isJournalBreak() const { return mJournalBreak; }
 
    // Journal value operations: callers test the journal mode themselves
@@ -62,12 +65,21 @@ public:
    static bool journalReadBytes(U32 count, void* buffer);
    static bool journalWriteBytes(U32 count, const void* buffer);
 
+   /// True when the record's size fits its type (a console line must also end in its
+   /// NUL); records of unknown types only need a whole header.
+   static bool isValidRecord(const Event* event);
+
 private:
-   S32  mJournalMode;
+   /// Leaves playback: into shutdown with the break flag, else back to live input.
+   void endJournalPlayback();
+
+   std::atomic<S32> mJournalMode;
    bool mRunning;
    bool mJournalBreak;
-   U32  mPendingQueue;   ///< index of the queue into which records are posted
+   U32  mPendingQueue;            ///< index of the queue into which records are posted
+   std::vector<Event*> mQueues[2];
+   GameInterface* mPrevious;      ///< the driver before this one (restored on destruction)
 };
 
 /// The application driver (set by the constructor of GameInterface).
-extern GameInterface* Game;
+extern GameInterface* gGame;
