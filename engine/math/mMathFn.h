@@ -71,6 +71,8 @@ extern void (*mMatrixFxPlaneF)(const F32* m, const F32* scale, const F32* plane,
 
 /// The portable routines, one by one (the SIMD products are checked against these).
 void mInstallStandardMath();
+/// Installs the 64-bit-intermediate multiply-divide routines.
+void mInstallMulDiv();
 void mMatrixFxMatrixF_C(const F32* a, const F32* b, F32* out);
 void mMatrixFxMatrixF_SSE(const F32* a, const F32* b, F32* out);
 
