@@ -1,0 +1,30 @@
+#pragma once
+// What the file-system script functions (and exec) know of the game's files. Today these
+// are the loose files on disk; once the resource manager mounts archives, these few calls
+// are the ones that change so that archive entries count as well.
+#include "platform/types.h"
+
+#include <string>
+#include <vector>
+
+namespace ScriptFiles
+{
+/// True when the file (absolute, or relative to the current directory) is known.
+bool isKnownFile(const char *path);
+/// Size of a known file, -1 when unknown.
+S32 getKnownFileSize(const char *path);
+/// CRC-32 (reflected, polynomial 0xEDB88320, no final inversion) of a known file from the
+/// initial value; false when it cannot be read.
+bool getKnownFileCrc(const char *path, U32 initial, U32 *crc);
+/// Reads a whole known file; false when it cannot be opened.
+bool readKnownFile(const char *path, std::vector<char> &out);
+/// Every known file's name relative to the main script, current or preferences folder,
+/// in a stable order (the order the find functions walk).
+void collectKnownFiles(std::vector<std::string> &out);
+
+/// The wildcard test of the file searches: '*' and '?' without case; a '*' must be
+/// followed by at least one character of the text ("a*" does not match "a").
+bool wildcardMatch(const char *pattern, const char *text);
+/// The same with several tab-separated patterns: true when any matches.
+bool wildcardMatchAny(const char *patterns, const char *text);
+} // namespace ScriptFiles
