@@ -1,0 +1,94 @@
+// The headless time manager: paces the main loop and posts one time event per iteration.
+#include "platform/platformWindow.h"
+
+#include "console/console.h"
+#include "console/consoleTypes.h"
+#include "platform/gameInterface.h"
+
+#include <cerrno>
+#include <cmath>
+#include <ctime>
+
+namespace
+{
+   S32 gBackgroundSleepTime = 25;
+   S32 gTimeManagerProcessInterval = 0;
+
+   F64 monotonicSeconds()
+   {
+      timespec ts;
+      clock_gettime(CLOCK_MONOTONIC, &ts);
+      return F64(ts.tv_sec) + F64(ts.tv_nsec) * 1e-9;
+   }
+
+   void sleepMs(U32 ms)
+   {
+      timespec ts;
+      ts.tv_sec = ms / 1000;
+      ts.tv_nsec = long(ms % 1000) * 1000000L;
+      while (nanosleep(&ts, &ts) == -1 && errno == EINTR)
+         ;
+   }
+
+   ElapsedTimer& timeManagerTimer()
+   {
+      static ElapsedTimer timer;
+      return timer;
+   }
+
+   // Without a window no window of this process is in front, so the loop paces itself
+   // with the background interval; the window layer replaces this test.
+   bool isInBackground()
+   {
+      return true;
+   }
+}
+
+ElapsedTimer::ElapsedTimer()
+   : mStart(monotonicSeconds()), mLast(mStart), mCarry(0), mLastRemainder(0)
+{
+}
+
+U32 ElapsedTimer::getElapsedMs()
+{
+   mLast = monotonicSeconds();
+   F64 ms = (mLast - mStart) * 1000.0 + mCarry;
+   if (ms < 0)
+      ms = 0;
+   F64 whole = std::floor(F64(F32(ms)));
+   if (whole > F64(U32_MAX))
+      whole = F64(U32_MAX);
+   mLastRemainder = ms - whole;
+   if (mLastRemainder < 0)
+      mLastRemainder = 0;
+   return U32(whole);
+}
+
+void ElapsedTimer::reset()
+{
+   mCarry = mLastRemainder;
+   mStart = mLast;
+}
+
+void Platform::bindTimeManagerPrefs()
+{
+   Con::bindVariable("Pref::backgroundSleepTime", TypeS32, &gBackgroundSleepTime);
+   Con::bindVariable("Pref::timeManagerProcessInterval", TypeS32, &gTimeManagerProcessInterval);
+}
+
+void Platform::sleepAndPostTimeEvent()
+{
+   ElapsedTimer& timer = timeManagerTimer();
+   S32 interval = isInBackground() ? gBackgroundSleepTime : gTimeManagerProcessInterval;
+   U32 elapsed = timer.getElapsedMs();
+   if (interval > 0 && elapsed < U32(interval))
+      sleepMs(U32(interval) - elapsed);
+
+   elapsed = timer.getElapsedMs();
+   timer.reset();
+
+   TimeEvent event;
+   event.elapsedTime = elapsed;
+   if (gGame)
+      gGame->queueEvent(&event);
+}
