@@ -1,6 +1,7 @@
 // Class registry and persistent field tables.
 #include "console/consoleObject.h"
 #include "console/console.h"
+#include "console/consoleInternal.h"
 #include "core/stringTable.h"
 
 #include <algorithm>
@@ -98,6 +99,8 @@ static void noteClassRep(AbstractClassRep *rep)
 {
    rep->mClassName = internString(rep->mClassName, true);
    rep->mNamespace = Con::findNamespace(rep->mClassName);
+   if (rep->mNamespace)
+      rep->mNamespace->mClassRep = rep;
 }
 
 void AbstractClassRep::initialize()

@@ -4,6 +4,7 @@
 
 #include "console/consoleObject.h"
 #include <mutex>
+#include <string>
 #include <vector>
 
 class Stream;
@@ -627,8 +628,7 @@ namespace Sim
 
    /// Queues a global function call (onObject false) or a method call from another
    /// thread and blocks until the main loop ran it; the result text.
-   const char *executeOnMainThread(SimObject *obj, S32 argc, const char **argv, bool onObject,
-                                   char *resultBuffer, U32 resultSize);
+   std::string executeOnMainThread(SimObject *obj, S32 argc, const char **argv, bool onObject);
 
    // ---- binary object streams
    bool writeObjectStream(SimObject *obj, Stream &stream);

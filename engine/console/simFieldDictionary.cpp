@@ -1,0 +1,129 @@
+// Dynamic fields: any name a script assigns to an object.
+#include "console/simBase.h"
+
+#include <cstring>
+
+namespace
+{
+   inline U32 bucketOf(const char *p)
+   {
+      uintptr_t v = (uintptr_t)p;
+      return (U32)((v >> 2) ^ (v >> 34)) % DynamicFieldDictionary::HashTableSize;
+   }
+
+   char *copyText(const char *s)
+   {
+      size_t n = std::strlen(s);
+      char *d = new char[n + 1];
+      std::memcpy(d, s, n + 1);
+      return d;
+   }
+}
+
+DynamicFieldDictionary::DynamicFieldDictionary() : mVersion(0)
+{
+   std::memset(mHashTable, 0, sizeof(mHashTable));
+}
+
+DynamicFieldDictionary::~DynamicFieldDictionary()
+{
+   for (S32 i = 0; i < HashTableSize; i++)
+   {
+      Entry *w = mHashTable[i];
+      while (w)
+      {
+         Entry *n = w->next;
+         delete[] w->value;
+         delete w;
+         w = n;
+      }
+      mHashTable[i] = nullptr;
+   }
+}
+
+DynamicFieldDictionary::Entry *DynamicFieldDictionary::findDynamicField(const char *name) const
+{
+   if (!name)
+      return nullptr;
+   for (Entry *w = mHashTable[bucketOf(name)]; w; w = w->next)
+      if (w->slotName == name)
+         return w;
+   return nullptr;
+}
+
+const char *DynamicFieldDictionary::findValue(const char *name) const
+{
+   Entry *e = findDynamicField(name);
+   return e ? e->value : nullptr;
+}
+
+void DynamicFieldDictionary::setValue(const char *name, const char *value)
+{
+   if (!name)
+      return;
+   Entry **walk = &mHashTable[bucketOf(name)];
+   while (*walk && (*walk)->slotName != name)
+      walk = &(*walk)->next;
+
+   if (!value || !*value)
+   {
+      if (*walk)
+      {
+         Entry *e = *walk;
+         *walk = e->next;
+         delete[] e->value;
+         delete e;
+         mVersion++;
+      }
+      return;
+   }
+   if (*walk)
+   {
+      char *old = (*walk)->value;
+      (*walk)->value = copyText(value);
+      delete[] old;
+      return;
+   }
+   Entry *e = new Entry;
+   e->slotName = name;
+   e->value = copyText(value);
+   e->next = nullptr;
+   *walk = e;
+   mVersion++;
+}
+
+void DynamicFieldDictionary::assignFrom(const DynamicFieldDictionary *other)
+{
+   if (!other || other == this)
+      return;
+   mVersion++;
+   for (S32 i = 0; i < HashTableSize; i++)
+      for (Entry *w = other->mHashTable[i]; w; w = w->next)
+         setValue(w->slotName, w->value);
+}
+
+U32 DynamicFieldDictionary::getFieldCount() const
+{
+   U32 n = 0;
+   for (S32 i = 0; i < HashTableSize; i++)
+      for (Entry *w = mHashTable[i]; w; w = w->next)
+         n++;
+   return n;
+}
+
+DynamicFieldIterator::DynamicFieldIterator(const DynamicFieldDictionary *dict)
+   : mDict(dict), mBucket(-1), mEntry(nullptr)
+{
+   ++(*this);
+}
+
+DynamicFieldIterator &DynamicFieldIterator::operator++()
+{
+   if (!mDict)
+      return *this;
+   if (mEntry)
+      mEntry = mEntry->next;
+   while (!mEntry && mBucket < DynamicFieldDictionary::HashTableSize - 1)
+      mEntry = mDict->mHashTable[++mBucket];
+   return *this;
+}

@@ -1,0 +1,579 @@
+// The Sim manager: registration, lookup, the group tree and the timed event queue.
+#include "console/simBase.h"
+#include "console/console.h"
+#include "core/stringTable.h"
+#include "platform/platformString.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+   // Private flag bits (above those scripts and other code see).
+   const U32 Detaching = BIT(8);
+   const U32 DeleteRequested = BIT(9);
+
+   struct SimState
+   {
+      bool started = false;
+      SimTime currentTime = 0;
+      SimTime targetTime = 0;
+      U32 nextEventId = 1;
+      SimEvent *eventQueue = nullptr;
+      std::recursive_mutex queueMutex;
+
+      SimIdDictionary *idDictionary = nullptr;
+      SimNameDictionary *nameDictionary = nullptr;
+      SimObjectId nextObjectId = DynamicObjectIdFirst;
+      SimObjectId nextDataBlockId = DataBlockObjectIdFirst;
+
+      SimGroup *root = nullptr;
+      SimSet *activeActionMapSet = nullptr, *ghostAlwaysSet = nullptr, *lightSet = nullptr,
+             *wayPointSet = nullptr, *fxReplicatorSet = nullptr, *fxFoliageSet = nullptr,
+             *behaviorSet = nullptr;
+      SimGroup *actionMapGroup = nullptr, *clientGroup = nullptr, *guiGroup = nullptr,
+               *guiDataGroup = nullptr, *tcpGroup = nullptr, *clientConnectionGroup = nullptr,
+               *chunkFileGroup = nullptr;
+      SimDataBlockGroup *dataBlockGroup = nullptr;
+   };
+
+   SimState &state()
+   {
+      static SimState s;
+      return s;
+   }
+}
+
+//-----------------------------------------------------------------------------
+// Registration
+//-----------------------------------------------------------------------------
+
+bool SimObject::attachToSim()
+{
+   SimState &s = state();
+   mFlags &= ~(Deleted | Removed | DeleteRequested);
+   if (!s.idDictionary)
+   {
+      Con::printError("SimObject::registerObject - the object model is not started.");
+      return false;
+   }
+   if (mId == 0)
+      mId = Sim::nextObjectId();
+   else if (SimObject *other = s.idDictionary->find(mId))
+   {
+      if (other != this)
+      {
+         Con::printError("SimObject::registerObject - id %u is already in use by another object.", mId);
+         return false;
+      }
+      return true;  // already registered
+   }
+   s.idDictionary->insert(this);
+   if (mObjectName)
+      s.nameDictionary->insert(this);
+   if (!onAdd())
+   {
+      detachFromSim();
+      return false;
+   }
+   return true;
+}
+
+bool SimObject::attachToSimWithId(SimObjectId id)
+{
+   setId(id);
+   return attachToSim();
+}
+
+bool SimObject::attachToSimNamed(const char *name)
+{
+   assignName(name);
+   return attachToSim();
+}
+
+void SimObject::setId(SimObjectId id)
+{
+   SimState &s = state();
+   if (isProperlyAdded() && s.idDictionary)
+   {
+      SimObjectId newId = id ? id : Sim::nextObjectId();
+      SimObject *other = s.idDictionary->find(newId);
+      if (other && other != this)
+      {
+         Con::printError("SimObject::setId - id %u is already in use by another object.", newId);
+         return;
+      }
+      s.idDictionary->remove(this);
+      mId = newId;
+      s.idDictionary->insert(this);
+   }
+   else
+      mId = id;
+}
+
+void SimObject::detachFromSim()
+{
+   if (mFlags & Detaching)
+      return;
+   SimState &s = state();
+   mFlags |= Removed | Detaching;
+   onRemove();
+   dropOwnWatches();
+   if (mGroup)
+      mGroup->removeMember(this);
+   notifyDeletion();
+   if (s.nameDictionary)
+      s.nameDictionary->remove(this);
+   if (s.idDictionary)
+      s.idDictionary->remove(this);
+   Sim::cancelObjectEvents(this);
+   mFlags &= ~Detaching;
+}
+
+void SimObject::destroySelf()
+{
+   if (mFlags & Deleted)
+      return;
+   mFlags |= Deleted;
+   if (mFlags & Detaching)
+   {
+      // Asked to delete itself while it is being unregistered: whoever
+      // unregisters it (its owning group) deletes it.
+      mFlags |= DeleteRequested;
+      return;
+   }
+   detachFromSim();
+   delete this;
+}
+
+//-----------------------------------------------------------------------------
+// Ids and lookup
+//-----------------------------------------------------------------------------
+
+SimObjectId Sim::nextObjectId()
+{
+   SimState &s = state();
+   // Ids are never reused within a run; skip any that code took explicitly.
+   while (s.idDictionary && s.idDictionary->find(s.nextObjectId))
+      s.nextObjectId++;
+   return s.nextObjectId++;
+}
+
+SimObjectId Sim::peekNextObjectId() { return state().nextObjectId; }
+
+SimObjectId Sim::nextDataBlockId()
+{
+   SimState &s = state();
+   while (s.nextDataBlockId <= (SimObjectId)DataBlockObjectIdLast && s.idDictionary &&
+          s.idDictionary->find(s.nextDataBlockId))
+      s.nextDataBlockId++;
+   if (s.nextDataBlockId > (SimObjectId)DataBlockObjectIdLast)
+      return 0;
+   return s.nextDataBlockId++;
+}
+
+void Sim::resetDataBlockIds() { state().nextDataBlockId = DataBlockObjectIdFirst; }
+
+SimObject *Sim::findObjectById(SimObjectId id)
+{
+   SimState &s = state();
+   return s.idDictionary ? s.idDictionary->find(id) : nullptr;
+}
+
+SimNameDictionary *Sim::globalNameDictionary() { return state().nameDictionary; }
+
+SimObject *Sim::findObjectByName(const char *internedName)
+{
+   SimState &s = state();
+   return s.nameDictionary ? s.nameDictionary->find(internedName) : nullptr;
+}
+
+SimObject *Sim::resolveObject(const char *text)
+{
+   if (!text)
+      return nullptr;
+   SimState &s = state();
+   if (!s.idDictionary)
+      return nullptr;
+   if (text[0] == '/')
+      return s.root ? s.root->findChildByPath(text + 1) : nullptr;
+   const char *slash = std::strchr(text, '/');
+   if (text[0] >= '0' && text[0] <= '9')
+   {
+      SimObject *obj = findObjectById((SimObjectId)std::strtoul(text, nullptr, 10));
+      if (!slash)
+         return obj;
+      return obj ? obj->findChildByPath(slash + 1) : nullptr;
+   }
+   if (!StringTable)
+      return nullptr;
+   const char *name = slash ? StringTable->lookupWithLength(text, (S32)(slash - text))
+                            : StringTable->lookup(text);
+   if (!name)
+      return nullptr;
+   SimObject *obj = findObjectByName(name);
+   if (!slash)
+      return obj;
+   return obj ? obj->findChildByPath(slash + 1) : nullptr;
+}
+
+bool Sim::resolveSet(const char *text, SimSet *&set)
+{
+   set = dynamic_cast<SimSet *>(resolveObject(text));
+   return set != nullptr;
+}
+
+bool Sim::findSimSetById(SimObjectId id, SimSet *&set)
+{
+   set = dynamic_cast<SimSet *>(findObjectById(id));
+   return set != nullptr;
+}
+
+SimGroup *Sim::rootGroup() { return state().root; }
+SimGroup *Sim::getRootGroup() { return state().root; }
+SimDataBlockGroup *Sim::dataBlockGroup() { return state().dataBlockGroup; }
+SimDataBlockGroup *Sim::getDataBlockGroup() { return state().dataBlockGroup; }
+SimSet *Sim::getActiveActionMapSet() { return state().activeActionMapSet; }
+SimSet *Sim::getGhostAlwaysSet() { return state().ghostAlwaysSet; }
+SimSet *Sim::getLightSet() { return state().lightSet; }
+SimSet *Sim::getWayPointSet() { return state().wayPointSet; }
+SimSet *Sim::getfxReplicatorSet() { return state().fxReplicatorSet; }
+SimSet *Sim::getfxFoliageSet() { return state().fxFoliageSet; }
+SimGroup *Sim::getActionMapGroup() { return state().actionMapGroup; }
+SimGroup *Sim::getClientGroup() { return state().clientGroup; }
+SimGroup *Sim::getGuiGroup() { return state().guiGroup; }
+SimGroup *Sim::getGuiDataGroup() { return state().guiDataGroup; }
+SimGroup *Sim::getTCPGroup() { return state().tcpGroup; }
+SimGroup *Sim::getClientConnectionGroup() { return state().clientConnectionGroup; }
+SimGroup *Sim::getChunkFileGroup() { return state().chunkFileGroup; }
+SimSet *Sim::getBehaviorSet() { return state().behaviorSet; }
+
+//-----------------------------------------------------------------------------
+// Start and end
+//-----------------------------------------------------------------------------
+
+bool Sim::isStarted() { return state().started; }
+
+template <class T>
+static T *makeNamed(const char *name)
+{
+   T *obj = new T;
+   if (!obj->attachToSimNamed(name))
+   {
+      delete obj;
+      return nullptr;
+   }
+   state().root->addObject(obj);
+   return obj;
+}
+
+void Sim::startUp()
+{
+   SimState &s = state();
+   if (s.started)
+      return;
+   {
+      std::lock_guard<std::recursive_mutex> lock(s.queueMutex);
+      s.currentTime = 0;
+      s.targetTime = 0;
+      s.nextEventId = 1;
+      s.eventQueue = nullptr;
+   }
+   s.idDictionary = new SimIdDictionary;
+   s.nameDictionary = new SimNameDictionary(SimNameDictionary::GlobalLink, 29);
+   s.nextDataBlockId = DataBlockObjectIdFirst;
+   SimDataBlock::resetModifiedKey();
+
+   s.root = new SimGroup;
+   s.root->setId(RootGroupId);
+   s.root->assignName("RootGroup");
+   s.root->attachToSim();
+   s.nextObjectId = DynamicObjectIdFirst;
+
+   s.activeActionMapSet = makeNamed<SimSet>("ActiveActionMapSet");
+   s.ghostAlwaysSet = makeNamed<SimSet>("GhostAlwaysSet");
+   s.lightSet = makeNamed<SimSet>("LightSet");
+   s.wayPointSet = makeNamed<SimSet>("WayPointSet");
+   s.fxReplicatorSet = makeNamed<SimSet>("fxReplicatorSet");
+   s.fxFoliageSet = makeNamed<SimSet>("fxFoliageSet");
+   s.actionMapGroup = makeNamed<SimGroup>("ActionMapGroup");
+   s.clientGroup = makeNamed<SimGroup>("ClientGroup");
+   s.guiGroup = makeNamed<SimGroup>("GuiGroup");
+   s.guiDataGroup = makeNamed<SimGroup>("GuiDataGroup");
+   s.tcpGroup = makeNamed<SimGroup>("TCPGroup");
+   s.clientConnectionGroup = makeNamed<SimGroup>("ClientConnectionGroup");
+   s.chunkFileGroup = makeNamed<SimGroup>("ChunkFileGroup");
+   s.behaviorSet = makeNamed<SimSet>("BehaviorSet");
+   s.dataBlockGroup = makeNamed<SimDataBlockGroup>("DataBlockGroup");
+   s.started = true;
+}
+
+void Sim::tearDown()
+{
+   SimState &s = state();
+   if (!s.idDictionary)
+      return;
+   if (s.root)
+      s.root->destroySelf();
+   s.root = nullptr;
+   s.activeActionMapSet = s.ghostAlwaysSet = s.lightSet = s.wayPointSet = nullptr;
+   s.fxReplicatorSet = s.fxFoliageSet = s.behaviorSet = nullptr;
+   s.actionMapGroup = s.clientGroup = s.guiGroup = s.guiDataGroup = nullptr;
+   s.tcpGroup = s.clientConnectionGroup = s.chunkFileGroup = nullptr;
+   s.dataBlockGroup = nullptr;
+
+   delete s.nameDictionary;
+   s.nameDictionary = nullptr;
+   delete s.idDictionary;
+   s.idDictionary = nullptr;
+
+   std::lock_guard<std::recursive_mutex> lock(s.queueMutex);
+   while (s.eventQueue)
+   {
+      SimEvent *e = s.eventQueue;
+      s.eventQueue = e->nextEvent;
+      delete e;
+   }
+   s.started = false;
+}
+
+//-----------------------------------------------------------------------------
+// Events and time
+//-----------------------------------------------------------------------------
+
+U32 Sim::queueEvent(SimObject *obj, SimEvent *event, S64 time)
+{
+   if (!event)
+      return 0;
+   SimState &s = state();
+   std::unique_lock<std::recursive_mutex> lock(s.queueMutex);
+   event->time = time == -1 ? s.currentTime : (SimTime)time;
+   event->startTime = s.currentTime;
+   event->destObject = obj;
+   if (!obj)
+   {
+      lock.unlock();
+      delete event;
+      return 0;
+   }
+   event->sequenceCount = s.nextEventId++;
+   if (s.nextEventId == 0)
+      s.nextEventId = 1;
+   SimEvent **walk = &s.eventQueue;
+   while (*walk && (*walk)->time <= event->time)
+      walk = &(*walk)->nextEvent;
+   event->nextEvent = *walk;
+   *walk = event;
+   return event->sequenceCount;
+}
+
+void Sim::cancelQueuedEvent(U32 eventId)
+{
+   SimState &s = state();
+   SimEvent *found = nullptr;
+   {
+      std::lock_guard<std::recursive_mutex> lock(s.queueMutex);
+      for (SimEvent **walk = &s.eventQueue; *walk; walk = &(*walk)->nextEvent)
+      {
+         if ((*walk)->sequenceCount == eventId)
+         {
+            found = *walk;
+            *walk = found->nextEvent;
+            break;
+         }
+      }
+   }
+   delete found;
+}
+
+void Sim::cancelObjectEvents(SimObject *obj)
+{
+   SimState &s = state();
+   SimEvent *dead = nullptr;
+   {
+      std::lock_guard<std::recursive_mutex> lock(s.queueMutex);
+      SimEvent **walk = &s.eventQueue;
+      while (*walk)
+      {
+         if ((*walk)->destObject == obj)
+         {
+            SimEvent *e = *walk;
+            *walk = e->nextEvent;
+            e->nextEvent = dead;
+            dead = e;
+         }
+         else
+            walk = &(*walk)->nextEvent;
+      }
+   }
+   while (dead)
+   {
+      SimEvent *n = dead->nextEvent;
+      delete dead;
+      dead = n;
+   }
+}
+
+static SimEvent *findQueued(U32 eventId)
+{
+   for (SimEvent *e = state().eventQueue; e; e = e->nextEvent)
+      if (e->sequenceCount == eventId)
+         return e;
+   return nullptr;
+}
+
+bool Sim::isEventPending(U32 eventId)
+{
+   std::lock_guard<std::recursive_mutex> lock(state().queueMutex);
+   return findQueued(eventId) != nullptr;
+}
+
+S32 Sim::getEventTimeLeft(U32 eventId)
+{
+   std::lock_guard<std::recursive_mutex> lock(state().queueMutex);
+   SimEvent *e = findQueued(eventId);
+   return e ? (S32)(e->time - state().currentTime) : 0;
+}
+
+S32 Sim::getScheduleDuration(U32 eventId)
+{
+   std::lock_guard<std::recursive_mutex> lock(state().queueMutex);
+   SimEvent *e = findQueued(eventId);
+   return e ? (S32)(e->time - e->startTime) : 0;
+}
+
+S32 Sim::getTimeSinceStart(U32 eventId)
+{
+   std::lock_guard<std::recursive_mutex> lock(state().queueMutex);
+   SimEvent *e = findQueued(eventId);
+   return e ? (S32)(state().currentTime - e->startTime) : 0;
+}
+
+void Sim::advanceToTime(SimTime t)
+{
+   SimState &s = state();
+   std::unique_lock<std::recursive_mutex> lock(s.queueMutex);
+   s.targetTime = t;
+   while (s.eventQueue && s.eventQueue->time <= t)
+   {
+      SimEvent *e = s.eventQueue;
+      s.eventQueue = e->nextEvent;
+      e->nextEvent = nullptr;
+      s.currentTime = e->time;
+      // Fire without holding the queue lock, so that other threads can post
+      // (and wait for) events while a script runs.
+      lock.unlock();
+      SimObject *dest = e->destObject;
+      if (dest && !dest->isDeleted())
+         e->fire(dest);
+      delete e;
+      lock.lock();
+   }
+   s.currentTime = t;
+}
+
+void Sim::advanceTimeBy(SimTime delta)
+{
+   SimTime now;
+   {
+      std::lock_guard<std::recursive_mutex> lock(state().queueMutex);
+      now = state().currentTime;
+   }
+   advanceToTime(now + delta);
+}
+
+SimTime Sim::currentTime()
+{
+   std::lock_guard<std::recursive_mutex> lock(state().queueMutex);
+   return state().currentTime;
+}
+
+SimTime Sim::targetTime()
+{
+   std::lock_guard<std::recursive_mutex> lock(state().queueMutex);
+   return state().targetTime;
+}
+
+//-----------------------------------------------------------------------------
+// Script functions
+//-----------------------------------------------------------------------------
+
+/// The time of an event scheduled after a delay in milliseconds: never in the
+/// past, never beyond the clock's range.
+static S64 scheduleTime(const char *delayText)
+{
+   double d = std::strtod(delayText ? delayText : "0", nullptr);
+   S64 delay = 0;
+   if (d > 0)
+      delay = d >= 4294967295.0 ? (S64)4294967295LL : (S64)d;
+   S64 t = (S64)Sim::currentTime() + delay;
+   if (t > (S64)0xFFFFFFFFLL)
+      t = (S64)0xFFFFFFFFLL;
+   return t;
+}
+
+ConsoleFunction(schedule, S32, 4, 0, "schedule(time, refobject|0, command, <arg1...argN>)")
+{
+   SimObject *refObject = Sim::resolveObject(argv[2]);
+   if (!refObject)
+   {
+      if (argv[2][0] != '0')
+         return 0;
+      refObject = Sim::rootGroup();
+   }
+   SimConsoleEvent *evt = new SimConsoleEvent(argc - 3, argv + 3, false);
+   return (S32)Sim::queueEvent(refObject, evt, scheduleTime(argv[1]));
+}
+
+ConsoleFunction(cancel, void, 2, 2, "cancel(eventId)")
+{
+   Sim::cancelQueuedEvent((U32)dAtoi(argv[1]));
+}
+
+ConsoleFunction(isEventPending, bool, 2, 2, "isEventPending(scheduleId)")
+{
+   return Sim::isEventPending((U32)dAtoi(argv[1]));
+}
+
+ConsoleFunction(getEventTimeLeft, S32, 2, 2, "getEventTimeLeft(scheduleId) Get the time left in ms until this event will trigger.")
+{
+   return Sim::getEventTimeLeft((U32)dAtoi(argv[1]));
+}
+
+ConsoleFunction(getScheduleDuration, S32, 2, 2, "getScheduleDuration(%scheduleId)")
+{
+   return Sim::getScheduleDuration((U32)dAtoi(argv[1]));
+}
+
+ConsoleFunction(getTimeSinceStart, S32, 2, 2, "getTimeSinceStart(%scheduleId)")
+{
+   return Sim::getTimeSinceStart((U32)dAtoi(argv[1]));
+}
+
+ConsoleFunction(nameToID, S32, 2, 2, "nameToID(object)")
+{
+   SimObject *obj = Sim::resolveObject(argv[1]);
+   return obj ? (S32)obj->getId() : -1;
+}
+
+ConsoleFunction(isObject, bool, 2, 2, "isObject(object)")
+{
+   if (!std::strcmp(argv[1], "0") || !std::strcmp(argv[1], ""))
+      return false;
+   return Sim::resolveObject(argv[1]) != nullptr;
+}
+
+ConsoleMethod(SimObject, schedule, S32, 4, 0, "object.schedule(time, command, <arg1...argN>);")
+{
+   // Arguments of the call: method name, object id, then the script's arguments.
+   std::vector<const char *> args;
+   args.push_back(argv[3]);
+   args.push_back(object->formatIdText());
+   std::string idText = args[1];
+   args[1] = idText.c_str();
+   for (S32 i = 4; i < argc; i++)
+      args.push_back(argv[i]);
+   SimConsoleEvent *evt = new SimConsoleEvent((S32)args.size(), args.data(), true);
+   return (S32)Sim::queueEvent(object, evt, scheduleTime(argv[2]));
+}
