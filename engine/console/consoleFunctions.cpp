@@ -6,9 +6,12 @@
 // results are never cut; list functions walk their text once.
 #include "console/console.h"
 
+#include "console/codeBlock.h"
 #include "console/compiler.h"
+#include "console/fileSystemFunctions.h"
 #include "console/consoleInternal.h"
 #include "console/pathExpand.h"
+#include "core/resManager.h"
 #include "core/stringTable.h"
 #include "platform/platformAssert.h"
 #include "platform/platformFile.h"
@@ -21,6 +24,8 @@
 #include <cstring>
 #include <spawn.h>
 #include <string>
+#include <strings.h>
+#include <vector>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -726,6 +731,203 @@ ConsoleFunction(isDebugBuild, bool, 1, 1, "()"
    return false;
 }
 
+// --- running script files ----------------------------------------------------------------------
+
+static S32 gExecDepth = 0;
+static S32 gJournalDepth = 1;
+
+static bool endsWith(const char *s, const char *suffix)
+{
+   size_t n = strlen(s), m = strlen(suffix);
+   return n >= m && strcasecmp(s + n - m, suffix) == 0;
+}
+
+/// The compiled file's extension for a script: ".edso" for editor scripts, else ".dso".
+static const char *compiledExtension(const char *name)
+{
+   return (endsWith(name, ".ed.cs") || endsWith(name, ".ed.gui")) ? ".edso" : ".dso";
+}
+
+/// The version word at the start of a compiled file image; false when too short.
+static bool compiledVersion(const std::vector<char> &image, U32 *version)
+{
+   if (image.size() < 4)
+      return false;
+   const U8 *b = (const U8 *)image.data();
+   *version = b[0] | (b[1] << 8) | (b[2] << 16) | ((U32)b[3] << 24);
+   return true;
+}
+
+ConsoleFunction(exec, bool, 2, 4, "(string fileName, bool nocalls=false, bool journalScript=false)"
+                "Compiles and runs a script file (using its compiled \".dso\" when it is up to date).")
+{
+   bool noCalls = argc >= 3 && argToBool(argv[2]);
+   bool journalArg = argc >= 4 && argToBool(argv[3]);
+
+   struct DepthGuard
+   {
+      DepthGuard() { gExecDepth++; }
+      ~DepthGuard() { gExecDepth--; }
+   } depthGuard;
+
+   // Scripts that a journalled script executes are journalled too.
+   bool journal = false;
+   if (gExecDepth > gJournalDepth)
+      journal = true;
+   else
+      gJournalDepth = gExecDepth + 1;
+   if (journalArg && !journal)
+   {
+      journal = true;
+      gJournalDepth = gExecDepth;
+   }
+
+   char scriptName[1024];
+   if (!Con::expandScriptPath(scriptName, sizeof(scriptName), argv[1]))
+      return false;
+   char fullName[1024];
+   Platform::makeFullPath(scriptName, fullName, sizeof(fullName));
+
+   const char *ext = strrchr(scriptName, '.');
+   if (!ext)
+   {
+      Con::printErrorOfType(ConsoleLogEntry::Script, "exec: invalid script file name %s.", scriptName);
+      return false;
+   }
+   const char *dsoExt = compiledExtension(scriptName);
+
+   // A script known neither as source nor compiled may live in the preferences folder.
+   std::string source = fullName;
+   bool inPrefs = false;
+   if (!ScriptFiles::isKnownFile(source.c_str()) &&
+       !ScriptFiles::isKnownFile((source + dsoExt).c_str()))
+   {
+      const char *rel = Platform::stripBasePath(fullName);
+      if (!Platform::isFullPath(rel) && !strstr(rel, "..") && !strstr(rel, "./") && !strstr(rel, "~/"))
+         if (const char *prefs = getPrefsPath(rel))
+         {
+            source = prefs;
+            inPrefs = true;
+         }
+   }
+   const char *prefsRoot = getPrefsPath(nullptr);
+   if (prefsRoot && *prefsRoot && strncasecmp(source.c_str(), prefsRoot, strlen(prefsRoot)) == 0)
+      inPrefs = true;
+
+   bool useCompiled = strcasecmp(ext, ".mis") != 0 && !journal &&
+                      !Con::getBoolVariable("$Scripts::ignoreDSOs", false) &&
+                      !Platform::isFullPath(Platform::stripBasePath(source.c_str())) && !inPrefs;
+
+   std::string dsoName = source + dsoExt;
+   if (dsoName.size() > 511)
+      dsoName.resize(511);
+
+   bool sourceKnown = ScriptFiles::isKnownFile(source.c_str());
+   std::vector<char> compiled;
+   bool haveCompiled = false;
+   if (useCompiled && ScriptFiles::isKnownFile(dsoName.c_str()))
+   {
+      Platform::FileTime sourceTime = 0, dsoTime = 0;
+      bool upToDate = !sourceKnown ||
+                      (Platform::getFileTimes(source.c_str(), nullptr, &sourceTime) &&
+                       Platform::getFileTimes(dsoName.c_str(), nullptr, &dsoTime) &&
+                       Platform::compareFileTimes(dsoTime, sourceTime) >= 0);
+      U32 version = 0;
+      if (upToDate && ScriptFiles::readKnownFile(dsoName.c_str(), compiled) && compiledVersion(compiled, &version))
+      {
+         if (version != CodeBlock::Version)
+            Con::printWarning("exec: Found an old DSO (%s, ver %d < %d), ignoring.", dsoName.c_str(),
+                              (S32)version, (S32)CodeBlock::Version);
+         else
+            haveCompiled = true;
+      }
+   }
+
+   std::vector<char> text;
+   if (!haveCompiled && sourceKnown)
+   {
+      if (!ScriptFiles::readKnownFile(source.c_str(), text) || text.empty())
+      {
+         Con::printError("exec: invalid script file %s.", scriptName);
+         return false;
+      }
+      text.push_back(0);
+      if (useCompiled)
+      {
+         Con::printMessage("Compiling %s...", scriptName);
+         CodeBlock *writer = new CodeBlock;
+         writer->compile(dsoName.c_str(), StringTable->insert(source.c_str(), true), text.data());
+         delete writer;
+         // A failed compilation leaves an older compiled file, when there is one, to run.
+         U32 version = 0;
+         if (!ScriptFiles::readKnownFile(dsoName.c_str(), compiled) || !compiledVersion(compiled, &version))
+            return false;
+         haveCompiled = true;
+      }
+   }
+
+   StringTableEntry blockFile = StringTable->insert(source.c_str(), true);
+   if (haveCompiled)
+   {
+      Con::printMessage("Loading compiled script %s.", scriptName);
+      CodeBlock *block = new CodeBlock;
+      if (!block->readFromMemory(blockFile, (const U8 *)compiled.data() + 4, (U32)compiled.size() - 4))
+      {
+         delete block;
+         return false;
+      }
+      block->exec(0, blockFile, nullptr, 0, nullptr, noCalls, nullptr, 0);
+      return true;
+   }
+   if (!text.empty())
+   {
+      Con::printMessage("Executing %s.", scriptName);
+      CodeBlock *block = new CodeBlock;
+      block->compileExec(blockFile, text.data(), noCalls, 0);
+      return true;
+   }
+   Con::printWarningOfType(ConsoleLogEntry::Script, "Missing file: %s!", scriptName);
+   return false;
+}
+
+ConsoleFunction(compile, bool, 2, 2, "(string fileName)"
+                "Compiles a script file to its \".dso\" without running it.")
+{
+   char scriptName[1024];
+   if (!Con::expandScriptPath(scriptName, sizeof(scriptName), argv[1]))
+      return false;
+   char fullName[1024];
+   Platform::makeFullPath(scriptName, fullName, sizeof(fullName));
+   std::string dsoName = std::string(fullName) + compiledExtension(fullName);
+
+   std::vector<char> text;
+   if (!ScriptFiles::readKnownFile(fullName, text) || text.empty())
+   {
+      Con::printError("compile: invalid script file %s.", scriptName);
+      return false;
+   }
+   text.push_back(0);
+   Con::printMessage("Compiling %s...", scriptName);
+   CodeBlock *writer = new CodeBlock;
+   bool ok = writer->compile(dsoName.c_str(), StringTable->insert(fullName, true), text.data());
+   delete writer;
+   return ok;
+}
+
+ConsoleFunction(getDSOPath, const char *, 2, 2, "(string scriptFileName)"
+                "The folder where the script's compiled file is kept.")
+{
+   char scriptName[1024];
+   if (!Con::expandScriptPath(scriptName, sizeof(scriptName), argv[1]) || !scriptName[0])
+      return "";
+   char fullName[1024];
+   Platform::makeFullPath(scriptName, fullName, sizeof(fullName));
+   const char *slash = strrchr(fullName, '/');
+   if (!slash)
+      return "";
+   return StringTable->insertWithLength(fullName, (S32)(slash - fullName), true);
+}
+
 ConsoleFunctionGroupEnd(MetaScripting);
 
 // === utilities ===================================================================================
@@ -754,6 +956,39 @@ ConsoleFunction(NextToken, const char *, 4, 4, "(string str, string token, strin
    else
       Con::setGlobalVariable(token, tokStart);
    return returnCopy(str);
+}
+
+ConsoleFunction(setEchoFileLoads, void, 2, 2, "(bool echo)"
+                "Prints every file the resource manager opens while on.")
+{
+   if (gResourceManager)
+      gResourceManager->setEchoFileLoads(argToBool(argv[1]));
+}
+
+// The input devices and the clipboard belong to the window layer, which this build does not
+// have yet: DirectInput polling does not exist and the clipboard is empty.
+ConsoleFunction(activateDirectInput, void, 1, 1, "()"
+                "Resumes the polling of the input devices.")
+{
+   // stub: input devices arrive with the window layer
+}
+
+ConsoleFunction(deactivateDirectInput, void, 1, 1, "()"
+                "Suspends the polling of the input devices.")
+{
+   // stub: input devices arrive with the window layer
+}
+
+ConsoleFunction(getClipboard, const char *, 1, 1, "()"
+                "The text on the system clipboard.")
+{
+   return ""; // stub: the clipboard arrives with the window layer
+}
+
+ConsoleFunction(setClipboard, bool, 2, 2, "(string text)"
+                "Puts the text on the system clipboard.")
+{
+   return false; // stub: the clipboard arrives with the window layer
 }
 
 ConsoleFunction(quit, void, 1, 1, "()"

@@ -8,3 +8,4 @@ void ResourceManager::registerExtension(const char*, RESOURCE_CREATE_FN) {}
 void ResourceManager::addPath(const char*, bool) {}
 void ResourceManager::setWriteablePath(const char*) {}
 void ResourceManager::purge() {}
+void ResourceManager::setEchoFileLoads(bool) {}

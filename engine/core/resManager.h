@@ -29,6 +29,8 @@ public:
    void setWriteablePath(const char* path);
    /// Frees every unlocked resource.
    void purge();
+   /// Prints "FILE ACCESS: %s/%s" for every stream opened while on.
+   void setEchoFileLoads(bool on);
 };
 
 /// The one resource manager (null before start-up and after shut-down).
