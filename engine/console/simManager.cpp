@@ -143,6 +143,18 @@ void SimObject::destroySelf()
       mFlags |= DeleteRequested;
       return;
    }
+   if ((mFlags & Removed) && !isProperlyAdded())
+   {
+      // Already unregistered (a child its group unregistered, say): only the
+      // links that remain are dropped.
+      if (mGroup)
+         mGroup->removeMember(this);
+      dropOwnWatches();
+      notifyDeletion();
+      Sim::cancelObjectEvents(this);
+      delete this;
+      return;
+   }
    detachFromSim();
    delete this;
 }

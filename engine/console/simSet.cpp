@@ -1,0 +1,559 @@
+// SimSet (an ordered list of objects it does not own) and SimGroup (a set that
+// owns its members and finds them by name).
+#include "console/simBase.h"
+#include "console/console.h"
+#include "console/simObjectText.h"
+#include "core/stream.h"
+#include "core/stringTable.h"
+#include "platform/platformString.h"
+
+#include <algorithm>
+#include <cstring>
+
+IMPLEMENT_CONOBJECT(SimSet);
+IMPLEMENT_CONOBJECT(SimGroup);
+
+typedef std::lock_guard<std::recursive_mutex> SetLock;
+
+void SimSet::initPersistFields() { Parent::initPersistFields(); }
+
+SimSet::~SimSet()
+{
+   // Wait for a thread that may still hold the list.
+   std::lock_guard<std::recursive_mutex> lock(mMutex);
+   mObjectList.clear();
+}
+
+SimObject *SimSet::at(S32 index) const
+{
+   if (index < 0 || index >= (S32)mObjectList.size())
+      return nullptr;
+   return mObjectList[index];
+}
+
+bool SimSet::isMember(SimObject *obj)
+{
+   SetLock lock(mMutex);
+   return std::find(mObjectList.begin(), mObjectList.end(), obj) != mObjectList.end();
+}
+
+SimSet::ObjectList SimSet::snapshot()
+{
+   SetLock lock(mMutex);
+   return mObjectList;
+}
+
+void SimSet::addObject(SimObject *obj)
+{
+   if (!obj)
+      return;
+   if (obj == this)
+   {
+      Con::printError("SimSet::addObject - (%d) can't add self!", getId());
+      return;
+   }
+   {
+      SetLock lock(mMutex);
+      if (std::find(mObjectList.begin(), mObjectList.end(), obj) == mObjectList.end())
+         mObjectList.push_back(obj);
+   }
+   watchDeletionOf(obj);
+}
+
+void SimSet::removeMember(SimObject *obj)
+{
+   {
+      SetLock lock(mMutex);
+      auto it = std::find(mObjectList.begin(), mObjectList.end(), obj);
+      if (it == mObjectList.end())
+         return;
+      mObjectList.erase(it);
+   }
+   unwatchDeletionOf(obj);
+}
+
+void SimSet::appendOrMoveToEnd(SimObject *obj)
+{
+   if (!obj || obj == this)
+      return;
+   {
+      SetLock lock(mMutex);
+      auto it = std::find(mObjectList.begin(), mObjectList.end(), obj);
+      if (it != mObjectList.end())
+         mObjectList.erase(it);
+      mObjectList.push_back(obj);
+   }
+   watchDeletionOf(obj);
+}
+
+void SimSet::removeLast()
+{
+   SimObject *obj;
+   {
+      SetLock lock(mMutex);
+      if (mObjectList.empty())
+         return;
+      obj = mObjectList.back();
+      mObjectList.pop_back();
+   }
+   unwatchDeletionOf(obj);
+}
+
+void SimSet::removeAll()
+{
+   for (;;)
+   {
+      SimObject *obj;
+      {
+         SetLock lock(mMutex);
+         if (mObjectList.empty())
+            return;
+         obj = mObjectList.back();
+      }
+      size_t before = mObjectList.size();
+      removeMember(obj);
+      if (mObjectList.size() >= before)
+         return;  // nothing left that can be removed
+   }
+}
+
+void SimSet::onWatchedObjectDeleted(SimObject *object)
+{
+   removeMember(object);
+}
+
+static void sortById(SimSet::ObjectList &list)
+{
+   std::stable_sort(list.begin(), list.end(),
+                    [](SimObject *a, SimObject *b) { return a->getId() < b->getId(); });
+}
+
+void SimSet::onRemove()
+{
+   ObjectList copy;
+   {
+      SetLock lock(mMutex);
+      sortById(mObjectList);
+      copy = mObjectList;
+   }
+   for (S32 i = (S32)copy.size() - 1; i >= 0; i--)
+      unwatchDeletionOf(copy[i]);
+   SimObject::onRemove();
+}
+
+bool SimSet::moveBefore(SimObject *obj, SimObject *target)
+{
+   SetLock lock(mMutex);
+   auto it = std::find(mObjectList.begin(), mObjectList.end(), obj);
+   if (it == mObjectList.end())
+      return false;
+   if (target == obj)
+      return true;
+   if (target)
+   {
+      if (std::find(mObjectList.begin(), mObjectList.end(), target) == mObjectList.end())
+         return false;
+      mObjectList.erase(it);
+      mObjectList.insert(std::find(mObjectList.begin(), mObjectList.end(), target), obj);
+      return true;
+   }
+   if (mObjectList.back() != obj)
+   {
+      mObjectList.erase(it);
+      mObjectList.push_back(obj);
+   }
+   return true;
+}
+
+/// The first segment of a path, already interned (never inserted), and the rest.
+static const char *pathSegment(const char *path, const char *&rest)
+{
+   const char *slash = std::strchr(path, '/');
+   rest = slash ? slash + 1 : nullptr;
+   if (!StringTable)
+      return nullptr;
+   return slash ? StringTable->lookupWithLength(path, (S32)(slash - path)) : StringTable->lookup(path);
+}
+
+SimObject *SimSet::findChildByPath(const char *path)
+{
+   if (!path)
+      return nullptr;
+   const char *rest;
+   const char *name = pathSegment(path, rest);
+   if (!name)
+      return nullptr;
+   for (SimObject *obj : snapshot())
+   {
+      if (obj->getName() == name)
+         return rest ? obj->findChildByPath(rest) : obj;
+   }
+   return nullptr;
+}
+
+static SimObject *findInternal(SimSet *set, const char *name, bool searchChildren,
+                               std::vector<SimSet *> &visited)
+{
+   if (std::find(visited.begin(), visited.end(), set) != visited.end())
+      return nullptr;
+   visited.push_back(set);
+   for (SimObject *obj : set->snapshot())
+   {
+      if (obj->getInternalName() == name)
+         return obj;
+      if (searchChildren)
+         if (SimSet *sub = dynamic_cast<SimSet *>(obj))
+            if (SimObject *found = findInternal(sub, name, true, visited))
+               return found;
+   }
+   return nullptr;
+}
+
+SimObject *SimSet::findObjectByInternalName(const char *internedName, bool searchChildren)
+{
+   if (!internedName)
+      return nullptr;
+   std::vector<SimSet *> visited;
+   return findInternal(this, internedName, searchChildren, visited);
+}
+
+static bool containsDeepImpl(SimSet *set, SimObject *obj, std::vector<SimSet *> &visited)
+{
+   if (std::find(visited.begin(), visited.end(), set) != visited.end())
+      return false;
+   visited.push_back(set);
+   for (SimObject *m : set->snapshot())
+   {
+      if (m == obj)
+         return true;
+      if (SimSet *sub = dynamic_cast<SimSet *>(m))
+         if (containsDeepImpl(sub, obj, visited))
+            return true;
+   }
+   return false;
+}
+
+bool SimSet::containsDeep(SimObject *obj)
+{
+   std::vector<SimSet *> visited;
+   return containsDeepImpl(this, obj, visited);
+}
+
+// Sets being written by the current thread (a set that holds itself through
+// other sets is written once).
+static thread_local std::vector<SimObject *> tWriting;
+
+void SimSet::writeScript(Stream &stream, U32 indent, U32 flags)
+{
+   if ((flags & 1) && !isSelected())
+      return;
+   if (std::find(tWriting.begin(), tWriting.end(), this) != tWriting.end())
+      return;
+   tWriting.push_back(this);
+   SimObjectText::writeOpening(stream, this, indent);
+   writeFieldAssignments(stream, indent + 1);
+   for (SimObject *obj : snapshot())
+   {
+      if (std::find(tWriting.begin(), tWriting.end(), obj) != tWriting.end())
+         continue;
+      obj->writeScript(stream, indent + 1, flags);
+   }
+   SimObjectText::writeIndent(stream, indent);
+   stream.write(4, "};\r\n");
+   tWriting.pop_back();
+}
+
+//-----------------------------------------------------------------------------
+// SimGroup
+//-----------------------------------------------------------------------------
+
+void SimGroup::initPersistFields() { Parent::initPersistFields(); }
+
+SimGroup::SimGroup(U8 namespaceLinkMask)
+   : SimSet(namespaceLinkMask), mNameDictionary(SimNameDictionary::GroupLink, 0)
+{
+}
+
+SimGroup::~SimGroup()
+{
+   ObjectList children;
+   {
+      SetLock lock(mMutex);
+      for (SimObject *obj : mObjectList)
+         mNameDictionary.remove(obj);
+      sortById(mObjectList);
+      children = mObjectList;
+   }
+   for (S32 i = (S32)children.size() - 1; i >= 0; i--)
+   {
+      SimObject *child = children[i];
+      if (!isMember(child))
+         continue;  // went away while an earlier child was destroyed
+      {
+         SetLock lock(mMutex);
+         mObjectList.erase(std::find(mObjectList.begin(), mObjectList.end(), child));
+      }
+      child->mGroup = nullptr;
+      // A child still registered (the group was destroyed without being
+      // unregistered) is unregistered first so that nothing refers to it.
+      if (!(child->getFlags() & Removed) && child->getId() && Sim::findObjectById(child->getId()) == child)
+         child->detachFromSim();
+      delete child;
+   }
+}
+
+bool SimGroup::processArguments(S32, const char **) { return true; }
+
+void SimGroup::addObject(SimObject *obj)
+{
+   if (!obj)
+      return;
+   if (obj == this)
+   {
+      Con::printError("SimGroup::addObject - (%d) can't add self!", getId());
+      return;
+   }
+   if (SimGroup *asGroup = dynamic_cast<SimGroup *>(obj))
+   {
+      if (isChildOfGroup(asGroup))
+      {
+         Con::printError("SimGroup::addObject - (%d) can't add its own ancestor (%d)!", getId(),
+                         obj->getId());
+         return;
+      }
+   }
+   if (obj->mGroup == this)
+      return;
+   if (obj->mGroup)
+      obj->mGroup->removeMember(obj);
+   {
+      SetLock lock(mMutex);
+      mNameDictionary.insert(obj);
+      obj->mGroup = this;
+      mObjectList.push_back(obj);
+   }
+   obj->onGroupJoined();
+}
+
+void SimGroup::addObject(SimObject *obj, const char *name)
+{
+   addObject(obj);
+   if (obj && obj->mGroup == this)
+      obj->assignName(name);
+}
+
+void SimGroup::removeMember(SimObject *obj)
+{
+   if (!obj || obj->mGroup != this)
+      return;
+   obj->onGroupLeft();
+   if (obj->mGroup != this)
+      return;  // the callback moved it already
+   SetLock lock(mMutex);
+   mNameDictionary.remove(obj);
+   auto it = std::find(mObjectList.begin(), mObjectList.end(), obj);
+   if (it != mObjectList.end())
+      mObjectList.erase(it);
+   obj->mGroup = nullptr;
+}
+
+void SimGroup::detachChildren()
+{
+   ObjectList children;
+   {
+      SetLock lock(mMutex);
+      sortById(mObjectList);
+      children = mObjectList;
+   }
+   for (S32 i = (S32)children.size() - 1; i >= 0; i--)
+   {
+      SimObject *child = children[i];
+      // Scripts run by earlier children may have deleted or moved this one.
+      if (child->mGroup != this || !isMember(child))
+         continue;
+      child->onGroupLeft();
+      if (child->mGroup != this || !isMember(child))
+         continue;
+      child->mGroup = nullptr;
+      child->detachFromSim();
+      child->mGroup = this;
+   }
+}
+
+void SimGroup::onRemove()
+{
+   detachChildren();
+   SimObject::onRemove();
+}
+
+SimObject *SimGroup::findObject(const char *internedName)
+{
+   return mNameDictionary.find(internedName);
+}
+
+SimObject *SimGroup::findChildByPath(const char *path)
+{
+   if (!path)
+      return nullptr;
+   const char *rest;
+   const char *name = pathSegment(path, rest);
+   if (!name)
+      return nullptr;
+   SimObject *obj = mNameDictionary.find(name);
+   if (!obj)
+      return nullptr;
+   return rest ? obj->findChildByPath(rest) : obj;
+}
+
+//-----------------------------------------------------------------------------
+// SimSetTreeIterator
+//-----------------------------------------------------------------------------
+
+SimSetTreeIterator::SimSetTreeIterator(SimSet *set) : mCurrent(nullptr)
+{
+   if (set)
+   {
+      mVisited.push_back(set);
+      mStack.push_back({set, 0});
+      mCurrent = set->at(0);
+      if (mCurrent)
+         mVisited.push_back(mCurrent);
+      else
+         mStack.clear();
+   }
+}
+
+SimObject *SimSetTreeIterator::advance()
+{
+   if (!mCurrent)
+      return nullptr;
+   // Descend into a non-empty set seen for the first time.
+   SimSet *asSet = dynamic_cast<SimSet *>(mCurrent);
+   if (asSet && asSet->size() > 0)
+   {
+      mStack.push_back({asSet, -1});
+   }
+   while (!mStack.empty())
+   {
+      Level &lvl = mStack.back();
+      lvl.pos++;
+      if (lvl.pos < lvl.set->size())
+      {
+         SimObject *next = lvl.set->at(lvl.pos);
+         if (std::find(mVisited.begin(), mVisited.end(), next) != mVisited.end())
+            continue;  // already yielded (a set reached twice, or a cycle)
+         mVisited.push_back(next);
+         mCurrent = next;
+         return mCurrent;
+      }
+      mStack.pop_back();
+   }
+   mCurrent = nullptr;
+   return nullptr;
+}
+
+//-----------------------------------------------------------------------------
+// Script methods
+//-----------------------------------------------------------------------------
+
+ConsoleMethod(SimSet, listObjects, void, 2, 2, "set.listObjects();")
+{
+   for (SimObject *obj : object->snapshot())
+   {
+      const char *isSet = dynamic_cast<SimSet *>(obj) ? "(g)" : "";
+      const char *name = obj->getName();
+      if (name)
+         Con::printMessage("   %d,\"%s\": %s %s", obj->getId(), name, obj->getClassName(), isSet);
+      else
+         Con::printMessage("   %d: %s %s", obj->getId(), obj->getClassName(), isSet);
+   }
+}
+
+ConsoleMethod(SimSet, add, void, 3, 0, "set.add(obj1,...)")
+{
+   for (S32 i = 2; i < argc; i++)
+   {
+      SimObject *obj = Sim::resolveObject(argv[i]);
+      if (obj)
+         object->addObject(obj);
+      else
+         Con::printError("Set::add: Object \"%s\" doesn't exist", argv[i]);
+   }
+}
+
+ConsoleMethod(SimSet, remove, void, 3, 0, "set.remove(obj1,...)")
+{
+   for (S32 i = 2; i < argc; i++)
+   {
+      SimObject *obj = Sim::resolveObject(argv[i]);
+      if (obj && object->isMember(obj))
+         object->removeMember(obj);
+      else
+         Con::printError("Set::remove: Object \"%s\" does not exist in set", argv[i]);
+   }
+}
+
+ConsoleMethod(SimSet, clear, void, 2, 2, "set.clear()")
+{
+   object->removeAll();
+}
+
+ConsoleMethod(SimSet, reorderChild, void, 4, 4, "set.reorderChild(child1, child2) -- places child1 before child2")
+{
+   SimObject *a = Sim::resolveObject(argv[2]);
+   SimObject *b = Sim::resolveObject(argv[3]);
+   if (a && b)
+      object->moveBefore(a, b);
+}
+
+ConsoleMethod(SimSet, getCount, S32, 2, 2, "set.getCount()")
+{
+   return object->size();
+}
+
+ConsoleMethod(SimSet, getObject, S32, 3, 3, "set.getObject(objIndex)")
+{
+   S32 index = dAtoi(argv[2]);
+   SimObject *obj = object->at(index);
+   if (!obj)
+   {
+      Con::printWarning("Set::getObject index out of range.");
+      return -1;
+   }
+   return (S32)obj->getId();
+}
+
+ConsoleMethod(SimSet, isMember, bool, 3, 3, "set.isMember(object)")
+{
+   SimObject *obj = Sim::resolveObject(argv[2]);
+   if (!obj)
+   {
+      Con::printError("SimSet::isMember: %s is not an object.", argv[2]);
+      return false;
+   }
+   return object->isMember(obj);
+}
+
+ConsoleMethod(SimSet, findObjectByInternalName, S32, 3, 4, "set.findObjectByInternalName(name, [searchChildren])")
+{
+   const char *name = internString(argv[2]);
+   bool searchChildren = argc > 3 && Platform::parseBool(argv[3]);
+   SimObject *obj = object->findObjectByInternalName(name, searchChildren);
+   return obj ? (S32)obj->getId() : 0;
+}
+
+ConsoleMethod(SimSet, bringToFront, void, 3, 3, "set.bringToFront(object)")
+{
+   SimObject *obj = Sim::resolveObject(argv[2]);
+   if (!obj || object->empty())
+      return;
+   object->moveBefore(obj, object->first());
+}
+
+ConsoleMethod(SimSet, pushToBack, void, 3, 3, "set.pushToBack(object)")
+{
+   SimObject *obj = Sim::resolveObject(argv[2]);
+   if (!obj)
+      return;
+   object->moveBefore(obj, nullptr);
+}
