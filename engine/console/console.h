@@ -181,6 +181,13 @@ namespace Con
    char* allocArgBuffer(U32 bufferSize);
    const char* formatIntArg(S32 value);
    const char* formatFloatArg(F32 value);
+
+   // --- text to number as scripts read it: decimal only, locale-independent -----------------
+   // Leading blanks are skipped, then an optional sign and a decimal number; anything
+   // else (hex, "inf", letters) reads as 0. Integers follow C's atoi (base 10).
+   F64 textToF64(const char* text);
+   inline F32 textToF32(const char* text) { return (F32)textToF64(text); }
+   S32 textToS32(const char* text);
 }
 
 // --- registration macros --------------------------------------------------------------------

@@ -283,6 +283,11 @@ void printBacktrace();
 
 namespace Con
 {
+   // $Con::warnUndefinedVariables
+   extern bool gWarnUndefinedScriptVariables;
+   // Case-insensitive wildcard match ('*' and '?') as file searches use it.
+   bool wildcardMatch(const char* pattern, const char* text);
+
    // The interpreter's state of script tracing.
    void setTrace(bool on);
    bool isTracing();

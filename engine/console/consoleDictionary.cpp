@@ -1,0 +1,537 @@
+// Variable dictionaries: the globals and the locals of each call frame.
+#include "console/consoleInternal.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "console/compiler.h"
+#include "console/consoleTypes.h"
+#include "console/stringStack.h"
+#include "core/stringTable.h"
+#include "platform/platformString.h"
+
+ScriptState gScriptState;
+
+// ---------------------------------------------------------------------------------------
+// VariableEntry
+
+VariableEntry::~VariableEntry()
+{
+   free(sval);
+}
+
+void VariableEntry::clearValue()
+{
+   type = TypeInternalString;
+   ival = 0;
+   fval = 0;
+   if (sval)
+      sval[0] = 0;
+   dataPtr = nullptr;
+}
+
+S32 VariableEntry::getIntValue()
+{
+   if (type <= TypeInternalString)
+      return ival;
+   return Con::textToS32(Con::getTypedValue(type, dataPtr, 0));
+}
+
+F32 VariableEntry::getFloatValue()
+{
+   if (type <= TypeInternalString)
+      return fval;
+   return Con::textToF32(Con::getTypedValue(type, dataPtr, 0));
+}
+
+const char* VariableEntry::getStringValue()
+{
+   if (type == TypeInternalString)
+      return sval ? sval : "";
+   if (type == TypeInternalFloat)
+   {
+      char* buf = Con::allocReturnBuffer(StringStack::FormatBufferSize);
+      consoleFormatFloat(buf, fval);
+      return buf;
+   }
+   if (type == TypeInternalInt)
+   {
+      char* buf = Con::allocReturnBuffer(StringStack::FormatBufferSize);
+      consoleFormatInt(buf, ival);
+      return buf;
+   }
+   return Con::getTypedValue(type, dataPtr, 0);
+}
+
+void VariableEntry::setIntValue(S32 val)
+{
+   if (type <= TypeInternalString)
+   {
+      fval = (F32)val;
+      ival = val;
+      type = TypeInternalInt;
+      return;
+   }
+   char buf[16];
+   consoleFormatInt(buf, val);
+   const char* dptr = buf;
+   Con::setTypedValue(type, dataPtr, 0, 1, &dptr);
+}
+
+void VariableEntry::setFloatValue(F32 val)
+{
+   if (type <= TypeInternalString)
+   {
+      fval = val;
+      ival = (S32)(F64)val;
+      if (!(val > -2147483649.0f && val < 2147483648.0f))
+         ival = (val != val) ? 0 : (val < 0 ? S32_MIN : S32_MAX);
+      type = TypeInternalFloat;
+      return;
+   }
+   char buf[32];
+   consoleFormatFloat(buf, val);
+   const char* dptr = buf;
+   Con::setTypedValue(type, dataPtr, 0, 1, &dptr);
+}
+
+void VariableEntry::setStringValue(const char* value)
+{
+   if (!value)
+      value = "";
+   if (type > TypeInternalString)
+   {
+      Con::setTypedValue(type, dataPtr, 0, 1, &value);
+      return;
+   }
+   setStringValue(value, (U32)strlen(value));
+}
+
+void VariableEntry::setStringValue(const char* value, U32 len)
+{
+   if (type > TypeInternalString)
+   {
+      std::string copy(value, len);
+      const char* v = copy.c_str();
+      Con::setTypedValue(type, dataPtr, 0, 1, &v);
+      return;
+   }
+   type = TypeInternalString;
+   if (len + 1 > bufferLen)
+   {
+      U32 newLen = ((len + 16) & ~15u);
+      if (newLen < len + 1)
+         newLen += 16;
+      char* nb = (char*)realloc(sval, newLen);
+      sval = nb;
+      bufferLen = newLen;
+   }
+   memmove(sval, value, len);
+   sval[len] = 0;
+   // Numbers of a long text are 0, as the console has always read them.
+   if (len <= 255)
+   {
+      fval = Con::textToF32(sval);
+      ival = Con::textToS32(sval);
+   }
+   else
+   {
+      fval = 0;
+      ival = 0;
+   }
+}
+
+// ---------------------------------------------------------------------------------------
+// VariableDictionary
+
+static inline U32 hashName(StringTableEntry name, S32 size)
+{
+   return (U32)(((uintptr_t)name >> 2) % (uintptr_t)size);
+}
+
+VariableDictionary::VariableDictionary()
+{
+}
+
+VariableDictionary::VariableDictionary(ScriptState* state, VariableDictionary* ref)
+{
+   setState(state, ref);
+}
+
+VariableDictionary::~VariableDictionary()
+{
+   if (hashTable && hashTable->owner == this)
+   {
+      reset();
+      delete[] hashTable->data;
+      delete hashTable;
+   }
+   hashTable = nullptr;
+}
+
+void VariableDictionary::setState(ScriptState* state, VariableDictionary* ref)
+{
+   exprState = state;
+   if (hashTable && hashTable->owner == this)
+   {
+      reset();
+      delete[] hashTable->data;
+      delete hashTable;
+   }
+   if (ref)
+   {
+      hashTable = ref->hashTable;
+      return;
+   }
+   hashTable = new HashTableData;
+   hashTable->owner = this;
+   hashTable->count = 0;
+   hashTable->size = 15;
+   hashTable->data = new VariableEntry*[hashTable->size]();
+}
+
+VariableEntry* VariableDictionary::lookup(StringTableEntry name)
+{
+   if (!hashTable)
+      return nullptr;
+   VariableEntry* walk = hashTable->data[hashName(name, hashTable->size)];
+   while (walk)
+   {
+      if (walk->name == name)
+         return walk;
+      walk = walk->nextEntry;
+   }
+   return nullptr;
+}
+
+VariableEntry* VariableDictionary::add(StringTableEntry name)
+{
+   VariableEntry* ret = lookup(name);
+   if (ret)
+      return ret;
+   if (hashTable->count > hashTable->size * 2)
+   {
+      // Grow to 4 * size - 1 buckets and redistribute.
+      S32 newSize = hashTable->size * 4 - 1;
+      VariableEntry** newData = new VariableEntry*[newSize]();
+      for (S32 i = 0; i < hashTable->size; i++)
+      {
+         VariableEntry* walk = hashTable->data[i];
+         while (walk)
+         {
+            VariableEntry* next = walk->nextEntry;
+            U32 idx = hashName(walk->name, newSize);
+            walk->nextEntry = newData[idx];
+            newData[idx] = walk;
+            walk = next;
+         }
+      }
+      delete[] hashTable->data;
+      hashTable->data = newData;
+      hashTable->size = newSize;
+   }
+   ret = new VariableEntry(name);
+   hashTable->count++;
+   U32 idx = hashName(name, hashTable->size);
+   ret->nextEntry = hashTable->data[idx];
+   hashTable->data[idx] = ret;
+   return ret;
+}
+
+void VariableDictionary::remove(VariableEntry* entry)
+{
+   VariableEntry** walk = &hashTable->data[hashName(entry->name, hashTable->size)];
+   while (*walk != entry)
+   {
+      if (!*walk)
+         return;
+      walk = &((*walk)->nextEntry);
+   }
+   *walk = entry->nextEntry;
+   if (exprState && exprState->currentVariable == entry)
+      exprState->currentVariable = nullptr;
+   delete entry;
+   hashTable->count--;
+}
+
+void VariableDictionary::reset()
+{
+   if (!hashTable || hashTable->owner != this)
+      return;
+   for (S32 i = 0; i < hashTable->size; i++)
+   {
+      VariableEntry* walk = hashTable->data[i];
+      while (walk)
+      {
+         VariableEntry* next = walk->nextEntry;
+         if (exprState && exprState->currentVariable == walk)
+            exprState->currentVariable = nullptr;
+         delete walk;
+         walk = next;
+      }
+      hashTable->data[i] = nullptr;
+   }
+   hashTable->count = 0;
+}
+
+void VariableDictionary::getEntries(std::vector<VariableEntry*>& out) const
+{
+   if (!hashTable)
+      return;
+   for (S32 i = 0; i < hashTable->size; i++)
+      for (VariableEntry* walk = hashTable->data[i]; walk; walk = walk->nextEntry)
+         out.push_back(walk);
+}
+
+void VariableDictionary::setVariable(StringTableEntry name, const char* value)
+{
+   VariableEntry* ent = add(name);
+   ent->setStringValue(value ? value : "");
+}
+
+const char* VariableDictionary::getVariable(StringTableEntry name, bool* valid)
+{
+   VariableEntry* ent = lookup(name);
+   if (ent)
+   {
+      if (valid)
+         *valid = true;
+      return ent->getStringValue();
+   }
+   if (valid)
+      *valid = false;
+   if (Con::gWarnUndefinedScriptVariables)
+      Con::printWarning(" *** Accessed undefined variable '%s'", name);
+   return "";
+}
+
+void VariableDictionary::addVariable(const char* name, S32 type, void* dataPtr)
+{
+   std::string full;
+   if (name[0] != '$')
+   {
+      full = "$";
+      full += name;
+      name = full.c_str();
+   }
+   VariableEntry* ent = add(StringTable->insert(name));
+   free(ent->sval);
+   ent->sval = nullptr;
+   ent->bufferLen = 0;
+   ent->type = type;
+   ent->dataPtr = dataPtr;
+}
+
+bool VariableDictionary::removeVariable(StringTableEntry name)
+{
+   VariableEntry* ent = lookup(name);
+   if (!ent)
+      return false;
+   remove(ent);
+   return true;
+}
+
+static bool sortByNameNoCase(const VariableEntry* a, const VariableEntry* b)
+{
+   return dStricmp(a->name, b->name) < 0;
+}
+
+void VariableDictionary::exportVariables(const char* varString, const char* fileName, bool append)
+{
+   std::string pattern = varString[0] == '$' ? varString : std::string("$") + varString;
+
+   std::vector<VariableEntry*> sortList;
+   std::vector<VariableEntry*> all;
+   getEntries(all);
+   for (VariableEntry* e : all)
+      if (Con::wildcardMatch(pattern.c_str(), e->name))
+         sortList.push_back(e);
+   if (sortList.empty())
+      return;
+   std::sort(sortList.begin(), sortList.end(), sortByNameNoCase);
+
+   FILE* f = nullptr;
+   if (fileName)
+   {
+      f = fopen(fileName, append ? "ab" : "wb");
+      if (!f)
+      {
+         Con::printError("Unable to open file '%s for writing.", fileName);
+         return;
+      }
+   }
+   const char* cat = fileName ? "\r\n" : "";
+   std::string line;
+   std::string escaped;
+   char num[32];
+   for (VariableEntry* e : sortList)
+   {
+      line = e->name;
+      switch (e->type)
+      {
+         case VariableEntry::TypeInternalInt:
+            consoleFormatInt(num, e->ival);
+            line += " = ";
+            line += num;
+            line += ";";
+            break;
+         case VariableEntry::TypeInternalFloat:
+            consoleFormatFloat(num, e->fval);
+            line += " = ";
+            line += num;
+            line += ";";
+            break;
+         default:
+         {
+            const char* value = e->getStringValue();
+            escaped.assign(strlen(value) * 4 + 1, '\0');
+            expandEscape(&escaped[0], value);
+            line += " = \"";
+            line += escaped.c_str();
+            line += "\";";
+            break;
+         }
+      }
+      line += cat;
+      if (f)
+         fwrite(line.data(), 1, line.size(), f);
+      else
+         Con::printMessage("%s", line.c_str());
+   }
+   if (f)
+      fclose(f);
+}
+
+void VariableDictionary::deleteVariables(const char* varString)
+{
+   std::string pattern = varString[0] == '$' || varString[0] == '%' ? varString : std::string("$") + varString;
+   std::vector<VariableEntry*> all;
+   getEntries(all);
+   for (VariableEntry* e : all)
+      if (Con::wildcardMatch(pattern.c_str(), e->name))
+         remove(e);
+}
+
+const char* VariableDictionary::tabComplete(const char* prevText, S32 baseLen, bool forward)
+{
+   const char* bestMatch = nullptr;
+   std::vector<VariableEntry*> all;
+   getEntries(all);
+   for (VariableEntry* e : all)
+   {
+      if (dStrnicmp(prevText, e->name, baseLen))
+         continue;
+      if (forward)
+      {
+         if (dStricmp(e->name, prevText) > 0 && (!bestMatch || dStricmp(e->name, bestMatch) < 0))
+            bestMatch = e->name;
+      }
+      else
+      {
+         if ((dStricmp(e->name, prevText) < 0 || (S32)strlen(prevText) == baseLen) &&
+             (!bestMatch || dStricmp(e->name, bestMatch) > 0))
+         {
+            if ((S32)strlen(prevText) == baseLen || dStricmp(e->name, prevText) < 0)
+               bestMatch = e->name;
+         }
+      }
+   }
+   return bestMatch;
+}
+
+// ---------------------------------------------------------------------------------------
+// ScriptState
+
+ScriptState::ScriptState()
+{
+   globalVars.setState(this);
+}
+
+ScriptState::~ScriptState()
+{
+   for (VariableDictionary* d : stack)
+      delete d;
+   for (VariableDictionary* d : mFramePool)
+      delete d;
+}
+
+void ScriptState::pushFrame(StringTableEntry frameName, Namespace* ns)
+{
+   VariableDictionary* dict;
+   if (!mFramePool.empty())
+   {
+      dict = mFramePool.back();
+      mFramePool.pop_back();
+      if (!dict->hashTable || dict->hashTable->owner != dict)
+      {
+         dict->hashTable = nullptr;
+         dict->setState(this);
+      }
+   }
+   else
+      dict = new VariableDictionary(this);
+   dict->scopeName = frameName;
+   dict->scopeNamespace = ns;
+   dict->code = nullptr;
+   dict->ip = 0;
+   stack.push_back(dict);
+}
+
+void ScriptState::pushFrameRef(S32 stackIndex)
+{
+   VariableDictionary* dict = new VariableDictionary(this, stack[stackIndex]);
+   dict->scopeName = stack[stackIndex]->scopeName;
+   dict->scopeNamespace = stack[stackIndex]->scopeNamespace;
+   stack.push_back(dict);
+}
+
+void ScriptState::popFrame()
+{
+   if (stack.empty())
+      return;
+   VariableDictionary* last = stack.back();
+   stack.pop_back();
+   if (last->hashTable && last->hashTable->owner == last)
+   {
+      last->reset();
+      // Keep small tables for reuse; big ones go back to the heap.
+      if (last->hashTable->size <= 59 && mFramePool.size() < 256)
+      {
+         mFramePool.push_back(last);
+         return;
+      }
+   }
+   else
+      last->hashTable = nullptr;   // shared table: not ours to free
+   delete last;
+}
+
+void ScriptState::reset()
+{
+   while (!stack.empty())
+      popFrame();
+   globalVars.reset();
+   currentVariable = nullptr;
+   thisObject = nullptr;
+   traceOn = false;
+}
+
+void printBacktrace()
+{
+   std::string buf;
+   for (VariableDictionary* d : gScriptState.stack)
+   {
+      buf += "->";
+      if (d->scopeNamespace && d->scopeNamespace->mName)
+      {
+         buf += d->scopeNamespace->mName;
+         buf += "::";
+      }
+      if (d->scopeName)
+         buf += d->scopeName;
+   }
+   Con::printMessage("BackTrace: %s", buf.c_str());
+}

@@ -1,0 +1,266 @@
+#include "console/stringStack.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+StringStack STR;
+U32 gInterpreterDepth = 0;
+
+void resetStringStackIfIdle(S32 argc, const char** argv)
+{
+   if (gInterpreterDepth != 0)
+      return;
+   for (S32 i = 0; i < argc && argv; i++)
+   {
+      const char* a = argv[i];
+      if (a >= STR.mBuffer && a < STR.mBuffer + STR.mBufferSize)
+         return;
+      for (char* r : STR.mRetired)
+         if (a >= r && a < r + STR.mBufferSize)
+            return;
+   }
+   STR.reset();
+   STR.releaseRetired();
+}
+
+U32 consoleFormatInt(char* buf, S32 value)
+{
+   std::to_chars_result r = std::to_chars(buf, buf + 16, value);
+   *r.ptr = 0;
+   return (U32)(r.ptr - buf);
+}
+
+U32 consoleFormatFloat(char* buf, F64 value)
+{
+   // to_chars with the general format and a precision gives exactly what printf's "%.6g"
+   // gives in the C locale ("1e+06", "inf", "-nan"), without the locale machinery.
+   std::to_chars_result r = std::to_chars(buf, buf + 31, value, std::chars_format::general, 6);
+   if (r.ec != std::errc())
+      return (U32)snprintf(buf, 32, "%g", value);
+   *r.ptr = 0;
+   return (U32)(r.ptr - buf);
+}
+
+StringStack::StringStack()
+{
+   mBufferSize = InitialSize;
+   mBuffer = (char*)malloc(mBufferSize);
+   mBuffer[0] = 0;
+   mArgV[0] = "";
+}
+
+StringStack::~StringStack()
+{
+   releaseRetired();
+   free(mBuffer);
+}
+
+bool StringStack::grow(U64 size)
+{
+   // Beyond 1 GB of script text something has run away.
+   if (size > (U64(1) << 30))
+   {
+      mOverflow = true;
+      return false;
+   }
+   U64 newSize = size + 2048;
+   if (newSize < (U64)mBufferSize * 2)
+      newSize = (U64)mBufferSize * 2;
+   char* nb = (char*)malloc(newSize);
+   memcpy(nb, mBuffer, mBufferSize);
+   // Native callbacks may hold argument or result pointers into the old buffer.
+   mRetired.push_back(mBuffer);
+   mBuffer = nb;
+   mBufferSize = (U32)newSize;
+   return true;
+}
+
+void StringStack::releaseRetired()
+{
+   for (char* b : mRetired)
+      free(b);
+   mRetired.clear();
+}
+
+void StringStack::setStringValue(const char* s)
+{
+   if (!s)
+   {
+      setEmpty();
+      return;
+   }
+   setStringValue(s, (U32)strlen(s));
+}
+
+void StringStack::setStringValue(const char* s, U32 len)
+{
+   // s may point into the buffer (even into the part a growth would copy).
+   if ((U64)mStart + len + 1 > mBufferSize)
+   {
+      const char* old = mBuffer;
+      U32 oldSize = mBufferSize;
+      if (!validateBufferSize((U64)mStart + len + 1))
+      {
+         setEmpty();
+         return;
+      }
+      if (s >= old && s < old + oldSize)
+         s = mBuffer + (s - old);
+   }
+   memmove(mBuffer + mStart, s, len);
+   mLen = len;
+   mBuffer[mStart + len] = 0;
+}
+
+void StringStack::setIntValue(S64 i)
+{
+   if (!validateBufferSize((U64)mStart + 16))
+      return;
+   mLen = consoleFormatInt(mBuffer + mStart, (S32)i);
+}
+
+void StringStack::setFloatValue(F64 v)
+{
+   if (!validateBufferSize((U64)mStart + FormatBufferSize))
+      return;
+   mLen = consoleFormatFloat(mBuffer + mStart, v);
+}
+
+char* StringStack::reserve(U32 size)
+{
+   U64 at = (U64)mStart + mLen + 1;
+   if (!validateBufferSize(at + size + 1))
+      return nullptr;
+   // Later strings begin behind the reserved space; the enclosing frame's pop gives it back.
+   mStart = (U32)(at + size);
+   mLen = 0;
+   mBuffer[mStart] = 0;
+   char* r = mBuffer + at;
+   r[0] = 0;
+   return r;
+}
+
+void StringStack::advance()
+{
+   if (!pushStart())
+      return;
+   mStart += mLen;
+   mLen = 0;
+}
+
+void StringStack::advanceChar(char c)
+{
+   if (!validateBufferSize((U64)mStart + mLen + 2))
+      return;
+   if (!pushStart())
+      return;
+   mBuffer[mStart + mLen] = c;
+   mStart += mLen + 1;
+   mLen = 0;
+   mBuffer[mStart] = 0;
+}
+
+void StringStack::rewind()
+{
+   if (mStartStackSize == 0)
+      return;
+   U32 s = mStartOffsets[--mStartStackSize];
+   mLen = mStart + mLen - s;
+   mStart = s;
+}
+
+void StringStack::rewindTerminate()
+{
+   if (mStartStackSize == 0)
+      return;
+   mBuffer[mStart] = 0;
+   U32 s = mStartOffsets[--mStartStackSize];
+   mLen = mStart - s;
+   mStart = s;
+   // The joined text may hold a separator NUL (advanceNul); the string ends there.
+   mLen = (U32)strnlen(mBuffer + mStart, mLen);
+}
+
+static inline bool equalNoCase(const char* a, const char* b)
+{
+   for (;; a++, b++)
+   {
+      unsigned char ca = (unsigned char)*a, cb = (unsigned char)*b;
+      if (ca != cb)
+      {
+         if (ca >= 'A' && ca <= 'Z')
+            ca += 32;
+         if (cb >= 'A' && cb <= 'Z')
+            cb += 32;
+         if (ca != cb)
+            return false;
+      }
+      if (!ca)
+         return true;
+   }
+}
+
+U32 StringStack::compare()
+{
+   if (mStartStackSize == 0)
+      return 0;
+   U32 s = mStartOffsets[--mStartStackSize];
+   U32 ret = equalNoCase(mBuffer + s, mBuffer + mStart) ? 1 : 0;
+   mStart = s;
+   mLen = 0;
+   mBuffer[mStart] = 0;
+   return ret;
+}
+
+void StringStack::pushFrame()
+{
+   if (mNumFrames >= MaxStackDepth || mStartStackSize >= MaxStackDepth)
+   {
+      mOverflow = true;
+      return;
+   }
+   mFrameOffsets[mNumFrames++] = mStartStackSize;
+   mStartOffsets[mStartStackSize++] = mStart;
+   // The first argument begins behind the current string, which stays intact.
+   if (!validateBufferSize((U64)mStart + mLen + 2))
+      return;
+   mStart += mLen + 1;
+   mLen = 0;
+   mBuffer[mStart] = 0;
+}
+
+void StringStack::popFrame()
+{
+   if (mNumFrames == 0)
+      return;
+   mStartStackSize = mFrameOffsets[--mNumFrames];
+   mStart = mStartOffsets[mStartStackSize];
+   mLen = 0;
+}
+
+void StringStack::getArgcArgv(const char* name, U32* argc, const char*** argv, bool popStackFrame)
+{
+   U32 startStack = mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0;
+   U32 argCount = mStartStackSize > startStack ? mStartStackSize - startStack : 0;
+   if (argCount > MaxArgs)
+      argCount = MaxArgs;
+   mArgV[0] = name;
+   for (U32 i = 0; i < argCount; i++)
+      mArgV[i + 1] = mBuffer + mStartOffsets[startStack + i];
+   *argc = argCount + 1;
+   *argv = mArgV;
+   if (popStackFrame)
+      popFrame();
+}
+
+void StringStack::reset()
+{
+   mStart = 0;
+   mLen = 0;
+   mStartStackSize = 0;
+   mNumFrames = 0;
+   mBuffer[0] = 0;
+   mOverflow = false;
+}

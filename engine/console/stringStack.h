@@ -1,0 +1,130 @@
+#pragma once
+// The interpreter's value stacks: integers, floats and strings.
+//
+// The string stack is one character buffer. The current string starts at mStart and
+// is mLen bytes long; "advancing" pushes the current start and begins the next string
+// behind it, "rewinding" pops back and joins. Call frames mark where their arguments
+// begin. Positions are offsets because the buffer grows; when it grows, the old buffer
+// is kept alive until the outermost script run ends, so argument and return pointers
+// handed to native callbacks stay valid for the whole call.
+//
+// All three stacks are bounds-checked: an overflow sets the overflow flag, which makes
+// every active run unwind to the outermost one (the interpreter prints the message).
+#include <vector>
+#include "platform/types.h"
+
+struct StringStack
+{
+   enum
+   {
+      MaxStackDepth = 1024,
+      MaxArgs = 20,
+      InitialSize = 8192 + 2048,
+      FormatBufferSize = 32,
+   };
+
+   char* mBuffer = nullptr;
+   U32 mBufferSize = 0;
+   U32 mStart = 0;           // offset of the current string
+   U32 mLen = 0;             // its length
+
+   U32 mStartOffsets[MaxStackDepth];
+   U32 mStartStackSize = 0;
+   U32 mFrameOffsets[MaxStackDepth];
+   U32 mNumFrames = 0;
+
+   const char* mArgV[MaxArgs + 1];
+
+   std::vector<char*> mRetired;   // buffers replaced by growth, freed at the outermost exit
+   bool mOverflow = false;
+
+   StringStack();
+   ~StringStack();
+   StringStack(const StringStack&) = delete;
+   StringStack& operator=(const StringStack&) = delete;
+
+   // Makes room for size bytes from the buffer's start; false (overflow flag set) only
+   // when the request cannot be represented.
+   inline bool validateBufferSize(U64 size)
+   {
+      if (size <= mBufferSize)
+         return true;
+      return grow(size);
+   }
+   bool grow(U64 size);
+
+   // Frees retired buffers (only when nothing can point into them).
+   void releaseRetired();
+
+   inline char* getStringValue() { return mBuffer + mStart; }
+   inline U32 getStringLength() const { return mLen; }
+
+   void setStringValue(const char* s);
+   void setStringValue(const char* s, U32 len);
+   void setIntValue(S64 i);       // "%d" of the low 32 bits
+   void setFloatValue(F64 v);     // "%g"
+   void setEmpty()
+   {
+      mLen = 0;
+      mBuffer[mStart] = 0;
+   }
+
+   // Space behind the current string that no later string write reaches until the
+   // enclosing frame is popped (or the stack is reset).
+   char* reserve(U32 size);
+
+   inline bool pushStart()
+   {
+      if (mStartStackSize >= MaxStackDepth)
+      {
+         mOverflow = true;
+         return false;
+      }
+      mStartOffsets[mStartStackSize++] = mStart;
+      return true;
+   }
+
+   void advance();
+   void advanceChar(char c);
+   void advanceNul() { advanceChar(0); }
+   void rewind();
+   void rewindTerminate();
+   // Pops and compares the popped string with the current one without case.
+   U32 compare();
+
+   void pushFrame();
+   void popFrame();
+
+   // The strings pushed since the last pushFrame (at most MaxArgs), behind argv[0] = name.
+   void getArgcArgv(const char* name, U32* argc, const char*** argv, bool popStackFrame = false);
+
+   // Empties the stack (start of the outermost run).
+   void reset();
+
+   // Positions to restore after an unwinding overflow.
+   struct Mark
+   {
+      U32 start, len, startStackSize, numFrames;
+   };
+   Mark mark() const { return Mark{mStart, mLen, mStartStackSize, mNumFrames}; }
+   void restore(const Mark& m)
+   {
+      mStart = m.start;
+      mLen = 0;
+      mStartStackSize = m.startStackSize;
+      mNumFrames = m.numFrames;
+      mBuffer[mStart] = 0;
+   }
+};
+
+extern StringStack STR;
+
+// Number of script runs active (CodeBlock::exec nesting); 0 when no script is running.
+extern U32 gInterpreterDepth;
+// When no script runs, empties the string stack so a call from native code starts clean,
+// unless one of the arguments points into it (a previous result passed on).
+void resetStringStackIfIdle(S32 argc, const char** argv);
+
+// Number to text as the console writes it: "%d" and "%g" (C locale). Return the length.
+U32 consoleFormatInt(char* buf, S32 value);
+U32 consoleFormatFloat(char* buf, F64 value);   // buf needs 32 bytes
