@@ -55,6 +55,12 @@ public:
    bool   hasCapability(Capability cap) const { return (mCapability & U32(cap)) != 0; }
    bool   isOpen() const { return mHandle >= 0; }
 
+#ifdef ORVANE_TEST_SEAMS
+   /// Test seam: called with every system transfer a File makes ('r' or 'w', byte count).
+   typedef void (*TransferObserver)(char kind, U32 size);
+   static void setTransferObserver(TransferObserver observer);
+#endif
+
 private:
    Status setStatusFromErrno(int err);
 
