@@ -20,7 +20,9 @@ void mRandomSetGlobalSeed(U32 s)
 
 F32 MRandomGenerator::nextFloat()
 {
-   return F32(F64(U32(next())) * (1.0 / 2147483648.0));
+   // Values within 2^-25 of 1 would round up to 1.0 in single precision: keep them below.
+   const F32 f = F32(F64(U32(next())) * (1.0 / 2147483648.0));
+   return f < 1.0f ? f : 0.99999994f;
 }
 
 S32 MRandomGenerator::randI(S32 low, S32 high)
