@@ -3,6 +3,7 @@
 // shrinking the count keeps the storage. Elements of any type are handled correctly: trivially
 // copyable ones move as raw bytes, others are move-constructed and destroyed one by one.
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <type_traits>
 #include <utility>
