@@ -974,6 +974,12 @@ U32 getFrameDepth()
    return gScriptState.getStackDepth();
 }
 
+void setCurrentFile(StringTableEntry file, StringTableEntry root)
+{
+   gConFile = file ? file : "";
+   gConRoot = root ? root : "";
+}
+
 VariableDictionary& getGlobalVars()
 {
    return gScriptState.globalVars;

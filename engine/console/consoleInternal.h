@@ -293,6 +293,8 @@ namespace Con
    bool isTracing();
    // Number of active script frames.
    U32 getFrameDepth();
+   // $Con::File and $Con::Root (set by the interpreter for the block it runs).
+   void setCurrentFile(StringTableEntry file, StringTableEntry root);
    // The global variable dictionary.
    VariableDictionary& getGlobalVars();
 }

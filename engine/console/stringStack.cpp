@@ -216,7 +216,7 @@ U32 StringStack::compare()
 
 void StringStack::pushFrame()
 {
-   if (mNumFrames >= MaxStackDepth || mStartStackSize >= MaxStackDepth)
+   if (mNumFrames >= MaxFrames || mStartStackSize >= MaxStackDepth)
    {
       mOverflow = true;
       return;
@@ -253,6 +253,18 @@ void StringStack::getArgcArgv(const char* name, U32* argc, const char*** argv, b
    *argv = mArgV;
    if (popStackFrame)
       popFrame();
+}
+
+U32 StringStack::getArgs(const char* name, const char** argv)
+{
+   U32 startStack = mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0;
+   U32 argCount = mStartStackSize > startStack ? mStartStackSize - startStack : 0;
+   if (argCount > MaxArgs)
+      argCount = MaxArgs;
+   argv[0] = name;
+   for (U32 i = 0; i < argCount; i++)
+      argv[i + 1] = mBuffer + mStartOffsets[startStack + i];
+   return argCount + 1;
 }
 
 void StringStack::reset()

@@ -17,7 +17,8 @@ struct StringStack
 {
    enum
    {
-      MaxStackDepth = 1024,
+      MaxStackDepth = 8192,      // string starts (arguments, joins)
+      MaxFrames = 1024,          // call frames: the deepest script recursion
       MaxArgs = 20,
       InitialSize = 8192 + 2048,
       FormatBufferSize = 32,
@@ -30,7 +31,7 @@ struct StringStack
 
    U32 mStartOffsets[MaxStackDepth];
    U32 mStartStackSize = 0;
-   U32 mFrameOffsets[MaxStackDepth];
+   U32 mFrameOffsets[MaxFrames];
    U32 mNumFrames = 0;
 
    const char* mArgV[MaxArgs + 1];
@@ -97,6 +98,8 @@ struct StringStack
 
    // The strings pushed since the last pushFrame (at most MaxArgs), behind argv[0] = name.
    void getArgcArgv(const char* name, U32* argc, const char*** argv, bool popStackFrame = false);
+   // The same into the caller's array of MaxArgs + 1 entries.
+   U32 getArgs(const char* name, const char** argv);
 
    // Empties the stack (start of the outermost run).
    void reset();

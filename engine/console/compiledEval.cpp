@@ -1,0 +1,1270 @@
+// The interpreter: runs a code block's instructions from a given ip.
+//
+// Three value stacks are shared by all nested runs: 64-bit integers, doubles and the
+// string stack (console/stringStack.h). All are bounds-checked; an overflow prints
+// "script stack overflow" once and every active run unwinds to the outermost one,
+// which returns "".
+//
+// Call sites: a global call (`CallResolve`) caches its namespace entry in its kind
+// word together with the low 16 bits of the namespace change counter; when packages
+// are (de)activated or a function is (re)defined the counter moves and the call site
+// resolves again, so overrides are seen at once. The kind word of a resolved site holds
+// (entry pointer) | (counter << 48); an unresolved one holds the kind (0, 1 or 2).
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/codeBlock.h"
+#include "console/compiler.h"
+#include "console/console.h"
+#include "console/consoleInternal.h"
+#include "console/consoleObject.h"
+#include "console/simBase.h"
+#include "console/stringStack.h"
+#include "core/stringTable.h"
+#include "platform/platformString.h"
+
+using namespace Compiler;
+
+namespace
+{
+   enum
+   {
+      IntStackSize = 4096,
+      FloatStackSize = 4096,
+      // Deepest nesting of runs (script calls, evals, callbacks into script).
+      MaxRunDepth = 1100,
+   };
+
+   S64 intStack[IntStackSize + 1];
+   F64 floatStack[FloatStackSize + 1];
+   U32 intTop = 0;     // index of the top element; 0 is a guard slot
+   U32 floatTop = 0;
+
+   bool gUnwinding = false;
+
+   // Pending documentation of the next function or class.
+   const char* curFNDocBlock = nullptr;
+   const char* curNSDocBlock = nullptr;
+   std::string curNSDocClass;
+
+   const U64 kEntryMask = (U64(1) << 48) - 1;
+}
+
+static void reportOverflow(CodeBlock* block, U32 ip)
+{
+   if (gUnwinding)
+      return;
+   gUnwinding = true;
+   Con::printError("%s: script stack overflow", block->getFileLine(ip));
+}
+
+static inline bool pushInt(S64 v)
+{
+   if (intTop >= IntStackSize)
+      return false;
+   intStack[++intTop] = v;
+   return true;
+}
+
+static inline bool pushFloat(F64 v)
+{
+   if (floatTop >= FloatStackSize)
+      return false;
+   floatStack[++floatTop] = v;
+   return true;
+}
+
+static inline S64 popInt()
+{
+   return intTop ? intStack[intTop--] : 0;
+}
+
+static inline F64 popFloat()
+{
+   return floatTop ? floatStack[floatTop--] : 0.0;
+}
+
+static inline S64 floatToInt(F64 v)
+{
+   if (v != v)
+      return 0;
+   if (v >= 9.2233720368547758e18)
+      return INT64_MAX;
+   if (v <= -9.2233720368547758e18)
+      return INT64_MIN;
+   return (S64)v;
+}
+
+// Word n (0-2) of a space-separated text, and its replacement.
+static std::string getComponent(const char* text, U32 index)
+{
+   const char* p = text;
+   for (U32 i = 0; i < index; i++)
+   {
+      const char* sp = strchr(p, ' ');
+      if (!sp)
+         return std::string();
+      p = sp + 1;
+   }
+   const char* end = strchr(p, ' ');
+   return end ? std::string(p, end - p) : std::string(p);
+}
+
+static std::string setComponent(const char* text, U32 index, const char* value)
+{
+   std::string out;
+   const char* p = text;
+   U32 i = 0;
+   for (; i < index; i++)
+   {
+      const char* sp = strchr(p, ' ');
+      if (!sp)
+      {
+         out += p;
+         p += strlen(p);
+         // Missing words are added as single spaces.
+         for (; i < index; i++)
+            out += ' ';
+         break;
+      }
+      out.append(p, sp - p + 1);
+      p = sp + 1;
+   }
+   out += value;
+   if (*p)
+   {
+      const char* end = strchr(p, ' ');
+      if (end)
+         out += end;
+   }
+   return out;
+}
+
+static S32 componentIndex(StringTableEntry field)
+{
+   if (!field || !field[0] || field[1])
+      return -1;
+   char c = field[0];
+   if (c == 'x' || c == 'X')
+      return 0;
+   if (c == 'y' || c == 'Y')
+      return 1;
+   if (c == 'z' || c == 'Z')
+      return 2;
+   return -1;
+}
+
+static std::string namespaceChain(Namespace* ns)
+{
+   std::string out;
+   for (; ns; ns = ns->mParent)
+   {
+      if (!out.empty())
+         out += " -> ";
+      out += ns->mName ? ns->mName : "";
+   }
+   return out;
+}
+
+const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc,
+                            const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
+{
+   if (gInterpreterDepth == 0)
+   {
+      resetStringStackIfIdle((S32)argc, argv);
+      gUnwinding = false;
+      intTop = 0;
+      floatTop = 0;
+   }
+   if (gUnwinding)
+      return "";
+   if (gInterpreterDepth >= MaxRunDepth)
+   {
+      reportOverflow(this, ip);
+      return "";
+   }
+
+   incRef();
+   gInterpreterDepth++;
+
+   const StringStack::Mark strMark = STR.mark();
+   const U32 intMark = intTop;
+   const U32 floatMark = floatTop;
+
+   F64* curFloatTable;
+   char* curStringTable;
+   StringTableEntry thisFunctionName = nullptr;
+   bool popFrame = false;
+
+   if (argv)
+   {
+      // A function call: ip is the word after DefineFunction.
+      thisFunctionName = (StringTableEntry)code[ip];
+      U32 fnArgc = (U32)code[ip + 5];
+      U32 filled = argc > 0 ? argc - 1 : 0;
+      if (filled > fnArgc)
+         filled = fnArgc;
+
+      if (gScriptState.traceOn)
+      {
+         std::string line = "Entering ";
+         if (packageName)
+         {
+            line += "[";
+            line += packageName;
+            line += "]";
+         }
+         if (thisNamespace && thisNamespace->mName)
+         {
+            line += thisNamespace->mName;
+            line += "::";
+         }
+         line += thisFunctionName;
+         line += "(";
+         for (U32 i = 0; i < filled; i++)
+         {
+            if (i)
+               line += ", ";
+            line += argv[i + 1];
+         }
+         line += ")";
+         Con::printMessage("%s", line.c_str());
+      }
+
+      gScriptState.pushFrame(thisFunctionName, thisNamespace);
+      popFrame = true;
+      VariableDictionary* frame = gScriptState.stack.back();
+      for (U32 i = 0; i < filled; i++)
+      {
+         StringTableEntry var = (StringTableEntry)code[ip + 6 + i];
+         if (var)
+            frame->add(var)->setStringValue(argv[i + 1]);
+      }
+      ip = ip + fnArgc + 6;
+      curFloatTable = functionFloats;
+      curStringTable = functionStrings;
+   }
+   else
+   {
+      curFloatTable = globalFloats;
+      curStringTable = globalStrings;
+      if (setFrame < 0)
+      {
+         gScriptState.pushFrame(nullptr, nullptr);
+         popFrame = true;
+      }
+      else if (!gScriptState.stack.empty())
+      {
+         S32 index = (S32)gScriptState.stack.size() - 1 - setFrame;
+         if (index < 0)
+            index = 0;
+         gScriptState.pushFrameRef(index);
+         popFrame = true;
+      }
+   }
+
+   CodeBlock* saveCodeBlock = smCurrentCodeBlock;
+   smCurrentCodeBlock = this;
+   if (name && saveCodeBlock != this)
+      Con::setCurrentFile(name, mRoot);
+
+   SimObject* curObject = nullptr;
+   SimObject* prevObject = nullptr;
+   SimObject* currentNewObject = nullptr;
+   StringTableEntry curField = nullptr;
+   StringTableEntry prevField = nullptr;
+   std::string curFieldArray;
+   std::string prevFieldArray;
+   U32 failJump = 0;
+   struct Creation
+   {
+      SimObject* newObject;
+      U32 failJump;
+   };
+   std::vector<Creation> creationStack;
+   const char* callArgv[StringStack::MaxArgs + 1];
+
+   auto fieldIndex = [&](const std::string& s) -> const char* { return s.empty() ? nullptr : s.c_str(); };
+
+   // Leaves the object being created and goes to its failure ip.
+   auto failCreation = [&]() {
+      ip = failJump;
+      if (!creationStack.empty())
+      {
+         currentNewObject = creationStack.back().newObject;
+         failJump = creationStack.back().failJump;
+         creationStack.pop_back();
+      }
+      else
+         currentNewObject = nullptr;
+   };
+
+   U32 instruction;
+   for (;;)
+   {
+      if (ip >= codeSize)
+         break;
+      instruction = (U32)code[ip++];
+   dispatch:
+      switch (instruction)
+      {
+         case DefineFunction:
+         {
+            StringTableEntry fnName = (StringTableEntry)code[ip];
+            StringTableEntry fnNamespace = (StringTableEntry)code[ip + 1];
+            StringTableEntry fnPackage = (StringTableEntry)code[ip + 2];
+            bool hasBody = code[ip + 3] != 0;
+            U32 endIp = (U32)code[ip + 4];
+            if (!noCalls)
+            {
+               Namespace::unlinkPackages();
+               Namespace* ns = Namespace::find(fnNamespace, fnPackage);
+               ns->addFunction(fnName, this, hasBody ? ip : 0, curFNDocBlock);
+               if (curNSDocBlock && fnNamespace && !dStricmp(fnNamespace, curNSDocClass.c_str()))
+               {
+                  ns->setUsage(curNSDocBlock);
+                  curNSDocBlock = nullptr;
+               }
+               Namespace::relinkPackages();
+            }
+            curFNDocBlock = nullptr;
+            ip = endIp;
+            break;
+         }
+
+         case CreateObject:
+         {
+            StringTableEntry objParent = (StringTableEntry)code[ip];
+            bool isDataBlock = code[ip + 1] != 0;
+            bool isInternal = code[ip + 2] != 0;
+            bool isMessage = code[ip + 3] != 0;
+            U32 thisFailJump = (U32)code[ip + 4];
+            ip += 5;
+
+            if (currentNewObject)
+               creationStack.push_back({currentNewObject, failJump});
+            failJump = thisFailJump;
+
+            if (noCalls)
+            {
+               STR.popFrame();
+               failCreation();
+               break;
+            }
+
+            // Copy the arguments: creating the object may run script.
+            U32 callArgc = STR.getArgs(nullptr, callArgv);
+            STR.popFrame();
+            std::vector<std::string> args;
+            for (U32 i = 1; i < callArgc; i++)
+               args.emplace_back(callArgv[i]);
+            while (args.size() < 2)
+               args.emplace_back();
+            const char* className = args[0].c_str();
+            const char* objName = args[1].c_str();
+
+            currentNewObject = nullptr;
+            if (isDataBlock && objName[0])
+            {
+               SimDataBlockGroup* dbGroup = Sim::getDataBlockGroup();
+               SimObject* db = dbGroup ? dbGroup->findObject(StringTable->insert(objName)) : nullptr;
+               if (db)
+               {
+                  if (dStricmp(db->getClassName(), className))
+                  {
+                     Con::printError("Cannot re-declare data block %s with a different class.", objName);
+                     failCreation();
+                     break;
+                  }
+                  currentNewObject = db;
+               }
+            }
+
+            if (!currentNewObject)
+            {
+               ConsoleObject* object = AbstractClassRep::createByName(className);
+               if (!object)
+               {
+                  Con::printError("%s: Unable to instantiate non-conobject class %s.", getFileLine(ip - 6), className);
+                  failCreation();
+                  break;
+               }
+               if (isDataBlock)
+               {
+                  SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(object);
+                  if (!dataBlock)
+                  {
+                     Con::printError("%s: Unable to instantiate non-datablock class %s.", getFileLine(ip - 6), className);
+                     delete object;
+                     failCreation();
+                     break;
+                  }
+                  dataBlock->assignId();
+               }
+               currentNewObject = dynamic_cast<SimObject*>(object);
+               if (!currentNewObject)
+               {
+                  Con::printError("%s: Unable to instantiate non-SimObject class %s.", getFileLine(ip - 6), className);
+                  delete object;
+                  failCreation();
+                  break;
+               }
+
+               if (!isMessage && objParent && objParent[0])
+               {
+                  SimObject* parent = Sim::resolveObject(objParent);
+                  if (parent)
+                     currentNewObject->copyFieldsFrom(parent);
+                  else
+                     Con::printError("%s: Unable to find parent object %s for %s.", getFileLine(ip - 6), objParent, className);
+               }
+
+               if (objName[0])
+               {
+                  if (isInternal)
+                     currentNewObject->setInternalName(objName);
+                  else
+                     currentNewObject->assignName(objName);
+               }
+
+               std::vector<const char*> ctorArgs;
+               for (size_t i = 2; i < args.size(); i++)
+                  ctorArgs.push_back(args[i].c_str());
+               if (!currentNewObject->processArguments((S32)ctorArgs.size(), ctorArgs.data()))
+               {
+                  delete currentNewObject;
+                  currentNewObject = nullptr;
+                  failCreation();
+                  break;
+               }
+               if (!isDataBlock)
+                  currentNewObject->setFlags(SimObject::ModStaticFields | SimObject::ModDynamicFields);
+            }
+            break;
+         }
+
+         case AddObject:
+         {
+            bool placeAtRoot = code[ip++] != 0;
+            curFNDocBlock = nullptr;
+            curNSDocBlock = nullptr;
+            if (!currentNewObject)
+            {
+               failCreation();
+               break;
+            }
+            if (!currentNewObject->isProperlyAdded())
+            {
+               if (!currentNewObject->registerObject())
+               {
+                  const char* nm = currentNewObject->getName();
+                  Con::printWarning("%s: Register object failed for object %s of class %s.", getFileLine(ip - 2),
+                                    nm ? nm : "", currentNewObject->getClassName());
+                  delete currentNewObject;
+                  currentNewObject = nullptr;
+                  failCreation();
+                  break;
+               }
+            }
+
+            if (SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(currentNewObject))
+            {
+               char errorBuffer[256];
+               errorBuffer[0] = 0;
+               if (!dataBlock->prepareForUse(true, errorBuffer))
+               {
+                  const char* nm = currentNewObject->getName();
+                  Con::printError("%s: preload failed for %s: %s.", getFileLine(ip - 2), nm ? nm : "", errorBuffer);
+                  dataBlock->deleteObject();
+                  currentNewObject = nullptr;
+                  failCreation();
+                  break;
+               }
+            }
+
+            if (!placeAtRoot || !currentNewObject->getGroup())
+            {
+               SimGroup* root = Sim::getRootGroup();
+               if (!placeAtRoot)
+               {
+                  SimObject* enclosing = intTop ? Sim::findObjectById((SimObjectId)intStack[intTop]) : nullptr;
+                  if (SimGroup* grp = dynamic_cast<SimGroup*>(enclosing))
+                     grp->addObject(currentNewObject);
+                  else if (SimSet* set = dynamic_cast<SimSet*>(enclosing))
+                  {
+                     if (root)
+                        root->addObject(currentNewObject);
+                     set->addObject(currentNewObject);
+                  }
+                  else if (root)
+                     root->addObject(currentNewObject);
+               }
+               else
+               {
+                  SimGroup* grp = nullptr;
+                  const char* ig = Con::getGlobalVariable("$instantGroup");
+                  if (ig[0])
+                     grp = dynamic_cast<SimGroup*>(Sim::resolveObject(ig));
+                  if (grp)
+                     grp->addObject(currentNewObject);
+                  else if (root)
+                     root->addObject(currentNewObject);
+               }
+            }
+
+            if (placeAtRoot)
+            {
+               if (intTop)
+                  intStack[intTop] = currentNewObject->getId();
+               else if (!pushInt(currentNewObject->getId()))
+                  reportOverflow(this, ip);
+            }
+            else if (!pushInt(currentNewObject->getId()))
+               reportOverflow(this, ip);
+            break;
+         }
+
+         case EndObject:
+         {
+            bool keep = code[ip++] != 0;
+            if (!keep)
+               popInt();
+            if (!creationStack.empty())
+            {
+               currentNewObject = creationStack.back().newObject;
+               failJump = creationStack.back().failJump;
+               creationStack.pop_back();
+            }
+            else
+               currentNewObject = nullptr;
+            break;
+         }
+
+         case JumpIfFloatFalse:
+            if (popFloat() == 0.0)
+               ip = (U32)code[ip];
+            else
+               ip++;
+            break;
+         case JumpIfFloatTrue:
+            if (popFloat() != 0.0)
+               ip = (U32)code[ip];
+            else
+               ip++;
+            break;
+         case JumpIfIntFalse:
+            if (popInt() == 0)
+               ip = (U32)code[ip];
+            else
+               ip++;
+            break;
+         case JumpIfIntTrue:
+            if (popInt() != 0)
+               ip = (U32)code[ip];
+            else
+               ip++;
+            break;
+         case JumpIfIntFalseKeep:
+            if (intTop && intStack[intTop] == 0)
+               ip = (U32)code[ip];
+            else
+            {
+               popInt();
+               ip++;
+            }
+            break;
+         case JumpIfIntTrueKeep:
+            if (intTop && intStack[intTop] != 0)
+               ip = (U32)code[ip];
+            else
+            {
+               popInt();
+               ip++;
+            }
+            break;
+         case Jump:
+            ip = (U32)code[ip];
+            break;
+
+         case CompareEqual:
+         case CompareGreater:
+         case CompareGreaterEqual:
+         case CompareLess:
+         case CompareLessEqual:
+         case CompareNotEqual:
+         {
+            F64 left = popFloat();
+            F64 right = popFloat();
+            bool r;
+            switch (instruction)
+            {
+               case CompareEqual: r = left == right; break;
+               case CompareGreater: r = left > right; break;
+               case CompareGreaterEqual: r = left >= right; break;
+               case CompareLess: r = left < right; break;
+               case CompareLessEqual: r = left <= right; break;
+               default: r = left != right; break;
+            }
+            pushInt(r ? 1 : 0);
+            break;
+         }
+
+         case Xor:
+         case BitAnd:
+         case BitOr:
+         case ShiftRight:
+         case ShiftLeft:
+         case Mod:
+         case LogicalAnd:
+         case LogicalOr:
+         {
+            S64 left = popInt();
+            S64 right = popInt();
+            S64 r;
+            switch (instruction)
+            {
+               case Xor: r = left ^ right; break;
+               case BitAnd: r = left & right; break;
+               case BitOr: r = left | right; break;
+               // Shift counts wrap at 64 as the processor's do.
+               case ShiftRight: r = left >> (right & 63); break;
+               case ShiftLeft: r = (S64)((U64)left << (right & 63)); break;
+               case Mod: r = (right == 0 || right == -1) ? 0 : left % right; break;
+               case LogicalAnd: r = (left && right) ? 1 : 0; break;
+               default: r = (left || right) ? 1 : 0; break;
+            }
+            pushInt(r);
+            break;
+         }
+
+         case Not:
+            if (intTop)
+               intStack[intTop] = intStack[intTop] == 0 ? 1 : 0;
+            break;
+         case NotFloat:
+            pushInt(popFloat() == 0.0 ? 1 : 0);
+            break;
+         case Complement:
+            if (intTop)
+               intStack[intTop] = ~intStack[intTop];
+            break;
+
+         case Add:
+         case Subtract:
+         case Multiply:
+         case Divide:
+         {
+            F64 left = popFloat();
+            F64 right = popFloat();
+            F64 r;
+            switch (instruction)
+            {
+               case Add: r = left + right; break;
+               case Subtract: r = left - right; break;
+               case Multiply: r = left * right; break;
+               default: r = left / right; break;
+            }
+            pushFloat(r);
+            break;
+         }
+         case Negate:
+            if (floatTop)
+               floatStack[floatTop] = -floatStack[floatTop];
+            break;
+
+         case SetVariable:
+         case SetVariableFromString:
+         case SetVariableCreate:
+         case SetVariableFromStringCreate:
+         {
+            StringTableEntry var;
+            if (instruction == SetVariable || instruction == SetVariableCreate)
+               var = (StringTableEntry)code[ip++];
+            else
+               var = StringTable->insert(STR.getStringValue());
+            bool create = instruction == SetVariableCreate || instruction == SetVariableFromStringCreate;
+
+            prevField = nullptr;
+            prevObject = nullptr;
+            curObject = nullptr;
+            curFNDocBlock = nullptr;
+            curNSDocBlock = nullptr;
+
+            VariableEntry* ve = nullptr;
+            if (var && var[0] == '$')
+               ve = create ? gScriptState.globalVars.add(var) : gScriptState.globalVars.lookup(var);
+            else if (!gScriptState.stack.empty())
+               ve = create ? gScriptState.stack.back()->add(var) : gScriptState.stack.back()->lookup(var);
+            else if (create)
+               Con::printWarningOfType(ConsoleLogEntry::Script, "Accessing local variable in global scope... failed: %s", var);
+            if (!ve && !create && Con::gWarnUndefinedScriptVariables)
+               Con::printWarningOfType(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", var);
+            gScriptState.currentVariable = ve;
+            break;
+         }
+
+         case LoadVariableInt:
+         {
+            VariableEntry* ve = gScriptState.currentVariable;
+            if (!pushInt(ve ? ve->getIntValue() : 0))
+               reportOverflow(this, ip);
+            break;
+         }
+         case LoadVariableFloat:
+         {
+            VariableEntry* ve = gScriptState.currentVariable;
+            if (!pushFloat(ve ? ve->getFloatValue() : 0.0))
+               reportOverflow(this, ip);
+            break;
+         }
+         case LoadVariableString:
+         {
+            VariableEntry* ve = gScriptState.currentVariable;
+            if (!ve)
+               STR.setEmpty();
+            else if (ve->type == VariableEntry::TypeInternalString)
+            {
+               if (ve->sval)
+                  STR.setStringValue(ve->sval);
+               else
+                  STR.setEmpty();
+            }
+            else if (ve->type == VariableEntry::TypeInternalFloat)
+               STR.setFloatValue(ve->fval);
+            else if (ve->type == VariableEntry::TypeInternalInt)
+               STR.setIntValue(ve->ival);
+            else
+               STR.setStringValue(ve->getStringValue());
+            break;
+         }
+
+         case SaveVariableInt:
+            if (gScriptState.currentVariable)
+               gScriptState.currentVariable->setIntValue((S32)(intTop ? intStack[intTop] : 0));
+            break;
+         case SaveVariableFloat:
+            if (gScriptState.currentVariable)
+               gScriptState.currentVariable->setFloatValue((F32)(floatTop ? floatStack[floatTop] : 0.0));
+            break;
+         case SaveVariableString:
+            if (gScriptState.currentVariable)
+               gScriptState.currentVariable->setStringValue(STR.getStringValue(), STR.getStringLength());
+            break;
+
+         case SetObject:
+         {
+            prevObject = curObject;
+            const char* text = STR.getStringValue();
+            if (strchr(text, ' '))
+               curObject = nullptr;
+            else
+               curObject = Sim::resolveObject(text);
+            break;
+         }
+         case SetObjectNew:
+            curObject = currentNewObject;
+            break;
+         case SetObjectChild:
+         {
+            bool recursive = code[ip++] != 0;
+            S64 id = 0;
+            if (curObject)
+            {
+               SimGroup* group = dynamic_cast<SimGroup*>(curObject);
+               if (group)
+               {
+                  SimObject* child = group->findObjectByInternalName(StringTable->insert(STR.getStringValue()), recursive);
+                  id = child ? child->getId() : 0;
+               }
+               else
+               {
+                  const char* nm = curObject->getName();
+                  Con::printErrorOfType(ConsoleLogEntry::Script, "%s: Attempt to use -> on non-group %s of class %s.",
+                                        getFileLine(ip - 2), nm ? nm : "", curObject->getClassName());
+               }
+            }
+            if (!pushInt(id))
+               reportOverflow(this, ip);
+            break;
+         }
+
+         case SetField:
+            prevField = curField;
+            prevFieldArray = curFieldArray;
+            curField = (StringTableEntry)code[ip++];
+            curFieldArray.clear();
+            break;
+         case SetFieldIndex:
+            curFieldArray = STR.getStringValue();
+            break;
+
+         case LoadFieldInt:
+         case LoadFieldFloat:
+         case LoadFieldString:
+         {
+            std::string component;
+            const char* val;
+            if (curObject)
+            {
+               val = curObject->readField(curField, fieldIndex(curFieldArray));
+               if (!val)
+                  val = "";
+            }
+            else
+            {
+               // Component access: ".x", ".y", ".z" of a vector text.
+               S32 index = componentIndex(curField);
+               const char* source;
+               std::string sourceHold;
+               if (prevObject && prevField)
+               {
+                  const char* v = prevObject->readField(prevField, fieldIndex(prevFieldArray));
+                  sourceHold = v ? v : "";
+                  source = sourceHold.c_str();
+               }
+               else
+                  source = STR.getStringValue();
+               if (index >= 0 && source[0])
+                  component = getComponent(source, (U32)index);
+               val = component.c_str();
+            }
+            bool ok = true;
+            if (instruction == LoadFieldInt)
+               ok = pushInt(Con::textToS32(val));
+            else if (instruction == LoadFieldFloat)
+               ok = pushFloat(Con::textToF64(val));
+            else
+               STR.setStringValue(val);
+            if (!ok)
+               reportOverflow(this, ip);
+            break;
+         }
+
+         case SaveFieldInt:
+         case SaveFieldFloat:
+         case SaveFieldString:
+         {
+            if (instruction == SaveFieldInt)
+               STR.setIntValue(intTop ? intStack[intTop] : 0);
+            else if (instruction == SaveFieldFloat)
+               STR.setFloatValue(floatTop ? floatStack[floatTop] : 0.0);
+            if (curObject)
+               curObject->writeField(curField, fieldIndex(curFieldArray), STR.getStringValue());
+            else
+            {
+               S32 index = componentIndex(curField);
+               if (index >= 0)
+               {
+                  std::string value = STR.getStringValue();
+                  if (prevObject && prevField)
+                  {
+                     const char* v = prevObject->readField(prevField, fieldIndex(prevFieldArray));
+                     std::string updated = setComponent(v ? v : "", (U32)index, value.c_str());
+                     prevObject->writeField(prevField, fieldIndex(prevFieldArray), updated.c_str());
+                  }
+                  else if (gScriptState.currentVariable)
+                  {
+                     std::string old = gScriptState.currentVariable->getStringValue();
+                     std::string updated = setComponent(old.c_str(), (U32)index, value.c_str());
+                     gScriptState.currentVariable->setStringValue(updated.c_str());
+                  }
+               }
+               prevObject = nullptr;
+            }
+            break;
+         }
+
+         case StringToInt:
+            if (!pushInt(Con::textToS32(STR.getStringValue())))
+               reportOverflow(this, ip);
+            break;
+         case StringToFloat:
+            if (!pushFloat(Con::textToF64(STR.getStringValue())))
+               reportOverflow(this, ip);
+            break;
+         case StringToNone:
+            break;
+         case FloatToInt:
+            pushInt(floatToInt(popFloat()));
+            break;
+         case FloatToString:
+            STR.setFloatValue(popFloat());
+            break;
+         case FloatToNone:
+            popFloat();
+            break;
+         case IntToFloat:
+            pushFloat((F64)popInt());
+            break;
+         case IntToString:
+            STR.setIntValue(popInt());
+            break;
+         case IntToNone:
+            popInt();
+            break;
+
+         case LoadInt:
+            if (!pushInt((S32)(U32)code[ip++]))
+               reportOverflow(this, ip);
+            break;
+         case LoadFloat:
+            if (!pushFloat(curFloatTable ? curFloatTable[code[ip]] : 0.0))
+               reportOverflow(this, ip);
+            ip++;
+            break;
+         case LoadTaggedString:
+         case LoadString:
+            STR.setStringValue(curStringTable ? curStringTable + code[ip] : "");
+            ip++;
+            break;
+         case DocString:
+         {
+            const char* text = curStringTable ? curStringTable + code[ip] : "";
+            ip++;
+            const char* cls = strstr(text, "@class");
+            if (!cls)
+               cls = strstr(text, "\\class");
+            if (cls)
+            {
+               const char* p = cls + 6;
+               while (*p == ' ')
+                  p++;
+               const char* e = p;
+               while (*e && *e != ' ' && *e != '\n' && (e - p) < 127)
+                  e++;
+               curNSDocClass.assign(p, e - p);
+               curNSDocBlock = e;
+            }
+            else
+               curFNDocBlock = text;
+            break;
+         }
+         case LoadIdentifier:
+         {
+            StringTableEntry id = (StringTableEntry)code[ip++];
+            STR.setStringValue(id ? id : "");
+            break;
+         }
+
+         case CallResolve:
+         case Call:
+         {
+            StringTableEntry fnName = (StringTableEntry)code[ip];
+            StringTableEntry fnNamespace = (StringTableEntry)code[ip + 1];
+            U64 kindWord = code[ip + 2];
+            U32 callIp = ip - 1;
+            ip += 3;
+
+            if (!gScriptState.stack.empty())
+            {
+               gScriptState.stack.back()->code = this;
+               gScriptState.stack.back()->ip = callIp;
+            }
+
+            if (noCalls)
+            {
+               STR.popFrame();
+               STR.setEmpty();
+               break;
+            }
+
+            U32 callType = kindWord <= ParentCall ? (U32)kindWord : (U32)FunctionCall;
+            U32 callArgc = STR.getArgs(fnName, callArgv);
+
+            Namespace::Entry* nsEntry = nullptr;
+            Namespace* ns = nullptr;
+            SimObject* saveThis = gScriptState.thisObject;
+
+            if (callType == FunctionCall)
+            {
+               U64 seq = (U64)(Namespace::mCacheSequence & 0xFFFF);
+               if (kindWord > ParentCall && (kindWord >> 48) == seq)
+                  nsEntry = (Namespace::Entry*)(uintptr_t)(kindWord & kEntryMask);
+               else
+               {
+                  ns = Namespace::find(fnNamespace);
+                  nsEntry = ns->lookup(fnName);
+                  if (!nsEntry)
+                  {
+                     Con::printWarningOfType(ConsoleLogEntry::Script, "%s: Unable to find function %s%s%s",
+                                             getFileLine(callIp), fnNamespace ? fnNamespace : "",
+                                             fnNamespace ? "::" : "", fnName);
+                     code[callIp + 3] = FunctionCall;
+                     STR.popFrame();
+                     STR.setEmpty();
+                     break;
+                  }
+                  code[callIp + 3] = (U64)(uintptr_t)nsEntry | (seq << 48);
+               }
+            }
+            else if (callType == MethodCall)
+            {
+               SimObject* obj = callArgc > 1 ? Sim::resolveObject(callArgv[1]) : nullptr;
+               if (!obj)
+               {
+                  Con::printWarningOfType(ConsoleLogEntry::Script,
+                                          "%s: Unable to find object: '%s' attempting to call function '%s'",
+                                          getFileLine(callIp), callArgc > 1 ? callArgv[1] : "", fnName);
+                  STR.popFrame();
+                  STR.setEmpty();
+                  break;
+               }
+               gScriptState.thisObject = obj;
+               ns = obj->getNamespace();
+               nsEntry = ns ? ns->lookup(fnName) : nullptr;
+            }
+            else
+            {
+               ns = thisNamespace ? thisNamespace->mParent : nullptr;
+               nsEntry = ns ? ns->lookup(fnName) : nullptr;
+            }
+
+            if (!nsEntry)
+            {
+               Con::printWarningOfType(ConsoleLogEntry::Script, "%s: Unknown command %s.", getFileLine(callIp), fnName);
+               if (callType == MethodCall)
+               {
+                  SimObject* obj = gScriptState.thisObject;
+                  const char* nm = obj->getName();
+                  Con::printWarningOfType(ConsoleLogEntry::Script, "  Object %s(%d) %s", nm ? nm : "",
+                                          (S32)obj->getId(), namespaceChain(ns).c_str());
+               }
+               gScriptState.thisObject = saveThis;
+               STR.popFrame();
+               STR.setEmpty();
+               break;
+            }
+
+            if (nsEntry->mType == Namespace::Entry::ScriptFunctionType)
+            {
+               const char* ret = "";
+               if (nsEntry->mFunctionOffset && nsEntry->mCode)
+                  ret = nsEntry->mCode->exec(nsEntry->mFunctionOffset, fnName, nsEntry->mNamespace, callArgc,
+                                             callArgv, false, nsEntry->mPackage, -1);
+               STR.popFrame();
+               if (gUnwinding)
+               {
+                  gScriptState.thisObject = saveThis;
+                  goto leave;
+               }
+               STR.setStringValue(ret);
+            }
+            else
+            {
+               const char* nsName = nsEntry->mNamespace && nsEntry->mNamespace->mName ? nsEntry->mNamespace->mName : "";
+               if (nsEntry->mToolOnly)
+               {
+                  Con::printErrorOfType(ConsoleLogEntry::Script,
+                                        "%s: %s::%s - attempting to call tools only function from outside of tools.",
+                                        getFileLine(callIp), nsName, fnName);
+                  STR.popFrame();
+                  STR.setEmpty();
+               }
+               else if ((nsEntry->mMinArgs && (S32)callArgc < nsEntry->mMinArgs) ||
+                        (nsEntry->mMaxArgs && (S32)callArgc > nsEntry->mMaxArgs))
+               {
+                  const char* fileLine = getFileLine(callIp);
+                  Con::printWarningOfType(ConsoleLogEntry::Script, "%s: %s::%s - wrong number of arguments.", fileLine,
+                                          nsName, fnName);
+                  Con::printWarningOfType(ConsoleLogEntry::Script, "%s: usage: %s", getFileLine(callIp),
+                                          nsEntry->mUsage ? nsEntry->mUsage : "");
+                  STR.popFrame();
+                  STR.setEmpty();
+               }
+               else
+               {
+                  SimObject* obj = gScriptState.thisObject;
+                  U32 next = ip < codeSize ? (U32)code[ip] : (U32)Invalid;
+                  switch (nsEntry->mType)
+                  {
+                     case Namespace::Entry::StringCallbackType:
+                     {
+                        const char* ret = nsEntry->cb.mStringCallbackFunc(obj, (S32)callArgc, callArgv);
+                        STR.popFrame();
+                        if (ret != STR.getStringValue())
+                           STR.setStringValue(ret ? ret : "");
+                        else
+                           STR.mLen = (U32)strlen(ret);
+                        break;
+                     }
+                     case Namespace::Entry::IntCallbackType:
+                     case Namespace::Entry::BoolCallbackType:
+                     {
+                        S32 result;
+                        if (nsEntry->mType == Namespace::Entry::IntCallbackType)
+                           result = nsEntry->cb.mIntCallbackFunc(obj, (S32)callArgc, callArgv);
+                        else
+                           result = nsEntry->cb.mBoolCallbackFunc(obj, (S32)callArgc, callArgv) ? 1 : 0;
+                        STR.popFrame();
+                        if (next == StringToInt)
+                        {
+                           ip++;
+                           pushInt(result);
+                        }
+                        else if (next == StringToFloat)
+                        {
+                           ip++;
+                           pushFloat(result);
+                        }
+                        else if (next == StringToNone)
+                           ip++;
+                        else
+                           STR.setIntValue(result);
+                        break;
+                     }
+                     case Namespace::Entry::FloatCallbackType:
+                     {
+                        F64 result = nsEntry->cb.mFloatCallbackFunc(obj, (S32)callArgc, callArgv);
+                        STR.popFrame();
+                        if (next == StringToInt)
+                        {
+                           ip++;
+                           pushInt(floatToInt(result));
+                        }
+                        else if (next == StringToFloat)
+                        {
+                           ip++;
+                           pushFloat(result);
+                        }
+                        else if (next == StringToNone)
+                           ip++;
+                        else
+                           STR.setFloatValue(result);
+                        break;
+                     }
+                     case Namespace::Entry::VoidCallbackType:
+                        nsEntry->cb.mVoidCallbackFunc(obj, (S32)callArgc, callArgv);
+                        STR.popFrame();
+                        STR.setEmpty();
+                        if (next != StringToNone)
+                           Con::printWarningOfType(ConsoleLogEntry::Script,
+                                                   "%s: Call to %s in %s uses result of void function call.",
+                                                   getFileLine(callIp), fnName, functionName ? functionName : "");
+                        break;
+                     default:
+                        STR.popFrame();
+                        STR.setEmpty();
+                        break;
+                  }
+                  if (gUnwinding)
+                  {
+                     gScriptState.thisObject = saveThis;
+                     goto leave;
+                  }
+               }
+            }
+            if (callType == MethodCall)
+               gScriptState.thisObject = saveThis;
+            break;
+         }
+
+         case AdvanceString:
+            STR.advance();
+            break;
+         case AdvanceStringWithChar:
+            STR.advanceChar((char)code[ip++]);
+            break;
+         case AdvanceStringWithUnderscore:
+            STR.advanceChar('_');
+            break;
+         case AdvanceStringWithNul:
+         case PushArgument:
+            STR.advanceNul();
+            break;
+         case RewindString:
+            STR.rewind();
+            break;
+         case TerminateRewindString:
+            STR.rewindTerminate();
+            break;
+         case CompareStrings:
+            if (!pushInt(STR.compare()))
+               reportOverflow(this, ip);
+            break;
+         case PushFrame:
+            STR.pushFrame();
+            break;
+
+         case Breakpoint:
+         {
+            if (!gScriptState.stack.empty())
+            {
+               gScriptState.stack.back()->code = this;
+               gScriptState.stack.back()->ip = ip - 1;
+            }
+            U32 line, replaced;
+            findBreakLine(ip - 1, line, replaced);
+            if (replaced == Breakpoint || replaced >= Invalid)
+               goto leave;
+            instruction = replaced;
+            goto dispatch;
+         }
+
+         case Return:
+            goto leave;
+
+         default:
+            goto leave;
+      }
+
+      if (STR.mOverflow)
+         reportOverflow(this, ip);
+      if (gUnwinding)
+         goto leave;
+   }
+
+leave:
+   const char* result;
+   if (gUnwinding)
+   {
+      // Put the stacks back as this run found them.
+      intTop = intMark;
+      floatTop = floatMark;
+      STR.restore(strMark);
+      STR.mOverflow = false;
+      result = "";
+   }
+   else
+      result = STR.getStringValue();
+
+   if (popFrame)
+      gScriptState.popFrame();
+
+   if (!argv)
+      freeGlobalTables();
+   else if (gScriptState.traceOn && !gUnwinding)
+   {
+      std::string line = "Leaving ";
+      if (packageName)
+      {
+         line += "[";
+         line += packageName;
+         line += "]";
+      }
+      if (thisNamespace && thisNamespace->mName)
+      {
+         line += thisNamespace->mName;
+         line += "::";
+      }
+      line += thisFunctionName;
+      line += "() - return ";
+      line += result;
+      Con::printMessage("%s", line.c_str());
+   }
+
+   smCurrentCodeBlock = saveCodeBlock;
+   if (saveCodeBlock && saveCodeBlock->name && saveCodeBlock != this)
+      Con::setCurrentFile(saveCodeBlock->name, saveCodeBlock->mRoot);
+
+   gInterpreterDepth--;
+   if (gInterpreterDepth == 0 && gUnwinding)
+   {
+      gUnwinding = false;
+      intTop = 0;
+      floatTop = 0;
+   }
+   decRef();
+   return result;
+}
