@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/pathExpand.h"
+#include "core/findMatch.h"
 #include "platform/platformFile.h"
 
 #include <algorithm>
@@ -118,58 +119,6 @@ void collectKnownFiles(std::vector<std::string> &out)
    });
 }
 
-static inline char upper(char c)
-{
-   return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c;
-}
-
-bool wildcardMatch(const char *p, const char *t)
-{
-   for (;;)
-   {
-      if (!*p)
-         return !*t;
-      if (!*t)
-         return false;
-      if (*p == '*')
-      {
-         // The character after the star must be found in the text; each occurrence is a
-         // place where the rest of the pattern may match.
-         char next = upper(p[1]);
-         for (const char *q = t; *q || !next; q++)
-         {
-            if (upper(*q) == next && wildcardMatch(p + 1, q))
-               return true;
-            if (!*q)
-               break;
-         }
-         return false;
-      }
-      if (*p != '?' && upper(*p) != upper(*t))
-         return false;
-      p++;
-      t++;
-   }
-}
-
-bool wildcardMatchAny(const char *patterns, const char *text)
-{
-   std::string one;
-   for (const char *p = patterns;; p++)
-   {
-      if (*p == '\t' || !*p)
-      {
-         if (wildcardMatch(one.c_str(), text))
-            return true;
-         one.clear();
-         if (!*p)
-            return false;
-      }
-      else
-         one += *p;
-   }
-}
-
 } // namespace ScriptFiles
 
 // === file searches ===============================================================================
@@ -182,8 +131,8 @@ S32 gFindCursor = -1;
 
 bool matches(const char *pattern, const std::string &name, bool multi)
 {
-   return multi ? ScriptFiles::wildcardMatchAny(pattern, name.c_str())
-                : ScriptFiles::wildcardMatch(pattern, name.c_str());
+   return multi ? FindMatch::wildcardMatchAny(pattern, name.c_str())
+                : FindMatch::wildcardMatch(pattern, name.c_str());
 }
 
 const char *findFrom(const char *rawPattern, bool multi, bool restart)

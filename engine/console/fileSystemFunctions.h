@@ -22,9 +22,4 @@ bool readKnownFile(const char *path, std::vector<char> &out);
 /// in a stable order (the order the find functions walk).
 void collectKnownFiles(std::vector<std::string> &out);
 
-/// The wildcard test of the file searches: '*' and '?' without case; a '*' must be
-/// followed by at least one character of the text ("a*" does not match "a").
-bool wildcardMatch(const char *pattern, const char *text);
-/// The same with several tab-separated patterns: true when any matches.
-bool wildcardMatchAny(const char *patterns, const char *text);
 } // namespace ScriptFiles
