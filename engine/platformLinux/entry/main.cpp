@@ -1,7 +1,8 @@
-// Process entry: builds the argument vector and hands it to the application driver.
+// Process entry: hands the argument vector (the executable's path first, then the
+// arguments as the system split them) to the application driver and returns its result.
+#include "game/demoGame.h"
+
 int main(int argc, char** argv)
 {
-   (void)argc;
-   (void)argv;
-   return 0;
+   return gDemoGame.run(argc, const_cast<const char**>(argv));
 }
