@@ -57,6 +57,9 @@ def main():
         env = dict(os.environ)
         env["HOME"] = scratch
         env["XDG_DATA_HOME"] = os.path.join(scratch, ".local/share")
+        # The engine allows one instance per user (lock files in $XDG_RUNTIME_DIR); each
+        # test gets its own folder so tests can run side by side.
+        env["XDG_RUNTIME_DIR"] = scratch
         env.pop("DISPLAY", None)
         try:
             proc = subprocess.run(cmd, cwd=scratch, input=stdin, capture_output=True,

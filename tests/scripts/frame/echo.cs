@@ -1,0 +1,4 @@
+// Console output reaches standard output line by line.
+echo("hi");
+echo("two words");
+quit();

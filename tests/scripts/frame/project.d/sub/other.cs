@@ -1,0 +1,1 @@
+echo("other.cs beside it ran");
