@@ -34,26 +34,45 @@ namespace Processor
    void init();
 
    // The pieces of init, usable on their own.
-   /// Name from vendor, family, model (and the whole signature for Cyrix).
+   struct Identity
+   {
+      char        vendor[13]; ///< the 12-character vendor string ("" without identification)
+      U32         signature;  ///< the processor signature (family bits 8-11, model bits 4-7)
+      U32         family;
+      U32         model;
+      U32         properties; ///< ProcessorProperties bits
+      const char *name;
+   };
+   /// Reads the identification instruction.
+   Identity identify();
+   /// Name from vendor, family, model (and the signature for Cyrix).
    const char *nameFor(const char *vendor, U32 family, U32 model, U32 signature);
    /// Snaps a measured clock to the nearest multiple of 50 or of 66.67 MHz (666 becomes 667).
    U32 snapClock(U32 measuredMhz);
-   /// The clock line(s) of the report for a measured clock (0: unknown).
-   void printClock(const char *name, U32 measuredMhz);
+   /// The report after "Processor Init:": clock line(s) and the feature lines, then " ".
+   /// Returns the clock to record (200 when the measured clock is 0).
+   U32 report(const char *name, U32 properties, U32 measuredMhz, void (*emit)(const char *line));
 }
 
-/// Installs the math routines for the extensions (mask AND the detected properties, or the
-/// detected properties when mask is 0) and prints the "Math Init:" report.
-void MathInit(U32 mask);
+// MathInit (mask) installs the math routines: see math/mMathFn.h.
 
-// Integer a * b / c with a 64-bit intermediate.
-extern S32 (*m_mulDivS32)(S32 a, S32 b, S32 c);
-extern U32 (*m_mulDivU32)(S32 a, S32 b, U32 c);
+// Image routines, reached through pointers that processor start-up may point at vector
+// versions with the same results. Each halving is called with (source, destination, source
+// height, source width).
+/// 2x2 average of 3-byte RGB pixels, (a + b + c + d + 2) >> 2 per channel; a level one
+/// pixel high or wide averages pairs, (a + b + 1) >> 1.
+void halveRgbMip(const U8 *src, U8 *dst, U32 srcHeight, U32 srcWidth);
+/// The same for 4-byte RGBA pixels.
+void halveRgbaMip(const U8 *src, U8 *dst, U32 srcHeight, U32 srcWidth);
+/// 2x2 halving of 16-bit 5-5-5-1 words (red 11-15, green 6-10, blue 1-5, alpha bit 0): each
+/// field is the sum of the four (or two) fields divided by four (or two), alpha bit 0.
+void halveRgb5551Mip(const U8 *src, U8 *dst, U32 srcHeight, U32 srcWidth);
+/// Converts count 3-byte RGB pixels in place to 5-5-5-1 words with the alpha bit set.
+void convertRgbToRgb5551(U8 *pixels, U32 count);
 
-// Image routines used for mipmaps and 16-bit textures.
-/// 2x2 box-filter halving of a 16-bit 5-5-5-1 image (alpha bit cleared).
-extern void (*bitmapExtrude5551)(const void *srcMip, void *mip, U32 height, U32 width);
-/// 2x2 box-filter halving of a 24-bit RGB image.
-extern void (*bitmapExtrudeRGB)(const void *srcMip, void *mip, U32 srcHeight, U32 srcWidth);
-/// RGB888 to 5-5-5-1 (top five bits of each channel, alpha bit set), in place allowed.
-extern void (*bitmapConvertRGB_to_5551)(U8 *src, U32 pixels);
+extern void (*bitmapHalveRgbMip)(const U8 *src, U8 *dst, U32 srcHeight, U32 srcWidth);
+extern void (*bitmapHalveRgb5551Mip)(const U8 *src, U8 *dst, U32 srcHeight, U32 srcWidth);
+extern void (*bitmapConvertRgbToRgb5551)(U8 *pixels, U32 count);
+
+/// Installs the image routines for the processor properties (vector versions with MMX).
+void installImageRoutines(U32 properties);

@@ -23,6 +23,8 @@ public:
    virtual void run(void *arg = nullptr);
    /// True while the started thread has not finished.
    bool isAlive();
+   /// True from a successful start until the thread is joined (also after it finished).
+   bool isStarted();
    /// The system id of the thread (set by the thread itself when it starts).
    U32 getId();
 

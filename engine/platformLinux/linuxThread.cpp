@@ -96,6 +96,11 @@ bool Thread::isAlive()
    return mData->hasHandle && !mData->finished;
 }
 
+bool Thread::isStarted()
+{
+   return mData->hasHandle;
+}
+
 U32 Thread::getId()
 {
    return mData->threadId;
