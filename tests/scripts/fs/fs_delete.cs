@@ -15,3 +15,5 @@ echo("before " @ isFile("prefs.cs") @ isWriteableFileName("prefs.cs"));
 export("$pref::*", "prefs.cs");
 echo("exported " @ isFile("prefs.cs") @ isWriteableFileName("prefs.cs"));
 echo("writeable " @ isWriteableFileName("noext") @ isWriteableFileName("../up.cs"));
+
+quit();

@@ -18,3 +18,5 @@ echo("getDSOPath " @ strreplace(getDSOPath("game/scripts/helper.cs"), getDSOPath
 echo("missing " @ exec("missing.cs"));
 echo("no extension " @ exec("noext"));
 echo("empty " @ exec("game/empty.cs"));
+
+quit();

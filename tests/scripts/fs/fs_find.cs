@@ -27,3 +27,5 @@ echo("getFileCRC " @ getFileCRC("data/a.txt") SPC getFileCRC("missing"));
 
 echo("getDirectoryList [" @ getDirectoryList("data") @ "] ["
      @ strreplace(getDirectoryList("data", 1), "\t", "|") @ "] [" @ getDirectoryList("data/sub/deeper") @ "]");
+
+quit();

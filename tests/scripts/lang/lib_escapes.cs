@@ -24,3 +24,5 @@ echo(strlen(%d) SPC expandEscape(%d));
 %e = expandEscape(%s);
 echo(%e);
 echo(collapseEscape(%e) $= %s);
+
+quit();

@@ -74,3 +74,5 @@ echo("after " @ pf());
 
 echo("getModNameFromPath [" @ getModNameFromPath("game/scripts/a.cs") @ "] [" @ getModNameFromPath("noslash") @ "]");
 echo("builds " @ isToolBuild() @ isDebugBuild() @ isCurrentScriptToolScript());
+
+quit();

@@ -11,3 +11,5 @@ for (%i = 0; %i < 200; %i++)
    %long = %long @ "0123456789";
 echo(strlen(%long));
 echo(%long);
+
+quit();

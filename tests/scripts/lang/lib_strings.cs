@@ -36,3 +36,5 @@ for (%i = 0; %i < 300; %i++)
    %s = %s @ "abcd";
 %r = strreplace(%s, "b", "BB");
 echo("long " @ strlen(%r) SPC getSubStr(%r, 1490, 10));
+
+quit();

@@ -6,3 +6,5 @@ echo("[" @ detag(%tagged) @ "] [" @ getTag(%tagged) @ "]");
 echo("[" @ detag(%bare) @ "] [" @ getTag(%bare) @ "]");
 echo("[" @ detag("plain text") @ "] [" @ getTag("plain text") @ "]");
 echo("[" @ detag("") @ "] [" @ getTag("") @ "]");
+
+quit();

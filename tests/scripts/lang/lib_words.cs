@@ -48,3 +48,5 @@ echo("long grown " @ strlen(%grown) SPC getWordCount(%grown) SPC getWord(%grown,
 echo("long removed " @ strlen(%removed) SPC getWord(%removed, 0) SPC getWordCount(%removed));
 %fields = strreplace(%long, " ", "\t");
 echo("long fields " @ strlen(getFields(%fields, 0)) SPC getField(%fields, 150) SPC strlen(removeField(%fields, 299)));
+
+quit();

@@ -1,0 +1,9 @@
+function arith()
+{
+   %s = 0;
+   for (%i = 0; %i < 1000000; %i++)
+      %s = (%s + %i * 3) % 1000;
+   return %s;
+}
+echo(arith());
+quit();

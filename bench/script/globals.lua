@@ -1,0 +1,7 @@
+g = 0
+gi = 0
+while gi < 500000 do
+   g = g + 1
+   gi = gi + 1
+end
+print(g)

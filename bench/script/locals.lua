@@ -1,0 +1,10 @@
+local function loop()
+   local v = 0
+   local i = 0
+   while i < 500000 do
+      v = v + 1
+      i = i + 1
+   end
+   return v
+end
+print(loop())
