@@ -150,7 +150,9 @@ public:
    void insert(U32 index) { insert(index, T()); }
    void insert(U32 index, const T& v) { T copy(v); insertMove(index, std::move(copy)); }
    void insert(U32 index, T&& v) { T tmp(std::move(v)); insertMove(index, std::move(tmp)); }
-   iterator insert(iterator it, const T& v) { U32 i = U32(it - mArray); insert(i, v); return mArray + i; }
+   // Iterator forms accept only a T* (so erase(0) and insert(0, v) mean index 0).
+   template <class It, std::enable_if_t<std::is_same_v<It, T*>, int> = 0>
+   iterator insert(It it, const T& v) { U32 i = U32(it - mArray); insert(i, v); return mArray + i; }
    /// Appends every element of another vector.
    void merge(const Vector& o)
    {
@@ -178,7 +180,8 @@ public:
       }
       mElementCount -= count;
    }
-   iterator erase(iterator it) { U32 i = U32(it - mArray); erase(i); return mArray + i; }
+   template <class It, std::enable_if_t<std::is_same_v<It, T*>, int> = 0>
+   iterator erase(It it) { U32 i = U32(it - mArray); erase(i); return mArray + i; }
    /// Erase by moving the last element into the hole (order not kept).
    void erase_fast(U32 index)
    {
@@ -186,7 +189,8 @@ public:
       if (index != mElementCount - 1) mArray[index] = std::move(mArray[mElementCount - 1]);
       pop_back();
    }
-   iterator erase_fast(iterator it) { U32 i = U32(it - mArray); erase_fast(i); return mArray + i; }
+   template <class It, std::enable_if_t<std::is_same_v<It, T*>, int> = 0>
+   iterator erase_fast(It it) { U32 i = U32(it - mArray); erase_fast(i); return mArray + i; }
    /// Removes the first element equal to v; true when one was found.
    bool remove(const T& v)
    {
