@@ -200,8 +200,14 @@ S32 BitStream::readSignedInt(S32 n)
 
 S32 BitStream::rangedIntBits(S32 min, S32 max)
 {
-   const U32 span = U32(max) - U32(min) + 1u;
-   return floorLog2(roundUpToPowerOf2(span));
+   // floorLog2(roundUpToPowerOf2(max - min + 1)), counted in 64 bits: a range wider than
+   // 2^31 values needs all 32 bits, which the 32-bit power of two cannot express.
+   const S64 span = S64(max) - S64(min) + 1;
+   if (span <= 1)
+      return 0;
+   if (span > S64(0x80000000u))
+      return 32;
+   return floorLog2(roundUpToPowerOf2(U32(span)));
 }
 
 void BitStream::writeRangedInt(S32 value, S32 min, S32 max)

@@ -28,6 +28,7 @@ TEST(MathInit, ReportAndInstalledProduct)
       EXPECT_EQ(gLines, c.lines);
       EXPECT_EQ(mMatrixFxMatrixF == mMatrixFxMatrixF_SSE, c.sse);
    }
-   Con::removeOutputListener(listen);
    MathInit(0);
+   Con::removeOutputListener(listen);
+   Con::clearLogBuffer();
 }
