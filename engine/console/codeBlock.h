@@ -7,6 +7,8 @@
 // In memory the code is an array of 64-bit CodeWords (see console/compiler.h): identifier
 // operands hold interned pointers and a resolved call holds its Namespace::Entry*. The
 // ".dso" file keeps 32-bit little-endian words with identifier fix-ups.
+#include <vector>
+
 #include "platform/types.h"
 #include "console/compiler.h"
 
@@ -74,6 +76,10 @@ public:
    const char* compileExec(StringTableEntry fileName, const char* script, bool noCalls,
                            S32 setFrame = -1);
 
+   // The compile half of compileExec, without running (tools and tests); false when nothing
+   // compiled (the block is then empty but not deleted).
+   bool compileToMemory(StringTableEntry fileName, const char* script);
+
    // Loads from a compiled file whose version word has been read already. Every size,
    // offset, index, jump target, fix-up and opcode is checked against the file; false
    // with a warning when the file is malformed (the block is then unusable).
@@ -119,7 +125,8 @@ public:
 
 private:
    void calcBreakList();
-   bool validateCode();   // structural check of code loaded from a file
+   // Structural check of code loaded from a file (patched marks the fixed-up words).
+   bool validateLoaded(const std::vector<U8>& patched);
 
    static CodeBlock* smCodeBlockList;
 };

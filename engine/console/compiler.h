@@ -209,11 +209,16 @@ namespace Compiler
    // warning "%s (%d): string always evaluates to 0.".
    F64 consoleStringToNumber(const char* str, StringTableEntry file = 0, U32 line = 0);
 
+   // Decimal, locale-independent text to number (the longest numeric prefix; no hexadecimal,
+   // "inf" or "nan"); 0 when the text does not begin with a number.
+   F64 decimalAtof(const char* str);
+
    // --- Statement lists -----------------------------------------------------------------
    U32 precompileBlock(StmtNode* block, U32 loopCount);
    U32 compileBlock(StmtNode* block, CodeWord* code, U32 ip, U32 continuePoint, U32 breakPoint);
 
-   // Line-break pairs of the unit being compiled: {line, ip} per compiled statement.
+   // Line-break pairs of the unit being compiled: {line, ip} per compiled statement. Without
+   // a target (the precompile pass) only the count goes up.
    void addBreakLine(U32 line, U32 ip);
    U32 getBreakLineCount();
    void setBreakLineTarget(U32* pairs, U32 count);   // where compile records the pairs
