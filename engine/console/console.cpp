@@ -142,8 +142,9 @@ static std::recursive_mutex& printLock()
    return *m;
 }
 
-static std::vector<ConsumerCallback> gConsumers;
-static std::vector<ConsoleLogEntry> gConsoleLog;
+// Held through pointers so they outlive every static destructor that may still print.
+static std::vector<ConsumerCallback>& gConsumers = *new std::vector<ConsumerCallback>;
+static std::vector<ConsoleLogEntry>& gConsoleLog = *new std::vector<ConsoleLogEntry>;
 static bool gLogLocked = false;
 
 // ---------------------------------------------------------------------------------------

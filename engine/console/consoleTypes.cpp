@@ -343,7 +343,7 @@ static void scanList(const char* text, Vector<T>& vec, Parse parse)
       if (!parse(p, value))
          break;
       vec.push_back(value);
-      const char* blank = strchr(p, ' ');
+      const char* blank = strchr(p + 1, ' ');
       if (!blank)
          break;
       p = blank + 1;

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "console/consoleTypes.h"
+#include "consoleTestUtil.h"
+
+namespace
+{
+StringTableEntry ste(const char* s) { return StringTable->insert(s); }
+}
+
+TEST(Dictionary, GrowsAt31stEntryAndKeepsEveryVariable)
+{
+   ensureConsole();
+   ScriptState state;
+   VariableDictionary dict(&state);
+   EXPECT_EQ(dict.getBucketCount(), 15);
+   for (int i = 0; i < 31; i++)
+      dict.add(ste(("%v" + std::to_string(i)).c_str()))->setIntValue(i);
+   EXPECT_EQ(dict.getBucketCount(), 15);
+   dict.add(ste("%v31"))->setIntValue(31);
+   EXPECT_EQ(dict.getBucketCount(), 59);
+   for (int i = 0; i < 32; i++)
+   {
+      VariableEntry* e = dict.lookup(ste(("%v" + std::to_string(i)).c_str()));
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ(e->getIntValue(), i);
+   }
+   EXPECT_EQ(dict.lookup(ste("%missing")), nullptr);
+}
+
+TEST(Dictionary, ValuesConvertBetweenKinds)
+{
+   ensureConsole();
+   ScriptState state;
+   VariableDictionary dict(&state);
+   VariableEntry* e = dict.add(ste("%x"));
+   EXPECT_STREQ(e->getStringValue(), "");
+
+   e->setStringValue("12.75abc");
+   EXPECT_EQ(e->getIntValue(), 12);
+   EXPECT_FLOAT_EQ(e->getFloatValue(), 12.75f);
+   EXPECT_STREQ(e->getStringValue(), "12.75abc");
+
+   e->setFloatValue(999999.0f + 1.0f);
+   EXPECT_STREQ(e->getStringValue(), "1e+06");
+   EXPECT_EQ(e->getIntValue(), 1000000);
+
+   e->setIntValue(-7);
+   EXPECT_STREQ(e->getStringValue(), "-7");
+   EXPECT_FLOAT_EQ(e->getFloatValue(), -7.0f);
+
+   // Texts longer than 255 characters read as 0.
+   std::string longText(300, '5');
+   e->setStringValue(longText.c_str());
+   EXPECT_EQ(e->getIntValue(), 0);
+   EXPECT_EQ(std::string(e->getStringValue()), longText);
+}
+
+TEST(Dictionary, BoundVariablesGoThroughTheirType)
+{
+   ensureConsole();
+   S32 value = 5;
+   Con::bindVariable("testBoundInt", TypeS32, &value);
+   EXPECT_STREQ(Con::getGlobalVariable("$testBoundInt"), "5");
+   Con::setGlobalVariable("testBoundInt", "42abc");
+   EXPECT_EQ(value, 42);
+   VariableEntry* e = gScriptState.globalVars.lookup(ste("$testBoundInt"));
+   ASSERT_NE(e, nullptr);
+   e->setFloatValue(3.9f);
+   EXPECT_EQ(value, 3);
+   EXPECT_EQ(Con::getIntVariable("testBoundInt", 9), 3);
+}
+
+TEST(Dictionary, NativeAccessors)
+{
+   ensureConsole();
+   Con::setIntVariable("$t::i", 17);
+   Con::setFloatVariable("t::f", 0.5f);
+   Con::setBoolVariable("t::b", true);
+   EXPECT_STREQ(Con::getGlobalVariable("t::i"), "17");
+   EXPECT_STREQ(Con::getGlobalVariable("$T::F"), "0.5");
+   EXPECT_TRUE(Con::getBoolVariable("t::b"));
+   EXPECT_EQ(Con::getIntVariable("t::none", 9), 9);
+   EXPECT_FLOAT_EQ(Con::getFloatVariable("t::none", 2.5f), 2.5f);
+   // A name starting with "$" is a global even with a dot in it.
+   Con::setGlobalVariable("$obj.pos", "1 2");
+   EXPECT_STREQ(Con::getGlobalVariable("$obj.pos"), "1 2");
+}
+
+TEST(Dictionary, UndefinedGlobalWarnsOnlyWhenAsked)
+{
+   ensureConsole();
+   PrintCapture cap;
+   EXPECT_STREQ(Con::getGlobalVariable("$never::set"), "");
+   EXPECT_EQ(cap.all(), "");
+   Con::gWarnUndefinedScriptVariables = true;
+   Con::getGlobalVariable("$never::set");
+   Con::gWarnUndefinedScriptVariables = false;
+   EXPECT_EQ(cap.all(), " *** Accessed undefined variable '$never::set'\n");
+}
+
+TEST(Dictionary, ExportWritesSortedEscapedLines)
+{
+   ensureConsole();
+   VariableDictionary& g = gScriptState.globalVars;
+   g.add(ste("$pref::b"))->setStringValue("say \"hi\"\n");
+   g.add(ste("$pref::a"))->setIntValue(1);
+   g.add(ste("$Pref::C"))->setFloatValue(0.25f);
+   g.add(ste("$other"))->setStringValue("x");
+
+   char path[] = "/tmp/orvane_exportXXXXXX";
+   int fd = mkstemp(path);
+   ASSERT_GE(fd, 0);
+   close(fd);
+   g.exportVariables("$pref::*", path, false);
+   FILE* f = fopen(path, "rb");
+   ASSERT_NE(f, nullptr);
+   std::string text;
+   char buf[512];
+   size_t n;
+   while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+      text.append(buf, n);
+   fclose(f);
+   unlink(path);
+   EXPECT_EQ(text, "$pref::a = 1;\r\n$pref::b = \"say \\\"hi\\\"\\n\";\r\n$Pref::C = 0.25;\r\n");
+
+   // Without a file each line is printed.
+   PrintCapture cap;
+   g.exportVariables("$pref::a", nullptr, false);
+   EXPECT_EQ(cap.all(), "$pref::a = 1;\n");
+
+   g.deleteVariables("$pref::*");
+   EXPECT_EQ(g.lookup(ste("$pref::a")), nullptr);
+   EXPECT_NE(g.lookup(ste("$other")), nullptr);
+}
+
+TEST(Dictionary, ExportGrowsPastOneKilobyte)
+{
+   ensureConsole();
+   std::string big(3000, 'q');
+   gScriptState.globalVars.add(ste("$bigExport"))->setStringValue(big.c_str());
+   PrintCapture cap;
+   gScriptState.globalVars.exportVariables("$bigExport", nullptr, false);
+   EXPECT_EQ(cap.all(), "$bigExport = \"" + big + "\";\n");
+}
+
+TEST(Dictionary, FramesShareOrOwnTheirTables)
+{
+   ensureConsole();
+   ScriptState state;
+   state.pushFrame(ste("f"), nullptr);
+   state.getCurrentFrame().setVariable(ste("%a"), "1");
+   state.pushFrameRef(0);
+   EXPECT_STREQ(state.getCurrentFrame().getVariable(ste("%a")), "1");
+   state.getCurrentFrame().setVariable(ste("%b"), "2");
+   state.popFrame();
+   EXPECT_STREQ(state.getCurrentFrame().getVariable(ste("%b")), "2");
+   state.pushFrame(ste("g"), nullptr);
+   bool valid = true;
+   state.getCurrentFrame().getVariable(ste("%a"), &valid);
+   EXPECT_FALSE(valid);
+   state.popFrame();
+   state.popFrame();
+   EXPECT_EQ(state.getStackDepth(), 0u);
+}

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "console/consoleObject.h"
+#include "console/consoleTypes.h"
+#include "console/stringStack.h"
+#include "consoleTestUtil.h"
+#include "core/tVector.h"
+
+namespace
+{
+// Sets a type from argument texts and reads it back.
+std::string roundTrip(S32 type, void* data, std::vector<const char*> args, EnumTable* tbl = nullptr, U32 flag = 0)
+{
+   Con::setTypedValue(type, data, 0, (S32)args.size(), args.data(), tbl, flag);
+   return Con::getTypedValue(type, data, 0, tbl, flag);
+}
+}
+
+TEST(ConsoleTypes, ScalarsRoundTrip)
+{
+   ensureConsole();
+   struct Case
+   {
+      S32* type;
+      const char* in;
+      const char* out;
+   } cases[] = {
+      {&TypeS8, "300", "44"},   {&TypeS8, "-1", "255"},     {&TypeS8, "7", "7"},
+      {&TypeS32, "-12", "-12"}, {&TypeS32, "12abc", "12"},  {&TypeS32, "0x10", "0"},
+      {&TypeF32, "1000000", "1e+06"}, {&TypeF32, "0.1", "0.1"}, {&TypeF32, "-2.5e-3", "-0.0025"},
+      {&TypeBool, "TRUE", "1"}, {&TypeBool, "2", "1"},      {&TypeBool, "yes", "0"},
+      {&TypeBool, "0", "0"},    {&TypeString, "Hello", "Hello"}, {&TypeCaseString, "MiXed", "MiXed"},
+   };
+   for (const Case& c : cases)
+   {
+      alignas(8) U8 data[16] = {};
+      EXPECT_EQ(roundTrip(*c.type, data, {c.in}), c.out) << c.in;
+   }
+}
+
+TEST(ConsoleTypes, WrongArgumentCountsLeaveTheValue)
+{
+   ensureConsole();
+   S32 i = 5;
+   PrintCapture cap;
+   EXPECT_EQ(roundTrip(TypeS32, &i, {"1", "2"}), "5");
+   const char* s = nullptr;
+   roundTrip(TypeString, &s, {"a", "b"});
+   EXPECT_EQ(s, nullptr);
+   EXPECT_EQ(cap.all(), "(TypeS32) Cannot set multiple args to a single S32.\n"
+                        "(TypeString) Cannot set multiple args to a single string.\n");
+}
+
+TEST(ConsoleTypes, EnumAndFlag)
+{
+   ensureConsole();
+   EnumTable::Enums entries[] = {{1, "One"}, {5, "Five"}};
+   EnumTable table(2, entries);
+   S32 v = 0;
+   EXPECT_EQ(roundTrip(TypeEnum, &v, {"five"}, &table), "Five");
+   EXPECT_EQ(v, 5);
+   EXPECT_EQ(roundTrip(TypeEnum, &v, {"nine"}, &table), "");
+   EXPECT_EQ(v, 0);
+   v = 3;
+   EXPECT_STREQ(Con::getTypedValue(TypeEnum, &v, 0, &table), "");
+
+   S32 flags = 0x10;
+   EXPECT_EQ(roundTrip(TypeFlag, &flags, {"true"}, nullptr, 0x4), "true");
+   EXPECT_EQ(flags, 0x14);
+   EXPECT_EQ(roundTrip(TypeFlag, &flags, {"0"}, nullptr, 0x4), "false");
+   EXPECT_EQ(flags, 0x10);
+}
+
+TEST(ConsoleTypes, Colors)
+{
+   ensureConsole();
+   U8 ci[4] = {1, 1, 1, 1};
+   EXPECT_EQ(roundTrip(TypeColorI, ci, {"10 20 30"}), "10 20 30 255");
+   EXPECT_EQ(roundTrip(TypeColorI, ci, {"10"}), "10 0 0 255");
+   EXPECT_EQ(roundTrip(TypeColorI, ci, {"1", "2", "3", "4"}), "1 2 3 4");
+   EXPECT_EQ(roundTrip(TypeColorI, ci, {"300 -1 0 0"}), "44 255 0 0");
+   F32 cf[4] = {};
+   EXPECT_EQ(roundTrip(TypeColorF, cf, {"0.5 0.25 1"}), "0.5 0.25 1 1");
+   EXPECT_EQ(roundTrip(TypeColorF, cf, {"1", "0", "0.5"}), "1 0 0.5 1");
+   PrintCapture cap;
+   EXPECT_EQ(roundTrip(TypeColorF, cf, {"1", "2"}), "1 0 0.5 1");
+   EXPECT_EQ(cap.all(), "Color must be set as { r, g, b [,a] }\n");
+}
+
+TEST(ConsoleTypes, Lists)
+{
+   ensureConsole();
+   Vector<S32> iv;
+   EXPECT_EQ(roundTrip(TypeS32Vector, &iv, {"1 2 3"}), "1 2 3");
+   EXPECT_EQ(roundTrip(TypeS32Vector, &iv, {"1  2"}), "1 2");
+   EXPECT_EQ(roundTrip(TypeS32Vector, &iv, {"a 1"}), "");
+   EXPECT_EQ(roundTrip(TypeS32Vector, &iv, {"4", "5"}), "4 5");
+   Vector<F32> fv;
+   EXPECT_EQ(roundTrip(TypeF32Vector, &fv, {"0.5 1e6 -2"}), "0.5 1e+06 -2");
+   Vector<bool> bv;
+   EXPECT_EQ(roundTrip(TypeBoolVector, &bv, {"1 0 7"}), "1 0 1");
+   EXPECT_EQ(roundTrip(TypeBoolVector, &bv, {"true", "false"}), "1 0");
+   PrintCapture cap;
+   Con::setTypedValue(TypeS32Vector, &iv, 0, 0, nullptr);
+   EXPECT_EQ(iv.size(), 0u);
+   EXPECT_EQ(cap.all(), "Vector<S32> must be set as { a, b, c, ... } or \"a b c ...\"\n");
+
+   // Long lists are not cut.
+   std::string many;
+   for (int i = 0; i < 500; i++)
+      many += (i ? " " : "") + std::to_string(-1000000 - i);
+   EXPECT_EQ(roundTrip(TypeS32Vector, &iv, {many.c_str()}), many);
+}
+
+TEST(ConsoleTypes, ElementIndexUsesTheTypeSize)
+{
+   ensureConsole();
+   S32 arr[3] = {0, 0, 0};
+   const char* v = "9";
+   Con::setTypedValue(TypeS32, arr, 2, 1, &v);
+   EXPECT_EQ(arr[2], 9);
+   EXPECT_STREQ(Con::getTypedValue(TypeS32, arr, 2), "9");
+   EXPECT_EQ(ConsoleBaseType::typeForId(TypeS32)->getTypeSize(), sizeof(S32));
+   EXPECT_STREQ(ConsoleBaseType::typeForId(TypeS32)->getTypeClassName(), "int");
+   EXPECT_STREQ(ConsoleBaseType::typeForId(TypeString)->getTypeName(), "TypeString");
+   EXPECT_FALSE(ConsoleBaseType::typeForId(TypeS32)->isDatablock());
+}
+
+TEST(NumberText, FloatsPrintAsPrintfG)
+{
+   const double values[] = {0.0, -0.0, 1.0, 0.1, 1e-5, 123456, 1234567, 999999.5, 1e6, 3.14159265,
+                            100000, 1e21, 5e-324, -2.5, 16777217.0, 0.30000000000000004, 1e-4,
+                            123456.5, 999999, 1.5e300, HUGE_VAL, -HUGE_VAL};
+   for (double v : values)
+   {
+      char mine[32], ref[64];
+      consoleFormatFloat(mine, v);
+      snprintf(ref, sizeof(ref), "%g", v);
+      EXPECT_STREQ(mine, ref) << v;
+   }
+   char nanText[32];
+   consoleFormatFloat(nanText, NAN);
+   EXPECT_STREQ(nanText, "nan");
+}
+
+TEST(NumberText, TextToNumberIsDecimalOnly)
+{
+   struct Case
+   {
+      const char* text;
+      double f;
+      S32 i;
+   } cases[] = {
+      {"0x10", 0, 0},     {"  12abc", 12, 12}, {"1e3", 1000, 1},   {"-.5", -0.5, 0},
+      {"+7", 7, 7},       {"inf", 0, 0},       {"nan", 0, 0},      {"", 0, 0},
+      {"abc", 0, 0},      {"3.99", 3.99, 3},   {"-12.5", -12.5, -12}, {"99999999999", 99999999999.0, 1215752191},
+   };
+   for (const Case& c : cases)
+   {
+      EXPECT_DOUBLE_EQ(Con::textToF64(c.text), c.f) << c.text;
+      EXPECT_EQ(Con::textToS32(c.text), c.i) << c.text;
+   }
+   EXPECT_TRUE(std::isinf(Con::textToF64("1e999")));
+   EXPECT_EQ(Con::textToF64("1e-999"), 0.0);
+}
