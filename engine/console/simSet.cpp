@@ -368,11 +368,12 @@ void SimGroup::detachChildren()
    for (S32 i = (S32)children.size() - 1; i >= 0; i--)
    {
       SimObject *child = children[i];
-      // Scripts run by earlier children may have deleted or moved this one.
-      if (child->mGroup != this || !isMember(child))
+      // Scripts run by earlier children may have deleted or moved this one
+      // (membership is tested first: a deleted child is no member any more).
+      if (!isMember(child) || child->mGroup != this)
          continue;
       child->onGroupLeft();
-      if (child->mGroup != this || !isMember(child))
+      if (!isMember(child) || child->mGroup != this)
          continue;
       child->mGroup = nullptr;
       child->detachFromSim();

@@ -1,0 +1,174 @@
+// Timed events, datablock ids and calls from other threads.
+#include <gtest/gtest.h>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/console.h"
+#include "simTestClasses.h"
+
+namespace
+{
+   std::vector<int> gFired;
+
+   class RecordEvent : public SimEvent
+   {
+   public:
+      int tag;
+      U32 queueFrom = 0;  // when non-zero, queue another event while firing
+      explicit RecordEvent(int t) : tag(t) {}
+      void fire(SimObject *obj) override
+      {
+         gFired.push_back(tag);
+         if (queueFrom)
+            Sim::queueEvent(obj, new RecordEvent(tag * 10), queueFrom);
+      }
+   };
+}
+
+TEST(SimEvents, OrderByTimeThenPosting)
+{
+   gFired.clear();
+   SimObject *o = new SimObject;
+   o->registerObject();
+   SimTime now = Sim::currentTime();
+   Sim::queueEvent(o, new RecordEvent(1), now + 50);
+   Sim::queueEvent(o, new RecordEvent(2), now + 50);
+   Sim::queueEvent(o, new RecordEvent(3), now + 50);
+   Sim::queueEvent(o, new RecordEvent(4), now + 20);
+   RecordEvent *chained = new RecordEvent(5);
+   chained->queueFrom = now + 60;
+   Sim::queueEvent(o, chained, now + 10);
+   U32 late = Sim::queueEvent(o, new RecordEvent(6), now + 100);
+   EXPECT_EQ(Sim::getEventTimeLeft(late), 100);
+   Sim::advanceTimeBy(70);
+   EXPECT_EQ(gFired, (std::vector<int>{5, 4, 1, 2, 3, 50}));
+   EXPECT_EQ(Sim::currentTime(), now + 70);
+   EXPECT_TRUE(Sim::isEventPending(late));
+   EXPECT_EQ(Sim::getEventTimeLeft(late), 30);
+   EXPECT_EQ(Sim::getScheduleDuration(late), 100);
+   EXPECT_EQ(Sim::getTimeSinceStart(late), 70);
+
+   // Deleting the object cancels what is queued on it.
+   o->deleteObject();
+   EXPECT_FALSE(Sim::isEventPending(late));
+   EXPECT_EQ(Sim::getEventTimeLeft(late), 0);
+   Sim::advanceTimeBy(100);
+   EXPECT_EQ(gFired.size(), 6u);
+}
+
+TEST(SimEvents, NowCancelAndNullDestination)
+{
+   gFired.clear();
+   SimObject *o = new SimObject;
+   o->registerObject();
+   Sim::queueEvent(o, new RecordEvent(1), -1);
+   U32 id = Sim::queueEvent(o, new RecordEvent(2), Sim::currentTime() + 5);
+   EXPECT_EQ(Sim::queueEvent(nullptr, new RecordEvent(3), -1), 0u);
+   Sim::cancelQueuedEvent(id);
+   Sim::cancelQueuedEvent(id);
+   Sim::advanceTimeBy(0);
+   EXPECT_EQ(gFired, (std::vector<int>{1}));
+   Sim::advanceTimeBy(10);
+   Sim::cancelQueuedEvent(id);  // fired or cancelled long ago
+   EXPECT_EQ(gFired, (std::vector<int>{1}));
+   o->deleteObject();
+}
+
+TEST(SimEvents, ScheduleNeverInThePast)
+{
+   SimObject *root = Sim::getRootGroup();
+   SimTime now = Sim::currentTime();
+   struct Case { const char *delay; S32 left; };
+   const Case cases[] = {{"-5", 0}, {"-100000", 0}, {"0", 0}, {"12.9", 12}, {"abc", 0}};
+   for (const Case &c : cases)
+   {
+      const char *argv[] = {"schedule", c.delay, "0", "noSuchFunctionForSchedule"};
+      U32 id = (U32)atoi(Con::executeFunction(4, argv));
+      ASSERT_NE(id, 0u) << c.delay;
+      EXPECT_EQ(Sim::getEventTimeLeft(id), c.left) << c.delay;
+      Sim::cancelQueuedEvent(id);
+   }
+   // A reference that names nothing and does not start with '0' queues nothing.
+   const char *argv[] = {"schedule", "10", "NoObjectOfThisName", "echo"};
+   EXPECT_STREQ(Con::executeFunction(4, argv), "0");
+   EXPECT_EQ(Sim::currentTime(), now);
+   (void)root;
+}
+
+TEST(SimEvents, ThreadEventDestroyedUnrunReleasesCaller)
+{
+   SimConsoleThreadExecCallback cb;
+   const char *argv[] = {"echo", "never"};
+   SimConsoleThreadExecEvent *evt = new SimConsoleThreadExecEvent(2, argv, false, &cb);
+   U32 id = Sim::queueEvent(Sim::getRootGroup(), evt, Sim::currentTime() + 1000);
+   std::string got = "unset";
+   std::thread waiter([&] { got = cb.waitForResult(); });
+   Sim::cancelQueuedEvent(id);
+   waiter.join();
+   EXPECT_EQ(got, "");
+}
+
+ConsoleFunction(simTestAdd, S32, 3, 3, "simTestAdd(a, b)")
+{
+   return atoi(argv[1]) + atoi(argv[2]);
+}
+
+TEST(SimEvents, CallsFromManyThreads)
+{
+   const int threads = 8, calls = 1000;
+   std::atomic<int> done{0}, wrong{0};
+   std::vector<std::thread> pool;
+   for (int t = 0; t < threads; t++)
+      pool.emplace_back([&, t] {
+         for (int i = 0; i < calls; i++)
+         {
+            std::string a = std::to_string(t * 100000), b = std::to_string(i);
+            const char *argv[] = {"simTestAdd", a.c_str(), b.c_str()};
+            std::string r = Con::executeFunction(3, argv);
+            if (r != std::to_string(t * 100000 + i))
+               wrong++;
+         }
+         done++;
+      });
+   while (done.load() < threads)
+   {
+      Sim::advanceTimeBy(1);
+      std::this_thread::yield();
+   }
+   for (std::thread &th : pool)
+      th.join();
+   EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(SimDataBlocks, IdsRangeAndExhaustion)
+{
+   std::vector<SimDataBlock *> made;
+   SimDataBlock *first = new SimDataBlock;
+   ASSERT_TRUE(first->assignId());
+   ASSERT_TRUE(first->registerObject());
+   EXPECT_GE(first->getId(), (U32)DataBlockObjectIdFirst);
+   EXPECT_EQ(first->getGroup(), Sim::getDataBlockGroup());
+   made.push_back(first);
+   for (;;)
+   {
+      SimDataBlock *db = new SimDataBlock;
+      if (!db->assignId())
+      {
+         delete db;
+         break;
+      }
+      ASSERT_TRUE(db->registerObject());
+      made.push_back(db);
+   }
+   EXPECT_EQ(made.back()->getId(), (U32)DataBlockObjectIdLast);
+   EXPECT_EQ(Sim::getDataBlockGroup()->size(), 1024);
+
+   Con::executeFunctionArgs(1, "deleteDataBlocks");
+   EXPECT_EQ(Sim::getDataBlockGroup()->size(), 0);
+   SimDataBlock *again = new SimDataBlock;
+   ASSERT_TRUE(again->assignId());
+   EXPECT_EQ(again->getId(), (U32)DataBlockObjectIdFirst);
+   delete again;
+}

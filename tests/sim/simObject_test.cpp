@@ -1,0 +1,216 @@
+// SimObject: static and dynamic fields, names, notifications.
+#include <gtest/gtest.h>
+#include <string>
+
+#include "console/console.h"
+#include "core/stringTable.h"
+#include "simTestClasses.h"
+
+namespace
+{
+   const char *I(const char *s) { return internString(s); }
+
+   struct Registered
+   {
+      SimTestObject *obj;
+      Registered() : obj(new SimTestObject) { EXPECT_TRUE(obj->registerObject()); }
+      ~Registered() { if (obj) obj->deleteObject(); }
+   };
+}
+
+TEST(SimObjectFields, StaticFieldsAndArrays)
+{
+   Registered r;
+   SimTestObject *o = r.obj;
+   o->writeField(I("value"), nullptr, "42");
+   EXPECT_EQ(o->mValue, 42);
+   EXPECT_STREQ(o->readField(I("value")), "42");
+
+   // An array reads "" without an index; writing without one sets element 0.
+   o->writeField(I("tiles"), nullptr, "7");
+   o->writeField(I("tiles"), "2", "9");
+   EXPECT_EQ(o->mTiles[0], 7);
+   EXPECT_EQ(o->mTiles[2], 9);
+   EXPECT_STREQ(o->readField(I("tiles")), "");
+   EXPECT_STREQ(o->readField(I("tiles"), "2"), "9");
+   EXPECT_STREQ(o->readField(I("tiles"), "3"), "");
+
+   // Out of range stores nothing but still reports the modification.
+   o->mModified.clear();
+   o->writeField(I("tiles"), "3", "5");
+   o->writeField(I("tiles"), "-1", "5");
+   EXPECT_EQ(o->mModified.size(), 2u);
+   EXPECT_EQ(o->mTiles[0], 7);
+   // No dynamic field appears for a static name.
+   EXPECT_EQ(o->getFieldDictionary(), nullptr);
+
+   // Group and deprecated records ignore writes.
+   o->writeField(I("oldValue"), nullptr, "1");
+   EXPECT_STREQ(o->readField(I("oldValue")), "");
+   EXPECT_EQ(o->fieldTypeOf(I("nothing")), 0);
+}
+
+TEST(SimObjectFields, DynamicFields)
+{
+   Registered r;
+   SimTestObject *o = r.obj;
+   o->writeField(I("color"), nullptr, "red");
+   EXPECT_STREQ(o->readField(I("color")), "red");
+   o->writeField(I("color"), nullptr, "");
+   EXPECT_STREQ(o->readField(I("color")), "");
+   EXPECT_EQ(o->getFieldDictionary()->getFieldCount(), 0u);
+
+   // An index on a name with no static field makes a dynamic name.
+   o->writeField(I("paths"), "3", "x");
+   EXPECT_STREQ(o->readField(I("paths3")), "x");
+   EXPECT_STREQ(o->readField(I("paths"), "3"), "x");
+
+   // Replacing a value counts no change; adding and removing count one each.
+   S32 v = o->getFieldDictionary()->getVersion();
+   o->writeField(I("paths3"), nullptr, "y");
+   EXPECT_EQ(o->getFieldDictionary()->getVersion(), v);
+   o->writeField(I("other"), nullptr, "1");
+   EXPECT_EQ(o->getFieldDictionary()->getVersion(), v + 1);
+
+   // Without the dynamic-field flag nothing is written.
+   o->clearFlags(SimObject::ModDynamicFields);
+   o->writeField(I("late"), nullptr, "1");
+   EXPECT_STREQ(o->readField(I("other")), "");
+   o->setFlags(SimObject::ModDynamicFields);
+   EXPECT_STREQ(o->readField(I("late")), "");
+
+   o->setLockedField(true);
+   EXPECT_TRUE(o->isLockedByField());
+   EXPECT_FALSE(o->isHiddenByField());
+}
+
+TEST(SimObjectFields, CopyFields)
+{
+   Registered a, b;
+   a.obj->writeField(I("value"), nullptr, "5");
+   a.obj->writeField(I("tiles"), "1", "6");
+   a.obj->writeField(I("label"), nullptr, "hello");
+   a.obj->writeField(I("extra"), nullptr, "e");
+   b.obj->copyFieldsFrom(a.obj);
+   EXPECT_EQ(b.obj->mValue, 5);
+   EXPECT_EQ(b.obj->mTiles[1], 6);
+   EXPECT_STREQ(b.obj->readField(I("label")), "hello");
+   EXPECT_STREQ(b.obj->readField(I("extra")), "e");
+
+   // Another class: only the dynamic fields come over.
+   SimObject *plain = new SimObject;
+   plain->registerObject();
+   plain->copyFieldsFrom(a.obj);
+   EXPECT_STREQ(plain->readField(I("extra")), "e");
+   EXPECT_STREQ(plain->readField(I("value")), "");
+   plain->deleteObject();
+}
+
+TEST(SimObjectFields, ParentGroupField)
+{
+   Registered r;
+   SimGroup *g = new SimGroup;
+   ASSERT_TRUE(g->registerObject("FieldTestGroup"));
+   SimSet *s = new SimSet;
+   ASSERT_TRUE(s->registerObject("FieldTestSet"));
+
+   r.obj->writeField(I("parentGroup"), nullptr, "FieldTestGroup");
+   EXPECT_EQ(r.obj->getGroup(), g);
+   r.obj->writeField(I("parentGroup"), nullptr, "FieldTestSet");
+   EXPECT_EQ(r.obj->getGroup(), g);
+   r.obj->writeField(I("parentGroup"), nullptr, "NoSuchObjectAnywhere");
+   EXPECT_EQ(r.obj->getGroup(), g);
+   EXPECT_FALSE(s->isMember(r.obj));
+
+   g->removeMember(r.obj);
+   g->deleteObject();
+   s->deleteObject();
+}
+
+TEST(SimObjectNames, AssignAndLookUp)
+{
+   Registered r;
+   r.obj->assignName("NameTestA");
+   EXPECT_EQ(Sim::findObject("NameTestA"), r.obj);
+   r.obj->assignName("NameTestB");
+   EXPECT_EQ(Sim::findObject("NameTestA"), nullptr);
+   EXPECT_EQ(Sim::findObject("nametestb"), r.obj);
+   r.obj->assignName("");
+   EXPECT_EQ(r.obj->getName(), nullptr);
+   EXPECT_EQ(Sim::findObject("NameTestB"), nullptr);
+}
+
+TEST(SimObjectNames, GlobalDictionaryGrows)
+{
+   SimNameDictionary dict(SimNameDictionary::GlobalLink, 29);
+   std::vector<SimObject *> objs;
+   for (int i = 0; i < 30; i++)
+   {
+      SimObject *o = new SimObject;
+      o->mObjectName = I(("GrowName" + std::to_string(i)).c_str());
+      dict.insert(o);
+      objs.push_back(o);
+      EXPECT_EQ(dict.getBucketCount(), i < 29 ? 29 : 59);
+   }
+   for (SimObject *o : objs)
+      EXPECT_EQ(dict.find(o->mObjectName), o);
+   for (SimObject *o : objs)
+   {
+      dict.remove(o);
+      delete o;
+   }
+   EXPECT_EQ(dict.getEntryCount(), 0);
+}
+
+TEST(SimObjectRefs, ClearedOnDeletion)
+{
+   SimObject *a = new SimObject;
+   a->registerObject();
+   SimObjectRef ref(a);
+   SimObjectPtr<SimObject> copy;
+   copy = static_cast<SimObject *>(ref);
+   SimObjectRef moved;
+   moved = ref;
+   moved.unregister();
+   a->deleteObject();
+   EXPECT_TRUE(ref.isNull());
+   EXPECT_EQ(copy.getObject(), nullptr);
+   EXPECT_TRUE(moved.isNull());
+}
+
+namespace
+{
+   class Watcher : public SimObject
+   {
+   public:
+      std::vector<SimObject *> seen;
+      void onWatchedObjectDeleted(SimObject *obj) override { seen.push_back(obj); }
+   };
+}
+
+TEST(SimObjectRefs, WatchersAreToldOnce)
+{
+   Watcher w;
+   SimObject *a = new SimObject;
+   a->registerObject();
+   SimObject *b = new SimObject;
+   b->registerObject();
+   w.watchDeletionOf(a);
+   w.watchDeletionOf(b);
+   w.unwatchDeletionOf(b);
+   a->deleteObject();
+   b->deleteObject();
+   ASSERT_EQ(w.seen.size(), 1u);
+   EXPECT_EQ(w.seen[0], a);
+   EXPECT_EQ(w.mNotifyList, nullptr);
+
+   // A watcher deleted first leaves nothing behind on the watched object.
+   SimObject *c = new SimObject;
+   c->registerObject();
+   {
+      Watcher temp;
+      temp.watchDeletionOf(c);
+   }
+   EXPECT_EQ(c->mNotifyList, nullptr);
+   c->deleteObject();
+}

@@ -1,0 +1,242 @@
+// Sets, groups, paths and the lookup of objects.
+#include <gtest/gtest.h>
+#include <string>
+
+#include "console/console.h"
+#include "core/stringTable.h"
+#include "simTestClasses.h"
+
+namespace
+{
+   template <class T> T *make(const char *name = nullptr)
+   {
+      T *o = new T;
+      if (name)
+         o->assignName(name);
+      EXPECT_TRUE(o->registerObject());
+      return o;
+   }
+}
+
+TEST(SimSetBasics, MembershipAndOrder)
+{
+   SimSet *set = make<SimSet>();
+   SimObject *a = make<SimObject>(), *b = make<SimObject>(), *c = make<SimObject>();
+   set->addObject(a);
+   set->addObject(b);
+   set->addObject(c);
+   set->addObject(a);  // already a member
+   EXPECT_EQ(set->size(), 3);
+
+   struct Case { SimObject *obj, *target; bool ok; const char *order; };
+   std::string names = "abc";
+   auto order = [&]() {
+      std::string s;
+      for (SimObject *o : *set)
+         s += o == a ? 'a' : o == b ? 'b' : 'c';
+      return s;
+   };
+   SimObject *stranger = make<SimObject>();
+   const Case cases[] = {
+      {c, a, true, "cab"},        // before the first
+      {c, c, true, "cab"},        // onto itself: nothing changes
+      {a, stranger, false, "cab"},// target not a member
+      {stranger, a, false, "cab"},// object not a member
+      {c, nullptr, true, "abc"},  // to the end
+      {c, nullptr, true, "abc"},  // already last
+   };
+   for (const Case &k : cases)
+   {
+      EXPECT_EQ(set->moveBefore(k.obj, k.target), k.ok);
+      EXPECT_EQ(order(), k.order);
+   }
+
+   // Removal keeps the order of the others; deletion removes from every set.
+   SimSet *other = make<SimSet>();
+   other->addObject(b);
+   set->removeMember(a);
+   EXPECT_EQ(order(), "bc");
+   b->deleteObject();
+   EXPECT_EQ(order(), "c");
+   EXPECT_EQ(other->size(), 0);
+
+   a->deleteObject();
+   c->deleteObject();
+   stranger->deleteObject();
+   set->deleteObject();
+   other->deleteObject();
+}
+
+TEST(SimSetBasics, GroupsOwnTheirMembers)
+{
+   SimGroup *g1 = make<SimGroup>(), *g2 = make<SimGroup>();
+   SimSet *set = make<SimSet>();
+   SimObject *o = make<SimObject>("OwnedThing");
+   g1->addObject(o);
+   set->addObject(o);
+   EXPECT_EQ(o->getGroup(), g1);
+   g2->addObject(o);
+   EXPECT_EQ(o->getGroup(), g2);
+   EXPECT_FALSE(g1->isMember(o));
+   EXPECT_TRUE(set->isMember(o));
+   EXPECT_EQ(g2->findObject(internString("OwnedThing")), o);
+   EXPECT_EQ(g1->findObject(internString("OwnedThing")), nullptr);
+
+   // Clearing a group leaves the children registered and without group.
+   g2->removeAll();
+   EXPECT_EQ(o->getGroup(), nullptr);
+   EXPECT_EQ(Sim::findObjectById(o->getId()), o);
+
+   // Deleting a group deletes its members.
+   g2->addObject(o);
+   SimObjectId id = o->getId();
+   g2->deleteObject();
+   EXPECT_EQ(Sim::findObjectById(id), nullptr);
+   EXPECT_EQ(set->size(), 0);
+   g1->deleteObject();
+   set->deleteObject();
+}
+
+TEST(SimSetCycles, RefusedOrSurvived)
+{
+   SimGroup *outer = make<SimGroup>(), *mid = make<SimGroup>(), *inner = make<SimGroup>();
+   outer->addObject(mid);
+   mid->addObject(inner);
+   inner->addObject(inner);
+   inner->addObject(outer);
+   inner->addObject(mid);
+   EXPECT_EQ(inner->size(), 0);
+   EXPECT_EQ(outer->getGroup(), nullptr);
+   EXPECT_EQ(mid->getGroup(), outer);
+
+   // Sets may hold each other; walks still end.
+   SimSet *a = make<SimSet>(), *b = make<SimSet>();
+   a->addObject(a);
+   EXPECT_EQ(a->size(), 0);
+   a->addObject(b);
+   b->addObject(a);
+   SimObject *leaf = make<SimObject>();
+   leaf->setInternalName("leafy");
+   b->addObject(leaf);
+   EXPECT_EQ(a->findObjectByInternalName(internString("leafy"), true), leaf);
+   EXPECT_EQ(a->findObjectByInternalName(internString("nothing"), true), nullptr);
+   EXPECT_TRUE(a->containsDeep(leaf));
+   int n = 0;
+   for (SimSetTreeIterator it(a); !it.atEnd(); ++it)
+      n++;
+   EXPECT_EQ(n, 2);  // b and leaf; a, reached again through b, is not walked twice
+
+   leaf->deleteObject();
+   a->deleteObject();
+   b->deleteObject();
+   outer->deleteObject();
+}
+
+TEST(SimGroupRemoval, ChildrenUnregisteredHighestIdFirst)
+{
+   SimGroup *g = make<SimGroup>();
+   SimTestRemover *kids[3];
+   const SimObjectId ids[3] = {91100, 91092, 91095};
+   for (int i = 0; i < 3; i++)
+   {
+      kids[i] = new SimTestRemover;
+      ASSERT_TRUE(kids[i]->registerObject(ids[i]));
+      g->addObject(kids[i]);
+   }
+   SimTestRemover::sRemoved.clear();
+   g->deleteObject();
+   EXPECT_EQ(SimTestRemover::sRemoved, (std::vector<U32>{91100, 91095, 91092}));
+}
+
+TEST(SimGroupRemoval, ChildDeletingSiblingsDuringRemoval)
+{
+   // Every child deletes all the others while it is removed; under the address
+   // sanitizer this shows any walk over a freed member.
+   SimGroup *g = make<SimGroup>();
+   std::vector<SimTestRemover *> kids;
+   for (int i = 0; i < 6; i++)
+   {
+      SimTestRemover *k = make<SimTestRemover>();
+      g->addObject(k);
+      kids.push_back(k);
+   }
+   for (SimTestRemover *k : kids)
+   {
+      for (SimTestRemover *other : kids)
+         k->mDeleteOnRemove.push_back(other->getId());
+      k->mDeleteOnRemove.push_back(g->getId());
+   }
+   std::vector<SimObjectId> ids;
+   for (SimTestRemover *k : kids)
+      ids.push_back(k->getId());
+   SimObjectId gid = g->getId();
+   g->deleteObject();
+   EXPECT_EQ(Sim::findObjectById(gid), nullptr);
+   for (SimObjectId id : ids)
+      EXPECT_EQ(Sim::findObjectById(id), nullptr);
+
+   // The same when a member of a plain set deletes the set's other members.
+   SimSet *set = make<SimSet>();
+   SimTestRemover *a = make<SimTestRemover>(), *b = make<SimTestRemover>();
+   set->addObject(a);
+   set->addObject(b);
+   SimObjectId bid = b->getId(), sid = set->getId();
+   a->mDeleteOnRemove = {bid, sid};
+   a->deleteObject();
+   EXPECT_EQ(Sim::findObjectById(bid), nullptr);
+   EXPECT_EQ(Sim::findObjectById(sid), nullptr);
+}
+
+TEST(SimResolve, NamesIdsAndPaths)
+{
+   SimGroup *gui = Sim::getGuiGroup();
+   ASSERT_NE(gui, nullptr);
+   SimGroup *menu = make<SimGroup>("ResolveMenu");
+   gui->addObject(menu);
+   SimObject *button = make<SimObject>("ResolveButton");
+   menu->addObject(button);
+
+   std::string idPath = std::to_string(gui->getId()) + "/ResolveMenu";
+   struct Case { std::string text; SimObject *expect; };
+   const Case cases[] = {
+      {"/GuiGroup/ResolveMenu", menu},
+      {"/GuiGroup/ResolveMenu/ResolveButton", button},
+      {"GuiGroup/ResolveMenu/ResolveButton", button},
+      {idPath, menu},
+      {std::to_string(button->getId()), button},
+      {"resolvebutton", button},
+      {"/ResolveMenu", nullptr},          // not a direct child of the root
+      {"/GuiGroup/ResolveButton", nullptr},
+      {"4294967295", Sim::getRootGroup()},
+      {"NeverInternedNameXyzzy", nullptr},
+      {"", nullptr},
+   };
+   for (const Case &c : cases)
+      EXPECT_EQ(Sim::resolveObject(c.text.c_str()), c.expect) << c.text;
+   EXPECT_EQ(StringTable->lookup("NeverInternedNameXyzzy"), nullptr);
+   EXPECT_EQ(Sim::resolveObject(nullptr), nullptr);
+
+   menu->deleteObject();
+   EXPECT_EQ(Sim::resolveObject("ResolveButton"), nullptr);
+}
+
+TEST(SimResolve, StartUpObjects)
+{
+   const char *named[] = {"RootGroup", "ActiveActionMapSet", "GhostAlwaysSet", "LightSet",
+                          "WayPointSet", "fxReplicatorSet", "fxFoliageSet", "ActionMapGroup",
+                          "ClientGroup", "GuiGroup", "GuiDataGroup", "TCPGroup",
+                          "ClientConnectionGroup", "ChunkFileGroup", "BehaviorSet", "DataBlockGroup"};
+   SimObjectId expect = DynamicObjectIdFirst;
+   for (const char *name : named)
+   {
+      SimObject *o = Sim::resolveObject(name);
+      ASSERT_NE(o, nullptr) << name;
+      if (o == Sim::getRootGroup())
+         EXPECT_EQ(o->getId(), 0xFFFFFFFFu);
+      else
+      {
+         EXPECT_EQ(o->getId(), expect++) << name;
+         EXPECT_EQ(o->getGroup(), Sim::getRootGroup());
+      }
+   }
+}
