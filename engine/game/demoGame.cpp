@@ -49,6 +49,10 @@ namespace
    // Bound for scripts; nothing updates it, so scripts always read 0.
    S32 gNumTexelsLoaded = 0;
 
+   // "GlobalActionMap" is in no group, so tearing down the object tree would not free it;
+   // the game's shut-down deletes it through the object model.
+   SimObjectPtr<ActionMap> gGlobalActionMap;
+
    const U32 FrameAllocatorSize = 3 * 1024 * 1024;
    const U32 AudioUpdateIntervalMs = 125;
 }
@@ -113,8 +117,11 @@ bool initGame(S32 argc, const char** argv)
    Sim::startUp();
 
    ActionMap* globalMap = new ActionMap;
-   if (globalMap->registerObject("GlobalActionMap"))
+   if (globalMap->attachToSimNamed("GlobalActionMap"))
+   {
       Sim::getActiveActionMapSet()->pushObject(globalMap);
+      gGlobalActionMap = globalMap;
+   }
    else
       delete globalMap;
 
@@ -219,6 +226,9 @@ void shutdownGame()
 {
    const char* argv[] = { "onExit" };
    Con::executeFunction(1, argv);
+   if (ActionMap* globalMap = gGlobalActionMap.getObject())
+      globalMap->deleteObject();
+   gGlobalActionMap = nullptr;
    Sim::tearDown();
 }
 
