@@ -32,7 +32,7 @@ namespace
    // Equality of the first len bytes, exactly or ignoring ASCII case only.
    bool sameText(const char* a, const char* b, dsize_t len, bool caseSensitive)
    {
-      if (caseSensitive) return std::memcmp(a, b, len) == 0;
+      if (caseSensitive) return std::strncmp(a, b, len) == 0;  // stops at the shorter text's end
       for (dsize_t i = 0; i < len; i++)
          if (lowerAscii(U8(a[i])) != lowerAscii(U8(b[i]))) return false;
       return true;
