@@ -672,6 +672,8 @@ ConsoleFunction(export, void, 2, 4, "(string pattern, string filename=\"\", bool
    if (!path)
       return;
    bool append = argc == 4 && argToBool(argv[3]);
+   // The preferences folder may not exist yet.
+   Platform::createPath(path);
    Con::getGlobalVars().exportVariables(argv[1], path, append);
 }
 
