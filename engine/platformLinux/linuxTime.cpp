@@ -30,11 +30,8 @@ namespace
          ;
    }
 
-   ElapsedTimer& timeManagerTimer()
-   {
-      static ElapsedTimer timer;
-      return timer;
-   }
+   // Built before the main routine runs, so the first time event accounts for start-up.
+   ElapsedTimer gTimeManagerTimer;
 
    // Without a window no window of this process is in front, so the loop paces itself
    // with the background interval; the window layer replaces this test.
@@ -78,7 +75,7 @@ void Platform::bindTimeManagerPrefs()
 
 void Platform::sleepAndPostTimeEvent()
 {
-   ElapsedTimer& timer = timeManagerTimer();
+   ElapsedTimer& timer = gTimeManagerTimer;
    S32 interval = isInBackground() ? gBackgroundSleepTime : gTimeManagerProcessInterval;
    U32 elapsed = timer.getElapsedMs();
    if (interval > 0 && elapsed < U32(interval))

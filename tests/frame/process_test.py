@@ -7,6 +7,8 @@
    failed to start, and exits 0.
 2. While one instance runs, a second one exits 0 at once and prints nothing; once the
    first is killed (its lock goes with it), a new instance starts normally.
+3. A run recorded with saveJournal replays with playJournal(file, true) to the same
+   output, game clock included, and the replay ends at the journal's end.
 """
 import fcntl, os, subprocess, sys, tempfile, time
 
@@ -79,10 +81,45 @@ def single_instance(exe):
         check(third.returncode == 0, f"third instance exit code {third.returncode}")
         check(b"third\n" in third.stdout, "third instance did not run its script: %r" % third.stdout)
 
+JOURNAL_MAIN = """
+function tick(%n)
+{
+   echo(%n SPC getSimTime() SPC $Sim::Time);
+   if (%n < 6)
+      schedule(40, 0, "tick", %n + 1);
+   else
+      quit();
+}
+if ($Game::argv1 $= "record")
+   saveJournal("run.jrn");
+else
+   playJournal("run.jrn", true);
+// The first time event covers start-up (up to 1024 ms); the ticks come after it.
+schedule(1100, 0, "tick", 1);
+"""
+
+def journal_replay(exe):
+    with tempfile.TemporaryDirectory(prefix="orvane-frame-") as d:
+        env = env_for(d)
+        with open(os.path.join(d, "main.cs"), "w") as f:
+            f.write(JOURNAL_MAIN)
+        rec = subprocess.run([exe, "record"], cwd=d, env=env, capture_output=True, timeout=60)
+        check(rec.returncode == 0, f"recording run exit code {rec.returncode}")
+        lines = rec.stdout.decode("latin-1").splitlines()
+        ticks = [l for l in lines if l[:1].isdigit()]
+        check(len(ticks) == 6, "recording run output:\n" + "\n".join(lines))
+        check(os.path.getsize(os.path.join(d, "run.jrn")) > 0, "the journal is empty")
+
+        play = subprocess.run([exe, "play"], cwd=d, env=env, capture_output=True, timeout=60)
+        check(play.returncode == 0, f"replay exit code {play.returncode}")
+        replayed = [l for l in play.stdout.decode("latin-1").splitlines() if l[:1].isdigit()]
+        check(replayed == ticks, "replay differs:\n%s\n---\n%s" % ("\n".join(ticks), "\n".join(replayed)))
+
 def main():
     exe = os.path.abspath(sys.argv[1])
     no_entry_script(exe)
     single_instance(exe)
+    journal_replay(exe)
     return 0
 
 if __name__ == "__main__":
