@@ -282,7 +282,13 @@ S32 nextToken(Value& v)
 
       U32 p = gPos;
       char n1 = at(p + 1);
-      char n2 = at(p + 2);
+      // The second character after is looked at only when the first two match a longer
+      // operator, so the input is never read further ahead than needed.
+      struct Lazy
+      {
+         U32 at2;
+         operator char() const { return at(at2); }
+      } n2{p + 2};
       auto op = [&](U32 len, S32 tok) {
          gPos = p + len;
          gTokEnd = gPos;
