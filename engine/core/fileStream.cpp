@@ -86,7 +86,7 @@ bool FileStream::setPosition(U32 pos)
    if (mBuffHead != BUFFER_INVALID && U32(mBuffHead) <= pos && pos <= mBuffTail)
    {
       mBuffPos = pos;
-      if (pos < mBuffTail) m_streamStatus = Ok;
+      m_streamStatus = Ok; // the byte at pos is buffered, so it can be read
       return true;
    }
    if (mDirty) flush();

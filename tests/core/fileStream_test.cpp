@@ -200,3 +200,66 @@ TEST_F(FileStreamTest, FileStatuses)
    EXPECT_EQ(f.close(), File::Closed);
    EXPECT_EQ(f.close(), File::Closed);
 }
+
+// Mixed reads, writes and seeks of every size against a plain model of the file.
+TEST_F(FileStreamTest, MatchesAModelUnderMixedTransfers)
+{
+   std::string p = dir + "/f";
+   std::vector<U8> model;
+   U32 pos = 0;
+   bool eos = false;
+   FileStream s;
+   ASSERT_TRUE(s.open(p.c_str(), FileStream::ReadWrite));
+   U32 seed = 12345;
+   auto rnd = [&](U32 n) { seed = seed * 1103515245u + 12345u; return (seed >> 8) % n; };
+   const U32 sizes[] = { 1, 3, 100, 4000, 8191, 8192, 8193, 20000 };
+   std::vector<U8> buf(20000), expect(20000);
+   for (int step = 0; step < 3000; step++)
+   {
+      U32 op = rnd(10);
+      U32 n = rnd(4) ? sizes[rnd(8)] : 1 + rnd(300);
+      if (op < 3)
+      {
+         pos = rnd(U32(model.size()) + 9000);
+         ASSERT_TRUE(s.setPosition(pos));
+         eos = pos >= model.size();
+         ASSERT_EQ(s.getStatus(), eos ? Stream::EOS : Stream::Ok) << step;
+      }
+      else if (op < 6)
+      {
+         for (U32 i = 0; i < n; i++) buf[i] = U8(rnd(256));
+         ASSERT_TRUE(s.writeBytes(n, buf.data())) << step;
+         if (model.size() < pos + n) model.resize(pos + n, 0);
+         memcpy(model.data() + pos, buf.data(), n);
+         pos += n;
+      }
+      else if (op < 9)
+      {
+         if (eos) { ASSERT_TRUE(s.setPosition(pos)); eos = pos >= model.size(); }
+         U32 avail = pos < model.size() ? U32(model.size()) - pos : 0;
+         U32 got = n < avail ? n : avail;
+         bool ok = s.readBytes(n, buf.data());
+         ASSERT_EQ(ok, got == n) << step;
+         if (got) ASSERT_EQ(memcmp(buf.data(), model.data() + pos, got), 0) << step;
+         pos += got;
+         if (got < n) eos = true;
+      }
+      else
+      {
+         s.close();
+         ASSERT_TRUE(s.open(p.c_str(), FileStream::ReadWrite));
+         pos = 0;
+         eos = model.empty();
+      }
+      ASSERT_EQ(s.getPosition(), pos) << step;
+      ASSERT_EQ(s.getStreamSize(), U32(model.size())) << step;
+   }
+   s.close();
+   FILE* f = fopen(p.c_str(), "rb");
+   std::vector<U8> disk(model.size() + 1);
+   size_t n = fread(disk.data(), 1, disk.size(), f);
+   fclose(f);
+   ASSERT_EQ(n, model.size());
+   disk.resize(n);
+   EXPECT_EQ(disk, model);
+}
