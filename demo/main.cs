@@ -13,5 +13,10 @@ function greet(%who)
    echo("Orvane runs this game's script; the window and the scene come next.");
 }
 
+function onExit()
+{
+   echo("Goodbye.");
+}
+
 greet("player");
 quit();

@@ -75,4 +75,23 @@ echo("after " @ pf());
 echo("getModNameFromPath [" @ getModNameFromPath("game/scripts/a.cs") @ "] [" @ getModNameFromPath("noslash") @ "]");
 echo("builds " @ isToolBuild() @ isDebugBuild() @ isCurrentScriptToolScript());
 
+// Tracing prints each script call and return, indented by three spaces per active frame.
+function traced(%a, %b)
+{
+   return %a + %b;
+}
+trace(true);
+traced(1, 2);
+trace(false);
+
+function Thing::inner(%this)
+{
+   backtrace();
+}
+function outer()
+{
+   Thing::inner(0);
+}
+outer();
+
 quit();
