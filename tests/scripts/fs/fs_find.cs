@@ -28,4 +28,10 @@ echo("getFileCRC " @ getFileCRC("data/a.txt") SPC getFileCRC("missing"));
 echo("getDirectoryList [" @ getDirectoryList("data") @ "] ["
      @ strreplace(getDirectoryList("data", 1), "\t", "|") @ "] [" @ getDirectoryList("data/sub/deeper") @ "]");
 
+// Splitting names (backslashes count as '/').
+echo("fileExt [" @ fileExt("a.b.c") @ "] [" @ fileExt("noext") @ "]");
+echo("fileBase [" @ fileBase("c:\\dir\\name.tar.gz") @ "] [" @ fileBase("a/b/noext") @ "] [" @ fileBase(".hidden") @ "]");
+echo("fileName [" @ fileName("c:\\dir\\name.tar.gz") @ "] [" @ fileName("plain") @ "]");
+echo("filePath [" @ filePath("c:\\dir\\name.tar.gz") @ "] [" @ filePath("name") @ "] [" @ filePath("/top") @ "]");
+
 quit();
