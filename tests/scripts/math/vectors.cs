@@ -1,0 +1,20 @@
+// Vector, transform and box functions on script text.
+echo(VectorAdd("1 2 3", "4 5 6"));
+echo(VectorSub("1 2 3", "4 5 6"));
+echo(VectorScale("1 -2 3", 2.5));
+echo(VectorNormalize("3 0 4"));
+echo(VectorNormalize("0 0 0"));
+echo(VectorDot("1 2 3", "4 5 6"));
+echo(VectorCross("1 0 0", "0 1 0"));
+echo(VectorDist("1 1 1", "4 5 1"));
+echo(VectorLen("3 4"));
+echo(VectorAdd("1", ""));
+echo(VectorOrthoBasis("0 0 1 0"));
+echo(MatrixCreate("1 2 3", "0 0 1 180"));
+echo(MatrixCreate("1", ""));
+echo(MatrixCreateFromEuler("0 0 0"));
+echo(MatrixMulPoint("10 0 0 0 0 1 0", "1 2 3"));
+echo(MatrixMulVector("10 0 0 0 0 1 0", "1 2 3"));
+echo(MatrixMultiply("1 2 3 0 0 1 0", "4 5 6 0 0 1 0"));
+echo(getBoxCenter("-1 -2 -3 3 4 5"));
+quit();
