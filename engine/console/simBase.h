@@ -304,6 +304,10 @@ public:
    const char *mClassName;
    const char *mSuperClassName;
    U8 mNSLinkMask;
+   /// The namespace links this object made (parent, child), undone exactly by
+   /// unlinkScriptNamespaces, whatever happened to its names in between.
+   const char *mNSLinks[3][2];
+   U8 mNSLinkCount;
 
    static bool setParentGroup(void *obj, const char *data);
    static bool setSuperClass(void *obj, const char *data);

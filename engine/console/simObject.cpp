@@ -24,7 +24,7 @@ SimObject::SimObject(U8 namespaceLinkMask)
      nextIdObject(nullptr), mGroup(nullptr), mFlags(ModStaticFields | ModDynamicFields),
      mNotifyList(nullptr), mId(0), mNameSpace(nullptr), mTypeMask(0), mFieldDictionary(nullptr),
      mCanSaveFieldDictionary(true), mInternalName(nullptr), mClassName(nullptr),
-     mSuperClassName(nullptr), mNSLinkMask(namespaceLinkMask)
+     mSuperClassName(nullptr), mNSLinkMask(namespaceLinkMask), mNSLinkCount(0)
 {
 }
 
@@ -405,44 +405,40 @@ void SimObject::linkScriptNamespaces()
       unlinkScriptNamespaces();
 
    const char *parent = internString(getClassName());
+   auto link = [&](const char *child) {
+      if (!Con::linkNamespacesByName(parent, child))
+         return false;
+      if (mNSLinkCount < 3)
+      {
+         mNSLinks[mNSLinkCount][0] = parent;
+         mNSLinks[mNSLinkCount][1] = child;
+         mNSLinkCount++;
+      }
+      parent = child;
+      return true;
+   };
 
    if ((mNSLinkMask & LinkSuperClassName) && nonEmpty(mSuperClassName))
-   {
-      if (Con::linkNamespacesByName(parent, mSuperClassName))
-         parent = mSuperClassName;
-      else
+      if (!link(mSuperClassName))
          mSuperClassName = internString("");
-   }
    if ((mNSLinkMask & LinkClassName) && nonEmpty(mClassName))
-   {
-      if (Con::linkNamespacesByName(parent, mClassName))
-         parent = mClassName;
-      else
+      if (!link(mClassName))
          mClassName = internString("");
-   }
    if (nonEmpty(mObjectName))
-   {
-      if (Con::linkNamespacesByName(parent, mObjectName))
-         parent = mObjectName;
-   }
+      link(mObjectName);
    mNameSpace = Con::findNamespace(parent);
 }
 
 void SimObject::unlinkScriptNamespaces()
 {
-   const char *engineClass = internString(getClassName());
-   bool super = (mNSLinkMask & LinkSuperClassName) && nonEmpty(mSuperClassName);
-   bool cls = (mNSLinkMask & LinkClassName) && nonEmpty(mClassName);
-
-   if (nonEmpty(mObjectName))
+   // The most specific link first: object name, class, superclass. Only links
+   // this object made are undone, so a namespace shared by several objects
+   // stays linked while any of them needs it.
+   while (mNSLinkCount > 0)
    {
-      const char *parent = cls ? mClassName : super ? mSuperClassName : engineClass;
-      Con::unlinkNamespacesByName(parent, mObjectName);
+      mNSLinkCount--;
+      Con::unlinkNamespacesByName(mNSLinks[mNSLinkCount][0], mNSLinks[mNSLinkCount][1]);
    }
-   if (cls)
-      Con::unlinkNamespacesByName(super ? mSuperClassName : engineClass, mClassName);
-   if (super)
-      Con::unlinkNamespacesByName(engineClass, mSuperClassName);
    mNameSpace = nullptr;
 }
 
