@@ -177,8 +177,8 @@ TEST(Parser, TreeShapes)
        "      right: VarNode %v @1\n"
        "    then: FuncCallExprNode fb kind=0 @1\n"
        "    else: FuncCallExprNode fc kind=0 @1\n"},
-      {"package P { function f(%a) { return %a; } };",
-       "FunctionDeclStmtNode f package=P @1\n"
+      {"package PkgQ { function f(%a) { return %a; } };",
+       "FunctionDeclStmtNode f package=PkgQ @1\n"
        "  param: VarNode %a @1\n"
        "  body: ReturnStmtNode @1\n"
        "    value: VarNode %a @1\n"},
