@@ -177,6 +177,12 @@ MemoryHeap::Node *MemoryHeap::findNode(U32 size)
 
 MemoryHeap::Block *MemoryHeap::findFreeBlock(U32 size)
 {
+   Node *n = findFreeNode(size);
+   return n ? n->first : nullptr;
+}
+
+MemoryHeap::Node *MemoryHeap::findFreeNode(U32 size)
+{
    Node *n = mRoot;
    Node *best = nullptr;
    while (n != mNil)
@@ -194,7 +200,7 @@ MemoryHeap::Block *MemoryHeap::findFreeBlock(U32 size)
          n = n->left;
       }
    }
-   return best ? best->first : nullptr;
+   return best;
 }
 
 void MemoryHeap::rotateLeft(Node *x)
@@ -444,7 +450,7 @@ void MemoryHeap::insertFreeBlock(Block *block)
    insertFixup(z);
 }
 
-void MemoryHeap::removeFreeBlock(Block *block)
+void MemoryHeap::removeFreeBlock(Block *block, Node *node)
 {
    Block *next = block->nextFree();
    Block *prev = block->prevFree();
@@ -455,7 +461,7 @@ void MemoryHeap::removeFreeBlock(Block *block)
       return;
    }
    // The block is at an end of its list, which its node records.
-   Node *n = findNode(block->size);
+   Node *n = node ? node : findNode(block->size);
    if (prev)
       prev->nextFree() = next;
    else
@@ -512,9 +518,12 @@ void *MemoryHeap::alloc(dsize_t size, bool array)
    if (size > MaxRequest)
       outOfMemory();
    U32 request = roundUp16(size);
-   Block *block = findFreeBlock(request);
-   if (block)
-      removeFreeBlock(block);
+   Block *block = nullptr;
+   if (Node *n = findFreeNode(request))
+   {
+      block = n->first;
+      removeFreeBlock(block, n);
+   }
    else
       block = newPageBlock(request);
    splitBlock(block, request);

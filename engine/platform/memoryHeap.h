@@ -86,10 +86,11 @@ private:
 
    void    lock();
    void    unlock();
+   Node   *findFreeNode(U32 size);
    Block  *findFreeBlock(U32 size);
    Node   *findNode(U32 size);
    void    insertFreeBlock(Block *block);
-   void    removeFreeBlock(Block *block);
+   void    removeFreeBlock(Block *block, Node *node = nullptr);
    Block  *newPageBlock(U32 size);
    void   *newPage(dsize_t dataSize);
    void    splitBlock(Block *block, U32 size);
