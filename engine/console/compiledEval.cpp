@@ -2,8 +2,8 @@
 //
 // Three value stacks are shared by all nested runs: 64-bit integers, doubles and the
 // string stack (console/stringStack.h). All are bounds-checked; an overflow prints
-// "script stack overflow" once and every active run unwinds to the outermost one,
-// which returns "".
+// "script stack overflow" once and every active function run unwinds up to the
+// outermost call made from top-level code (or native code), which gives "".
 //
 // Call sites: a global call (`CallResolve`) caches its namespace entry in its kind
 // word together with the low 16 bits of the namespace change counter; when packages
@@ -1046,8 +1046,14 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                STR.popFrame();
                if (gUnwinding)
                {
-                  gScriptState.thisObject = saveThis;
-                  goto leave;
+                  // Top-level code stops the unwinding: the outermost call gives "".
+                  if (argv)
+                  {
+                     gScriptState.thisObject = saveThis;
+                     goto leave;
+                  }
+                  gUnwinding = false;
+                  ret = "";
                }
                STR.setStringValue(ret);
             }
@@ -1150,8 +1156,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   }
                   if (gUnwinding)
                   {
-                     gScriptState.thisObject = saveThis;
-                     goto leave;
+                     if (argv)
+                     {
+                        gScriptState.thisObject = saveThis;
+                        goto leave;
+                     }
+                     gUnwinding = false;
+                     STR.setEmpty();
                   }
                }
             }
