@@ -1,0 +1,35 @@
+// Saved forms: script text (kept around the markers, CR LF line ends) and binary streams.
+function onExit() {}
+
+new SimGroup(Stage) {
+   new ScriptObject(Door) { class = "Gate"; internalName = "front"; note = "say \"hi\"\tthen\nleave"; zeta = 1; Alpha = 2; };
+   new SimObject() { canSaveDynamicFields = false; secret = "not saved"; };
+};
+
+// The text form goes to the preferences folder; the runner keeps it in the scratch folder.
+$saved = ".local/share/Belmoth/Orvane/stage.cs";
+echo(Stage.save("stage.cs"));
+echo(fileSize($saved));
+
+// Saving again replaces only the block between the markers.
+Door.hp = 9;
+echo(Stage.save("stage.cs") SPC fileSize($saved));
+
+// The saved text parses back to the same objects.
+Stage.delete();
+exec($saved);
+echo(isObject(Stage) SPC Stage.getCount() SPC (Door.getGroup() == Stage.getId()));
+echo(Door.getClassNamespace() SPC Door.getInternalName() SPC Door.hp SPC Door.zeta SPC Door.Alpha);
+echo(Door.note $= "say \"hi\"\tthen\nleave");
+echo("[" @ Stage.getObject(1).secret @ "]");
+
+// Binary streams: saveObject and loadObject.
+new ScriptObject(Packed) { class = "Crate"; weight = 12; label = "heavy box"; };
+echo(saveObject(Packed, "packed.bin") SPC saveObject(NoSuchThing, "x.bin"));
+Packed.delete();
+%id = loadObject("packed.bin");
+echo(isObject(Packed) SPC (%id == Packed.getId()) SPC Packed.weight SPC Packed.label SPC Packed.getClassNamespace());
+echo(loadObject("missing.bin"));
+Packed.delete();
+Stage.delete();
+quit();

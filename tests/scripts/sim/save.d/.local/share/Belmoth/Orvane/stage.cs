@@ -1,0 +1,5 @@
+// header line kept
+//--- OBJECT WRITE BEGIN ---
+old block
+//--- OBJECT WRITE END ---
+// trailer line kept
