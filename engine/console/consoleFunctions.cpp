@@ -53,6 +53,22 @@ bool argToBool(const char *s)
    return strtod(s, nullptr) != 0.0;
 }
 
+/// Results of 64 MB and more are refused: the script gets "" and an error (a far index
+/// given to setWord would otherwise ask for gigabytes of separators).
+const size_t kMaxResult = 64u << 20;
+
+/// Space for a text result of n bytes plus its terminator, or null (with an error naming
+/// the function) when it would be too large.
+char *allocResult(size_t n, const char *fn)
+{
+   if (n >= kMaxResult)
+   {
+      Con::printError("%s: the result would be too long (%zu bytes).", fn, n);
+      return nullptr;
+   }
+   return Con::allocReturnBuffer((U32)n + 1);
+}
+
 /// A result of len bytes copied from src, terminated.
 char *returnCopy(const char *src, size_t len)
 {
@@ -105,7 +121,7 @@ const char *findItem(const char *text, S32 index, const char *seps, const char *
 const char *itemGet(const char *text, S32 index, const char *seps)
 {
    const char *end;
-   const char *start = index < 0 ? nullptr : findItem(text, index, seps, &end);
+   const char *start = findItem(text, getMax(index, 0), seps, &end);
    if (!start)
       return "";
    return returnCopy(start, end - start);
@@ -113,8 +129,9 @@ const char *itemGet(const char *text, S32 index, const char *seps)
 
 const char *itemsGet(const char *text, S32 first, S32 last, const char *seps)
 {
-   if (first < 0 || last < first)
+   if (last < first)
       return "";
+   first = getMax(first, 0);
    const char *end;
    const char *start = findItem(text, first, seps, &end);
    if (!start)
@@ -143,7 +160,8 @@ S32 itemCount(const char *text, const char *seps)
    return count;
 }
 
-const char *itemSet(const char *text, S32 index, const char *replacement, const char *seps)
+const char *itemSet(const char *text, S32 index, const char *replacement, const char *seps,
+                    const char *fn)
 {
    if (index < 0)
       index = 0;
@@ -173,7 +191,9 @@ const char *itemSet(const char *text, S32 index, const char *replacement, const 
    size_t prefix = p - text;
    size_t replLen = strlen(replacement);
    size_t restLen = strlen(rest);
-   char *ret = Con::allocReturnBuffer((U32)(prefix + missing + replLen + restLen + 1));
+   char *ret = allocResult(prefix + (size_t)missing + replLen + restLen, fn);
+   if (!ret)
+      return "";
    char *o = ret;
    memcpy(o, text, prefix);
    o += prefix;
@@ -187,8 +207,9 @@ const char *itemSet(const char *text, S32 index, const char *replacement, const 
 
 const char *itemRemove(const char *text, S32 index, const char *seps)
 {
+   index = getMax(index, 0);
    const char *end;
-   const char *start = index < 0 ? nullptr : findItem(text, index, seps, &end);
+   const char *start = findItem(text, index, seps, &end);
    // No such item: fewer separators, or an empty place after a trailing separator (or
    // an empty text), which counts as no item.
    if (!start || (!*start && (index > 0 || !*text)))
@@ -361,7 +382,9 @@ ConsoleFunction(strreplace, const char *, 4, 4, "(string source, string from, st
    for (const char *p = strstr(src, from); p; p = strstr(p + fromLen, from))
       count++;
    size_t srcLen = strlen(src);
-   char *ret = Con::allocReturnBuffer((U32)(srcLen - count * fromLen + count * toLen + 1));
+   char *ret = allocResult(srcLen - count * fromLen + count * toLen, argv[0]);
+   if (!ret)
+      return "";
    char *o = ret;
    const char *p = src;
    for (const char *hit = strstr(p, from); hit; hit = strstr(p, from))
@@ -426,7 +449,7 @@ ConsoleFunction(getWords, const char *, 3, 4, "(string text, int index, int endI
 ConsoleFunction(setWord, const char *, 4, 4, "(string text, int index, string replace)"
                 "The text with the word at index replaced.")
 {
-   return itemSet(argv[1], argToInt(argv[2]), argv[3], kWordSeps);
+   return itemSet(argv[1], argToInt(argv[2]), argv[3], kWordSeps, argv[0]);
 }
 
 ConsoleFunction(removeWord, const char *, 3, 3, "(string text, int index)"
@@ -457,7 +480,7 @@ ConsoleFunction(getFields, const char *, 3, 4, "(string text, int index, int end
 ConsoleFunction(setField, const char *, 4, 4, "(string text, int index, string replace)"
                 "The text with the field at index replaced.")
 {
-   return itemSet(argv[1], argToInt(argv[2]), argv[3], kFieldSeps);
+   return itemSet(argv[1], argToInt(argv[2]), argv[3], kFieldSeps, argv[0]);
 }
 
 ConsoleFunction(removeField, const char *, 3, 3, "(string text, int index)"
@@ -488,7 +511,7 @@ ConsoleFunction(getRecords, const char *, 3, 4, "(string text, int index, int en
 ConsoleFunction(setRecord, const char *, 4, 4, "(string text, int index, string replace)"
                 "The text with the record at index replaced.")
 {
-   return itemSet(argv[1], argToInt(argv[2]), argv[3], kRecordSeps);
+   return itemSet(argv[1], argToInt(argv[2]), argv[3], kRecordSeps, argv[0]);
 }
 
 ConsoleFunction(removeRecord, const char *, 3, 3, "(string text, int index)"
@@ -600,7 +623,9 @@ ConsoleFunction(expandEscape, const char *, 2, 2, "(string text)"
                 "Replaces characters with escape sequences (\\n, \\t, \\c0 ...).")
 {
    // Every byte takes at most four characters ("\x08").
-   char *ret = Con::allocReturnBuffer((U32)strlen(argv[1]) * 4 + 1);
+   char *ret = allocResult(strlen(argv[1]) * 4, argv[0]);
+   if (!ret)
+      return "";
    expandEscape(ret, argv[1]);
    return ret;
 }

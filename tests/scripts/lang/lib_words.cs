@@ -12,6 +12,10 @@ echo("getWords " @ show(getWords("a b c d", 1)) @ show(getWords("a b c d", 1, 2)
      @ show(getWords("a b", 2)) @ show(getWords("a b c", 2, 1)) @ show(getWords("a\tb c", 0, 1)));
 echo("setWord " @ show(setWord("a b", 3, "x")) @ show(setWord("a b c", 1, "X"))
      @ show(setWord("", 0, "x")) @ show(setWord("a\tb", 1, "y")));
+echo("negative " @ show(getWord("a b", -1)) @ show(getWords("a b c", -2, 1)) @ show(setWord("a b", -1, "x"))
+     @ show(removeWord("a b", -3)));
+// An index so far past the end that the result would be absurdly long is refused.
+echo("too far " @ show(setWord("a", 100000000, "x")));
 echo("removeWord " @ show(removeWord("a b c", 2)) @ show(removeWord("a b c", 0))
      @ show(removeWord("a b c", 1)) @ show(removeWord("a b", 5)) @ show(removeWord("a", 0))
      @ show(removeWord("a b ", 2)));
