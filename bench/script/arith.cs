@@ -5,5 +5,14 @@ function arith()
       %s = (%s + %i * 3) % 1000;
    return %s;
 }
-echo(arith());
+
+function onExit()
+{
+}
+
+$benchStart = getRealTime();
+$benchResult = arith();
+$benchTime = getRealTime() - $benchStart;
+echo($benchResult);
+echo("time " @ $benchTime);
 quit();

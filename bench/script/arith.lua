@@ -5,4 +5,9 @@ local function arith()
    end
    return s
 end
-print(arith())
+
+local benchStart = os.clock()
+local benchResult = arith()
+local benchTime = (os.clock() - benchStart) * 1000
+print(benchResult)
+print(string.format("time %d", math.floor(benchTime)))

@@ -4,5 +4,14 @@ function fill()
       $arr[%i] = %i;
    return $arr[99999];
 }
-echo(fill());
+
+function onExit()
+{
+}
+
+$benchStart = getRealTime();
+$benchResult = fill();
+$benchTime = getRealTime() - $benchStart;
+echo($benchResult);
+echo("time " @ $benchTime);
 quit();

@@ -5,4 +5,9 @@ local function fill()
    end
    return arr["arr99999"]
 end
-print(fill())
+
+local benchStart = os.clock()
+local benchResult = fill()
+local benchTime = (os.clock() - benchStart) * 1000
+print(benchResult)
+print(string.format("time %d", math.floor(benchTime)))

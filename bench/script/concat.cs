@@ -5,5 +5,14 @@ function build()
       %s = %s @ "ab";
    return strlen(%s);
 }
-echo(build());
+
+function onExit()
+{
+}
+
+$benchStart = getRealTime();
+$benchResult = build();
+$benchTime = getRealTime() - $benchStart;
+echo($benchResult);
+echo("time " @ $benchTime);
 quit();

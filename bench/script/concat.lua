@@ -5,4 +5,9 @@ local function build()
    end
    return #s
 end
-print(build())
+
+local benchStart = os.clock()
+local benchResult = build()
+local benchTime = (os.clock() - benchStart) * 1000
+print(benchResult)
+print(string.format("time %d", math.floor(benchTime)))

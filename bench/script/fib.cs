@@ -4,5 +4,14 @@ function fib(%n)
       return %n;
    return fib(%n - 1) + fib(%n - 2);
 }
-echo(fib(27));
+
+function onExit()
+{
+}
+
+$benchStart = getRealTime();
+$benchResult = fib(27);
+$benchTime = getRealTime() - $benchStart;
+echo($benchResult);
+echo("time " @ $benchTime);
 quit();

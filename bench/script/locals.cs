@@ -5,5 +5,14 @@ function loop()
       %v = %v + 1;
    return %v;
 }
-echo(loop());
+
+function onExit()
+{
+}
+
+$benchStart = getRealTime();
+$benchResult = loop();
+$benchTime = getRealTime() - $benchStart;
+echo($benchResult);
+echo("time " @ $benchTime);
 quit();

@@ -7,4 +7,9 @@ local function loop()
    end
    return v
 end
-print(loop())
+
+local benchStart = os.clock()
+local benchResult = loop()
+local benchTime = (os.clock() - benchStart) * 1000
+print(benchResult)
+print(string.format("time %d", math.floor(benchTime)))

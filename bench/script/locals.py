@@ -1,3 +1,4 @@
+import time
 def loop():
     v = 0
     i = 0
@@ -5,4 +6,9 @@ def loop():
         v = v + 1
         i = i + 1
     return v
-print(loop())
+
+bench_start = time.perf_counter()
+bench_result = loop()
+bench_time = (time.perf_counter() - bench_start) * 1000
+print(bench_result)
+print("time %d" % bench_time)

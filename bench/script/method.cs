@@ -11,5 +11,14 @@ function calls()
    %obj.delete();
    return %n;
 }
-echo(calls());
+
+function onExit()
+{
+}
+
+$benchStart = getRealTime();
+$benchResult = calls();
+$benchTime = getRealTime() - $benchStart;
+echo($benchResult);
+echo("time " @ $benchTime);
 quit();

@@ -10,4 +10,9 @@ local function calls()
    end
    return n
 end
-print(calls())
+
+local benchStart = os.clock()
+local benchResult = calls()
+local benchTime = (os.clock() - benchStart) * 1000
+print(benchResult)
+print(string.format("time %d", math.floor(benchTime)))

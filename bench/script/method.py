@@ -1,3 +1,4 @@
+import time
 class Counter:
     def bump(self, by):
         return by + 1
@@ -7,4 +8,9 @@ def calls():
     for i in range(200000):
         n = obj.bump(n)
     return n
-print(calls())
+
+bench_start = time.perf_counter()
+bench_result = calls()
+bench_time = (time.perf_counter() - bench_start) * 1000
+print(bench_result)
+print("time %d" % bench_time)
