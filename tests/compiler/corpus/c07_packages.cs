@@ -1,0 +1,9 @@
+function greet() { return "hello"; }
+package Loud
+{
+   function greet() { return Parent::greet() @ "!"; }
+   function shout(%s) { return strupr(%s); }
+};
+activatePackage(Loud);
+echo(greet());
+deactivatePackage(Loud);

@@ -1,0 +1,3 @@
+%m = newmsg SimObject(Msg : Base) { x = 1; };
+%n = newmsg SimObject(Other);
+echo(%m, %n);
