@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
+#include "core/color.h"
 #include "math/mMath.h"
 
 TEST(MathScalar, PowerOfTwoHelpers)
@@ -266,4 +267,26 @@ TEST(MathRandom, RangedDrawsAndFloats)
       S32 next() override { return 2147483646; }
    } top;
    EXPECT_LT(top.nextFloat(), 1.0f);
+}
+
+TEST(MathColor, InterpolateAndClamp)
+{
+   ColorF f;
+   f.interpolate(ColorF(0, 0, 0, 0), ColorF(1, 0.5f, 0.25f, 1), 0.5f);
+   EXPECT_EQ(f, ColorF(0.5f, 0.25f, 0.125f, 0.5f));
+   EXPECT_EQ((ColorF(1, 1, 1, 1) - ColorF(0.5f, 0.25f, 0, 1)) * 2.0f, ColorF(1, 1.5f, 2, 0));
+   ColorF c(-1, 0.5f, 2, 1);
+   c.clamp();
+   EXPECT_EQ(c, ColorF(0, 0.5f, 1, 1));
+
+   const struct { F32 t; ColorI want; } cases[] = {
+      { 0.0f, ColorI(0, 100, 200, 255) }, { 1.0f, ColorI(255, 0, 100, 55) },
+      { 0.5f, ColorI(128, 50, 150, 155) }, { -3.0f, ColorI(0, 100, 200, 255) }, { 9.0f, ColorI(255, 0, 100, 55) },
+   };
+   for (const auto& k : cases)
+   {
+      ColorI i;
+      i.interpolate(ColorI(0, 100, 200, 255), ColorI(255, 0, 100, 55), k.t);
+      EXPECT_EQ(i, k.want) << k.t;
+   }
 }
