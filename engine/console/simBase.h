@@ -575,6 +575,8 @@ namespace Sim
    bool findSimSetById(SimObjectId id, SimSet *&set);
    SimNameDictionary *globalNameDictionary();
    SimObject *findObjectByName(const char *internedName);
+   /// Takes an object out of the id dictionary (for objects destroyed while registered).
+   void unregisterId(SimObject *obj);
 
    inline SimObject *findObject(SimObjectId id) { return findObjectById(id); }
    inline SimObject *findObject(const char *text) { return resolveObject(text); }

@@ -193,6 +193,13 @@ SimObject *Sim::findObjectById(SimObjectId id)
    return s.idDictionary ? s.idDictionary->find(id) : nullptr;
 }
 
+void Sim::unregisterId(SimObject *obj)
+{
+   SimState &s = state();
+   if (s.idDictionary)
+      s.idDictionary->remove(obj);
+}
+
 SimNameDictionary *Sim::globalNameDictionary() { return state().nameDictionary; }
 
 SimObject *Sim::findObjectByName(const char *internedName)

@@ -30,6 +30,19 @@ SimObject::SimObject(U8 namespaceLinkMask)
 
 SimObject::~SimObject()
 {
+   // Deleted while still registered (not through destroySelf): leave the
+   // dictionaries, the group and the event queue so nothing points here.
+   if (mId && !(mFlags & Removed) && Sim::findObjectById(mId) == this)
+   {
+      if (mGroup)
+         mGroup->removeMember(this);
+      if (SimNameDictionary *dict = Sim::globalNameDictionary())
+         dict->remove(this);
+      Sim::unregisterId(this);
+      Sim::cancelObjectEvents(this);
+   }
+   else if (mGroup)
+      mGroup->removeMember(this);
    delete mFieldDictionary;
    mFieldDictionary = nullptr;
    // An object destroyed without going through the manager must not leave

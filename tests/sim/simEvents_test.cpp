@@ -110,13 +110,9 @@ TEST(SimEvents, ThreadEventDestroyedUnrunReleasesCaller)
    EXPECT_EQ(got, "");
 }
 
-ConsoleFunction(simTestAdd, S32, 3, 3, "simTestAdd(a, b)")
+TEST(SimEvents, ScriptCallsFromManyThreads)
 {
-   return atoi(argv[1]) + atoi(argv[2]);
-}
-
-TEST(SimEvents, CallsFromManyThreads)
-{
+   Con::evaluateScript("function simScriptAdd(%a, %b) { return %a + %b; }");
    const int threads = 8, calls = 1000;
    std::atomic<int> done{0}, wrong{0};
    std::vector<std::thread> pool;
@@ -125,13 +121,14 @@ TEST(SimEvents, CallsFromManyThreads)
          for (int i = 0; i < calls; i++)
          {
             std::string a = std::to_string(t * 100000), b = std::to_string(i);
-            const char *argv[] = {"simTestAdd", a.c_str(), b.c_str()};
+            const char *argv[] = {"simScriptAdd", a.c_str(), b.c_str()};
             std::string r = Con::executeFunction(3, argv);
             if (r != std::to_string(t * 100000 + i))
                wrong++;
          }
          done++;
       });
+   // The main loop: advance time until every caller has its answers.
    while (done.load() < threads)
    {
       Sim::advanceTimeBy(1);

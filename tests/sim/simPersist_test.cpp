@@ -254,3 +254,57 @@ TEST(ConsoleLoggers, LevelsAndFiles)
    std::remove(b.c_str());
    rmdir(dir);
 }
+
+TEST(ScriptText, SaveKeepsTheTextAroundTheBlock)
+{
+   char dir[] = "/tmp/orvane-save-XXXXXX";
+   ASSERT_NE(mkdtemp(dir), nullptr);
+   std::string path = std::string(dir) + "/level.cs";
+   {
+      std::ofstream f(path, std::ios::binary);
+      f << "// top\n\n//--- OBJECT WRITE BEGIN ---\nold\r\n//--- OBJECT WRITE END ---\nlast line";
+   }
+   SimObject *o = new SimObject;
+   o->registerObject("SavedThing");
+   o->writeField(I("tint"), nullptr, "a\tb");
+   ASSERT_TRUE(o->saveToFile(path.c_str()));
+   EXPECT_EQ(slurp(path),
+             "// top\r\n\r\n//--- OBJECT WRITE BEGIN ---\r\n"
+             "new SimObject(SavedThing) {\r\n"
+             "   canSaveDynamicFields = \"1\";\r\n"
+             "   tint = \"a\\tb\";\r\n"
+             "};\r\n"
+             "//--- OBJECT WRITE END ---\r\nlast line\r\n");
+   EXPECT_STREQ(Con::getGlobalVariable("$DocRoot"), "");
+
+   // Without markers the block is appended; selected-only writes nothing unselected.
+   std::string fresh = std::string(dir) + "/fresh.cs";
+   {
+      std::ofstream f(fresh, std::ios::binary);
+      f << "keep";
+   }
+   ASSERT_TRUE(o->saveToFile(fresh.c_str(), true));
+   EXPECT_EQ(slurp(fresh), "keep\r\n//--- OBJECT WRITE BEGIN ---\r\n//--- OBJECT WRITE END ---\r\n");
+
+   o->deleteObject();
+   std::remove(path.c_str());
+   std::remove(fresh.c_str());
+   rmdir(dir);
+}
+
+TEST(SimObjectLifetime, PlainDeleteOfRegisteredObjectLeavesNoTrace)
+{
+   SimGroup *g = new SimGroup;
+   g->registerObject();
+   SimObject *o = new SimObject;
+   o->registerObject("DeletedDirectly");
+   g->addObject(o);
+   SimObjectId id = o->getId();
+   U32 ev = Sim::queueEvent(o, new SimConsoleEvent(0, nullptr, false), Sim::currentTime() + 5);
+   delete o;
+   EXPECT_EQ(Sim::findObjectById(id), nullptr);
+   EXPECT_EQ(Sim::findObject("DeletedDirectly"), nullptr);
+   EXPECT_EQ(g->size(), 0);
+   EXPECT_FALSE(Sim::isEventPending(ev));
+   g->deleteObject();
+}
