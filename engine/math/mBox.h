@@ -46,7 +46,9 @@ public:
    /// Grows the box to hold the point.
    void extend(const Point3F& p) { minExtents.setMin(p); maxExtents.setMax(p); }
    /// Grows the box to hold the other box.
-   void intersect(const Box3F& o) { minExtents.setMin(o.minExtents); maxExtents.setMax(o.maxExtents); }
+   void unionWith(const Box3F& o) { minExtents.setMin(o.minExtents); maxExtents.setMax(o.maxExtents); }
+   /// Shrinks the box to its overlap with the other (invalid when they do not overlap).
+   void intersect(const Box3F& o) { minExtents.setMax(o.minExtents); maxExtents.setMin(o.maxExtents); }
 
    bool operator==(const Box3F& o) const { return minExtents == o.minExtents && maxExtents == o.maxExtents; }
    bool operator!=(const Box3F& o) const { return !(*this == o); }

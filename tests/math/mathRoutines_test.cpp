@@ -290,3 +290,20 @@ TEST(MathColor, InterpolateAndClamp)
       EXPECT_EQ(i, k.want) << k.t;
    }
 }
+
+TEST(MathBox, UnionIntersectContain)
+{
+   Box3F a(0, 0, 0, 2, 2, 2), b(1, 1, 1, 3, 3, 3);
+   Box3F u = a, i = a;
+   u.unionWith(b);
+   i.intersect(b);
+   EXPECT_EQ(u, Box3F(0, 0, 0, 3, 3, 3));
+   EXPECT_EQ(i, Box3F(1, 1, 1, 2, 2, 2));
+   EXPECT_TRUE(a.isOverlapped(b));
+   EXPECT_FALSE(a.isOverlapped(Box3F(2.5f, 0, 0, 3, 1, 1)));
+   Box3F apart = a;
+   apart.intersect(Box3F(5, 5, 5, 6, 6, 6));
+   EXPECT_FALSE(apart.isValidBox());
+   EXPECT_TRUE(a.isContained(Point3F(2, 0, 1)));
+   EXPECT_EQ(b.getCenter(), Point3F(2, 2, 2));
+}
