@@ -122,6 +122,19 @@ static bool isBelow(const char* path, const char* dir, const char** rest)
    return true;
 }
 
+// The name a file is known by in messages: relative to the main script's folder when it
+// lies below it, else relative to the current directory when below that, else as given.
+static StringTableEntry displayName(StringTableEntry fileName)
+{
+   if (!fileName)
+      return nullptr;
+   const char* rest = nullptr;
+   if (isBelow(fileName, Platform::getMainScriptDirectory(), &rest) ||
+       isBelow(fileName, Platform::getCurrentDirectory(), &rest))
+      return StringTable->insert(rest, true);
+   return StringTable->insert(fileName, true);
+}
+
 void CodeBlock::setNames(StringTableEntry fileName, bool fromFile)
 {
    mRoot = StringTable->insert("");
@@ -130,12 +143,7 @@ void CodeBlock::setNames(StringTableEntry fileName, bool fromFile)
       name = fullPath = modPath = nullptr;
       return;
    }
-   const char* rest = nullptr;
-   if (isBelow(fileName, Platform::getMainScriptDirectory(), &rest) ||
-       isBelow(fileName, Platform::getCurrentDirectory(), &rest))
-      name = StringTable->insert(rest, true);
-   else
-      name = StringTable->insert(fileName, true);
+   name = displayName(fileName);
 
    if (fileName[0] == '/' || (fileName[0] && fileName[1] == ':'))
       fullPath = StringTable->insert(fileName, true);
@@ -201,7 +209,7 @@ ParseOutcome parseText(StringTableEntry fileName, const char* script)
       return {false, nullptr};
    }
    gStatementList = nullptr;
-   parser->setScanBuffer(script, fileName);
+   parser->setScanBuffer(script, displayName(fileName));
    parser->restart();
    parser->parse();
    return {true, gStatementList};

@@ -1,0 +1,3 @@
+echo("never runs");
+%x = ;
+echo("after");
