@@ -445,6 +445,15 @@ F64 textToF64(const char* text)
    }
    if (!((*p >= '0' && *p <= '9') || (*p == '.' && p[1] >= '0' && p[1] <= '9')))
       return 0;
+   // Plain integers (the common case) without the general parser.
+   {
+      const char* q = p;
+      U64 acc = 0;
+      while (*q >= '0' && *q <= '9' && q - p < 15)
+         acc = acc * 10 + (U64)(*q++ - '0');
+      if (q > p && !(*q >= '0' && *q <= '9') && *q != '.' && *q != 'e' && *q != 'E' && *q != 'x' && *q != 'X')
+         return neg ? -(F64)acc : (F64)acc;
+   }
    // Hexadecimal never: "0x10" reads as 0.
    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
       return neg ? -0.0 : 0.0;

@@ -25,6 +25,7 @@ VariableEntry::~VariableEntry()
 
 void VariableEntry::clearValue()
 {
+   numbersStale = false;
    type = TypeInternalString;
    ival = 0;
    fval = 0;
@@ -33,18 +34,30 @@ void VariableEntry::clearValue()
    dataPtr = nullptr;
 }
 
-S32 VariableEntry::getIntValue()
+S32 VariableEntry::getBoundInt()
 {
-   if (type <= TypeInternalString)
-      return ival;
    return Con::textToS32(Con::getTypedValue(type, dataPtr, 0));
 }
 
-F32 VariableEntry::getFloatValue()
+F32 VariableEntry::getBoundFloat()
 {
-   if (type <= TypeInternalString)
-      return fval;
    return Con::textToF32(Con::getTypedValue(type, dataPtr, 0));
+}
+
+void VariableEntry::parseNumbers()
+{
+   numbersStale = false;
+   // Numbers of a long text are 0, as the console has always read them.
+   if (sval && strlen(sval) <= 255)
+   {
+      fval = Con::textToF32(sval);
+      ival = Con::textToS32(sval);
+   }
+   else
+   {
+      fval = 0;
+      ival = 0;
+   }
 }
 
 const char* VariableEntry::getStringValue()
@@ -70,6 +83,7 @@ void VariableEntry::setIntValue(S32 val)
 {
    if (type <= TypeInternalString)
    {
+      numbersStale = false;
       fval = (F32)val;
       ival = val;
       type = TypeInternalInt;
@@ -85,6 +99,7 @@ void VariableEntry::setFloatValue(F32 val)
 {
    if (type <= TypeInternalString)
    {
+      numbersStale = false;
       fval = val;
       ival = (S32)(F64)val;
       if (!(val > -2147483649.0f && val < 2147483648.0f))
@@ -131,17 +146,7 @@ void VariableEntry::setStringValue(const char* value, U32 len)
    }
    memmove(sval, value, len);
    sval[len] = 0;
-   // Numbers of a long text are 0, as the console has always read them.
-   if (len <= 255)
-   {
-      fval = Con::textToF32(sval);
-      ival = Con::textToS32(sval);
-   }
-   else
-   {
-      fval = 0;
-      ival = 0;
-   }
+   numbersStale = true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -233,7 +238,15 @@ VariableEntry* VariableDictionary::add(StringTableEntry name)
       hashTable->data = newData;
       hashTable->size = newSize;
    }
-   ret = new VariableEntry(name);
+   if (exprState && exprState->mFreeEntries)
+   {
+      ret = exprState->mFreeEntries;
+      exprState->mFreeEntries = ret->nextEntry;
+      ret->clearValue();
+      ret->name = name;
+   }
+   else
+      ret = new VariableEntry(name);
    hashTable->count++;
    U32 idx = hashName(name, hashTable->size);
    ret->nextEntry = hashTable->data[idx];
@@ -269,7 +282,13 @@ void VariableDictionary::reset()
          VariableEntry* next = walk->nextEntry;
          if (exprState && exprState->currentVariable == walk)
             exprState->currentVariable = nullptr;
-         delete walk;
+         if (exprState && walk->type <= VariableEntry::TypeInternalString && walk->bufferLen <= 256)
+         {
+            walk->nextEntry = exprState->mFreeEntries;
+            exprState->mFreeEntries = walk;
+         }
+         else
+            delete walk;
          walk = next;
       }
       hashTable->data[i] = nullptr;
@@ -456,6 +475,16 @@ ScriptState::~ScriptState()
       delete d;
    for (VariableDictionary* d : mFramePool)
       delete d;
+   stack.clear();
+   mFramePool.clear();
+   globalVars.reset();
+   globalVars.exprState = nullptr;
+   while (mFreeEntries)
+   {
+      VariableEntry* next = mFreeEntries->nextEntry;
+      delete mFreeEntries;
+      mFreeEntries = next;
+   }
 }
 
 void ScriptState::pushFrame(StringTableEntry frameName, Namespace* ns)

@@ -30,6 +30,7 @@ public:
    char* sval = nullptr;              // owned; null means the empty string
    U32 bufferLen = 0;
    void* dataPtr = nullptr;           // engine memory of a bound variable
+   bool numbersStale = false;         // string entry whose numbers are read on demand
 
    VariableEntry() {}
    explicit VariableEntry(StringTableEntry n) : name(n) {}
@@ -37,8 +38,18 @@ public:
    VariableEntry(const VariableEntry&) = delete;
    VariableEntry& operator=(const VariableEntry&) = delete;
 
-   S32 getIntValue();
-   F32 getFloatValue();
+   S32 getIntValue()
+   {
+      if (numbersStale)
+         parseNumbers();
+      return type <= TypeInternalString ? ival : getBoundInt();
+   }
+   F32 getFloatValue()
+   {
+      if (numbersStale)
+         parseNumbers();
+      return type <= TypeInternalString ? fval : getBoundFloat();
+   }
    // For an integer or float entry the text is formatted into a return buffer.
    const char* getStringValue();
 
@@ -50,6 +61,11 @@ public:
 
    // Reset to an empty string entry, keeping the buffer.
    void clearValue();
+
+private:
+   void parseNumbers();
+   S32 getBoundInt();
+   F32 getBoundFloat();
 };
 
 class VariableDictionary
@@ -119,6 +135,9 @@ public:
 
    ScriptState();
    ~ScriptState();
+
+   // Entries of popped frames kept for reuse (with their string buffers).
+   VariableEntry* mFreeEntries = nullptr;
 
    void pushFrame(StringTableEntry frameName, Namespace* ns);
    // A frame sharing the table of the frame at that index of the stack.

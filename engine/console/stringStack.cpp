@@ -1,6 +1,7 @@
 #include "console/stringStack.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,13 @@ U32 consoleFormatInt(char* buf, S32 value)
 
 U32 consoleFormatFloat(char* buf, F64 value)
 {
+   // Whole numbers below a million print as integers under "%g": the common case.
+   if (value > -1e6 && value < 1e6)
+   {
+      S32 i = (S32)value;
+      if ((F64)i == value && (i != 0 || !std::signbit(value)))
+         return consoleFormatInt(buf, i);
+   }
    // to_chars with the general format and a precision gives exactly what printf's "%.6g"
    // gives in the C locale ("1e+06", "inf", "-nan"), without the locale machinery.
    std::to_chars_result r = std::to_chars(buf, buf + 31, value, std::chars_format::general, 6);
