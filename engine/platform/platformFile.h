@@ -104,6 +104,10 @@ namespace Platform
    StringTableEntry stripBasePath(const char* path);
    /// Backslashes to '/', in place.
    void        backslashToSlash(char* path);
+   /// The spelling on disk of a path whose components may differ in case from the names in
+   /// the folders (an exact match wins; otherwise the first entry equal without case).
+   /// Interned with its case; null when some component matches nothing.
+   StringTableEntry resolvePathCase(const char* path);
 
    bool isFile(const char* path);
    bool isDirectory(const char* path);

@@ -329,6 +329,39 @@ bool isExcludedDirectory(const char* name)
    return false;
 }
 
+StringTableEntry resolvePathCase(const char* path)
+{
+   if (!path || !*path) return nullptr;
+   std::string p = posixPath(path);
+   std::string out = p[0] == '/' ? "/" : "";
+   size_t pos = 0;
+   while (pos <= p.size())
+   {
+      size_t end = p.find('/', pos);
+      if (end == std::string::npos) end = p.size();
+      std::string comp = p.substr(pos, end - pos);
+      pos = end + 1;
+      if (comp.empty()) continue;
+      std::string dirPath = out.empty() ? "." : out;
+      std::string candidate = (out.empty() || out.back() == '/') ? out + comp : out + "/" + comp;
+      struct stat st;
+      if (comp == "." || comp == ".." || lstat(candidate.c_str(), &st) == 0)
+      {
+         out = candidate;
+         continue;
+      }
+      DIR* dir = opendir(dirPath.c_str());
+      if (!dir) return nullptr;
+      std::string found;
+      while (struct dirent* e = readdir(dir))
+         if (Platform::stricmp(e->d_name, comp.c_str()) == 0) { found = e->d_name; break; }
+      closedir(dir);
+      if (found.empty()) return nullptr;
+      out = (out.empty() || out.back() == '/') ? out + found : out + "/" + found;
+   }
+   return internPath(out);
+}
+
 bool isFile(const char* path)
 {
    if (!path || !*path) return false;

@@ -171,6 +171,19 @@ TEST_F(TempTree, DumpDirectories)
    EXPECT_EQ(s, (std::set<std::string>{ "sub", "other" }));
 }
 
+TEST_F(TempTree, ResolvePathCase)
+{
+   mkdirs("Data/Images");
+   file("Data/Images/Logo.PNG", "x");
+   file("Data/Images/logo.png", "y");
+   EXPECT_EQ(std::string(Platform::resolvePathCase((root + "/data/IMAGES/logo.png").c_str())),
+             root + "/Data/Images/logo.png"); // an exact last name wins
+   std::string r = Platform::resolvePathCase((root + "/DATA\\images/LOGO.png").c_str());
+   EXPECT_TRUE(r == root + "/Data/Images/Logo.PNG" || r == root + "/Data/Images/logo.png") << r;
+   EXPECT_EQ(Platform::resolvePathCase((root + "/data/none.png").c_str()), nullptr);
+   EXPECT_EQ(Platform::resolvePathCase(nullptr), nullptr);
+}
+
 TEST_F(TempTree, FileQueriesAndChanges)
 {
    file("f.txt", "hello");
