@@ -160,21 +160,32 @@ bool SimSet::writeBinary(Stream &stream)
    }
    if (!SimObject::writeBinary(stream))
       return false;
+   // A member's script (buildFilterList) may delete later members while the
+   // set is written: the count is patched in at the end, and each member is
+   // checked to still belong to the set before it is written.
    ObjectList members = snapshot();
-   if (!stream.write((U32)members.size()))
+   U32 countPos = stream.getPosition();
+   U32 written = 0;
+   if (!stream.write(written))
       return false;
    tWriting.push_back(this);
    bool ok = true;
    for (SimObject *obj : members)
    {
+      if (!isMember(obj))
+         continue;
       if (!Sim::writeObjectStream(obj, stream))
       {
          ok = false;
          break;
       }
+      written++;
    }
    tWriting.pop_back();
-   return ok;
+   if (!ok)
+      return false;
+   U32 endPos = stream.getPosition();
+   return stream.setPosition(countPos) && stream.write(written) && stream.setPosition(endPos);
 }
 
 bool SimSet::readBinary(Stream &stream)

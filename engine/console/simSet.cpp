@@ -254,7 +254,7 @@ void SimSet::writeScript(Stream &stream, U32 indent, U32 flags)
    writeFieldAssignments(stream, indent + 1);
    for (SimObject *obj : snapshot())
    {
-      if (std::find(tWriting.begin(), tWriting.end(), obj) != tWriting.end())
+      if (!isMember(obj) || std::find(tWriting.begin(), tWriting.end(), obj) != tWriting.end())
          continue;
       obj->writeScript(stream, indent + 1, flags);
    }

@@ -31,5 +31,26 @@ Packed.delete();
 echo(isObject(Packed) SPC (%id == Packed.getId()) SPC Packed.weight SPC Packed.label SPC Packed.getClassNamespace());
 echo(loadObject("missing.bin"));
 Packed.delete();
+
+// The filter list is rebuilt by the object's script before each binary write.
+function Crate::buildFilterList(%this) { %this.addFieldFilter("weight"); }
+new ScriptObject(Filtered) { class = "Crate"; weight = 3; label = "kept"; };
+saveObject(Filtered, "filtered.bin");
+Filtered.delete();
+loadObject("filtered.bin");
+echo("[" @ Filtered.weight @ "] " @ Filtered.label);
+Filtered.delete();
+
+// A member whose script deletes a later member while the set is written.
+function Dropper::buildFilterList(%this) { if (isObject(Victim)) Victim.delete(); }
+new SimSet(Box);
+Box.add(new ScriptObject(DropperOne) { class = "Dropper"; }, new ScriptObject(Victim));
+echo(saveObject(Box, "box.bin") SPC Box.getCount());
+Box.delete();
+DropperOne.delete();
+%box = loadObject("box.bin");
+echo(%box.getCount() SPC %box.getObject(0).getName());
+%box.getObject(0).delete();
+%box.delete();
 Stage.delete();
 quit();
