@@ -11,9 +11,11 @@
 #include "console/fileSystemFunctions.h"
 #include "console/consoleInternal.h"
 #include "console/pathExpand.h"
+#include "core/fileStream.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
 #include "platform/platformAssert.h"
+#include "platform/gameInterface.h"
 #include "platform/platformFile.h"
 #include "platform/platformString.h"
 
@@ -846,8 +848,9 @@ ConsoleFunction(exec, bool, 2, 4, "(string fileName, bool nocalls=false, bool jo
                       !Platform::isFullPath(Platform::stripBasePath(source.c_str())) && !inPrefs;
 
    std::string dsoName = source + dsoExt;
+   // A compiled name too long for its buffer: no compiled file for this script.
    if (dsoName.size() > 511)
-      dsoName.resize(511);
+      useCompiled = false;
 
    bool sourceKnown = ScriptFiles::isKnownFile(source.c_str());
    std::vector<char> compiled;
@@ -870,10 +873,51 @@ ConsoleFunction(exec, bool, 2, 4, "(string fileName, bool nocalls=false, bool jo
       }
    }
 
+   // A journalled script comes from the journal while one plays, and goes into it while
+   // one records.
+   S32 journalMode = (journal && gGame) ? gGame->getJournalMode() : GameInterface::JournalOff;
+   FileStream *journalStream = journalMode != GameInterface::JournalOff ? GameInterface::getJournalStream() : nullptr;
+   if (journalStream && journalMode == GameInterface::JournalPlay)
+   {
+      char journalName[256];
+      journalStream->readString(journalName);
+      bool opened = false;
+      journalStream->read(&opened);
+      U32 size = 0;
+      if (!opened || !journalStream->readU32(&size) ||
+          size > journalStream->getStreamSize() - journalStream->getPosition())
+      {
+         Con::printError("Journal script read (failed) for %s", journalName);
+         return false;
+      }
+      std::vector<char> journalText(size + 1, 0);
+      if (size && !journalStream->read(size, journalText.data()))
+      {
+         Con::printError("Journal script read (failed) for %s", journalName);
+         return false;
+      }
+      Con::printMessage("Executing (journal-read) %s.", scriptName);
+      CodeBlock *block = new CodeBlock;
+      block->compileExec(StringTable->insert(source.c_str(), true), journalText.data(), noCalls, 0);
+      return true;
+   }
+
    std::vector<char> text;
+   if (journalStream && journalMode == GameInterface::JournalSave && !haveCompiled)
+   {
+      bool opened = sourceKnown && ScriptFiles::readKnownFile(source.c_str(), text);
+      journalStream->writeString(scriptName, 255);
+      journalStream->write(opened);
+      if (opened)
+      {
+         journalStream->writeU32((U32)text.size());
+         if (!text.empty())
+            journalStream->write((U32)text.size(), text.data());
+      }
+   }
    if (!haveCompiled && sourceKnown)
    {
-      if (!ScriptFiles::readKnownFile(source.c_str(), text) || text.empty())
+      if ((text.empty() && !ScriptFiles::readKnownFile(source.c_str(), text)) || text.empty())
       {
          Con::printError("exec: invalid script file %s.", scriptName);
          return false;
@@ -901,7 +945,15 @@ ConsoleFunction(exec, bool, 2, 4, "(string fileName, bool nocalls=false, bool jo
       if (!block->readFromMemory(blockFile, (const U8 *)compiled.data() + 4, (U32)compiled.size() - 4))
       {
          delete block;
-         return false;
+         // A damaged compiled file (the loader has warned): run the source instead.
+         text.clear();
+         if (!sourceKnown || !ScriptFiles::readKnownFile(source.c_str(), text) || text.empty())
+            return false;
+         text.push_back(0);
+         Con::printMessage("Executing %s.", scriptName);
+         CodeBlock *fromSource = new CodeBlock;
+         fromSource->compileExec(blockFile, text.data(), noCalls, 0);
+         return true;
       }
       block->exec(0, blockFile, nullptr, 0, nullptr, noCalls, nullptr, 0);
       return true;
