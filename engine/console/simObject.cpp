@@ -590,10 +590,11 @@ bool SimObjectText::isIdentifier(const char *name)
    for (const char *p = name + 1; *p; p++)
       if (!(std::isalnum((unsigned char)*p) || *p == '_'))
          return false;
+   // Words the scanner reads as something other than an identifier.
    static const char *const keywords[] = {
-      "break", "case", "continue", "datablock", "default", "do", "else", "false", "for",
-      "function", "if", "new", "or", "package", "return", "switch", "switch$", "true", "while",
-      "class", "singleton", "assert"};
+      "or", "break", "return", "else", "while", "do", "if", "for", "continue", "function",
+      "new", "datablock", "newmsg", "case", "switch", "default", "package", "namespace",
+      "NL", "TAB", "SPC", "true", "false"};
    for (const char *kw : keywords)
       if (std::strcmp(kw, name) == 0)
          return false;
