@@ -254,7 +254,7 @@ F32 BitStream::readUnitFloat(S32 n)
       error = true;
       return 0.0f;
    }
-   return F32(F64(readUnsigned(n)) / unitScale(n));
+   return F32(readUnsigned(n)) / F32(unitScale(n));
 }
 
 void BitStream::writeSignedUnitFloat(F32 f, S32 n)
@@ -275,7 +275,7 @@ F32 BitStream::readSignedUnitFloat(S32 n)
       error = true;
       return 0.0f;
    }
-   return F32(F64(readUnsigned(n)) * 2.0 / unitScale(n) - 1.0);
+   return F32(readUnsigned(n)) * 2.0f / F32(unitScale(n)) - 1.0f;
 }
 
 void BitStream::writeDirection(const Point3F& v, S32 n)
