@@ -50,9 +50,7 @@ S32 argToInt(const char *s)
 
 bool argToBool(const char *s)
 {
-   if (strcasecmp(s, "true") == 0)
-      return true;
-   return strtod(s, nullptr) != 0.0;
+   return dAtob(s);
 }
 
 /// Results of 64 MB and more are refused: the script gets "" and an error (a far index
