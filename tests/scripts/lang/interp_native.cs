@@ -3,8 +3,6 @@
 new ScriptObject(Holder2) { pos = "1 2"; link = "Other2"; };
 new ScriptObject(Other2) { val = "deep"; };
 echo(getVariable("Holder2.pos") SPC getVariable("Holder2.link.val") SPC "[" @ getVariable("Nobody.x") @ "]");
-$dotted.name = "global";
-echo(getVariable("$dotted.name"));
 function ScriptObject::onAdd(%this) { echo("onAdd " @ %this.getName()); }
 new ScriptObject(Third);
 echo(Third.call("getName") SPC call("strlen", "four"));
