@@ -308,3 +308,17 @@ TEST(SimObjectLifetime, PlainDeleteOfRegisteredObjectLeavesNoTrace)
    EXPECT_FALSE(Sim::isEventPending(ev));
    g->deleteObject();
 }
+
+#include "console/simObjectText.h"
+
+TEST(ScriptText, WritableNames)
+{
+   struct Case { const char *name; bool ok; };
+   const Case cases[] = {
+      {"Door", true}, {"_x1", true}, {"New", true}, {"a b", false}, {"1abc", false},
+      {"new", false}, {"SPC", false}, {"true", false}, {"Foo::bar", false}, {"", false},
+      {"quote\"", false},
+   };
+   for (const Case &c : cases)
+      EXPECT_EQ(SimObjectText::isIdentifier(c.name), c.ok) << c.name;
+}
