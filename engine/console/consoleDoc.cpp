@@ -5,6 +5,7 @@
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
 #include "console/consoleTypes.h"
+#include "platform/platformString.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,9 +23,7 @@ void out(const std::string &line)
 
 bool argToBool(const char *s)
 {
-   if (strcasecmp(s, "true") == 0)
-      return true;
-   return strtod(s, nullptr) != 0.0;
+   return dAtob(s);
 }
 
 const char *returnTypeName(S32 type)
