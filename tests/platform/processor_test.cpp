@@ -1,6 +1,7 @@
 // Processor identification against /proc/cpuinfo, the name table, clock snapping and the
 // report lines.
 #include "platform/platformCPU.h"
+#include "platformTestUtil.h"
 #include <gtest/gtest.h>
 #include <fstream>
 #include <set>
@@ -136,4 +137,23 @@ TEST(Processor, IdentificationAgreesWithProcCpuinfo)
    EXPECT_EQ(has(lines, "   SSE detected"), intelOrAmd && flags.count("sse") == 1);
    std::string expectedStart = vendor == "GenuineIntel" ? "   Intel" : vendor == "AuthenticAMD" ? "   AMD" : "   ";
    EXPECT_EQ(lines[0].rfind(expectedStart, 0), 0u) << lines[0];
+}
+
+TEST(Processor, MathInitScriptTakesExtensionNames)
+{
+   ensureConsoleAndSim();
+   ConsoleLines lines;
+   const char *argv[] = {"mathInit", "mmx", "Altivec"};
+   Con::executeFunction(3, argv);
+   EXPECT_TRUE(lines.contains("Error: MathInit(): ignoring unknown math extension 'Altivec'"));
+   EXPECT_TRUE(lines.contains("Math Init:"));
+   EXPECT_TRUE(lines.contains("   Installing Standard C extensions"));
+   EXPECT_FALSE(lines.contains("   Installing SSE extensions")); // not asked for
+   EXPECT_FALSE(lines.contains("   Installing FPU extensions"));
+   EXPECT_EQ(lines.contains("   Installing MMX extensions"), (Processor::identify().properties & CPU_PROP_MMX) != 0);
+
+   ConsoleLines detect;
+   const char *argv2[] = {"mathInit", "SSE", "detect"};
+   Con::executeFunction(3, argv2);
+   EXPECT_EQ(detect.contains("   Installing FPU extensions"), (Processor::identify().properties & CPU_PROP_FPU) != 0);
 }
