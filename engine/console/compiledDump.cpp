@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/ast.h"
 #include "console/codeBlock.h"
@@ -177,12 +178,12 @@ void dumpNode(std::string& out, StmtNode* n, U32 depth, const char* label)
       out += ": ";
    }
    out += n->kindName();
-   char fields[512];
-   n->dumpFields(fields, sizeof(fields));
+   std::vector<char> fields(512);
+   n->dumpFields(fields.data(), (U32)fields.size());
    if (fields[0])
    {
       out += ' ';
-      out += fields;
+      out += fields.data();
    }
    appendf(out, " @%d\n", n->dbgLineNumber);
    DumpCtx ctx{&out, depth + 1};

@@ -127,13 +127,15 @@ struct Parser
       if (tok != KwFunction)
          syntaxError();
       StmtNode* list = nullptr;
+      StmtNode* tail = nullptr;
       while (tok == KwFunction)
       {
          StmtNode* fn = functionDecl();
-         if (list)
-            list->append(fn);
+         if (tail)
+            tail->next = fn;
          else
             list = fn;
+         tail = fn;
       }
       expect('}');
       expect(';');
@@ -434,13 +436,15 @@ struct Parser
       if (!allowEmpty && tok != TokIdent && tok != KwDatablock)
          syntaxError();
       SlotAssignNode* list = nullptr;
+      StmtNode* tail = nullptr;
       while (tok == TokIdent || tok == KwDatablock)
       {
          SlotAssignNode* s = slotAssignment();
-         if (list)
-            list->append(s);
+         if (tail)
+            tail->next = s;
          else
             list = s;
+         tail = s;
       }
       return list;
    }
@@ -539,14 +543,16 @@ struct Parser
       {
          advance();
          slots = slotAssignmentList(true);
+         StmtNode* subTail = nullptr;
          while (tok == KwNew)
          {
             ObjectDeclNode* sub = objectDecl();
             expect(';');
-            if (subs)
-               subs->append(sub);
+            if (subTail)
+               subTail->next = sub;
             else
                subs = sub;
+            subTail = sub;
          }
          expect('}');
       }
