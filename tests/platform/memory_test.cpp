@@ -1,0 +1,67 @@
+// The allocation operators and Memory:: entry points, whichever allocator serves them
+// (the engine heap, or the system allocator in sanitizer builds).
+#include "platform/platformMemory.h"
+#include "platform/memoryHeap.h"
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+namespace
+{
+   struct alignas(64) Wide
+   {
+      U8 bytes[100];
+   };
+}
+
+TEST(Memory, OperatorsGiveDistinctAlignedBlocks)
+{
+   // A zero-byte request still gets a distinct, usable pointer.
+   char *a = new char[0];
+   char *b = new char[0];
+   ASSERT_NE(a, nullptr);
+   EXPECT_NE(a, b);
+   delete[] a;
+   delete[] b;
+
+   Wide *w = new Wide[3];
+   EXPECT_EQ((uintptr_t)w % 64, 0u);
+   memset(w, 1, sizeof(Wide) * 3);
+   delete[] w;
+   Wide *one = new (std::nothrow) Wide;
+   EXPECT_EQ((uintptr_t)one % 64, 0u);
+   delete one;
+
+   if (Memory::engineHeapActive())
+   {
+      char *c = new char;
+      EXPECT_EQ(MemoryHeap::blockSize(c), 16u);
+      EXPECT_EQ(MemoryHeap::blockFlags(c), (U32)MemoryHeap::FlagAllocated);
+      char *d = new char[17];
+      EXPECT_EQ(MemoryHeap::blockSize(d), 32u);
+      EXPECT_EQ(MemoryHeap::blockFlags(d), (U32)(MemoryHeap::FlagAllocated | MemoryHeap::FlagArray));
+      delete c;
+      delete[] d;
+   }
+}
+
+TEST(Memory, AllocReallocFree)
+{
+   EXPECT_EQ(Memory::alloc(0), nullptr);
+   U8 *p = (U8 *)Memory::alloc(40);
+   ASSERT_NE(p, nullptr);
+   EXPECT_EQ((uintptr_t)p % 16, 0u);
+   for (int i = 0; i < 40; i++)
+      p[i] = (U8)i;
+   p = (U8 *)Memory::realloc(p, 4000);
+   for (int i = 0; i < 40; i++)
+      ASSERT_EQ(p[i], (U8)i);
+   p = (U8 *)Memory::realloc(p, 8);
+   EXPECT_EQ(p[7], 7);
+   EXPECT_EQ(Memory::realloc(p, 0), nullptr);
+   void *fresh = dRealloc(nullptr, 24);
+   ASSERT_NE(fresh, nullptr);
+   dFree(fresh);
+   Memory::free(nullptr);
+}
