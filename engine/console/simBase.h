@@ -5,6 +5,7 @@
 #include "console/consoleObject.h"
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class Stream;
@@ -274,6 +275,11 @@ public:
    void clearNotify(SimObject *other) { unwatchDeletionOf(other); }
    void trackPointer(SimObject **address);
    void untrackPointer(SimObject **address);
+   /// The same for a variable of a derived type (its value is only ever cleared).
+   template <class T> void trackPointer(T **address)
+   { static_assert(std::is_base_of_v<SimObject, T>); trackPointer(reinterpret_cast<SimObject **>(address)); }
+   template <class T> void untrackPointer(T **address)
+   { static_assert(std::is_base_of_v<SimObject, T>); untrackPointer(reinterpret_cast<SimObject **>(address)); }
    void dropOwnWatches();
    void notifyDeletion();
 
