@@ -137,9 +137,12 @@ void VariableEntry::setStringValue(const char* value, U32 len)
    type = TypeInternalString;
    if (len + 1 > bufferLen)
    {
+      // Room to grow: a string built piece by piece is not reallocated each time.
       U32 newLen = ((len + 16) & ~15u);
       if (newLen < len + 1)
          newLen += 16;
+      if (bufferLen >= 256 && newLen < bufferLen + bufferLen / 2)
+         newLen = (bufferLen + bufferLen / 2 + 15) & ~15u;
       char* nb = (char*)realloc(sval, newLen);
       sval = nb;
       bufferLen = newLen;

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "console/codeBlock.h"
+#include "consoleTestUtil.h"
+
+namespace
+{
+const char* run(const char* text, const char* file = nullptr, S32 frame = 0)
+{
+   CodeBlock* block = new CodeBlock();
+   return block->compileExec(file ? StringTable->insert(file, true) : nullptr, text, false, frame);
+}
+}
+
+TEST(Interpreter, LocalsNeedAFrame)
+{
+   ensureConsole();
+   ASSERT_EQ(gScriptState.getStackDepth(), 0u);
+   PrintCapture cap;
+   run("%x = 1; $seen = %x;");
+   EXPECT_EQ(cap.all(), "Accessing local variable in global scope... failed: %x\n");
+   EXPECT_STREQ(Con::getGlobalVariable("$seen"), "");
+   // With a frame of its own the same text works.
+   PrintCapture cap2;
+   run("%x = 1; $seen = %x;", nullptr, -1);
+   EXPECT_EQ(cap2.all(), "");
+   EXPECT_STREQ(Con::getGlobalVariable("$seen"), "1");
+}
+
+TEST(Interpreter, MessagesCarryFileAndLine)
+{
+   ensureConsole();
+   PrintCapture cap;
+   run("function interpTwo(%a, %b) { return %a @ %b; }\n"
+       "$r = interpTwo(1, 2);\n"
+       "noSuchFn();\n"
+       "$o = new NoSuchClass();\n",
+       "dir/some.cs");
+   EXPECT_EQ(cap.all(), "dir/some.cs (3): Unable to find function noSuchFn\n"
+                        "dir/some.cs (4): Unable to instantiate non-conobject class NoSuchClass.\n");
+   EXPECT_STREQ(Con::getGlobalVariable("$r"), "12");
+   EXPECT_STREQ(Con::getGlobalVariable("$o"), "0");
+   PrintCapture cap2;
+   run("interpVoid(1);");
+   EXPECT_EQ(cap2.all(), "<input> (1): Unable to find function interpVoid\n");
+}
+
+TEST(Interpreter, NativeCallsOfScriptFunctions)
+{
+   ensureConsole();
+   run("function interpJoin(%a, %b) { return %a @ \"-\" @ %b; }");
+   EXPECT_TRUE(Con::isFunction("interpJoin"));
+   EXPECT_STREQ(Con::executeFunctionArgs(3, "interpJoin", "x", "y"), "x-y");
+   const char* first = Con::executeFunctionArgs(3, "interpJoin", "a", "b");
+   // A previous result can be passed on as an argument.
+   EXPECT_STREQ(Con::executeFunctionArgs(3, "interpJoin", first, "c"), "a-b-c");
+   EXPECT_STREQ(Con::evaluateScript("return interpJoin(1, 2);"), "1-2");
+}
+
+TEST(Interpreter, OverflowUnwindsAndRecovers)
+{
+   ensureConsole();
+   run("function interpDeep(%n) { if (%n <= 0) return \"done\"; return interpDeep(%n - 1); }");
+   PrintCapture cap;
+   EXPECT_STREQ(Con::executeFunctionArgs(2, "interpDeep", "100000"), "");
+   ASSERT_EQ(cap.lines().size(), 1u);
+   EXPECT_NE(cap.lines()[0].second.find("script stack overflow"), std::string::npos);
+   EXPECT_EQ(gScriptState.getStackDepth(), 0u);
+   EXPECT_STREQ(Con::executeFunctionArgs(2, "interpDeep", "200"), "done");
+}
+
+TEST(Interpreter, LongStringsGrowTheStack)
+{
+   ensureConsole();
+   run("function interpGrow(%n) { %s = \"\"; for (%i = 0; %i < %n; %i++) %s = %s @ \"abcdefghij\"; return strlen(%s) @ \":\" @ getSubStr(%s, 0, 3); }");
+   EXPECT_STREQ(Con::executeFunctionArgs(2, "interpGrow", "5000"), "50000:abc");
+}
+
+TEST(Interpreter, TraceIndentsByFrame)
+{
+   ensureConsole();
+   run("function interpAdd(%a, %b) { return %a + %b; } function interpOuter() { return interpAdd(1, 2); }");
+   PrintCapture cap;
+   Con::setTrace(true);
+   Con::executeFunctionArgs(1, "interpOuter");
+   Con::setTrace(false);
+   EXPECT_EQ(cap.all(), "Entering interpOuter()\n"
+                        "   Entering interpAdd(1, 2)\n"
+                        "   Leaving interpAdd() - return 3\n"
+                        "Leaving interpOuter() - return 3\n");
+}
