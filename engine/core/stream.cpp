@@ -34,13 +34,9 @@ void Stream::readString(char buffer[256])
 {
    U8 len;
    if (!read(&len)) { buffer[0] = 0; return; }
-   if (len && !readBytes(len, buffer))
-   {
-      // A short read leaves only what arrived; keep the text defined.
-      buffer[len] = 0;
-      return;
-   }
-   buffer[len] = 0;
+   // Cleared first, so a short read leaves a defined text (what arrived, then NULs).
+   std::memset(buffer, 0, size_t(len) + 1);
+   if (len) readBytes(len, buffer);
 }
 
 void Stream::writeString(const char* text, S32 maxLen)
@@ -75,8 +71,8 @@ void Stream::readLongString(U32 maxLen, char* buffer)
       m_streamStatus = IOError;
       return;
    }
+   std::memset(buffer, 0, size_t(len) + 1);
    if (len) readBytes(len, buffer);
-   buffer[len] = 0;
 }
 
 void Stream::writeLine(const char* text)

@@ -95,12 +95,10 @@ public:
    }
 
    // --- access -------------------------------------------------------------------------
-   T&       operator[](U32 i) { return mArray[i]; }
-   const T& operator[](U32 i) const { return mArray[i]; }
-   T&       operator[](S32 i) { return mArray[i]; }
-   const T& operator[](S32 i) const { return mArray[i]; }
-   T&       operator[](size_t i) { return mArray[i]; }
-   const T& operator[](size_t i) const { return mArray[i]; }
+   template <class I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
+   T&       operator[](I i) { return mArray[i]; }
+   template <class I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
+   const T& operator[](I i) const { return mArray[i]; }
    T&       first() { return mArray[0]; }
    const T& first() const { return mArray[0]; }
    T&       last() { return mArray[mElementCount - 1]; }
