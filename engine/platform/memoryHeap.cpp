@@ -114,6 +114,11 @@ void *MemoryHeap::newPage(dsize_t dataSize)
 
 void MemoryHeap::outOfMemory()
 {
+   // The message itself may need memory; when even that fails, end without it.
+   static bool reporting = false;
+   if (reporting)
+      _exit(-1);
+   reporting = true;
    // Give the system back everything so that the message can be shown.
    while (mPages)
    {
