@@ -205,7 +205,7 @@ const char* makeFullPath(const char* path, char* buffer, U32 size, const char* b
 
 StringTableEntry makeRelativePath(const char* path, const char* base)
 {
-   if (!path) return nullptr;
+   if (!path) return internString("", true);
    std::string p = posixPath(path);
    if (!isFullPath(p.c_str()) || !base) return internString(p.c_str(), true);
    std::string b = posixPath(base);
@@ -234,7 +234,7 @@ StringTableEntry makeRelativePath(const char* path, const char* base)
 
 StringTableEntry stripBasePath(const char* path)
 {
-   if (!path) return nullptr;
+   if (!path) return internString("", true);
    const char* rest = afterPrefix(path, getMainScriptDirectory());
    if (!rest) rest = afterPrefix(path, getCurrentDirectory());
    if (!rest) rest = afterPrefix(path, getPrefsPath(nullptr));

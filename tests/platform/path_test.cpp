@@ -252,6 +252,14 @@ TEST_F(TempTree, FoldersTemporaryFilesAndPreferences)
    EXPECT_STREQ(Platform::stripBasePath((root + "/sub/x.cs").c_str()), "sub/x.cs");
    std::string sibling = root + "x/y.cs";
    EXPECT_STREQ(Platform::stripBasePath(sibling.c_str()), sibling.c_str());
+   // The main script folder: the working folder when it holds main.cs, else the executable's.
+   Platform::setMainScriptDirectory(nullptr);
+   EXPECT_STREQ(Platform::getMainScriptDirectory(), Platform::getExecutablePath());
+   file("main.cs", "");
+   Platform::setMainScriptDirectory(nullptr);
+   EXPECT_EQ(std::string(Platform::getMainScriptDirectory()), root);
+   EXPECT_STREQ(Platform::stripBasePath(nullptr), "");
+   EXPECT_STREQ(Platform::makeRelativePath(nullptr, "/x"), "");
    EXPECT_TRUE(Platform::setCurrentDirectory(cwd.c_str()));
    Platform::setMainScriptDirectory(nullptr);
    EXPECT_TRUE(Platform::isDirectory(Platform::getExecutablePath()));
