@@ -236,7 +236,11 @@ namespace Compiler
 
 // Escape converters (script string literals, expandEscape/collapseEscape script functions,
 // variable export).
-// Writes src with its escapes spelled out; dst needs room for 4 * strlen(src) + 1 bytes.
+// Writes src with its escapes spelled out; dst needs room for 4 * strlen(src) + 1 bytes
+// (a control byte becomes "\x08", four characters).
 void expandEscape(char* dst, const char* src);
+// The same into a buffer of dstSize bytes: stops before an escape that would not fit and
+// always terminates (when dstSize > 0). Returns false when the text was cut.
+bool expandEscape(char* dst, U32 dstSize, const char* src);
 // Collapses the escape sequences of text in place; false when an escape is invalid.
 bool collapseEscape(char* text);

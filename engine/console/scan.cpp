@@ -652,6 +652,30 @@ bool collapseEscape(char* text)
    return true;
 }
 
+bool expandEscape(char* dst, U32 dstSize, const char* src)
+{
+   if (!dstSize)
+      return false;
+   char piece[8];
+   char one[2] = {0, 0};
+   U32 used = 0;
+   for (; *src; src++)
+   {
+      one[0] = *src;
+      expandEscape(piece, one);
+      U32 n = (U32)strlen(piece);
+      if (used + n + 1 > dstSize)
+      {
+         dst[used] = 0;
+         return false;
+      }
+      memcpy(dst + used, piece, n);
+      used += n;
+   }
+   dst[used] = 0;
+   return true;
+}
+
 void expandEscape(char* dst, const char* src)
 {
    static const char hexDigits[] = "0123456789ABCDEF";

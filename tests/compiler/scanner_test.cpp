@@ -129,6 +129,17 @@ TEST(Escapes, Expand)
    }
 }
 
+TEST(Escapes, BoundedExpandNeverOverruns)
+{
+   char buf[6];
+   EXPECT_TRUE(expandEscape(buf, sizeof(buf), "ab\n"));
+   EXPECT_STREQ(buf, "ab\\n");
+   EXPECT_FALSE(expandEscape(buf, sizeof(buf), "a\x08" "b"));
+   EXPECT_STREQ(buf, "a\\x08");
+   EXPECT_FALSE(expandEscape(buf, sizeof(buf), "abcdefgh"));
+   EXPECT_STREQ(buf, "abcde");
+}
+
 TEST(Escapes, EveryByteRoundTrips)
 {
    for (int b = 1; b < 256; b++)
