@@ -123,14 +123,30 @@ S32 getOperandCount(const CodeWord* code, U32 ip, U32 codeSize)
 }
 
 // ---- string tables -----------------------------------------------------------------------
+static std::string foldedKey(const char* str, bool tag)
+{
+   std::string k(1, tag ? 'T' : 'S');
+   for (const char* p = str; *p; p++)
+      k += (*p >= 'A' && *p <= 'Z') ? (char)(*p + 32) : *p;
+   return k;
+}
+
 U32 CompilerStringTable::add(const char* str, bool caseSens, bool tag)
 {
-   for (Entry* walk = list; walk; walk = walk->next)
+   // The first entry in insertion order that matches, found through the two indexes.
+   std::string exactKey = std::string(1, tag ? 'T' : 'S') + str;
+   std::string foldKey = foldedKey(str, tag);
+   if (caseSens)
    {
-      if (walk->tag != tag)
-         continue;
-      if (caseSens ? !strcmp(walk->string, str) : !strcasecmp(walk->string, str))
-         return walk->start;
+      auto it = exact.find(exactKey);
+      if (it != exact.end())
+         return it->second;
+   }
+   else
+   {
+      auto it = folded.find(foldKey);
+      if (it != folded.end())
+         return it->second;
    }
    U32 len = (U32)strlen(str) + 1;
    Entry* e = (Entry*)consoleAlloc(sizeof(Entry));
@@ -148,6 +164,8 @@ U32 CompilerStringTable::add(const char* str, bool caseSens, bool tag)
    else
       list = e;
    tail = e;
+   exact.emplace(exactKey, e->start);
+   folded.emplace(foldKey, e->start);
    return e->start;
 }
 
@@ -169,6 +187,8 @@ void CompilerStringTable::reset()
 {
    list = tail = nullptr;
    totalLen = 0;
+   exact.clear();
+   folded.clear();
 }
 
 char* CompilerStringTable::build()
@@ -199,10 +219,16 @@ void CompilerStringTable::write(Stream& st)
 // ---- float tables ------------------------------------------------------------------------
 U32 CompilerFloatTable::add(F64 value)
 {
-   U32 i = 0;
-   for (Entry* walk = list; walk; walk = walk->next, i++)
-      if (value == walk->val && std::signbit(value) == std::signbit(walk->val))
-         return i;
+   // Equal values share an entry (0 and -0 stay apart; NaN never matches).
+   U64 bits;
+   memcpy(&bits, &value, sizeof(bits));
+   if (!std::isnan(value))
+   {
+      auto it = index.find(bits);
+      if (it != index.end())
+         return it->second;
+      index.emplace(bits, count);
+   }
    Entry* e = (Entry*)consoleAlloc(sizeof(Entry));
    e->val = value;
    e->next = nullptr;
@@ -218,6 +244,7 @@ void CompilerFloatTable::reset()
 {
    list = tail = nullptr;
    count = 0;
+   index.clear();
 }
 
 F64* CompilerFloatTable::build()
@@ -247,29 +274,27 @@ void CompilerIdentTable::add(StringTableEntry ste, U32 ip)
    e->ip = ip;
    e->next = nullptr;
    e->nextIdent = nullptr;
-   for (Entry* walk = list; walk; walk = walk->nextIdent)
+   auto it = byOffset.find(offset);
+   if (it != byOffset.end())
    {
-      if (walk->offset == offset)
-      {
-         // Keep the positions in code order.
-         Entry* t = walk;
-         while (t->next)
-            t = t->next;
-         t->next = e;
-         return;
-      }
-      if (!walk->nextIdent)
-      {
-         walk->nextIdent = e;
-         return;
-      }
+      // Positions stay in code order.
+      it->second.tail->next = e;
+      it->second.tail = e;
+      return;
    }
-   list = e;
+   byOffset.emplace(offset, Chain{e, e});
+   if (lastIdent)
+      lastIdent->nextIdent = e;
+   else
+      list = e;
+   lastIdent = e;
 }
 
 void CompilerIdentTable::reset()
 {
    list = nullptr;
+   lastIdent = nullptr;
+   byOffset.clear();
 }
 
 void CompilerIdentTable::write(Stream& st)

@@ -15,6 +15,9 @@
 // The compiled file keeps the 32-bit little-endian form: each word is written as one byte
 // (0..254) or 255 followed by a U32; identifier operands are written as 0 and listed in a
 // fix-up table, patched with interned pointers when the file is loaded.
+#include <string>
+#include <unordered_map>
+
 #include "platform/types.h"
 
 typedef const char* StringTableEntry;
@@ -142,6 +145,8 @@ namespace Compiler
       U32 totalLen = 0;
       Entry* list = nullptr;
       Entry* tail = nullptr;
+      // First entry of each text (tag flag in front), exact and folded to lower case.
+      std::unordered_map<std::string, U32> exact, folded;
 
       // Offset of an equal entry with the same tag flag, or of a new one.
       U32 add(const char* str, bool caseSens = true, bool tag = false);
@@ -159,6 +164,7 @@ namespace Compiler
       U32 count = 0;
       Entry* list = nullptr;
       Entry* tail = nullptr;
+      std::unordered_map<U64, U32> index;   // bit pattern -> first index
 
       U32 add(F64 value);
       void reset();
@@ -178,6 +184,9 @@ namespace Compiler
          Entry* nextIdent;
       };
       Entry* list = nullptr;
+      Entry* lastIdent = nullptr;
+      struct Chain { Entry* head; Entry* tail; };
+      std::unordered_map<U32, Chain> byOffset;
       void add(StringTableEntry ste, U32 ip);
       void reset();
       void write(Stream& st);
