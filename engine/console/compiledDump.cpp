@@ -109,7 +109,9 @@ char* disassembleCodeBlock(const CodeBlock* block)
          appendf(out, " %s", ident(o[0]).c_str());
          break;
       case CallResolve: case Call:
-         appendf(out, " %s %s kind=%u", ident(o[0]).c_str(), ident(o[1]).c_str(), (U32)o[2]);
+         // A function call that has run holds its resolved entry, not a name.
+         appendf(out, " %s %s kind=%u", ident(o[0]).c_str(),
+                 op == Call && o[2] == 0 ? "<resolved>" : ident(o[1]).c_str(), (U32)o[2]);
          break;
       case LoadInt:
          appendf(out, " %d", (S32)(U32)o[0]);
