@@ -131,12 +131,22 @@ TEST(Processor, IdentificationAgreesWithProcCpuinfo)
    EXPECT_EQ((id.properties & CPU_PROP_SSE) != 0, intelOrAmd && flags.count("sse") == 1);
    EXPECT_EQ((id.properties & CPU_PROP_RDTSC) != 0, flags.count("tsc") == 1);
 
-   // The lines printed at start-up say the same.
-   auto lines = reportOf(id.name, id.properties, 1000);
+   // The lines printed at start-up say the same (this measures the clock for a second).
+   ensureConsoleAndSim();
+   ConsoleLines printed;
+   Processor::init();
+   const std::vector<std::string> &lines = ConsoleLines::lines();
+   ASSERT_GE(lines.size(), 3u);
+   EXPECT_EQ(lines[0], "Processor Init:");
+   std::string expectedStart = vendor == "GenuineIntel" ? "   Intel" : vendor == "AuthenticAMD" ? "   AMD" : "   ";
+   EXPECT_EQ(lines[1].rfind(expectedStart, 0), 0u) << lines[1];
+   EXPECT_NE(lines[1].find("hz"), std::string::npos) << lines[1];
    EXPECT_EQ(has(lines, "   MMX detected"), flags.count("mmx") == 1);
    EXPECT_EQ(has(lines, "   SSE detected"), intelOrAmd && flags.count("sse") == 1);
-   std::string expectedStart = vendor == "GenuineIntel" ? "   Intel" : vendor == "AuthenticAMD" ? "   AMD" : "   ";
-   EXPECT_EQ(lines[0].rfind(expectedStart, 0), 0u) << lines[0];
+   EXPECT_EQ(lines.back(), " ");
+   EXPECT_STREQ(Platform::SystemInfo.processor.name, id.name);
+   EXPECT_EQ(Platform::SystemInfo.processor.properties, id.properties);
+   EXPECT_GT(Platform::SystemInfo.processor.mhz, 0u);
 }
 
 TEST(Processor, MathInitScriptTakesExtensionNames)
