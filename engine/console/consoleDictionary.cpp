@@ -155,11 +155,6 @@ void VariableEntry::setStringValue(const char* value, U32 len)
 // ---------------------------------------------------------------------------------------
 // VariableDictionary
 
-static inline U32 hashName(StringTableEntry name, S32 size)
-{
-   return (U32)(((uintptr_t)name >> 2) % (uintptr_t)size);
-}
-
 VariableDictionary::VariableDictionary()
 {
 }
@@ -198,21 +193,8 @@ void VariableDictionary::setState(ScriptState* state, VariableDictionary* ref)
    hashTable->owner = this;
    hashTable->count = 0;
    hashTable->size = 15;
+   hashTable->fastMod = fastModFor(hashTable->size);
    hashTable->data = new VariableEntry*[hashTable->size]();
-}
-
-VariableEntry* VariableDictionary::lookup(StringTableEntry name)
-{
-   if (!hashTable)
-      return nullptr;
-   VariableEntry* walk = hashTable->data[hashName(name, hashTable->size)];
-   while (walk)
-   {
-      if (walk->name == name)
-         return walk;
-      walk = walk->nextEntry;
-   }
-   return nullptr;
 }
 
 VariableEntry* VariableDictionary::add(StringTableEntry name)
@@ -225,13 +207,16 @@ VariableEntry* VariableDictionary::add(StringTableEntry name)
       // Grow to 4 * size - 1 buckets and redistribute.
       S32 newSize = hashTable->size * 4 - 1;
       VariableEntry** newData = new VariableEntry*[newSize]();
+      HashTableData sized;
+      sized.size = newSize;
+      sized.fastMod = fastModFor(newSize);
       for (S32 i = 0; i < hashTable->size; i++)
       {
          VariableEntry* walk = hashTable->data[i];
          while (walk)
          {
             VariableEntry* next = walk->nextEntry;
-            U32 idx = hashName(walk->name, newSize);
+            U32 idx = bucketOf(walk->name, &sized);
             walk->nextEntry = newData[idx];
             newData[idx] = walk;
             walk = next;
@@ -240,6 +225,7 @@ VariableEntry* VariableDictionary::add(StringTableEntry name)
       delete[] hashTable->data;
       hashTable->data = newData;
       hashTable->size = newSize;
+      hashTable->fastMod = sized.fastMod;
    }
    if (exprState && exprState->mFreeEntries)
    {
@@ -251,7 +237,7 @@ VariableEntry* VariableDictionary::add(StringTableEntry name)
    else
       ret = new VariableEntry(name);
    hashTable->count++;
-   U32 idx = hashName(name, hashTable->size);
+   U32 idx = bucketOf(name, hashTable);
    ret->nextEntry = hashTable->data[idx];
    hashTable->data[idx] = ret;
    return ret;
@@ -259,7 +245,7 @@ VariableEntry* VariableDictionary::add(StringTableEntry name)
 
 void VariableDictionary::remove(VariableEntry* entry)
 {
-   VariableEntry** walk = &hashTable->data[hashName(entry->name, hashTable->size)];
+   VariableEntry** walk = &hashTable->data[bucketOf(entry->name, hashTable)];
    while (*walk != entry)
    {
       if (!*walk)

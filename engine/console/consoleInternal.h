@@ -77,7 +77,18 @@ public:
       S32 size = 0;
       S32 count = 0;
       VariableEntry** data = nullptr;
+      U64 fastMod = 0;   // reciprocal of size for the bucket computation
    };
+
+   // Bucket of an interned name: (address / 4) modulo the bucket count, computed with a
+   // precomputed reciprocal (the address is cut to 32 bits first).
+   static inline U32 bucketOf(StringTableEntry name, const HashTableData* t)
+   {
+      U32 a = (U32)((uintptr_t)name >> 2);
+      U64 low = t->fastMod * a;
+      return (U32)(((unsigned __int128)low * (U32)t->size) >> 64);
+   }
+   static inline U64 fastModFor(S32 size) { return ~U64(0) / (U64)size + 1; }
 
    HashTableData* hashTable = nullptr;
    ScriptState* exprState = nullptr;
@@ -96,7 +107,15 @@ public:
    // Makes this dictionary own a fresh table, or share ref's.
    void setState(ScriptState* state, VariableDictionary* ref = nullptr);
 
-   VariableEntry* lookup(StringTableEntry name);
+   VariableEntry* lookup(StringTableEntry name)
+   {
+      if (!hashTable)
+         return nullptr;
+      for (VariableEntry* walk = hashTable->data[bucketOf(name, hashTable)]; walk; walk = walk->nextEntry)
+         if (walk->name == name)
+            return walk;
+      return nullptr;
+   }
    VariableEntry* add(StringTableEntry name);
    void remove(VariableEntry* entry);
    // Deletes every entry (only when this dictionary owns its table).
