@@ -4,7 +4,12 @@
 
 #include "console/console.h"
 #include "console/pathExpand.h"
+#include "core/crc.h"
 #include "core/findMatch.h"
+#include "core/resManager.h"
+#include "core/stream.h"
+#include "core/resManager.h"
+#include "core/stream.h"
 #include "platform/platformFile.h"
 
 #include <algorithm>
@@ -17,43 +22,47 @@
 namespace ScriptFiles
 {
 
+/// The resource manager's entry of a file that still exists (a plain file deleted since the
+/// last scan no longer counts), or null.
+static ResourceObject *liveEntry(const char *path)
+{
+   ResourceObject *e = gResourceManager->find(path);
+   if (e && (e->flags & ResourceObject::File) && !Platform::isFile(e->getFullPath().c_str()))
+      return nullptr;
+   return e;
+}
+
 bool isKnownFile(const char *path)
 {
-   return path && *path && Platform::isFile(path);
+   if (!path || !*path)
+      return false;
+   if (gResourceManager)
+      return liveEntry(path) != nullptr;
+   return Platform::isFile(path);
 }
 
 S32 getKnownFileSize(const char *path)
 {
-   if (!isKnownFile(path))
+   if (!path || !*path)
       return -1;
-   return Platform::getFileSize(path);
-}
-
-static U32 crcTable[256];
-static bool crcTableBuilt = false;
-
-static U32 crc32Update(U32 crc, const U8 *data, U32 len)
-{
-   if (!crcTableBuilt)
+   if (gResourceManager)
    {
-      for (U32 i = 0; i < 256; i++)
-      {
-         U32 c = i;
-         for (int k = 0; k < 8; k++)
-            c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : (c >> 1);
-         crcTable[i] = c;
-      }
-      crcTableBuilt = true;
+      ResourceObject *e = liveEntry(path);
+      if (!e)
+         return -1;
+      if (e->flags & ResourceObject::File)
+         return Platform::getFileSize(e->getFullPath().c_str());
+      return (S32)e->fileSize;
    }
-   for (U32 i = 0; i < len; i++)
-      crc = (crc >> 8) ^ crcTable[(crc ^ data[i]) & 0xFF];
-   return crc;
+   return Platform::isFile(path) ? Platform::getFileSize(path) : -1;
 }
 
 bool getKnownFileCrc(const char *path, U32 initial, U32 *crc)
 {
    if (!isKnownFile(path))
       return false;
+   if (gResourceManager)
+      return gResourceManager->getFileCrc(path, crc, initial);
    File f;
    if (f.open(path, File::Read) != File::Ok)
       return false;
@@ -63,7 +72,7 @@ bool getKnownFileCrc(const char *path, U32 initial, U32 *crc)
    {
       U32 got = 0;
       File::Status st = f.read(sizeof(buf), buf, &got);
-      c = crc32Update(c, buf, got);
+      c = computeCrc32(buf, got, c);
       if (st != File::Ok)
       {
          if (st != File::EOS)
@@ -80,6 +89,19 @@ bool readKnownFile(const char *path, std::vector<char> &out)
    out.clear();
    if (!isKnownFile(path))
       return false;
+   if (gResourceManager)
+   {
+      Stream *s = gResourceManager->openStream(path);
+      if (!s)
+         return false;
+      U32 size = s->getStreamSize();
+      out.resize(size);
+      bool ok = size == 0 || s->read(size, out.data());
+      gResourceManager->closeStream(s);
+      if (!ok)
+         out.clear();
+      return ok;
+   }
    File f;
    if (f.open(path, File::Read) != File::Ok)
       return false;
@@ -99,24 +121,39 @@ bool readKnownFile(const char *path, std::vector<char> &out)
 void collectKnownFiles(std::vector<std::string> &out)
 {
    out.clear();
-   Vector<Platform::FileInfo> files;
-   const char *root = Platform::getMainScriptDirectory();
-   if (!root || !*root)
-      root = Platform::getCurrentDirectory();
-   Platform::dumpPath(root, files, -1);
-   out.reserve(files.size());
-   std::string full;
-   for (U32 i = 0; i < files.size(); i++)
+   if (gResourceManager)
    {
-      full = files[i].pFullPath;
-      full += '/';
-      full += files[i].pFileName;
-      out.push_back(Platform::stripBasePath(full.c_str()));
+      // Every plain file and archive entry the resource manager knows.
+      const char *full = nullptr;
+      for (ResourceObject *e = gResourceManager->findNextMatch("*", &full, nullptr); e;
+           e = gResourceManager->findNextMatch("*", &full, e))
+      {
+         if ((e->flags & ResourceObject::File) && !Platform::isFile(full))
+            continue;
+         out.push_back(Platform::stripBasePath(full));
+      }
+   }
+   else
+   {
+      Vector<Platform::FileInfo> files;
+      const char *root = Platform::getMainScriptDirectory();
+      if (!root || !*root)
+         root = Platform::getCurrentDirectory();
+      Platform::dumpPath(root, files, -1);
+      std::string full;
+      for (U32 i = 0; i < files.size(); i++)
+      {
+         full = files[i].pFullPath;
+         full += '/';
+         full += files[i].pFileName;
+         out.push_back(Platform::stripBasePath(full.c_str()));
+      }
    }
    std::sort(out.begin(), out.end(), [](const std::string &a, const std::string &b) {
       int c = strcasecmp(a.c_str(), b.c_str());
       return c != 0 ? c < 0 : a < b;
    });
+   out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 } // namespace ScriptFiles

@@ -1,7 +1,7 @@
 #pragma once
-// What the file-system script functions (and exec) know of the game's files. Today these
-// are the loose files on disk; once the resource manager mounts archives, these few calls
-// are the ones that change so that archive entries count as well.
+// What the file-system script functions (and exec) know of the game's files: the entries of
+// the resource manager (loose files and the contents of mounted archives), or the loose
+// files on disk when no resource manager runs (tools and unit tests).
 #include "platform/types.h"
 
 #include <string>
