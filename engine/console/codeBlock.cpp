@@ -14,6 +14,8 @@
 #include "console/console.h"
 #include "console/consoleParser.h"
 #include "console/scan.h"
+#include "core/fileStream.h"
+#include "core/resManager.h"
 #include "core/stream.h"
 #include "core/stringTable.h"
 #include "platform/platformFile.h"
@@ -285,6 +287,17 @@ bool CodeBlock::compile(const char* codeFileName, StringTableEntry fileName, con
    consoleAllocReset();
    gCompileToFile = false;
 
+   // Through the resource manager when there is one (it creates missing folders and
+   // knows the new file at once), else straight to disk.
+   if (gResourceManager)
+   {
+      FileStream fs;
+      if (!gResourceManager->openForWriting(&fs, codeFileName, FileStream::Write))
+         return false;
+      bool ok = fs.write((U32)st.bytes.size(), st.bytes.data());
+      fs.close();
+      return ok;
+   }
    Platform::createPath(codeFileName);
    FILE* f = fopen(codeFileName, "wb");
    if (!f)

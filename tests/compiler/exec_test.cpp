@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "compilerTestUtil.h"
+#include "platform/platformFile.h"
 
 namespace
 {
@@ -35,6 +36,10 @@ std::string execScript(const std::string& name)
 
 TEST(Exec, CompiledFilesAreUsedCheckedAndReplaced)
 {
+   // A scratch working folder, so the script lies below the current directory.
+   char tmpl[] = "/tmp/orvane_exec_XXXXXX";
+   ASSERT_NE(mkdtemp(tmpl), nullptr);
+   ASSERT_TRUE(Platform::setCurrentDirectory(tmpl));
    mkdir("exectest", 0755);
    const std::string src = "exectest/counter.cs";
    const std::string dso = src + ".dso";

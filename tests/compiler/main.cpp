@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "console/simBase.h"
+#include "core/resManager.h"
 #include "core/stringTable.h"
 
 int main(int argc, char** argv)
@@ -12,7 +13,10 @@ int main(int argc, char** argv)
       StringTable::create();
    Con::startUp();
    Sim::startUp();
+   if (!gResourceManager)
+      ResourceManager::create();
    int rc = RUN_ALL_TESTS();
+   ResourceManager::destroy();
    Sim::tearDown();
    Con::shutDown();
    return rc;
