@@ -104,6 +104,11 @@ bool expandScriptPath(char *buffer, U32 size, const char *name)
 {
    if (!buffer || size == 0)
       return false;
+   if (!name)
+   {
+      buffer[0] = 0;
+      return false;
+   }
    StringTableEntry blockName = CodeBlock::getCurrentBlock() ? CodeBlock::getCurrentFileName() : nullptr;
    if (!blockName)
       return copyBounded(buffer, size, name);
@@ -214,6 +219,11 @@ bool collapseScriptFilename(char *buffer, U32 size, const char *name)
 {
    if (!buffer || size == 0)
       return false;
+   if (!name)
+   {
+      buffer[0] = 0;
+      return false;
+   }
    struct Candidate
    {
       const char *folder;
