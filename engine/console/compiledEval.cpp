@@ -421,7 +421,20 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                      Con::printError("%s: Unable to find parent object %s for %s.", getFileLine(ip - 6), objParent, className);
                }
 
-               if (objName[0])
+               if (isMessage)
+               {
+                  AbstractClassRep* msgRep = AbstractClassRep::findClassRep("Message");
+                  AbstractClassRep* rep = currentNewObject->getClassRep();
+                  if (!msgRep || !rep || !AbstractClassRep::isDerivedFrom(rep, msgRep))
+                  {
+                     Con::printError("%s: Attempting to use newmsg on non-message type %s", getFileLine(ip - 6), className);
+                     delete currentNewObject;
+                     currentNewObject = nullptr;
+                     failCreation();
+                     break;
+                  }
+               }
+               else if (objName[0])
                {
                   if (isInternal)
                      currentNewObject->setInternalName(objName);

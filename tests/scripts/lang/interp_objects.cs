@@ -30,6 +30,8 @@ datablock SimDataBlock(MyDB) { a = 1; };
 datablock SimDataBlock(MyDB) { a = 2; };
 echo("datablock " @ MyDB.a SPC (MyDB.getId() < 1100));
 datablock ScriptObject(NotDB) { a = 1; };
+%msg = newmsg ScriptObject(NotAMessage);
+echo("msg=" @ %msg);
 %s = new SimSet(TheSet) { new ScriptObject(InSet); };
 echo("set " @ TheSet.getCount() SPC TheSet.getObject(0).getName());
 %g.delete();
