@@ -1,8 +1,13 @@
 // Fuzz target: random bytes as script text through the scanner, the parser and the code
-// generator; code that compiles is run when it can neither loop nor call anything (no
-// backward jumps, calls or object creation), so every input ends.
+// generator. Text that compiles must give the same code through the compiled file (written
+// in memory and loaded back, which also passes the loader's checks); it is then run when it
+// can neither loop nor call anything (no backward jumps, calls or object creation), so
+// every input ends.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "console/codeBlock.h"
@@ -56,11 +61,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
    std::vector<char> text(data, data + size);
    text.push_back(0);
+   StringTableEntry name = StringTable->insert("fuzz.cs", true);
    CodeBlock* block = new CodeBlock;
-   if (!block->compileToMemory(StringTable->insert("fuzz.cs", true), text.data()))
+   if (!block->compileToMemory(name, text.data()))
    {
       delete block;
       return 0;
+   }
+   if (!Compiler::gSyntaxError)
+   {
+      std::vector<U8> image;
+      if (CodeBlock::compileImage(name, text.data(), image))
+      {
+         CodeBlock* loaded = new CodeBlock;
+         if (!loaded->readFromMemory(nullptr, image.data() + 4, (U32)image.size() - 4))
+         {
+            fprintf(stderr, "compiled file of a script that compiles was rejected\n");
+            abort();
+         }
+         char* a = disassembleCodeBlock(block);
+         char* b = disassembleCodeBlock(loaded);
+         bool same = !strcmp(a, b);
+         delete[] a;
+         delete[] b;
+         delete loaded;
+         if (!same)
+         {
+            fprintf(stderr, "compiled file gives different code\n");
+            abort();
+         }
+      }
    }
    if (!safeToRun(block))
    {

@@ -218,28 +218,16 @@ ParseOutcome parseText(StringTableEntry fileName, const char* script)
 }
 } // namespace
 
-bool CodeBlock::compile(const char* codeFileName, StringTableEntry fileName, const char* script)
+bool CodeBlock::compileImage(StringTableEntry fileName, const char* script, std::vector<U8>& image)
 {
    gSyntaxError = false;
    consoleAllocReset();
    resetTables();
    gCompileToFile = true;
 
-   // The compiled name must be a compiled file's: never write over a source.
-   if (!codeFileName || !(endsWithNoCase(codeFileName, ".dso") || endsWithNoCase(codeFileName, ".edso")))
-   {
-      Con::printError("CodeBlock::compile - refusing to write '%s': not a compiled script name.",
-                      codeFileName ? codeFileName : "");
-      gCompileToFile = false;
-      return false;
-   }
-
    ParseOutcome parsed = parseText(fileName, script);
    if (!parsed.ok || gSyntaxError)
    {
-      // A compiled file left from before must not run in place of the changed source.
-      if (Platform::isFile(codeFileName))
-         Platform::fileDelete(codeFileName);
       consoleAllocReset();
       gCompileToFile = false;
       return false;
@@ -286,6 +274,28 @@ bool CodeBlock::compile(const char* codeFileName, StringTableEntry fileName, con
    resetBreakLines();
    consoleAllocReset();
    gCompileToFile = false;
+   image.swap(st.bytes);
+   return true;
+}
+
+bool CodeBlock::compile(const char* codeFileName, StringTableEntry fileName, const char* script)
+{
+   // The compiled name must be a compiled file's: never write over a source.
+   if (!codeFileName || !(endsWithNoCase(codeFileName, ".dso") || endsWithNoCase(codeFileName, ".edso")))
+   {
+      Con::printError("CodeBlock::compile - refusing to write '%s': not a compiled script name.",
+                      codeFileName ? codeFileName : "");
+      return false;
+   }
+
+   std::vector<U8> image;
+   if (!compileImage(fileName, script, image))
+   {
+      // A compiled file left from before must not run in place of the changed source.
+      if (Platform::isFile(codeFileName))
+         Platform::fileDelete(codeFileName);
+      return false;
+   }
 
    // Through the resource manager when there is one (it creates missing folders and
    // knows the new file at once), else straight to disk.
@@ -294,7 +304,7 @@ bool CodeBlock::compile(const char* codeFileName, StringTableEntry fileName, con
       FileStream fs;
       if (!gResourceManager->openForWriting(&fs, codeFileName, FileStream::Write))
          return false;
-      bool ok = fs.write((U32)st.bytes.size(), st.bytes.data());
+      bool ok = fs.write((U32)image.size(), image.data());
       fs.close();
       return ok;
    }
@@ -302,7 +312,7 @@ bool CodeBlock::compile(const char* codeFileName, StringTableEntry fileName, con
    FILE* f = fopen(codeFileName, "wb");
    if (!f)
       return false;
-   bool ok = fwrite(st.bytes.data(), 1, st.bytes.size(), f) == st.bytes.size();
+   bool ok = fwrite(image.data(), 1, image.size(), f) == image.size();
    ok = fclose(f) == 0 && ok;
    return ok;
 }

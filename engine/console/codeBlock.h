@@ -76,6 +76,10 @@ public:
    const char* compileExec(StringTableEntry fileName, const char* script, bool noCalls,
                            S32 setFrame = -1);
 
+   // The compiled file's bytes for text (version word first), without writing a file;
+   // false after a syntax error.
+   static bool compileImage(StringTableEntry fileName, const char* script, std::vector<U8>& image);
+
    // The compile half of compileExec, without running (tools and tests); false when nothing
    // compiled (the block is then empty but not deleted).
    bool compileToMemory(StringTableEntry fileName, const char* script);
