@@ -56,20 +56,36 @@ namespace
       return visited.insert(std::make_pair(st.st_dev, st.st_ino)).second;
    }
 
+   // The names in a folder (without "." and ".."), sorted without case and then exactly, so
+   // listings come out in the same order everywhere. The folder is closed on return, so a
+   // deep walk never holds many folders open.
+   bool listNames(const std::string& path, Vector<std::string>& names)
+   {
+      DIR* dir = opendir(path.empty() ? "." : path.c_str());
+      if (!dir) return false;
+      while (struct dirent* e = readdir(dir))
+         if (!isDots(e->d_name)) names.push_back(e->d_name);
+      closedir(dir);
+      names.sort([](const std::string& a, const std::string& b) {
+         S32 c = Platform::stricmp(a.c_str(), b.c_str());
+         return c != 0 ? c < 0 : a < b;
+      });
+      return true;
+   }
+
    bool dumpPathRecurse(const std::string& path, Vector<Platform::FileInfo>& out, S32 depth, VisitedSet& visited)
    {
-      DIR* dir = opendir(path.c_str());
-      if (!dir) return false;
+      Vector<std::string> names;
+      if (!listNames(path, names)) return false;
       StringTableEntry dirEntry = nullptr;
-      while (struct dirent* e = readdir(dir))
+      for (const std::string& name : names)
       {
-         if (isDots(e->d_name)) continue;
-         std::string full = joinPath(path, e->d_name);
+         std::string full = joinPath(path, name.c_str());
          struct stat st;
          if (stat(full.c_str(), &st) != 0) continue; // broken link or vanished entry
          if (S_ISDIR(st.st_mode))
          {
-            if (Platform::isExcludedDirectory(e->d_name)) continue;
+            if (Platform::isExcludedDirectory(name.c_str())) continue;
             if (depth == -1 || depth > 0)
             {
                if (!visitOnce(visited, st)) continue;
@@ -81,13 +97,12 @@ namespace
             if (!dirEntry) dirEntry = internPath(path);
             Platform::FileInfo info;
             info.pFullPath = dirEntry;
-            info.pFileName = internString(e->d_name, true);
+            info.pFileName = internString(name.c_str(), true);
             info.fileSize = U32(U64(st.st_size) & 0xFFFFFFFFu);
             out.push_back(info);
          }
          // FIFOs, sockets and devices are not files of the game.
       }
-      closedir(dir);
       return true;
    }
 
@@ -109,19 +124,16 @@ namespace
          else if (!subPath.empty())
             out.push_back(internPath(subPath));
       }
-      DIR* dir = opendir(dirPath.empty() ? "/" : dirPath.c_str());
-      if (!dir) return;
-      // Gather first so the directory handle is not held across the recursion.
-      Vector<std::string> children;
-      while (struct dirent* e = readdir(dir))
+      Vector<std::string> names, children;
+      if (!listNames(dirPath.empty() ? "/" : dirPath, names)) return;
+      for (const std::string& name : names)
       {
-         if (isDots(e->d_name) || Platform::isExcludedDirectory(e->d_name)) continue;
+         if (Platform::isExcludedDirectory(name.c_str())) continue;
          struct stat st;
-         if (stat(joinPath(dirPath, e->d_name).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+         if (stat(joinPath(dirPath, name.c_str()).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
          if (!visitOnce(visited, st)) continue;
-         children.push_back(e->d_name);
+         children.push_back(name);
       }
-      closedir(dir);
       for (const std::string& name : children)
       {
          std::string childSub;

@@ -147,6 +147,19 @@ TEST_F(TempTree, SecondLinkToAFolderIsListedOnce)
    EXPECT_STREQ(files[0].pFileName, "one.cs");
 }
 
+TEST_F(TempTree, ListingOrderIsStable)
+{
+   file("b.txt", "");
+   file("A.txt", "");
+   file("c.txt", "");
+   file("a.txt", "");
+   Vector<Platform::FileInfo> files;
+   ASSERT_TRUE(Platform::dumpPath(root.c_str(), files, 0));
+   ASSERT_EQ(files.size(), 4u);
+   const char* expect[] = { "A.txt", "a.txt", "b.txt", "c.txt" };
+   for (U32 i = 0; i < 4; i++) EXPECT_STREQ(files[i].pFileName, expect[i]);
+}
+
 TEST_F(TempTree, DumpDirectories)
 {
    mkdirs("sub/deeper/deepest");
