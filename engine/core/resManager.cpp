@@ -619,6 +619,9 @@ ResourceObject* ResourceManager::find(const char* fileName)
          }
       if (behind)
          return behind;
+      // Removed from disk since it was listed.
+      logMissing(fileName);
+      return nullptr;
    }
    if (!e && !mUsingVFS)
       e = discoverOnDisk(fullPathOf(fileName).c_str());

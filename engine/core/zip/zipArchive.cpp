@@ -257,6 +257,32 @@ Compressor* Compressor::findCompressor(S32 method)
    return nullptr;
 }
 
+/// The read stream of an entry of no bytes: at its end from the start.
+class EmptyEntryStream : public FilterStream
+{
+public:
+   bool attachStream(Stream* inner) override
+   {
+      mStream = inner;
+      m_streamStatus = EOS;
+      return true;
+   }
+   void detachStream() override { mStream = nullptr; m_streamStatus = Closed; }
+   Stream* getStream() override { return mStream; }
+   bool readBytes(U32 size, void*) override
+   {
+      m_streamStatus = EOS;
+      return size == 0;
+   }
+   bool supports(U32 bits) const override { return (bits & ~U32(StreamRead | StreamPosition)) == 0; }
+   U32 getPosition() const override { return 0; }
+   bool setPosition(U32 pos) override { return pos == 0; }
+   U32 getStreamSize() override { return 0; }
+
+private:
+   Stream* mStream = nullptr;
+};
+
 class CompressorStored : public Compressor
 {
 public:
@@ -272,11 +298,11 @@ public:
       U32 start = source->getPosition();
       if (record->mCompressedSize == 0)
       {
-         s->setStatus(Stream::EOS);
-         // An empty window: nothing to read, but it must still be valid at the end.
-         if (start < source->getStreamSize())
-            s->setStreamOffset(start, 0);
-         return s;
+         s->detachStream();
+         delete s;
+         EmptyEntryStream* e = new EmptyEntryStream;
+         e->attachStream(source);
+         return e;
       }
       if (!s->setStreamOffset(start, record->mCompressedSize))
       {

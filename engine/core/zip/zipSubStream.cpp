@@ -1,7 +1,69 @@
 #include "core/zip/zipSubStream.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
+
+// zlib's state blocks (several hundred KB for deflate) are kept for reuse: archives open
+// and close thousands of entry streams in a row.
+namespace
+{
+struct BlockCache
+{
+   std::mutex lock;
+   std::vector<std::pair<size_t, void*>> blocks;
+   ~BlockCache()
+   {
+      for (auto& b : blocks)
+         free(b.second);
+   }
+};
+BlockCache& blockCache()
+{
+   static BlockCache cache;
+   return cache;
+}
+struct BlockHeader
+{
+   size_t size;
+   size_t pad;
+};
+
+voidpf zipAlloc(voidpf, uInt items, uInt size)
+{
+   size_t bytes = size_t(items) * size;
+   {
+      BlockCache& c = blockCache();
+      std::lock_guard<std::mutex> g(c.lock);
+      for (size_t i = 0; i < c.blocks.size(); i++)
+         if (c.blocks[i].first == bytes)
+         {
+            void* p = c.blocks[i].second;
+            c.blocks.erase(c.blocks.begin() + i);
+            return static_cast<BlockHeader*>(p) + 1;
+         }
+   }
+   BlockHeader* h = static_cast<BlockHeader*>(malloc(sizeof(BlockHeader) + bytes));
+   if (!h)
+      return Z_NULL;
+   h->size = bytes;
+   return h + 1;
+}
+
+void zipFree(voidpf, voidpf address)
+{
+   if (!address)
+      return;
+   BlockHeader* h = static_cast<BlockHeader*>(address) - 1;
+   BlockCache& c = blockCache();
+   std::lock_guard<std::mutex> g(c.lock);
+   if (c.blocks.size() < 16)
+      c.blocks.emplace_back(h->size, h);
+   else
+      free(h);
+}
+} // namespace
 
 // === ZipSubRStream ===========================================================================
 
@@ -53,6 +115,8 @@ bool ZipSubRStream::restart()
       return false;
    }
    std::memset(&mZ, 0, sizeof(mZ));
+   mZ.zalloc = zipAlloc;
+   mZ.zfree = zipFree;
    if (inflateInit2(&mZ, -MAX_WBITS) != Z_OK)
    {
       m_streamStatus = IOError;
@@ -208,11 +272,13 @@ bool ZipSubWStream::attachStream(Stream* inner)
    if (!inner)
       return false;
    std::memset(&mZ, 0, sizeof(mZ));
+   mZ.zalloc = zipAlloc;
+   mZ.zfree = zipFree;
    if (deflateInit2(&mZ, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
       return false;
    mZOpen = true;
    mStream = inner;
-   mOutBuffer = new U8[BufferSize];
+   mOutBuffer = static_cast<U8*>(zipAlloc(nullptr, BufferSize, 1));
    mZ.next_out = mOutBuffer;
    mZ.avail_out = BufferSize;
    mCompressed = 0;
@@ -255,7 +321,7 @@ void ZipSubWStream::detachStream()
       deflateEnd(&mZ);
    }
    mZOpen = false;
-   delete[] mOutBuffer;
+   zipFree(nullptr, mOutBuffer);
    mOutBuffer = nullptr;
    mStream = nullptr;
    m_streamStatus = Closed;
@@ -348,7 +414,7 @@ void ZipCryptRStream::updateKeys(U8 plain)
 
 U8 ZipCryptRStream::decryptByte() const
 {
-   U16 temp = U16(mKeys[2] | 2);
+   U32 temp = (mKeys[2] | 2) & 0xFFFF;
    return U8((temp * (temp ^ 1)) >> 8);
 }
 

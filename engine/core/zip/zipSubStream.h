@@ -65,7 +65,7 @@ public:
    U32 getStreamSize() override { return 0; }
 
 private:
-   enum { BufferSize = 2 * 1024 * 1024 };
+   enum { BufferSize = 64 * 1024 };
    bool drain(bool finish);
 
    Stream* mStream = nullptr;

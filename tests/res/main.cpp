@@ -1,0 +1,25 @@
+// Starts the console, the object model and the resource manager once for the resource tests.
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/simBase.h"
+#include "core/chunkFile.h"
+#include "core/resManager.h"
+#include "core/stringTable.h"
+
+int main(int argc, char **argv)
+{
+   testing::InitGoogleTest(&argc, argv);
+   StringTable::create();
+   Con::startUp();
+   Sim::startUp();
+   ResourceManager::create();
+   SimChunk::initChunkMappings();
+   int rc = RUN_ALL_TESTS();
+   ResourceManager::destroy();
+   Sim::tearDown();
+   Con::clearLogBuffer();
+   Con::shutDown();
+   StringTable::destroy();
+   return rc;
+}
