@@ -139,8 +139,14 @@ public:
    }
    template <class... A> T& emplace_back(A&&... args)
    {
-      reserve(mElementCount + 1);
-      new (&mArray[mElementCount]) T(std::forward<A>(args)...);
+      if (mElementCount == mArraySize)
+      {
+         T tmp(std::forward<A>(args)...); // the arguments may live in our storage
+         grow(mElementCount + 1);
+         new (&mArray[mElementCount]) T(std::move(tmp));
+      }
+      else
+         new (&mArray[mElementCount]) T(std::forward<A>(args)...);
       return mArray[mElementCount++];
    }
    void push_front(const T& v) { insert(0, v); }

@@ -55,6 +55,10 @@ TEST(Vector, ElementsThatAreNotTriviallyRelocatable)
    v.erase(5);
    v.push_back(v[0]); // an element of the vector itself, pushed while growing
    ASSERT_EQ(v.size(), 41u);
+   Vector<std::string> e;
+   for (int i = 0; i < 16; i++) e.push_back(std::string(40, char('a' + i)));
+   e.emplace_back(e[3]); // the same while growing in place
+   EXPECT_EQ(e.last(), std::string(40, 'd'));
    EXPECT_EQ(v[0], "front");
    EXPECT_EQ(v[4], "3");
    EXPECT_EQ(v[5], "5");
