@@ -28,7 +28,7 @@ ConsoleFunction(screenShot, void, 3, 3, "(string file, string format) Writes the
       Con::printMessage("Failed to open file '%s'.", argv[1]);
       return;
    }
-   // stub: the capture is written here once the display (GL front buffer, bitmap writers) is built
+   // stub: replaced when the display is built (capture of the front buffer, PNG or JPEG writer)
    fs.close();
 }
 
