@@ -86,3 +86,26 @@ TEST(Exec, CompiledFilesAreUsedCheckedAndReplaced)
       EXPECT_NE(access(dso.c_str(), F_OK), 0);
    }
 }
+
+TEST(Exec, FunctionOnlyScriptsAndMissionFiles)
+{
+   char tmpl[] = "/tmp/orvane_exec_XXXXXX";
+   ASSERT_NE(mkdtemp(tmpl), nullptr);
+   ASSERT_TRUE(Platform::setCurrentDirectory(tmpl));
+
+   // Only function declarations: they are defined, and the block keeps no global tables.
+   writeFile("fns.cs", "function execFnOne() { return \"one\" @ 1.5; }\n", 10);
+   EXPECT_EQ(execScript("fns.cs"), "1");
+   EXPECT_STREQ(Con::evaluateScript("return execFnOne();"), "one1.5");
+   CodeBlock* block = CodeBlock::find(StringTable->insert("fns.cs", true));
+   ASSERT_NE(block, nullptr);
+   EXPECT_EQ(block->globalStrings, nullptr);
+   EXPECT_EQ(block->globalFloats, nullptr);
+   EXPECT_NE(block->functionStrings, nullptr);
+
+   // A mission file is never compiled to a file.
+   writeFile("game.mis", "$execMission = 7;", 10);
+   EXPECT_EQ(execScript("game.mis"), "1");
+   EXPECT_STREQ(Con::getGlobalVariable("$execMission"), "7");
+   EXPECT_NE(access("game.mis.dso", F_OK), 0);
+}
