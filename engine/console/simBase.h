@@ -199,7 +199,7 @@ public:
    virtual void buildFilterList();
    virtual void onUnusedHook4(void *, void *) {}
    virtual void copyStateTo(SimObject *other);
-   virtual bool routeScriptMethod(const char *name, const char **result);
+   virtual bool routeScriptMethod(const char *name, S32 *code);
 
    // ---- fields
    const char *readField(const char *internedName, const char *arrayIndex = nullptr);

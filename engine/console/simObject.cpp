@@ -381,7 +381,7 @@ void SimObject::copyStateTo(SimObject *other)
    linkScriptNamespaces();
 }
 
-bool SimObject::routeScriptMethod(const char *, const char **) { return false; }
+bool SimObject::routeScriptMethod(const char *, S32 *) { return false; }
 
 //-----------------------------------------------------------------------------
 // Names and namespaces
