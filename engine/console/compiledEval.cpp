@@ -21,6 +21,7 @@
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
 #include "console/simBase.h"
+#include "component/dynamicConsoleMethodComponent.h"
 #include "console/stringStack.h"
 #include "core/stringTable.h"
 #include "platform/platformString.h"
@@ -190,6 +191,9 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    gInterpreterDepth++;
 
    const StringStack::Mark strMark = STR.mark();
+   // A run started by a native callback begins behind the callback's buffers.
+   const bool skipped = STR.mArgMark != 0;
+   STR.skipReservations();
    const U32 intMark = intTop;
    const U32 floatMark = floatTop;
 
@@ -505,6 +509,21 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   SimObject* enclosing = intTop ? Sim::findObjectById((SimObjectId)intStack[intTop]) : nullptr;
                   if (SimGroup* grp = dynamic_cast<SimGroup*>(enclosing))
                      grp->addObject(currentNewObject);
+                  else if (SimComponent* owner = dynamic_cast<SimComponent*>(enclosing))
+                  {
+                     SimComponent* comp = dynamic_cast<SimComponent*>(currentNewObject);
+                     if (!comp || !owner->addComponent(comp))
+                        Con::printError("%s: Unable to add component %s, template not loaded?", getFileLine(ip - 2),
+                                        currentNewObject->getName() ? currentNewObject->getName() : "");
+                     SimGroup* ig = nullptr;
+                     const char* igName = Con::getGlobalVariable("$instantGroup");
+                     if (igName[0])
+                        ig = dynamic_cast<SimGroup*>(Sim::resolveObject(igName));
+                     if (!ig)
+                        ig = root;
+                     if (ig)
+                        ig->addObject(currentNewObject);
+                  }
                   else if (SimSet* set = dynamic_cast<SimSet*>(enclosing))
                   {
                      if (root)
@@ -989,6 +1008,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             Namespace::Entry* nsEntry = nullptr;
             Namespace* ns = nullptr;
             SimObject* saveThis = gScriptState.thisObject;
+            bool componentHandled = false;
 
             if (callType == FunctionCall)
             {
@@ -1025,6 +1045,25 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   break;
                }
                gScriptState.thisObject = obj;
+               // An object whose components (or behaviours) handle the method runs it on
+               // them first; the object itself may then lack it without a warning.
+               S32 routeCode = 0;
+               if (obj->routeScriptMethod(fnName, &routeCode) && routeCode == -2)
+                  if (DynamicConsoleMethodComponent* dc = dynamic_cast<DynamicConsoleMethodComponent*>(obj))
+                  {
+                     SimObjectRef guard(obj);
+                     dc->callOnComponents((S32)callArgc, callArgv, false);
+                     componentHandled = true;
+                     if (!guard.getObject())
+                     {
+                        gScriptState.thisObject = saveThis;
+                        STR.popFrame();
+                        STR.setEmpty();
+                        break;
+                     }
+                     gScriptState.thisObject = obj;
+                     callArgv[0] = fnName;
+                  }
                ns = obj->getNamespace();
                nsEntry = ns ? ns->lookup(fnName) : nullptr;
             }
@@ -1034,6 +1073,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                nsEntry = ns ? ns->lookup(fnName) : nullptr;
             }
 
+            if (!nsEntry && componentHandled)
+            {
+               gScriptState.thisObject = saveThis;
+               STR.popFrame();
+               STR.setEmpty();
+               break;
+            }
             if (!nsEntry)
             {
                Con::printWarningOfType(ConsoleLogEntry::Script, "%s: Unknown command %s.", getFileLine(callIp), fnName);
@@ -1251,7 +1297,15 @@ leave:
       result = "";
    }
    else
+   {
       result = STR.getStringValue();
+      if (skipped)
+      {
+         STR.mStart = strMark.start;
+         STR.mLen = strMark.len;
+         STR.mArgMark = strMark.argMark;
+      }
+   }
 
    if (popFrame)
       gScriptState.popFrame();

@@ -119,6 +119,7 @@ void StringStack::setStringValue(const char* s, U32 len)
    }
    memmove(mBuffer + mStart, s, len);
    mLen = len;
+   mArgMark = 0;
    mBuffer[mStart + len] = 0;
 }
 
@@ -126,6 +127,7 @@ void StringStack::setIntValue(S64 i)
 {
    if (!validateBufferSize((U64)mStart + 16))
       return;
+   mArgMark = 0;
    mLen = consoleFormatInt(mBuffer + mStart, (S32)i);
 }
 
@@ -133,18 +135,16 @@ void StringStack::setFloatValue(F64 v)
 {
    if (!validateBufferSize((U64)mStart + FormatBufferSize))
       return;
+   mArgMark = 0;
    mLen = consoleFormatFloat(mBuffer + mStart, v);
 }
 
 char* StringStack::reserve(U32 size)
 {
-   U64 at = (U64)mStart + mLen + 1;
+   U64 at = (U64)mStart + mLen + 1 + mArgMark;
    if (!validateBufferSize(at + size + 1))
       return nullptr;
-   // Later strings begin behind the reserved space; the enclosing frame's pop gives it back.
-   mStart = (U32)(at + size);
-   mLen = 0;
-   mBuffer[mStart] = 0;
+   mArgMark += size + 1;
    char* r = mBuffer + at;
    r[0] = 0;
    return r;
@@ -152,6 +152,7 @@ char* StringStack::reserve(U32 size)
 
 void StringStack::advance()
 {
+   mArgMark = 0;
    if (!pushStart())
       return;
    mStart += mLen;
@@ -160,6 +161,7 @@ void StringStack::advance()
 
 void StringStack::advanceChar(char c)
 {
+   mArgMark = 0;
    if (!validateBufferSize((U64)mStart + mLen + 2))
       return;
    if (!pushStart())
@@ -172,6 +174,7 @@ void StringStack::advanceChar(char c)
 
 void StringStack::rewind()
 {
+   mArgMark = 0;
    if (mStartStackSize == 0)
       return;
    U32 s = mStartOffsets[--mStartStackSize];
@@ -181,6 +184,7 @@ void StringStack::rewind()
 
 void StringStack::rewindTerminate()
 {
+   mArgMark = 0;
    if (mStartStackSize == 0)
       return;
    mBuffer[mStart] = 0;
@@ -212,6 +216,7 @@ static inline bool equalNoCase(const char* a, const char* b)
 
 U32 StringStack::compare()
 {
+   mArgMark = 0;
    if (mStartStackSize == 0)
       return 0;
    U32 s = mStartOffsets[--mStartStackSize];
@@ -232,9 +237,10 @@ void StringStack::pushFrame()
    mFrameOffsets[mNumFrames++] = mStartStackSize;
    mStartOffsets[mStartStackSize++] = mStart;
    // The first argument begins behind the current string, which stays intact.
-   if (!validateBufferSize((U64)mStart + mLen + 2))
+   if (!validateBufferSize((U64)mStart + mLen + mArgMark + 2))
       return;
-   mStart += mLen + 1;
+   mStart += mLen + 1 + mArgMark;
+   mArgMark = 0;
    mLen = 0;
    mBuffer[mStart] = 0;
 }
@@ -246,6 +252,7 @@ void StringStack::popFrame()
    mStartStackSize = mFrameOffsets[--mNumFrames];
    mStart = mStartOffsets[mStartStackSize];
    mLen = 0;
+   mArgMark = 0;
 }
 
 void StringStack::getArgcArgv(const char* name, U32* argc, const char*** argv, bool popStackFrame)
@@ -279,6 +286,7 @@ void StringStack::reset()
 {
    mStart = 0;
    mLen = 0;
+   mArgMark = 0;
    mStartStackSize = 0;
    mNumFrames = 0;
    mBuffer[0] = 0;

@@ -28,6 +28,7 @@ struct StringStack
    U32 mBufferSize = 0;
    U32 mStart = 0;           // offset of the current string
    U32 mLen = 0;             // its length
+   U32 mArgMark = 0;         // bytes of return/argument buffers reserved behind it
 
    U32 mStartOffsets[MaxStackDepth];
    U32 mStartStackSize = 0;
@@ -67,12 +68,26 @@ struct StringStack
    void setEmpty()
    {
       mLen = 0;
+      mArgMark = 0;
       mBuffer[mStart] = 0;
    }
 
-   // Space behind the current string that no later string write reaches until the
-   // enclosing frame is popped (or the stack is reset).
+   // Space behind the current string (and behind earlier reservations) for a native
+   // callback's result or argument texts. It stays intact while the callback runs, also
+   // across script runs it starts (they begin behind it); the next write of the current
+   // string gives it back.
    char* reserve(U32 size);
+   // At the start of a nested run: begins a fresh string behind the reservations.
+   void skipReservations()
+   {
+      if (!mArgMark)
+         return;
+      mStart += mLen + 1 + mArgMark;
+      mLen = 0;
+      mArgMark = 0;
+      if (validateBufferSize((U64)mStart + 1))
+         mBuffer[mStart] = 0;
+   }
 
    inline bool pushStart()
    {
@@ -107,13 +122,14 @@ struct StringStack
    // Positions to restore after an unwinding overflow.
    struct Mark
    {
-      U32 start, len, startStackSize, numFrames;
+      U32 start, len, argMark, startStackSize, numFrames;
    };
-   Mark mark() const { return Mark{mStart, mLen, mStartStackSize, mNumFrames}; }
+   Mark mark() const { return Mark{mStart, mLen, mArgMark, mStartStackSize, mNumFrames}; }
    void restore(const Mark& m)
    {
       mStart = m.start;
       mLen = 0;
+      mArgMark = m.argMark;
       mStartStackSize = m.startStackSize;
       mNumFrames = m.numFrames;
       mBuffer[mStart] = 0;

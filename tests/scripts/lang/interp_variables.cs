@@ -19,6 +19,8 @@ echo($case::name);
 $Con::warnUndefinedVariables = 1;
 echo("[" @ $stillNever @ "]");
 $Con::warnUndefinedVariables = 0;
+// Bound engine variables joined into text.
+echo("x" @ $Con::printLevel @ "y" SPC "p" @ $Con::warnUndefinedVariables);
 %v = "1 2 3";
 echo(%v.x SPC %v.y SPC %v.z SPC "[" @ %v.w @ "]");
 %v.y = 7;
