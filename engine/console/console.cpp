@@ -19,6 +19,7 @@
 #include "console/consoleParser.h"
 #include "console/consoleTypes.h"
 #include "console/simBase.h"
+#include "component/dynamicConsoleMethodComponent.h"
 #include "console/stringStack.h"
 #include "core/stringTable.h"
 #include "platform/platformFile.h"
@@ -785,7 +786,6 @@ const char* executeFunctionArgs(S32 argc, const char* name, ...)
 
 const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCallOnly)
 {
-   (void)thisCallOnly;
    if (argc < 2 || !object)
       return "";
 
@@ -798,6 +798,11 @@ const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCal
       tThreadResult = r ? r : "";
       return tThreadResult.c_str();
    }
+
+   // An object made of components runs the method on them first, then on itself.
+   if (!thisCallOnly)
+      if (DynamicConsoleMethodComponent* dc = dynamic_cast<DynamicConsoleMethodComponent*>(object))
+         return dc->callOnComponents(argc, argv, true);
 
    Namespace* ns = object->getNamespace();
    if (!ns)
