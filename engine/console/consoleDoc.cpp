@@ -273,7 +273,7 @@ void orderParentsFirst(Namespace *ns, const std::vector<Namespace *> &all, std::
 ConsoleFunctionGroupBegin(ConsoleDoc, "Console self-documentation functions. They print pseudo C++ declarations for documentation tools.");
 
 ConsoleFunction(dumpConsoleFunctions, void, 1, 3, "(bool dumpScript = true, bool dumpEngine = true)"
-                "Dumps all declared console functions to the console.")
+                " Dumps all declared console functions to the console.")
 {
    bool dumpScript = argc > 1 ? argToBool(argv[1]) : true;
    bool dumpEngine = argc > 2 ? argToBool(argv[2]) : true;
@@ -284,7 +284,7 @@ ConsoleFunction(dumpConsoleFunctions, void, 1, 3, "(bool dumpScript = true, bool
 }
 
 ConsoleFunction(dumpConsoleClasses, void, 1, 3, "(bool dumpScript = true, bool dumpEngine = true)"
-                "Dumps all declared console classes to the console.")
+                " Dumps all declared console classes to the console.")
 {
    bool dumpScript = argc > 1 ? argToBool(argv[1]) : true;
    bool dumpEngine = argc > 2 ? argToBool(argv[2]) : true;

@@ -239,32 +239,32 @@ const S32 kAllItems = 1000000;
 ConsoleFunctionGroupBegin(StringFunctions, "General string manipulation functions.");
 
 ConsoleFunction(strcmp, S32, 3, 3, "(string one, string two)"
-                "Case sensitive string compare: -1, 0 or 1.")
+                " Case sensitive string compare: -1, 0 or 1.")
 {
    return sign(strcmp(argv[1], argv[2]));
 }
 
 ConsoleFunction(stricmp, S32, 3, 3, "(string one, string two)"
-                "Case insensitive string compare: -1, 0 or 1.")
+                " Case insensitive string compare: -1, 0 or 1.")
 {
    return sign(strcasecmp(argv[1], argv[2]));
 }
 
 ConsoleFunction(strlen, S32, 2, 2, "(string str)"
-                "Calculate the length of a string in bytes.")
+                " Calculate the length of a string in bytes.")
 {
    return (S32)strlen(argv[1]);
 }
 
 ConsoleFunction(strstr, S32, 3, 3, "(string one, string two)"
-                "Position of the first occurrence of two in one, or -1.")
+                " Position of the first occurrence of two in one, or -1.")
 {
    const char *r = strstr(argv[1], argv[2]);
    return r ? (S32)(r - argv[1]) : -1;
 }
 
 ConsoleFunction(strpos, S32, 3, 4, "(string hay, string needle, int offset=0)"
-                "Position of the first occurrence of needle in hay at or after offset, or -1.")
+                " Position of the first occurrence of needle in hay at or after offset, or -1.")
 {
    S32 offset = argc == 4 ? argToInt(argv[3]) : 0;
    if (offset < 0)
@@ -282,7 +282,7 @@ static bool isTrimSpace(char c)
 }
 
 ConsoleFunction(ltrim, const char *, 2, 2, "(string value)"
-                "Removes leading spaces, tabs and line feeds.")
+                " Removes leading spaces, tabs and line feeds.")
 {
    const char *s = argv[1];
    while (isTrimSpace(*s))
@@ -291,7 +291,7 @@ ConsoleFunction(ltrim, const char *, 2, 2, "(string value)"
 }
 
 ConsoleFunction(rtrim, const char *, 2, 2, "(string value)"
-                "Removes trailing spaces, tabs and line feeds.")
+                " Removes trailing spaces, tabs and line feeds.")
 {
    const char *s = argv[1];
    size_t len = strlen(s);
@@ -301,7 +301,7 @@ ConsoleFunction(rtrim, const char *, 2, 2, "(string value)"
 }
 
 ConsoleFunction(trim, const char *, 2, 2, "(string value)"
-                "Removes leading and trailing spaces, tabs and line feeds.")
+                " Removes leading and trailing spaces, tabs and line feeds.")
 {
    const char *s = argv[1];
    while (isTrimSpace(*s))
@@ -313,7 +313,7 @@ ConsoleFunction(trim, const char *, 2, 2, "(string value)"
 }
 
 ConsoleFunction(stripChars, const char *, 3, 3, "(string value, string chars)"
-                "Removes every character of chars from value.")
+                " Removes every character of chars from value.")
 {
    const char *s = argv[1];
    const char *chars = argv[2];
@@ -327,7 +327,7 @@ ConsoleFunction(stripChars, const char *, 3, 3, "(string value, string chars)"
 }
 
 ConsoleFunction(stripColorCodes, const char *, 2, 2, "(string value)"
-                "Removes colour and style codes from a copy of value.")
+                " Removes colour and style codes from a copy of value.")
 {
    char *ret = returnCopy(argv[1]);
    Con::stripColorChars(ret);
@@ -335,7 +335,7 @@ ConsoleFunction(stripColorCodes, const char *, 2, 2, "(string value)"
 }
 
 ConsoleFunction(strlwr, const char *, 2, 2, "(string value)"
-                "A lower-case copy of value.")
+                " A lower-case copy of value.")
 {
    char *ret = returnCopy(argv[1]);
    for (char *p = ret; *p; p++)
@@ -345,7 +345,7 @@ ConsoleFunction(strlwr, const char *, 2, 2, "(string value)"
 }
 
 ConsoleFunction(strupr, const char *, 2, 2, "(string value)"
-                "An upper-case copy of value.")
+                " An upper-case copy of value.")
 {
    char *ret = returnCopy(argv[1]);
    for (char *p = ret; *p; p++)
@@ -355,21 +355,21 @@ ConsoleFunction(strupr, const char *, 2, 2, "(string value)"
 }
 
 ConsoleFunction(strchr, const char *, 3, 3, "(string value, string char)"
-                "The rest of value from the first occurrence of char, or \"\".")
+                " The rest of value from the first occurrence of char, or \"\".")
 {
    const char *r = strchr(argv[1], argv[2][0]);
    return r ? returnCopy(r) : "";
 }
 
 ConsoleFunction(strrchr, const char *, 3, 3, "(string value, string char)"
-                "The rest of value from the last occurrence of char, or \"\".")
+                " The rest of value from the last occurrence of char, or \"\".")
 {
    const char *r = strrchr(argv[1], argv[2][0]);
    return r ? returnCopy(r) : "";
 }
 
 ConsoleFunction(strreplace, const char *, 4, 4, "(string source, string from, string to)"
-                "Replaces every occurrence of from by to, left to right.")
+                " Replaces every occurrence of from by to, left to right.")
 {
    const char *src = argv[1];
    const char *from = argv[2];
@@ -400,7 +400,7 @@ ConsoleFunction(strreplace, const char *, 4, 4, "(string source, string from, st
 }
 
 ConsoleFunction(getSubStr, const char *, 4, 4, "(string str, int start, int numChars)"
-                "The numChars characters of str from start, clipped to the text.")
+                " The numChars characters of str from start, clipped to the text.")
 {
    S32 start = argToInt(argv[2]);
    S32 count = argToInt(argv[3]);
@@ -418,7 +418,7 @@ ConsoleFunction(getSubStr, const char *, 4, 4, "(string str, int start, int numC
 }
 
 ConsoleFunction(stripTrailingSpaces, const char *, 2, 2, "(string value)"
-                "Removes trailing spaces and underscores.")
+                " Removes trailing spaces and underscores.")
 {
    const char *s = argv[1];
    size_t len = strlen(s);
@@ -434,107 +434,107 @@ ConsoleFunctionGroupEnd(StringFunctions);
 ConsoleFunctionGroupBegin(FieldManipulators, "Functions to manipulate data returned in the form of \"x y z\".");
 
 ConsoleFunction(getWord, const char *, 3, 3, "(string text, int index)"
-                "The word at index (words are separated by spaces, tabs and line feeds).")
+                " The word at index (words are separated by spaces, tabs and line feeds).")
 {
    return itemGet(argv[1], argToInt(argv[2]), kWordSeps);
 }
 
 ConsoleFunction(getWords, const char *, 3, 4, "(string text, int index, int endIndex=INF)"
-                "The words from index to endIndex.")
+                " The words from index to endIndex.")
 {
    S32 last = argc == 4 ? argToInt(argv[3]) : kAllItems;
    return itemsGet(argv[1], argToInt(argv[2]), last, kWordSeps);
 }
 
 ConsoleFunction(setWord, const char *, 4, 4, "(string text, int index, string replace)"
-                "The text with the word at index replaced.")
+                " The text with the word at index replaced.")
 {
    return itemSet(argv[1], argToInt(argv[2]), argv[3], kWordSeps, argv[0]);
 }
 
 ConsoleFunction(removeWord, const char *, 3, 3, "(string text, int index)"
-                "The text without the word at index.")
+                " The text without the word at index.")
 {
    return itemRemove(argv[1], argToInt(argv[2]), kWordSeps);
 }
 
 ConsoleFunction(getWordCount, S32, 2, 2, "(string text)"
-                "The number of words in text.")
+                " The number of words in text.")
 {
    return itemCount(argv[1], kWordSeps);
 }
 
 ConsoleFunction(getField, const char *, 3, 3, "(string text, int index)"
-                "The field at index (fields are separated by tabs and line feeds).")
+                " The field at index (fields are separated by tabs and line feeds).")
 {
    return itemGet(argv[1], argToInt(argv[2]), kFieldSeps);
 }
 
 ConsoleFunction(getFields, const char *, 3, 4, "(string text, int index, int endIndex=INF)"
-                "The fields from index to endIndex.")
+                " The fields from index to endIndex.")
 {
    S32 last = argc == 4 ? argToInt(argv[3]) : kAllItems;
    return itemsGet(argv[1], argToInt(argv[2]), last, kFieldSeps);
 }
 
 ConsoleFunction(setField, const char *, 4, 4, "(string text, int index, string replace)"
-                "The text with the field at index replaced.")
+                " The text with the field at index replaced.")
 {
    return itemSet(argv[1], argToInt(argv[2]), argv[3], kFieldSeps, argv[0]);
 }
 
 ConsoleFunction(removeField, const char *, 3, 3, "(string text, int index)"
-                "The text without the field at index.")
+                " The text without the field at index.")
 {
    return itemRemove(argv[1], argToInt(argv[2]), kFieldSeps);
 }
 
 ConsoleFunction(getFieldCount, S32, 2, 2, "(string text)"
-                "The number of fields in text.")
+                " The number of fields in text.")
 {
    return itemCount(argv[1], kFieldSeps);
 }
 
 ConsoleFunction(getRecord, const char *, 3, 3, "(string text, int index)"
-                "The record at index (records are separated by line feeds).")
+                " The record at index (records are separated by line feeds).")
 {
    return itemGet(argv[1], argToInt(argv[2]), kRecordSeps);
 }
 
 ConsoleFunction(getRecords, const char *, 3, 4, "(string text, int index, int endIndex=INF)"
-                "The records from index to endIndex.")
+                " The records from index to endIndex.")
 {
    S32 last = argc == 4 ? argToInt(argv[3]) : kAllItems;
    return itemsGet(argv[1], argToInt(argv[2]), last, kRecordSeps);
 }
 
 ConsoleFunction(setRecord, const char *, 4, 4, "(string text, int index, string replace)"
-                "The text with the record at index replaced.")
+                " The text with the record at index replaced.")
 {
    return itemSet(argv[1], argToInt(argv[2]), argv[3], kRecordSeps, argv[0]);
 }
 
 ConsoleFunction(removeRecord, const char *, 3, 3, "(string text, int index)"
-                "The text without the record at index.")
+                " The text without the record at index.")
 {
    return itemRemove(argv[1], argToInt(argv[2]), kRecordSeps);
 }
 
 ConsoleFunction(getRecordCount, S32, 2, 2, "(string text)"
-                "The number of records in text.")
+                " The number of records in text.")
 {
    return itemCount(argv[1], kRecordSeps);
 }
 
 ConsoleFunction(firstWord, const char *, 2, 2, "(string text)"
-                "The text up to the first space.")
+                " The text up to the first space.")
 {
    const char *sp = strchr(argv[1], ' ');
    return sp ? returnCopy(argv[1], sp - argv[1]) : returnCopy(argv[1]);
 }
 
 ConsoleFunction(restWords, const char *, 2, 2, "(string text)"
-                "The text after the first space, or \"\".")
+                " The text after the first space, or \"\".")
 {
    const char *sp = strchr(argv[1], ' ');
    return sp ? returnCopy(sp + 1) : "";
@@ -547,7 +547,7 @@ ConsoleFunctionGroupEnd(FieldManipulators);
 ConsoleFunctionGroupBegin(TaggedStrings, "Functions dealing with tagging/detagging strings.");
 
 ConsoleFunction(detag, const char *, 2, 2, "(string str)"
-                "The text of a tagged string after its tag.")
+                " The text of a tagged string after its tag.")
 {
    const char *s = argv[1];
    if (s[0] != 1)
@@ -557,7 +557,7 @@ ConsoleFunction(detag, const char *, 2, 2, "(string str)"
 }
 
 ConsoleFunction(getTag, const char *, 2, 2, "(string textTagString)"
-                "The tag of a tagged string.")
+                " The tag of a tagged string.")
 {
    const char *s = argv[1];
    if (s[0] != 1)
@@ -585,32 +585,32 @@ static std::string joinArgs(S32 argc, const char **argv)
 }
 
 ConsoleFunction(echo, void, 2, 0, "(string message...)"
-                "Prints the arguments, joined without separator, to the console.")
+                " Prints the arguments, joined without separator, to the console.")
 {
    Con::printMessage("%s", joinArgs(argc, argv).c_str());
 }
 
 ConsoleFunction(warn, void, 2, 0, "(string message...)"
-                "Prints the arguments to the console as a warning.")
+                " Prints the arguments to the console as a warning.")
 {
    Con::printWarning("%s", joinArgs(argc, argv).c_str());
 }
 
 ConsoleFunction(error, void, 2, 0, "(string message...)"
-                "Prints the arguments to the console as an error.")
+                " Prints the arguments to the console as an error.")
 {
    Con::printError("%s", joinArgs(argc, argv).c_str());
 }
 
 ConsoleFunction(setLogMode, void, 2, 2, "(int mode)"
-                "Console log file mode: 0 off, 1 append and close per line, 2 kept open; add 4 "
+                " Console log file mode: 0 off, 1 append and close per line, 2 kept open; add 4 "
                 "to write what the console holds first.")
 {
    Con::setLogMode(argToInt(argv[1]));
 }
 
 ConsoleFunction(cls, void, 1, 1, "()"
-                "Clears the console's in-memory log.")
+                " Clears the console's in-memory log.")
 {
    Con::clearLogBuffer();
 }
@@ -620,7 +620,7 @@ ConsoleFunctionGroupEnd(Output);
 // === escapes =====================================================================================
 
 ConsoleFunction(expandEscape, const char *, 2, 2, "(string text)"
-                "Replaces characters with escape sequences (\\n, \\t, \\c0 ...).")
+                " Replaces characters with escape sequences (\\n, \\t, \\c0 ...).")
 {
    // Every byte takes at most four characters ("\x08").
    char *ret = allocResult(strlen(argv[1]) * 4, argv[0]);
@@ -631,7 +631,7 @@ ConsoleFunction(expandEscape, const char *, 2, 2, "(string text)"
 }
 
 ConsoleFunction(collapseEscape, const char *, 2, 2, "(string text)"
-                "Replaces escape sequences with the characters they stand for.")
+                " Replaces escape sequences with the characters they stand for.")
 {
    // The result is never longer than the text ("\c0" at the start becomes two bytes).
    char *ret = returnCopy(argv[1]);
@@ -644,45 +644,45 @@ ConsoleFunction(collapseEscape, const char *, 2, 2, "(string text)"
 ConsoleFunctionGroupBegin(MetaScripting, "Functions that let you manipulate the scripting engine programmatically.");
 
 ConsoleFunction(call, const char *, 2, 0, "(string functionName, args...)"
-                "Calls the global function functionName with the given arguments.")
+                " Calls the global function functionName with the given arguments.")
 {
    return Con::executeFunction(argc - 1, argv + 1);
 }
 
 ConsoleFunction(eval, const char *, 2, 2, "(string script)"
-                "Compiles and runs script in the caller's frame; its result.")
+                " Compiles and runs script in the caller's frame; its result.")
 {
    return Con::evaluateScript(argv[1], false, nullptr);
 }
 
 ConsoleFunction(getVariable, const char *, 2, 2, "(string varName)"
-                "The value of a global variable (or object.field path).")
+                " The value of a global variable (or object.field path).")
 {
    return Con::getGlobalVariable(argv[1]);
 }
 
 ConsoleFunction(isFunction, bool, 2, 2, "(string funcName)"
-                "True when a global function of that name exists.")
+                " True when a global function of that name exists.")
 {
    return Con::isFunction(argv[1]);
 }
 
 ConsoleFunction(isMethod, bool, 3, 3, "(string namespace, string method)"
-                "True when the namespace (or one of its parents) has the function.")
+                " True when the namespace (or one of its parents) has the function.")
 {
    Namespace *ns = Namespace::find(StringTable->insert(argv[1]));
    return ns && ns->lookup(StringTable->insert(argv[2])) != nullptr;
 }
 
 ConsoleFunction(getModNameFromPath, const char *, 2, 2, "(string path)"
-                "The mod (first folder below the main script folder) of a path.")
+                " The mod (first folder below the main script folder) of a path.")
 {
    StringTableEntry mod = Con::modNameOfPath(argv[1]);
    return mod ? mod : "";
 }
 
 ConsoleFunction(export, void, 2, 4, "(string pattern, string filename=\"\", bool append=false)"
-                "Writes the global variables matching pattern to the console, or to a file "
+                " Writes the global variables matching pattern to the console, or to a file "
                 "in the preferences folder.")
 {
    if (argc < 3 || !argv[2][0])
@@ -703,13 +703,13 @@ ConsoleFunction(export, void, 2, 4, "(string pattern, string filename=\"\", bool
 }
 
 ConsoleFunction(deleteVariables, void, 2, 2, "(string pattern)"
-                "Deletes the global variables matching pattern.")
+                " Deletes the global variables matching pattern.")
 {
    Con::getGlobalVars().deleteVariables(argv[1]);
 }
 
 ConsoleFunction(trace, void, 2, 2, "(bool on)"
-                "Switches the tracing of script calls on or off.")
+                " Switches the tracing of script calls on or off.")
 {
    bool on = argToBool(argv[1]);
    Con::setTrace(on);
@@ -717,43 +717,43 @@ ConsoleFunction(trace, void, 2, 2, "(bool on)"
 }
 
 ConsoleFunction(isPackage, bool, 2, 2, "(string packageName)"
-                "True when a package of that name exists.")
+                " True when a package of that name exists.")
 {
    return Namespace::isPackage(StringTable->insert(argv[1]));
 }
 
 ConsoleFunction(activatePackage, void, 2, 2, "(string packageName)"
-                "Layers the package's functions over the normal ones.")
+                " Layers the package's functions over the normal ones.")
 {
    Namespace::activatePackage(StringTable->insert(argv[1]));
 }
 
 ConsoleFunction(deactivatePackage, void, 2, 2, "(string packageName)"
-                "Removes the package (and every package activated after it).")
+                " Removes the package (and every package activated after it).")
 {
    Namespace::deactivatePackage(StringTable->insert(argv[1]));
 }
 
 ConsoleFunction(backtrace, void, 1, 1, "()"
-                "Prints the script call stack.")
+                " Prints the script call stack.")
 {
    printBacktrace();
 }
 
 ConsoleFunction(isCurrentScriptToolScript, bool, 1, 1, "()"
-                "True when the running script is an editor script (never here).")
+                " True when the running script is an editor script (never here).")
 {
    return false;
 }
 
 ConsoleFunction(isToolBuild, bool, 1, 1, "()"
-                "True in a tools build (never here).")
+                " True in a tools build (never here).")
 {
    return false;
 }
 
 ConsoleFunction(isDebugBuild, bool, 1, 1, "()"
-                "True in a debug build (false).")
+                " True in a debug build (false).")
 {
    return false;
 }
@@ -786,7 +786,7 @@ static bool compiledVersion(const std::vector<char> &image, U32 *version)
 }
 
 ConsoleFunction(exec, bool, 2, 4, "(string fileName, bool nocalls=false, bool journalScript=false)"
-                "Compiles and runs a script file (using its compiled \".dso\" when it is up to date).")
+                " Compiles and runs a script file (using its compiled \".dso\" when it is up to date).")
 {
    bool noCalls = argc >= 3 && argToBool(argv[2]);
    bool journalArg = argc >= 4 && argToBool(argv[3]);
@@ -968,7 +968,7 @@ ConsoleFunction(exec, bool, 2, 4, "(string fileName, bool nocalls=false, bool jo
 }
 
 ConsoleFunction(compile, bool, 2, 2, "(string fileName)"
-                "Compiles a script file to its \".dso\" without running it.")
+                " Compiles a script file to its \".dso\" without running it.")
 {
    char scriptName[1024];
    if (!Con::expandScriptPath(scriptName, sizeof(scriptName), argv[1]))
@@ -992,7 +992,7 @@ ConsoleFunction(compile, bool, 2, 2, "(string fileName)"
 }
 
 ConsoleFunction(getDSOPath, const char *, 2, 2, "(string scriptFileName)"
-                "The folder where the script's compiled file is kept.")
+                " The folder where the script's compiled file is kept.")
 {
    char scriptName[1024];
    if (!Con::expandScriptPath(scriptName, sizeof(scriptName), argv[1]) || !scriptName[0])
@@ -1010,7 +1010,7 @@ ConsoleFunctionGroupEnd(MetaScripting);
 // === utilities ===================================================================================
 
 ConsoleFunction(NextToken, const char *, 4, 4, "(string str, string token, string delim)"
-                "Splits off the first token of str (delimited by any character of delim), "
+                " Splits off the first token of str (delimited by any character of delim), "
                 "stores it in the variable named token and returns the rest.")
 {
    char *str = const_cast<char *>(argv[1]);
@@ -1036,7 +1036,7 @@ ConsoleFunction(NextToken, const char *, 4, 4, "(string str, string token, strin
 }
 
 ConsoleFunction(setEchoFileLoads, void, 2, 2, "(bool echo)"
-                "Prints every file the resource manager opens while on.")
+                " Prints every file the resource manager opens while on.")
 {
    if (gResourceManager)
       gResourceManager->setEchoFileLoads(argToBool(argv[1]));
@@ -1045,43 +1045,43 @@ ConsoleFunction(setEchoFileLoads, void, 2, 2, "(bool echo)"
 // The input devices and the clipboard belong to the window layer, which this build does not
 // have yet: DirectInput polling does not exist and the clipboard is empty.
 ConsoleFunction(activateDirectInput, void, 1, 1, "()"
-                "Resumes the polling of the input devices.")
+                " Resumes the polling of the input devices.")
 {
    // stub: input devices arrive with the window layer
 }
 
 ConsoleFunction(deactivateDirectInput, void, 1, 1, "()"
-                "Suspends the polling of the input devices.")
+                " Suspends the polling of the input devices.")
 {
    // stub: input devices arrive with the window layer
 }
 
 ConsoleFunction(getClipboard, const char *, 1, 1, "()"
-                "The text on the system clipboard.")
+                " The text on the system clipboard.")
 {
    return ""; // stub: the clipboard arrives with the window layer
 }
 
 ConsoleFunction(setClipboard, bool, 2, 2, "(string text)"
-                "Puts the text on the system clipboard.")
+                " Puts the text on the system clipboard.")
 {
    return false; // stub: the clipboard arrives with the window layer
 }
 
 ConsoleFunction(quit, void, 1, 1, "()"
-                "Ends the game after the current frame.")
+                " Ends the game after the current frame.")
 {
    Platform::postQuit(0);
 }
 
 ConsoleFunction(quitWithErrorMessage, void, 2, 2, "(string message)"
-                "Shows the message as a fatal error and ends the program.")
+                " Shows the message as a fatal error and ends the program.")
 {
    AssertISV(false, argv[1]);
 }
 
 ConsoleFunction(gotoWebPage, void, 2, 2, "(string address)"
-                "Opens the address in the web browser.")
+                " Opens the address in the web browser.")
 {
    const char *addr = argv[1];
    std::string url;

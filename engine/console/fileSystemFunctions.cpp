@@ -244,43 +244,43 @@ std::string slashed(const char *s)
 ConsoleFunctionGroupBegin(FileSystem, "Functions allowing you to search for files, read them, write them, and access their properties.");
 
 ConsoleFunction(findFirstFile, const char *, 2, 2, "(string pattern)"
-                "The first file whose name matches the pattern, or \"\".")
+                " The first file whose name matches the pattern, or \"\".")
 {
    return findFrom(argv[1], false, true);
 }
 
 ConsoleFunction(findNextFile, const char *, 2, 2, "(string pattern)"
-                "The next file whose name matches the pattern, or \"\".")
+                " The next file whose name matches the pattern, or \"\".")
 {
    return findFrom(argv[1], false, false);
 }
 
 ConsoleFunction(getFileCount, S32, 2, 2, "(string pattern)"
-                "The number of files whose names match the pattern.")
+                " The number of files whose names match the pattern.")
 {
    return countMatches(argv[1], false);
 }
 
 ConsoleFunction(findFirstFileMultiExpr, const char *, 2, 2, "(string patterns)"
-                "The first file matching any of the tab-separated patterns, or \"\".")
+                " The first file matching any of the tab-separated patterns, or \"\".")
 {
    return findFrom(argv[1], true, true);
 }
 
 ConsoleFunction(findNextFileMultiExpr, const char *, 2, 2, "(string patterns)"
-                "The next file matching any of the tab-separated patterns, or \"\".")
+                " The next file matching any of the tab-separated patterns, or \"\".")
 {
    return findFrom(argv[1], true, false);
 }
 
 ConsoleFunction(getFileCountMultiExpr, S32, 2, 2, "(string patterns)"
-                "The number of files matching any of the tab-separated patterns.")
+                " The number of files matching any of the tab-separated patterns.")
 {
    return countMatches(argv[1], true);
 }
 
 ConsoleFunction(getFileCRC, S32, 2, 2, "(string filename)"
-                "The CRC of the file, or -1.")
+                " The CRC of the file, or -1.")
 {
    char name[1024];
    if (!expandArg(name, sizeof(name), argv[1]))
@@ -292,7 +292,7 @@ ConsoleFunction(getFileCRC, S32, 2, 2, "(string filename)"
 }
 
 ConsoleFunction(isFile, bool, 2, 2, "(string fileName)"
-                "True when the file exists (also in the preferences folder).")
+                " True when the file exists (also in the preferences folder).")
 {
    char name[1024];
    if (!expandArg(name, sizeof(name), argv[1]))
@@ -306,7 +306,7 @@ ConsoleFunction(isFile, bool, 2, 2, "(string fileName)"
 }
 
 ConsoleFunction(isWriteableFileName, bool, 2, 2, "(string fileName)"
-                "True when the file (in the preferences folder) may be written.")
+                " True when the file (in the preferences folder) may be written.")
 {
    char name[1024];
    if (!expandArg(name, sizeof(name), argv[1]))
@@ -326,7 +326,7 @@ ConsoleFunction(isWriteableFileName, bool, 2, 2, "(string fileName)"
 }
 
 ConsoleFunction(fileSize, S32, 2, 2, "(string fileName)"
-                "The size of the file in bytes, or -1.")
+                " The size of the file in bytes, or -1.")
 {
    char name[1024];
    if (!expandArg(name, sizeof(name), argv[1]))
@@ -335,7 +335,7 @@ ConsoleFunction(fileSize, S32, 2, 2, "(string fileName)"
 }
 
 ConsoleFunction(fileDelete, bool, 2, 2, "(string path)"
-                "Deletes a file below the game's folder or the preferences folder.")
+                " Deletes a file below the game's folder or the preferences folder.")
 {
    char name[1024], full[1024];
    if (!expandArg(name, sizeof(name), argv[1]))
@@ -359,14 +359,14 @@ ConsoleFunction(fileDelete, bool, 2, 2, "(string path)"
 }
 
 ConsoleFunction(fileExt, const char *, 2, 2, "(string fileName)"
-                "The extension of the name, from its last \".\", or \"\".")
+                " The extension of the name, from its last \".\", or \"\".")
 {
    const char *dot = strrchr(argv[1], '.');
    return dot ? returnText(dot, strlen(dot)) : "";
 }
 
 ConsoleFunction(fileBase, const char *, 2, 2, "(string fileName)"
-                "The file's name without its folder and last extension.")
+                " The file's name without its folder and last extension.")
 {
    std::string s = slashed(argv[1]);
    size_t slash = s.rfind('/');
@@ -378,7 +378,7 @@ ConsoleFunction(fileBase, const char *, 2, 2, "(string fileName)"
 }
 
 ConsoleFunction(fileName, const char *, 2, 2, "(string fileName)"
-                "The file's name without its folder.")
+                " The file's name without its folder.")
 {
    std::string s = slashed(argv[1]);
    size_t slash = s.rfind('/');
@@ -387,7 +387,7 @@ ConsoleFunction(fileName, const char *, 2, 2, "(string fileName)"
 }
 
 ConsoleFunction(filePath, const char *, 2, 2, "(string fileName)"
-                "The folder of the file's name, or \"\".")
+                " The folder of the file's name, or \"\".")
 {
    std::string s = slashed(argv[1]);
    size_t slash = s.rfind('/');
@@ -397,7 +397,7 @@ ConsoleFunction(filePath, const char *, 2, 2, "(string fileName)"
 }
 
 ConsoleFunction(getDirectoryList, const char *, 2, 3, "(string path, int depth=0)"
-                "The folders below path (to the given depth), separated by tabs.")
+                " The folders below path (to the given depth), separated by tabs.")
 {
    const char *path = argv[1];
    char full[1024];
@@ -439,7 +439,7 @@ ConsoleFunction(getDirectoryList, const char *, 2, 3, "(string path, int depth=0
 }
 
 ConsoleFunction(expandFilename, const char *, 2, 2, "(string filename)"
-                "The name expanded relative to the running script (~/ and ./).")
+                " The name expanded relative to the running script (~/ and ./).")
 {
    char *ret = Con::allocReturnBuffer(1024);
    Con::expandScriptPath(ret, 1024, argv[1]);
@@ -447,7 +447,7 @@ ConsoleFunction(expandFilename, const char *, 2, 2, "(string filename)"
 }
 
 ConsoleFunction(expandOldFilename, const char *, 2, 2, "(string filename)"
-                "The same as expandFilename.")
+                " The same as expandFilename.")
 {
    char *ret = Con::allocReturnBuffer(1024);
    Con::expandScriptPath(ret, 1024, argv[1]);
