@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -8,6 +9,16 @@
 
 namespace
 {
+// A native that keeps a return buffer and its arguments across a script call it makes.
+const char* keepAcrossCall(SimObject*, S32, const char** argv)
+{
+   char* buf = Con::allocReturnBuffer(64);
+   snprintf(buf, 64, "kept-%s", argv[1]);
+   std::string longArg(20000, 'w');
+   Con::executeFunctionArgs(2, "interpEcho", longArg.c_str());
+   return (std::string(buf) == std::string("kept-") + argv[1]) ? buf : "clobbered";
+}
+
 const char* run(const char* text, const char* file = nullptr, S32 frame = 0)
 {
    CodeBlock* block = new CodeBlock();
@@ -58,6 +69,15 @@ TEST(Interpreter, NativeCallsOfScriptFunctions)
    // A previous result can be passed on as an argument.
    EXPECT_STREQ(Con::executeFunctionArgs(3, "interpJoin", first, "c"), "a-b-c");
    EXPECT_STREQ(Con::evaluateScript("return interpJoin(1, 2);"), "1-2");
+}
+
+TEST(Interpreter, NativeBuffersSurviveNestedRuns)
+{
+   ensureConsole();
+   Namespace::global()->addCommand(StringTable->insert("keepAcrossCall"), keepAcrossCall, "", 2, 2);
+   run("function interpEcho(%s) { return %s @ %s; }"
+       "$keep = \"pre:\" @ keepAcrossCall(\"arg\") @ \":post\";");
+   EXPECT_STREQ(Con::getGlobalVariable("$keep"), "pre:kept-arg:post");
 }
 
 TEST(Interpreter, OverflowUnwindsAndRecovers)
