@@ -28,14 +28,14 @@ namespace
       SimObjectId nextObjectId = DynamicObjectIdFirst;
       SimObjectId nextDataBlockId = DataBlockObjectIdFirst;
 
-      SimGroup *root = nullptr;
-      SimSet *activeActionMapSet = nullptr, *ghostAlwaysSet = nullptr, *lightSet = nullptr,
-             *wayPointSet = nullptr, *fxReplicatorSet = nullptr, *fxFoliageSet = nullptr,
-             *behaviorSet = nullptr;
-      SimGroup *actionMapGroup = nullptr, *clientGroup = nullptr, *guiGroup = nullptr,
-               *guiDataGroup = nullptr, *tcpGroup = nullptr, *clientConnectionGroup = nullptr,
-               *chunkFileGroup = nullptr;
-      SimDataBlockGroup *dataBlockGroup = nullptr;
+      // Safe references: a script may delete any of these; the accessors then
+      // give null rather than a freed object.
+      SimObjectPtr<SimGroup> root;
+      SimObjectPtr<SimSet> activeActionMapSet, ghostAlwaysSet, lightSet, wayPointSet,
+         fxReplicatorSet, fxFoliageSet, behaviorSet;
+      SimObjectPtr<SimGroup> actionMapGroup, clientGroup, guiGroup, guiDataGroup, tcpGroup,
+         clientConnectionGroup, chunkFileGroup;
+      SimObjectPtr<SimDataBlockGroup> dataBlockGroup;
    };
 
    SimState &state()
@@ -216,7 +216,10 @@ SimObject *Sim::resolveObject(const char *text)
    if (!s.idDictionary)
       return nullptr;
    if (text[0] == '/')
-      return s.root ? s.root->findChildByPath(text + 1) : nullptr;
+   {
+      SimGroup *root = s.root;
+      return root ? root->findChildByPath(text + 1) : nullptr;
+   }
    const char *slash = std::strchr(text, '/');
    if (text[0] >= '0' && text[0] <= '9')
    {
@@ -283,7 +286,8 @@ static T *makeNamed(const char *name)
       delete obj;
       return nullptr;
    }
-   state().root->addObject(obj);
+   if (SimGroup *root = state().root)
+      root->addObject(obj);
    return obj;
 }
 
@@ -304,10 +308,11 @@ void Sim::startUp()
    s.nextDataBlockId = DataBlockObjectIdFirst;
    SimDataBlock::resetModifiedKey();
 
-   s.root = new SimGroup;
-   s.root->setId(RootGroupId);
-   s.root->assignName("RootGroup");
-   s.root->attachToSim();
+   SimGroup *root = new SimGroup;
+   root->setId(RootGroupId);
+   root->assignName("RootGroup");
+   root->attachToSim();
+   s.root = root;
    s.nextObjectId = DynamicObjectIdFirst;
 
    s.activeActionMapSet = makeNamed<SimSet>("ActiveActionMapSet");
@@ -333,14 +338,17 @@ void Sim::tearDown()
    SimState &s = state();
    if (!s.idDictionary)
       return;
-   if (s.root)
-      s.root->destroySelf();
-   s.root = nullptr;
-   s.activeActionMapSet = s.ghostAlwaysSet = s.lightSet = s.wayPointSet = nullptr;
-   s.fxReplicatorSet = s.fxFoliageSet = s.behaviorSet = nullptr;
-   s.actionMapGroup = s.clientGroup = s.guiGroup = s.guiDataGroup = nullptr;
-   s.tcpGroup = s.clientConnectionGroup = s.chunkFileGroup = nullptr;
-   s.dataBlockGroup = nullptr;
+   if (SimGroup *root = s.root)
+      root->destroySelf();
+   for (SimObjectRef *ref : {(SimObjectRef *)&s.root, (SimObjectRef *)&s.activeActionMapSet,
+                             (SimObjectRef *)&s.ghostAlwaysSet, (SimObjectRef *)&s.lightSet,
+                             (SimObjectRef *)&s.wayPointSet, (SimObjectRef *)&s.fxReplicatorSet,
+                             (SimObjectRef *)&s.fxFoliageSet, (SimObjectRef *)&s.behaviorSet,
+                             (SimObjectRef *)&s.actionMapGroup, (SimObjectRef *)&s.clientGroup,
+                             (SimObjectRef *)&s.guiGroup, (SimObjectRef *)&s.guiDataGroup,
+                             (SimObjectRef *)&s.tcpGroup, (SimObjectRef *)&s.clientConnectionGroup,
+                             (SimObjectRef *)&s.chunkFileGroup, (SimObjectRef *)&s.dataBlockGroup})
+      ref->unregister();
 
    delete s.nameDictionary;
    s.nameDictionary = nullptr;
