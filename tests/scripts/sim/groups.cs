@@ -59,4 +59,12 @@ Picks.remove(Bob);
 Picks.listObjects();
 echo(Picks.getObject(5));
 Ann.delete();
+
+// Even the start-up groups can be deleted; the engine carries on without them.
+WayPointSet.delete();
+RootGroup.delete();
+echo(isObject(WayPointSet) SPC isObject(RootGroup) SPC isObject(Picks));
+new ScriptObject(Orphan);
+echo(isObject(Orphan) SPC Orphan.getGroup());
+Orphan.delete();
 quit();
