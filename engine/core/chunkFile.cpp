@@ -29,6 +29,17 @@ InfiniteBitStream& headerStream()
    static InfiniteBitStream s;
    return s;
 }
+/// The header's bytes with the bits after its end cleared (the shared stream keeps bits of
+/// earlier headers there).
+bool writeHeaderBytes(Stream& s, BitStream& header)
+{
+   U32 size = header.getPosition();
+   std::vector<U8> bytes(header.getBuffer(), header.getBuffer() + size);
+   U32 usedBits = U32(header.getCurPos()) % 8;
+   if (size && usedBits)
+      bytes[size - 1] &= U8((1u << usedBits) - 1);
+   return size == 0 || s.write(size, bytes.data());
+}
 } // namespace
 
 // === packed values and codes =================================================================
@@ -261,9 +272,10 @@ bool ChunkFile::saveEmptyChunk(Stream& s)
    writePackedU32(&header, 0);
    header.writeHuffString("", 4);
    writePackedU32(&header, 0);
-   header.writeUnsigned(0, 32);
+   // The CRC of its empty data, so that the file loads again.
+   header.writeUnsigned(computeCrc32(nullptr, 0, 0xFFFFFFFF), 32);
    U8 size = U8(header.getPosition());
-   bool ok = s.write(size) && s.write(size, header.getBuffer());
+   bool ok = s.write(size) && writeHeaderBytes(s, header);
    header.reset();
    return ok;
 }
@@ -287,7 +299,7 @@ bool ChunkFile::saveInner(Stream& s, SimChunk* chunk)
    header.writeUnsigned(computeCrc32(data.getBuffer(), dataSize, 0xFFFFFFFF), 32);
 
    U32 headerSize = header.getPosition();
-   bool ok = s.write(U8(headerSize)) && s.write(headerSize, header.getBuffer());
+   bool ok = s.write(U8(headerSize)) && writeHeaderBytes(s, header);
    header.reset();
    ok = ok && (dataSize == 0 || s.write(dataSize, data.getBuffer()));
    data.reset();

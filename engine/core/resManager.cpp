@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <deque>
+#include <vector>
 #include <strings.h>
 
 #include "console/console.h"
@@ -27,7 +28,7 @@ StringTableEntry internExact(const char* s)
    return internString(s, true);
 }
 
-/// The full, '/'-separated form of a name.
+/// The full, '/'-separated form of a name with "." and ".." parts resolved.
 std::string fullPathOf(const char* fileName)
 {
    std::string s = fileName ? fileName : "";
@@ -36,10 +37,30 @@ std::string fullPathOf(const char* fileName)
          c = '/';
    char buffer[2048];
    Platform::makeFullPath(s.c_str(), buffer, sizeof(buffer));
-   std::string out = buffer;
-   while (out.size() > 1 && out.back() == '/')
-      out.pop_back();
-   return out;
+   std::vector<std::string> parts;
+   std::string in = buffer;
+   size_t pos = 0;
+   while (pos <= in.size())
+   {
+      size_t end = in.find('/', pos);
+      if (end == std::string::npos)
+         end = in.size();
+      std::string part = in.substr(pos, end - pos);
+      pos = end + 1;
+      if (part.empty() || part == ".")
+         continue;
+      if (part == "..")
+      {
+         if (!parts.empty())
+            parts.pop_back();
+         continue;
+      }
+      parts.push_back(part);
+   }
+   std::string out;
+   for (const std::string& p : parts)
+      out += "/" + p;
+   return out.empty() ? "/" : out;
 }
 
 bool hasExtension(const char* name, const char* ext)
@@ -539,7 +560,7 @@ void ResourceManager::setModPaths(U32 numPaths, const char** paths)
          if (e->mOwnsArchive)
          {
             freeResource(e);
-            nextE = mResourceList.nextResource;
+            e = mResourceList.nextResource;
             continue;
          }
          freeResource(e);

@@ -176,25 +176,24 @@ bool ZipSubRStream::readBytes(U32 size, void* dst)
    {
       if (mEnded)
          break;
-      if (mZ.avail_in == 0 && !fillInput())
+      // Inflate first: it may hold output from input it already took.
+      int r = inflate(&mZ, Z_SYNC_FLUSH);
+      if (r == Z_STREAM_END)
+      {
+         mEnded = true;
+         break;
+      }
+      if (r != Z_OK && r != Z_BUF_ERROR)
+      {
+         m_streamStatus = IOError;
+         mPosition += want - mZ.avail_out;
+         return false;
+      }
+      if (mZ.avail_out > 0 && mZ.avail_in == 0 && !fillInput())
       {
          // The compressed data ran out before the entry's size was produced.
          m_streamStatus = IOError;
          mPosition += want - mZ.avail_out;
-         return false;
-      }
-      int r = inflate(&mZ, Z_SYNC_FLUSH);
-      if (r == Z_STREAM_END)
-         mEnded = true;
-      else if (r != Z_OK && r != Z_BUF_ERROR)
-      {
-         m_streamStatus = IOError;
-         mPosition += want - mZ.avail_out;
-         return false;
-      }
-      else if (r == Z_BUF_ERROR && mZ.avail_in != 0)
-      {
-         m_streamStatus = IOError;
          return false;
       }
    }
