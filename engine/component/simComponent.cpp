@@ -284,6 +284,8 @@ bool SimComponent::emptyComponentList()
 
 bool SimComponent::onComponentAdd(SimComponent *parent)
 {
+   if (!hasScriptMethod("onComponentAdd"))
+      return true;
    std::string id = parent ? parent->formatIdText() : "0";
    Con::executeMethodArgs(this, 2, "onComponentAdd", id.c_str());
    return true;
@@ -291,6 +293,8 @@ bool SimComponent::onComponentAdd(SimComponent *parent)
 
 void SimComponent::onComponentRemove(SimComponent *parent)
 {
+   if (!hasScriptMethod("onComponentRemove"))
+      return;
    std::string id = parent ? parent->formatIdText() : "0";
    Con::executeMethodArgs(this, 2, "onComponentRemove", id.c_str());
 }

@@ -1,0 +1,7 @@
+// The built-in self-tests: all of them, prefixes, and a prefix that matches nothing.
+unitTest_runTests();
+unitTest_runTests("types/vector");
+unitTest_runTests("Component");
+unitTest_runTests("Components/");
+unitTest_runTests("nothing");
+quit();
