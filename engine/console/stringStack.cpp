@@ -141,6 +141,10 @@ void StringStack::setFloatValue(F64 v)
 
 char* StringStack::reserve(U32 size)
 {
+   // Outside any script run, reads from native code would otherwise pile up their
+   // buffers; older ones are reused once 64 KB have been handed out.
+   if (gInterpreterDepth == 0 && mArgMark > 65536)
+      mArgMark = 0;
    U64 at = (U64)mStart + mLen + 1 + mArgMark;
    if (!validateBufferSize(at + size + 1))
       return nullptr;
