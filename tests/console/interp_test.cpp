@@ -59,6 +59,21 @@ TEST(Interpreter, MessagesCarryFileAndLine)
    EXPECT_EQ(cap2.all(), "<input> (1): Unable to find function interpVoid\n");
 }
 
+TEST(Interpreter, WrongArgumentCountsFromScript)
+{
+   ensureConsole();
+   Namespace::global()->addCommand(StringTable->insert("keepAcrossCall"), keepAcrossCall, "keepAcrossCall(text)", 2, 2);
+   PrintCapture cap;
+   run("$w = \"[\" @ keepAcrossCall() @ \"]\";\n$w2 = keepAcrossCall(1, 2);", "args.cs");
+   EXPECT_EQ(cap.all(), "args.cs (1): ::keepAcrossCall - wrong number of arguments.\n"
+                        "args.cs (1): usage: keepAcrossCall(text)\n"
+                        "args.cs (2): ::keepAcrossCall - wrong number of arguments.\n"
+                        "args.cs (2): usage: keepAcrossCall(text)\n");
+   EXPECT_STREQ(Con::getGlobalVariable("$w"), "[]");
+   ASSERT_GE(cap.lines().size(), 1u);
+   EXPECT_EQ(cap.lines()[0].first, (U32)ConsoleLogEntry::Warning);
+}
+
 TEST(Interpreter, NativeCallsOfScriptFunctions)
 {
    ensureConsole();

@@ -18,7 +18,6 @@ function noReturn() { %z = 1; }
 echo("[" @ noReturn() @ "]");
 function Math2::twice(%v) { return %v * 2; }
 echo(Math2::twice(21));
-echo("[" @ strlen("abc", "extra") @ "]");
 undefinedFn(1);
 Nowhere::fn();
 function many(%a, %b, %c, %d, %e, %f, %g, %h, %i, %j, %k, %l, %m, %n, %o, %p, %q, %r, %s, %t, %u)
