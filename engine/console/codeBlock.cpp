@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "console/consoleParser.h"
 #include "console/scan.h"
+#include "console/telnetDebugger.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "core/stream.h"
@@ -94,6 +95,8 @@ void CodeBlock::decRef()
       refCount--;
    if (!refCount)
    {
+      if (TelDebugger)
+         TelDebugger->removeCodeBlock(this);
       clearAllBreaks();
       delete this;
    }
@@ -727,6 +730,9 @@ void CodeBlock::calcBreakList()
       U32 op = at < codeSize ? (U32)code[at] : (U32)Invalid;
       p[0] = (p[0] << 8) | (op & 0xff);
    }
+
+   if (TelDebugger)
+      TelDebugger->addCodeBlock(this);
 }
 
 bool CodeBlock::setBreakpoint(U32 lineNumber)

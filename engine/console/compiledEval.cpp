@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "console/codeBlock.h"
+#include "console/telnetDebugger.h"
 #include "console/compiler.h"
 #include "console/console.h"
 #include "console/consoleInternal.h"
@@ -268,6 +269,9 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          popFrame = true;
       }
    }
+
+   if (setFrame < 0 && popFrame && TelDebugger && TelDebugger->isConnected())
+      TelDebugger->pushStackFrame();
 
    CodeBlock* saveCodeBlock = smCurrentCodeBlock;
    smCurrentCodeBlock = this;
@@ -1268,6 +1272,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             findBreakLine(ip - 1, line, replaced);
             if (replaced == Breakpoint || replaced >= Invalid)
                goto leave;
+            if (TelDebugger)
+               TelDebugger->executionStopped(this, line);
             instruction = replaced;
             goto dispatch;
          }
@@ -1307,6 +1313,8 @@ leave:
       }
    }
 
+   if (popFrame && TelDebugger && TelDebugger->isConnected())
+      TelDebugger->popStackFrame();
    if (popFrame)
       gScriptState.popFrame();
 
