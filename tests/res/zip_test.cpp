@@ -8,6 +8,7 @@
 #include "core/memStream.h"
 #include "core/resManager.h"
 #include "core/zip/zipArchive.h"
+#include "core/zip/zipSelfTest.h"
 #include "core/zip/zipSubStream.h"
 
 namespace
@@ -412,4 +413,21 @@ TEST(ZipSafety, NameChecks)
                          {"c:/x", true}, {"", true}};
    for (const Case &c : cases)
       EXPECT_EQ(Zip::isUnsafeEntryName(c.name), c.unsafe) << c.name;
+}
+
+TEST(ZipSelfTest, ReadWriteMisc)
+{
+   ScratchDir dir;
+   std::string saved = Platform::getMainScriptDirectory();
+   Platform::setMainScriptDirectory(dir.path.c_str());
+   gResourceManager->setWriteablePath(dir.path.c_str());
+   ConsoleCapture capture;
+   for (const char *name : {"Zip/Read", "Zip/Write", "Zip/Misc"})
+      EXPECT_TRUE(Zip::runSelfTest(name)) << name;
+   for (const std::string &line : ConsoleCapture::lines())
+      EXPECT_EQ(line.find("** Failed"), std::string::npos) << line;
+   EXPECT_FALSE(Zip::runSelfTest("Zip/Nothing"));
+   EXPECT_EQ(runTool({"unzip", "-t", "-q", dir / "unitTests/zip/WriteTons.zip"}).status, 0);
+   gResourceManager->setWriteablePath("");
+   Platform::setMainScriptDirectory(saved.c_str());
 }

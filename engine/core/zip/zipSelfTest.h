@@ -1,0 +1,11 @@
+#pragma once
+// The zip archive's built-in self-tests "Zip/Read", "Zip/Write" and "Zip/Misc". They work
+// in "unitTests/zip" below the main script's folder and print "** Failed: <message>" for
+// each failed check.
+#include "platform/types.h"
+
+namespace Zip
+{
+/// Runs one self-test by name; false when a check failed or the name is unknown.
+bool runSelfTest(const char* name);
+}
