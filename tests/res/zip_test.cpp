@@ -113,6 +113,23 @@ TEST(ZipRead, PipeCommentAndEmptyArchives)
       EXPECT_EQ(readEntry(zip, "-"), payload);
    }
 
+   // Encrypted from a pipe: the password check byte comes from the time, not the CRC.
+   ToolResult sealed = runTool({"zip", "-q", "-P", "pipes", "-", "-"}, dir.path, payload);
+   ASSERT_EQ(sealed.status, 0);
+   writeFile(dir / "sealed.zip", sealed.out);
+   for (const char *password : {"pipes", "wrong"})
+   {
+      Zip::ZipArchive::setPassword(password);
+      Zip::ZipArchive zip;
+      ASSERT_TRUE(zip.openArchive((dir / "sealed.zip").c_str()));
+      ASSERT_TRUE(zip[0].hasDataDescriptor());
+      if (std::string(password) == "pipes")
+         EXPECT_EQ(readEntry(zip, "-"), payload);
+      else
+         EXPECT_EQ(zip.openFile("-", Zip::ZipArchive::Read), nullptr);
+   }
+   Zip::ZipArchive::setPassword("");
+
    // An archive comment that itself holds the end-record signature.
    writeFile(dir / "c.txt", "commented entry");
    ASSERT_EQ(runTool({"zip", "-q", "c.zip", "c.txt"}, dir.path).status, 0);
