@@ -192,8 +192,9 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    gInterpreterDepth++;
 
    const StringStack::Mark strMark = STR.mark();
-   // A run started by a native callback begins behind the callback's buffers.
-   const bool skipped = STR.mArgMark != 0;
+   // A run begins behind the caller's current string and a native callback's buffers.
+   const bool skipped = true;
+   STR.protectArgs(argc, argv);
    STR.skipReservations();
    const U32 intMark = intTop;
    const U32 floatMark = floatTop;

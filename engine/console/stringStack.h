@@ -10,6 +10,7 @@
 //
 // All three stacks are bounds-checked: an overflow sets the overflow flag, which makes
 // every active run unwind to the outermost one (the interpreter prints the message).
+#include <cstring>
 #include <vector>
 #include "platform/types.h"
 
@@ -77,11 +78,28 @@ struct StringStack
    // across script runs it starts (they begin behind it); the next write of the current
    // string gives it back.
    char* reserve(U32 size);
-   // At the start of a nested run: begins a fresh string behind the reservations.
+   // Arguments that lie at or above the current string (earlier results passed on by
+   // native code) are kept: the next string begins behind them.
+   void protectArgs(U32 argc, const char** argv)
+   {
+      for (U32 i = 0; argv && i < argc; i++)
+      {
+         const char* a = argv[i];
+         if (a >= mBuffer + mStart && a < mBuffer + mBufferSize)
+         {
+            U32 end = (U32)(a - mBuffer) + (U32)strlen(a) + 1;
+            if (end > mStart + mLen + 1 + mArgMark)
+            {
+               mArgMark = end - (mStart + mLen + 1);
+            }
+         }
+      }
+   }
+
+   // At the start of a run: begins a fresh string behind the current one and the
+   // reservations, so what the caller holds stays intact.
    void skipReservations()
    {
-      if (!mArgMark)
-         return;
       mStart += mLen + 1 + mArgMark;
       mLen = 0;
       mArgMark = 0;
