@@ -100,17 +100,17 @@ void BehaviorTemplate::initPersistFields()
 
 bool BehaviorTemplate::onAdd()
 {
-   if (!Parent::onAdd())
-      return false;
    // The namespace named after the template belongs to its instances: it is chained under
    // the instance class, never under the template class, so an instance can never reach
    // a template's native methods. The template itself answers to its class namespace.
-   if (getName() && *getName())
-   {
-      unlinkScriptNamespaces();
-      setNamespace(getClassRep() ? getClassRep()->getNameSpace() : nullptr);
-      Con::linkNamespacesByName(StringTable->insert("BehaviorInstance"), StringTable->insert(getName()));
-   }
+   const char *name = mObjectName;
+   mObjectName = nullptr;
+   bool added = Parent::onAdd();
+   mObjectName = name;
+   if (!added)
+      return false;
+   if (name && *name)
+      Con::linkNamespacesByName(StringTable->insert("BehaviorInstance"), StringTable->insert(name));
    if (SimSet *set = Sim::getBehaviorSet())
       set->addObject(this);
    return true;
