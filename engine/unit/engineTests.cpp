@@ -5,6 +5,7 @@
 #include "component/componentExamples.h"
 #include "console/console.h"
 #include "core/resManager.h"
+#include "core/zip/zipSelfTest.h"
 #include "core/stringTable.h"
 #include "core/tVector.h"
 #include "platform/platformString.h"
@@ -141,10 +142,31 @@ public:
    }
 };
 
+/// The zip archive's self-tests: each prints its own failed checks and counts here as
+/// one sub-test, failed when any of its checks failed.
+template <int Which>
+class ZipTest : public UnitTest
+{
+public:
+   void run() override
+   {
+      static const char *const names[] = {"Zip/Write", "Zip/Read", "Zip/Misc"};
+      _subCount++;
+      if (!Zip::runSelfTest(names[Which]))
+         _failureCount++;
+   }
+};
+typedef ZipTest<0> ZipTestWrite;
+typedef ZipTest<1> ZipTestRead;
+typedef ZipTest<2> ZipTestMisc;
+
 } // namespace
 
 static TestRegistration<MoreAdvancedComponentTest> sRegMoreAdvanced("Component/MoreAdvancedComponent");
 static TestRegistration<TestSimpleComponent> sRegSimple("Components/SimpleComponent");
+static TestRegistration<ZipTestMisc> sRegZipMisc("Zip/Misc");
+static TestRegistration<ZipTestRead> sRegZipRead("Zip/Read");
+static TestRegistration<ZipTestWrite> sRegZipWrite("Zip/Write");
 static TestRegistration<TestComponentInterfacing> sRegBehavior("Components/BehaviorComponent");
 static TestRegistration<TestComponentInterfacing> sRegComposition("Components/Composition");
 static TestRegistration<TestVectorAllocate> sRegVector("Types/Vector");

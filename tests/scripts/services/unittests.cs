@@ -3,5 +3,6 @@ unitTest_runTests();
 unitTest_runTests("types/vector");
 unitTest_runTests("Component");
 unitTest_runTests("Components/");
+unitTest_runTests("zip");
 unitTest_runTests("nothing");
 quit();
