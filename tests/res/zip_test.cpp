@@ -185,8 +185,28 @@ TEST(ZipRead, WrongPasswordIsAnError)
    Zip::ZipArchive::setPassword("wrong");
    Zip::ZipArchive zip;
    ASSERT_TRUE(zip.openArchive((dir / "p.zip").c_str()));
+   // Refused at the password check byte, or (one time in 256, when the wrong password
+   // passes it) at the CRC when the data has been read.
    for (const char *name : {"a.txt", "bin.dat"})
-      EXPECT_EQ(zip.openFile(name, Zip::ZipArchive::Read), nullptr) << name;
+   {
+      Stream *s = zip.openFile(name, Zip::ZipArchive::Read);
+      if (!s)
+         continue;
+      std::string data(s->getStreamSize(), '\0');
+      EXPECT_FALSE(s->read((U32)data.size(), &data[0])) << name;
+      zip.closeFile(s);
+   }
+   // Many passwords: none of them reads the entry as if it were right.
+   for (int i = 0; i < 600; i++)
+   {
+      Zip::ZipArchive::setPassword(("guess" + std::to_string(i)).c_str());
+      Stream *s = zip.openFile("a.txt", Zip::ZipArchive::Read);
+      if (!s)
+         continue;
+      std::string data(s->getStreamSize(), '\0');
+      EXPECT_FALSE(s->read((U32)data.size(), &data[0])) << i;
+      zip.closeFile(s);
+   }
    Zip::ZipArchive::setPassword("");
 }
 

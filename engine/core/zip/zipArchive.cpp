@@ -257,6 +257,64 @@ Compressor* Compressor::findCompressor(S32 method)
    return nullptr;
 }
 
+/// Checks the CRC of an encrypted entry read front to back: a wrong password that passes
+/// the one-byte check (one time in 256) fails with IOError at the end instead of handing
+/// out garbage as data.
+class ZipCrcCheckFilter : public FilterStream
+{
+public:
+   ZipCrcCheckFilter(U32 expected) : mExpected(expected) {}
+   bool attachStream(Stream* inner) override
+   {
+      mStream = inner;
+      m_streamStatus = inner ? inner->getStatus() : Closed;
+      return inner != nullptr;
+   }
+   void detachStream() override { mStream = nullptr; m_streamStatus = Closed; }
+   Stream* getStream() override { return mStream; }
+   bool readBytes(U32 size, void* dst) override
+   {
+      if (!mStream)
+         return false;
+      U32 before = mStream->getPosition();
+      bool ok = mStream->readBytes(size, dst);
+      m_streamStatus = mStream->getStatus();
+      U32 after = mStream->getPosition();
+      if (mTracking && before == mNext && after >= before)
+      {
+         mCrc = computeCrc32(dst, after - before, mCrc);
+         mNext = after;
+         if (after == mStream->getStreamSize() && (mCrc ^ 0xFFFFFFFF) != mExpected)
+         {
+            m_streamStatus = IOError;
+            return false;
+         }
+      }
+      else
+         mTracking = false;
+      return ok;
+   }
+   bool setPosition(U32 pos) override
+   {
+      if (pos == 0)
+      {
+         mTracking = true;
+         mCrc = 0xFFFFFFFF;
+         mNext = 0;
+      }
+      else
+         mTracking = false;
+      return mStream && mStream->setPosition(pos);
+   }
+
+private:
+   Stream* mStream = nullptr;
+   U32 mExpected;
+   U32 mCrc = 0xFFFFFFFF;
+   U32 mNext = 0;
+   bool mTracking = true;
+};
+
 /// The read stream of an entry of no bytes: at its end from the start.
 class EmptyEntryStream : public FilterStream
 {
@@ -872,6 +930,12 @@ Stream* ZipArchive::openFileForRead(const CentralDir* constRecord)
    {
       delete crypt;
       return nullptr;
+   }
+   if (crypt)
+   {
+      ZipCrcCheckFilter* check = new ZipCrcCheckFilter(record->mCRC32);
+      check->attachStream(s);
+      return check;
    }
    return s;
 }
