@@ -12,4 +12,5 @@ echo("archive:" SPC %f.readLine());
 %f.openForRead("pack/shared.txt");
 echo("shadowed:" SPC %f.readLine());
 echo("crc:" SPC getFileCRC("pack/art/Only.txt"));
+exec("pack/art/hello.cs");
 quit();
