@@ -14,6 +14,14 @@ echo("default french " @ %t.getString(0) SPC "[" @ %t.getString(2) @ "]");
 %t.setCurrentLanguage(0);
 echo("back " @ %t.getString(2) SPC %t.getString(1));
 
+// A new default never unloads the current language.
+%k = new LangTable();
+%k.addLanguage("english.lng", "English");
+%k.addLanguage("french.lng", "French");
+%k.setDefaultLanguage(1);
+echo("kept " @ %k.getCurrentLanguage() SPC %k.getString(0) SPC %k.getString(2));
+%k.delete();
+
 %c = new LangTable();
 echo("cut " @ %c.addLanguage("cut.lng") SPC strlen(%c.getString(0)) SPC %c.getString(1) SPC "[" @ %c.getString(2) @ "]");
 

@@ -67,5 +67,19 @@ Events.remove(SubB, "Jump");
 echo("removed " @ Events.postEvent("Jump", "none"));
 Events.unregisterEvent("Jump");
 echo("unregistered " @ Events.isRegisteredEvent("Jump"));
+
+// A callback that deletes the next subscriber and the next listener: neither is called.
+function Sub::wipe(%this, %data) { echo(%this.getName() @ " wipes"); SubC.delete(); return 1; }
+Events.registerEvent("Wipe");
+Events.subscribe(SubB, "Wipe", "wipe");
+Events.subscribe(SubC, "Wipe", "landed");
+echo("wiped " @ Events.postEvent("Wipe", "x"));
+function Eraser::onMessageReceived(%this, %queue, %event, %data) { echo("eraser"); Victim.delete(); return 1; }
+new ScriptMsgListener(Victim) { class = Loud; answer = 1; };
+new ScriptMsgListener(Eraser);
+registerMessageListener("W", Victim);
+registerMessageListener("W", Eraser);
+echo("erased " @ dispatchMessage("W", "go") SPC isObject(Victim));
+Eraser.delete();
 Events.delete();
 quit();

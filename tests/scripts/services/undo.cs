@@ -46,4 +46,17 @@ echo("default " @ isObject(DefaultUndoManager) SPC DefaultUndoManager.getUndoCou
 DefaultUndoManager.undo();
 DefaultUndoManager.delete();
 echo("default deleted " @ isObject(%d));
+
+// Engine actions are deleted through the object model, and leave the stacks when deleted.
+new UndoManager(Engine);
+%e1 = new UndoAction() { actionName = "e1"; };
+%e2 = new UndoAction() { actionName = "e2"; };
+%e1.addToManager(Engine);
+%e2.addToManager(Engine);
+%e2.delete();
+echo("engine " @ Engine.getUndoCount() SPC Engine.getNextUndoName());
+Engine.undo();
+Engine.clearAll();
+echo("engine cleared " @ Engine.getRedoCount() SPC isObject(%e1));
+Engine.delete();
 quit();
