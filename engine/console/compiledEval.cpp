@@ -23,6 +23,7 @@
 #include "console/consoleObject.h"
 #include "console/simBase.h"
 #include "component/dynamicConsoleMethodComponent.h"
+#include "util/messaging/message.h"
 #include "console/stringStack.h"
 #include "core/stringTable.h"
 #include "platform/platformString.h"
@@ -479,7 +480,18 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             if (!currentNewObject->isProperlyAdded())
             {
-               if (!currentNewObject->registerObject())
+               // A message takes the lowest free id of the message range.
+               bool registered;
+               if (dynamic_cast<Message*>(currentNewObject))
+               {
+                  S32 msgId = Message::nextFreeMessageId();
+                  if (msgId == -1)
+                     Con::printError("%s: No more object IDs available for messages", getFileLine(ip - 2));
+                  registered = msgId != -1 && currentNewObject->registerObject((U32)msgId);
+               }
+               else
+                  registered = currentNewObject->registerObject();
+               if (!registered)
                {
                   const char* nm = currentNewObject->getName();
                   Con::printWarning("%s: Register object failed for object %s of class %s.", getFileLine(ip - 2),
@@ -509,7 +521,12 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             if (!placeAtRoot || !currentNewObject->getGroup())
             {
                SimGroup* root = Sim::getRootGroup();
-               if (!placeAtRoot)
+               if (dynamic_cast<Message*>(currentNewObject))
+               {
+                  if (root)
+                     root->addObject(currentNewObject);
+               }
+               else if (!placeAtRoot)
                {
                   SimObject* enclosing = intTop ? Sim::findObjectById((SimObjectId)intStack[intTop]) : nullptr;
                   if (SimGroup* grp = dynamic_cast<SimGroup*>(enclosing))

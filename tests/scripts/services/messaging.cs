@@ -31,6 +31,7 @@ registerMessageListener("Q2", Fwd);
 echo("forwarded " @ dispatchMessage("Q2", "hop", "x"));
 
 %m = new Message() { value = 42; };
+echo("message id " @ %m SPC (%m.getGroup() == RootGroup.getId()));
 echo("message " @ dispatchMessageObject("Q", %m) SPC isObject(%m));
 %n = new Message() { class = Special; value = 7; };
 %n.addReference();
