@@ -193,6 +193,7 @@ void TelnetConsole::processConsoleLine(const char* line)
 {
    if (!line)
       line = "";
+   std::lock_guard<std::recursive_mutex> lock(mClientLock);
    for (TelnetClient* walk = mClientList; walk; walk = walk->nextClient)
    {
       if (walk->state == FullAccessConnected || walk->state == ReadOnlyConnected)
@@ -218,11 +219,13 @@ void TelnetConsole::process()
          client->state = JustConnected;
          static const char greeting[] = "Orvane Telnet Remote Console\r\n\r\nEnter Password:";
          TelnetSocket::sendAll(fd, greeting, sizeof(greeting));   // with its NUL
+         std::lock_guard<std::recursive_mutex> lock(mClientLock);
          client->nextClient = mClientList;
          mClientList = client;
       }
    }
 
+   std::lock_guard<std::recursive_mutex> lock(mClientLock);
    for (TelnetClient* walk = mClientList; walk; walk = walk->nextClient)
    {
       if (walk->socket == -1)

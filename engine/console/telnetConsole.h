@@ -4,6 +4,8 @@
 // the greeting and is closed in the same poll.
 #include "platform/types.h"
 
+#include <mutex>
+
 // Small POSIX socket helpers shared by the telnet console and the telnet debugger. Every
 // socket is non-blocking and close-on-exec; sends never raise SIGPIPE.
 namespace TelnetSocket
@@ -75,6 +77,8 @@ private:
    char mTelnetPassword[PasswordLength + 1] = {};
    char mListenPassword[PasswordLength + 1] = {};
    TelnetClient* mClientList = nullptr;
+   /// Console lines may be printed on other threads: the client list is walked under it.
+   std::recursive_mutex mClientLock;
 };
 
 extern TelnetConsole* TelConsole;

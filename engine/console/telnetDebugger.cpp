@@ -56,6 +56,7 @@ TelnetDebugger::~TelnetDebugger()
    if (mBreakOnNextStatement)
       setStepAll(false);
    TelnetSocket::closeSocket(mAcceptSocket);
+   std::lock_guard<std::recursive_mutex> lock(mSocketLock);
    TelnetSocket::closeSocket(mDebugSocket);
 }
 
@@ -95,6 +96,7 @@ void TelnetDebugger::process()
          if (mDebugSocket == -1)
          {
             Con::printMessage("Debugger connection from %i.%i.%i.%i", addr[0], addr[1], addr[2], addr[3]);
+            std::lock_guard<std::recursive_mutex> lock(mSocketLock);
             mDebugSocket = fd;
             mState = PasswordTry;
             mCurPos = 0;
@@ -111,7 +113,10 @@ void TelnetDebugger::process()
 
 void TelnetDebugger::disconnect()
 {
-   TelnetSocket::closeSocket(mDebugSocket);
+   {
+      std::lock_guard<std::recursive_mutex> lock(mSocketLock);
+      TelnetSocket::closeSocket(mDebugSocket);
+   }
    removeAllBreakpoints();
    if (mBreakOnNextStatement)
       setStepAll(false);
@@ -126,6 +131,7 @@ void TelnetDebugger::disconnect()
 
 void TelnetDebugger::send(const char* text)
 {
+   std::lock_guard<std::recursive_mutex> lock(mSocketLock);
    if (mDebugSocket == -1 || mSendFailed)
       return;
    if (!TelnetSocket::sendAll(mDebugSocket, text, U32(std::strlen(text))))

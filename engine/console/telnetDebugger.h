@@ -6,6 +6,8 @@
 // its own wait loop inside the interpreter.
 #include "platform/types.h"
 
+#include <mutex>
+
 class CodeBlock;
 typedef const char* StringTableEntry;
 
@@ -95,6 +97,9 @@ private:
    int mAcceptSocket = -1;
    S32 mAcceptPort = -1;
    int mDebugSocket = -1;
+   /// Console lines may be printed on other threads: sends and the close of the client
+   /// socket happen under it.
+   std::recursive_mutex mSocketLock;
    char mDebuggerPassword[PasswordLength + 1] = {};
    bool mWaitForClient = false;
    S32 mState = NotConnected;
