@@ -58,7 +58,7 @@ MemoryHeap::MemoryHeap(PageAllocator pageAlloc, PageFree pageFree, OutOfMemoryHa
    mFreeNodes = nullptr;
    mPages = nullptr;
    mMutex = nullptr;
-   mCreatingMutex = false;
+   mMutexState = 0;
    mPageAlloc = pageAlloc ? pageAlloc : (PageAllocator)::malloc;
    mPageFree = pageFree ? pageFree : (PageFree)::free;
    mOnOutOfMemory = onOutOfMemory ? onOutOfMemory : defaultOutOfMemory;
@@ -78,20 +78,31 @@ MemoryHeap::~MemoryHeap()
 
 void MemoryHeap::lock()
 {
-   if (!mMutex && !mCreatingMutex)
+   if (mMutexState.load(std::memory_order_acquire) != 2)
    {
-      // The mutex may itself come from this heap: no locking while it is made.
-      mCreatingMutex = true;
-      mMutex = new Mutex;
-      mCreatingMutex = false;
+      S32 expected = 0;
+      if (mMutexState.compare_exchange_strong(expected, 1, std::memory_order_acq_rel))
+      {
+         // The mutex may itself come from this heap: this thread allocates unlocked while
+         // it is made, and the others wait below.
+         mMutexCreator.store(std::this_thread::get_id(), std::memory_order_release);
+         Mutex *m = new Mutex;
+         mMutex = m;
+         mMutexState.store(2, std::memory_order_release);
+      }
+      else if (mMutexCreator.load(std::memory_order_acquire) == std::this_thread::get_id())
+         return;
+      else
+         while (mMutexState.load(std::memory_order_acquire) != 2)
+            std::this_thread::yield();
    }
-   if (!mCreatingMutex)
-      mMutex->lock(true);
+   mMutex->lock(true);
 }
 
 void MemoryHeap::unlock()
 {
-   if (!mCreatingMutex && mMutex)
+   // Allocations made while the mutex was being made did not lock it.
+   if (mMutexState.load(std::memory_order_acquire) == 2)
       mMutex->unlock();
 }
 

@@ -13,6 +13,9 @@
 // blocks of one size, oldest first, so allocation is a best fit.
 #include "platform/types.h"
 
+#include <atomic>
+#include <thread>
+
 class Mutex;
 
 class MemoryHeap
@@ -124,7 +127,11 @@ private:
    Node              *mFreeNodes;
    Page              *mPages;
    Mutex             *mMutex;
-   bool               mCreatingMutex;
+   /// 0: no mutex yet, 1: one thread is making it, 2: ready. The mutex may itself come from
+   /// this heap, so the thread making it allocates without locking; every other thread that
+   /// arrives meanwhile waits until it is ready.
+   std::atomic<S32>             mMutexState;
+   std::atomic<std::thread::id> mMutexCreator;
    PageAllocator      mPageAlloc;
    PageFree           mPageFree;
    OutOfMemoryHandler mOnOutOfMemory;

@@ -2,6 +2,7 @@
 // statistics, exhaustion, and a multi-threaded stress run that checks contents and invariants.
 #include "platform/memoryHeap.h"
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -347,4 +348,41 @@ TEST(HeapStress, FourThreadsMoreThanAMillionOperations)
    EXPECT_TRUE(checksOk);
    expectSound(heap);
    EXPECT_EQ(heap.freeBlockCount(), heap.pageCount());
+}
+
+// Threads that reach a fresh heap at the same moment: only one makes the heap's mutex, the
+// others wait for it instead of working on the heap unlocked.
+TEST(HeapStress, ThreadsArrivingTogetherAtAFreshHeap)
+{
+   for (int round = 0; round < 100; round++)
+   {
+      MemoryHeap heap;
+      std::atomic<bool> go{false};
+      std::atomic<int> bad{0};
+      std::vector<std::thread> pool;
+      for (int t = 0; t < 8; t++)
+         pool.emplace_back([&, t] {
+            while (!go.load())
+               std::this_thread::yield();
+            std::vector<U8 *> mine;
+            for (int i = 0; i < 64; i++)
+            {
+               U8 *p = (U8 *)heap.alloc(16 + (i * 37 + t * 11) % 400);
+               memset(p, t, 16);
+               mine.push_back(p);
+            }
+            for (U8 *p : mine)
+            {
+               for (int k = 0; k < 16; k++)
+                  if (p[k] != (U8)t)
+                     bad++;
+               heap.free(p);
+            }
+         });
+      go = true;
+      for (auto &th : pool)
+         th.join();
+      ASSERT_EQ(bad.load(), 0) << "round " << round;
+      ASSERT_EQ(heap.validate(), nullptr) << "round " << round;
+   }
 }
