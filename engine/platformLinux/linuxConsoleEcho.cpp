@@ -1,18 +1,21 @@
 #include "platformLinux/linuxConsoleEcho.h"
 
-#include "console/console.h"
+#include "platformLinux/linuxConsole.h"
 
 #include <cstdio>
 #include <cstring>
 
-namespace
-{
-   bool gInstalled = false;
-}
+// The echo is the console window (platformLinux/linuxConsole.h): it writes every console
+// line to standard output and, once a script enables it, runs the interactive console on
+// the terminal.
 
 void ConsoleEcho::writeLine(U32, const char* line)
 {
-   // One locked write per line, so lines printed from other threads never interleave.
+   if (WindowsConsole)
+   {
+      WindowsConsole->processConsoleLine(line);
+      return;
+   }
    flockfile(stdout);
    if (line)
       fwrite_unlocked(line, 1, std::strlen(line), stdout);
@@ -23,21 +26,21 @@ void ConsoleEcho::writeLine(U32, const char* line)
 
 void ConsoleEcho::create()
 {
-   if (gInstalled)
-      return;
-   Con::addOutputListener(&ConsoleEcho::writeLine);
-   gInstalled = true;
+   WinConsole::create();
 }
 
 void ConsoleEcho::destroy()
 {
-   if (!gInstalled)
-      return;
-   Con::removeOutputListener(&ConsoleEcho::writeLine);
-   gInstalled = false;
+   WinConsole::destroy();
 }
 
 bool ConsoleEcho::isInstalled()
 {
-   return gInstalled;
+   return WindowsConsole != nullptr;
+}
+
+void ConsoleEcho::process()
+{
+   if (WindowsConsole)
+      WindowsConsole->process();
 }

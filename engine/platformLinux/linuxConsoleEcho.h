@@ -1,15 +1,19 @@
 #pragma once
-// The minimal console window: every console line is written to standard output and
-// flushed, so a terminal (or a test) sees the engine's console as it runs.
+// The console echo of the platform shell: every console line is written to standard output
+// and flushed, so a terminal (or a test) sees the engine's console as it runs. It is the
+// console window of platformLinux/linuxConsole.h, which also reads console input.
 #include "platform/types.h"
 
 namespace ConsoleEcho
 {
-   /// Installs the output listener (platform start-up); does nothing when installed.
+   /// Makes the console window and its output listener (platform start-up); does nothing
+   /// when it exists.
    void create();
    /// Removes it (platform tear-down).
    void destroy();
    bool isInstalled();
-   /// The listener itself: writes the line and a line feed, then flushes.
+   /// Writes the line and a line feed through the console window, then flushes.
    void writeLine(U32 level, const char* line);
+   /// Reads console input and posts finished lines (every platform step).
+   void process();
 }

@@ -108,6 +108,7 @@ void Platform::tearDown()
 
 void Platform::runPlatformStep()
 {
+   ConsoleEcho::process();
    S32 exitCode = 0;
    if (takeQuitRequest(&exitCode) && gGame)
    {

@@ -72,6 +72,8 @@ def connect(port, proc):
             time.sleep(0.05)
 
 def finish(proc, what):
+    if proc.stdin and proc.stdin.closed:
+        proc.stdin = None
     try:
         out, err = proc.communicate(timeout=TIMEOUT)
     except subprocess.TimeoutExpired:
@@ -260,6 +262,163 @@ def scenario_guard(exe):
         check(out.count("Debugger connection from 127.0.0.1") == 2, "connection messages:\n" + out)
         check("tick" in out and "returned" in out, "game output:\n" + out)
         check("secret" not in out and "wrong" not in out, "a password reached the console:\n" + out)
+
+GREETING = b"Orvane Telnet Remote Console\r\n\r\nEnter Password:\x00"
+
+TELNET_MAIN = """function onExit() {}
+telnetSetParameters($Game::argv2, "a", "b");
+telnetSetParameters($Game::argv2, "c", "d");
+echo("ready");
+"""
+
+def read_stdout_until(proc, text):
+    lines = []
+    while True:
+        line = proc.stdout.readline().decode("latin-1")
+        if not line:
+            fail("the engine ended before printing %r:\n%s" % (text, "".join(lines)))
+        lines.append(line)
+        if line.rstrip("\n") == text:
+            return "".join(lines)
+
+def scenario_telnet(exe):
+    with tempfile.TemporaryDirectory(prefix="orvane-remote-") as d:
+        write_files(d, {"main.cs": TELNET_MAIN})
+        port = free_port()
+        proc = start(exe, d, [port], stdin=subprocess.PIPE)
+        read_stdout_until(proc, "ready")
+        # Every client gets the greeting with its NUL and is closed in the same poll.
+        for _ in range(2):
+            c = Client(connect(port, proc))
+            c.expect(GREETING)
+            c.expect_eof()
+        proc.stdin.write(b'telnetSetParameters(0, "", "");\necho("closed");\n')
+        proc.stdin.flush()
+        seen = read_stdout_until(proc, "closed")
+        check(seen.count("Telnet connection from 127.0.0.1\n") == 2, "connection messages:\n" + seen)
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=TIMEOUT).close()
+            fail("port 0 left the listener open")
+        except ConnectionRefusedError:
+            pass
+        proc.stdin.write(b"quit();\n")
+        proc.stdin.close()
+        finish(proc, "telnet")
+
+STDIN_MAIN = """function onExit() {}
+echo("ready");
+"""
+
+def scenario_stdin(exe):
+    with tempfile.TemporaryDirectory(prefix="orvane-remote-") as d:
+        write_files(d, {"main.cs": STDIN_MAIN})
+        proc = start(exe, d, [], stdin=subprocess.PIPE)
+        # Lines with CR LF or LF; one far over the console line size; a last line without
+        # its line end.
+        proc.stdin.write(b'echo(1+2);\r\necho("' + b"y" * 600 + b'");\necho("after");\nquit();')
+        proc.stdin.close()
+        out = finish(proc, "stdin")
+        # The refusal is printed when the line is read, the others run at the next
+        # simulation step: only the order of the evaluated lines is fixed.
+        tail = out[out.index("ready\n"):].splitlines()
+        error = "Console input line too long (more than 511 characters); ignored."
+        check(sorted(tail) == sorted(["ready", "3", error, "after"]), "output after start-up:\n%r" % tail)
+        check(tail.index("3") < tail.index("after"), "lines out of order:\n%r" % tail)
+
+CONSOLE_MAIN = """function onExit() {}
+$Con::Prompt = "% ";
+dbgSetParameters($Game::argv2, "pw");
+enableWinConsole(true);
+"""
+
+class Terminal:
+    """The master side of a pseudo-terminal; what the engine writes must follow the transcript."""
+    def __init__(self, fd):
+        self.fd = fd
+        self.pending = b""
+        self.log = b""
+
+    def read_some(self):
+        r, _, _ = select.select([self.fd], [], [], TIMEOUT)
+        if not r:
+            return b""
+        try:
+            return os.read(self.fd, 65536)
+        except OSError:
+            return b""
+
+    def skip_until(self, marker):
+        while marker not in self.pending:
+            data = self.read_some()
+            if not data:
+                fail("never saw %r in %r" % (marker, self.pending))
+            self.pending += data
+        self.pending = self.pending[self.pending.index(marker) + len(marker):]
+
+    def expect(self, want):
+        want = want.encode("latin-1")
+        while len(self.pending) < len(want):
+            data = self.read_some()
+            if not data:
+                break
+            self.pending += data
+        got, self.pending = self.pending[:len(want)], self.pending[len(want):]
+        self.log += got
+        if got != want:
+            fail("terminal output differs\n  expected: %r\n  received: %r\n  after: %r" % (want, got, self.log[-400:]))
+
+    def type(self, keys, want):
+        os.write(self.fd, keys.encode("latin-1"))
+        self.expect(want)
+
+def scenario_console(exe):
+    import termios
+    with tempfile.TemporaryDirectory(prefix="orvane-remote-") as d:
+        write_files(d, {"main.cs": CONSOLE_MAIN})
+        port = free_port()
+        master, slave = os.openpty()
+        proc = subprocess.Popen([exe, "main.cs", str(port)], cwd=d, env=env_for(d), stdin=slave,
+                                stdout=slave, stderr=subprocess.DEVNULL)
+        t = Terminal(master)
+        t.skip_until(b"% ")                      # the prompt once the console is on
+        dbg = Client(connect(port, proc))
+        t.expect("\rDebugger connection from 127.0.0.1\r\n% ")
+        dbg.talk([("pw\n", "PASS Connected.\r\n")])
+
+        enter = "\r\r\n% "                     # the echo of return, then the prompt
+        t.type("echo(1+2);\r", "echo(1+2);" + enter + "\r3\r\n% ")
+        t.type("\x1b[A", "echo(1+2);")           # up arrow recalls the line
+        t.type("\r", enter + "\r3\r\n% ")
+        # Output while a line is half typed: the prompt and the typed text follow it.
+        t.type("ec", "ec")
+        # (the debugger client receives the console's lines too)
+        dbg.talk([('CEVAL echo("later");\n', "COUT 3\r\nCOUT 3\r\nCOUT later\r\n")])
+        t.expect("\rlater\r\n% ec")
+        t.type("\x7fcho(4);\r", "\b \bcho(4);" + enter + "\r4\r\n% ")
+
+        # History holds ten lines: "echo(1+2);" (recalled lines take their own slot
+        # again), "echo(4);", then nine more; the eleventh line pushes out the first.
+        lines = ["echo(1+2);", "echo(4);"] + ["$h=%d;" % n for n in range(3, 12)]
+        for line in lines[2:]:
+            t.type(line + "\r", line + enter)
+        shown = ""
+        for want in list(reversed(lines[1:])) + [lines[-1]]:
+            t.type("\x1b[A", "\b \b" * len(shown) + want)
+            shown = want
+        t.type("\r", enter)
+        t.type("echo($h);\r", "echo($h);" + enter + "\r11\r\n% ")
+
+        t.type("quit();\r", "quit();" + enter)
+        try:
+            proc.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            fail("the engine did not quit")
+        check(proc.returncode == 0, "exit code %d" % proc.returncode)
+        # The terminal is given back as it was found.
+        check(termios.tcgetattr(slave)[3] & termios.ECHO, "the terminal was left without echo")
+        os.close(slave)
+        os.close(master)
 
 def main():
     if len(sys.argv) != 3:
