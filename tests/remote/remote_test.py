@@ -19,7 +19,8 @@ Scenarios:
              line end too; an over-long line is refused with an error.
   console    through a pseudo-terminal: a typed line is evaluated, the up arrow recalls it,
              output printed while a line is half typed is followed by the prompt and that
-             line, and the eleventh line pushes the first out of the ten-line history.
+             line, the eleventh line pushes the first out of the ten-line history, tab
+             completes a name, and the terminal is given back at exit.
 """
 import os, pty, select, signal, socket, subprocess, sys, tempfile, time
 
@@ -407,6 +408,10 @@ def scenario_console(exe):
             shown = want
         t.type("\r", enter)
         t.type("echo($h);\r", "echo($h);" + enter + "\r11\r\n% ")
+
+        # Tab completes a function name in place of the typed word.
+        t.type("enableWinCon\t", "enableWinCon" + "\b \b" * 12 + "enableWinConsole")
+        t.type("\x7f" * 16, "\b \b" * 16)
 
         t.type("quit();\r", "quit();" + enter)
         try:
