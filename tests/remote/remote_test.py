@@ -12,6 +12,8 @@ Scenarios:
              password; a second client is refused while the first stays; a line of 3,000
              bytes without a line end is dropped with an error and the game goes on;
              dbgSetParameters waiting for a client returns when its port cannot be opened.
+  session    a client that goes away while the game is stopped: the game resumes without
+             its breakpoints; BRKCLRALL, BRKNEXT and dbgDisconnect.
   telnet     the telnet console greets each client (with the NUL) and closes it in the same
              poll; a second telnetSetParameters on the same port changes nothing; port 0
              closes the listener. Lines come from the engine's piped standard input.
@@ -424,6 +426,51 @@ def scenario_console(exe):
         check(termios.tcgetattr(slave)[3] & termios.ECHO, "the terminal was left without echo")
         os.close(slave)
         os.close(master)
+
+SESSION_MAIN = """function onExit() {}
+function work()
+{
+   $n++;
+}
+dbgSetParameters($Game::argv2, "pw", true);
+for (%i = 0; %i < 3; %i++)
+   work();
+echo("n=" @ $n);
+dbgSetParameters($Game::argv2, "pw");
+"""
+
+def scenario_session(exe):
+    with tempfile.TemporaryDirectory(prefix="orvane-remote-") as d:
+        write_files(d, {"main.cs": SESSION_MAIN})
+        port = free_port()
+        proc = start(exe, d, [port], stdin=subprocess.PIPE)
+        # A client that goes away while the game is stopped: the game resumes and its
+        # breakpoints are gone.
+        c = Client(connect(port, proc))
+        c.talk([
+            ("pw\n", "PASS Connected.\r\n"),
+            ("BRKSET main.cs 4 0 0 true\n", ""),
+            ("CONTINUE\n", "BREAK main.cs 4 work main.cs 8 <none>\r\n"),
+        ])
+        c.sock.close()
+        read_stdout_until(proc, "n=3")
+
+        c = Client(connect(port, proc))
+        c.talk([
+            ("pw\n", "PASS Connected.\r\n"),
+            ("BRKSET main.cs 4 0 0 true\n", ""),
+            ("BRKCLRALL\n", ""),
+            ('CEVAL work(); echo("n=" @ $n);\n', "COUT n=4\r\n"),
+            # Break at the next statement run anywhere.
+            ("BRKNEXT\n", ""),
+            ("CEVAL work();\n", "BREAK main.cs 4 work\r\n"),
+            ("CONTINUE\n", "RUNNING\r\n"),
+            ('CEVAL echo("n=" @ $n); dbgDisconnect();\n', "COUT n=5\r\n"),
+        ])
+        c.expect_eof()
+        proc.stdin.write(b"quit();\n")
+        proc.stdin.close()
+        finish(proc, "session")
 
 def main():
     if len(sys.argv) != 3:
