@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -25,6 +26,27 @@ namespace
    {
       if (gTermiosSaved)
          tcsetattr(STDIN_FILENO, TCSANOW, &gSavedTermios);
+   }
+
+   // A signal that ends the process gives the terminal back first, then ends it as before.
+   const int gEndSignals[] = { SIGINT, SIGTERM, SIGQUIT, SIGHUP };
+
+   void restoreAndReraise(int sig)
+   {
+      if (gTermiosSaved)
+         tcsetattr(STDIN_FILENO, TCSANOW, &gSavedTermios);
+      signal(sig, SIG_DFL);
+      raise(sig);
+   }
+
+   void installSignalRestore()
+   {
+      for (int sig : gEndSignals)
+      {
+         struct sigaction old;
+         if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_DFL)
+            signal(sig, restoreAndReraise);
+      }
    }
 
    void consoleConsumer(U32, const char* line)
@@ -87,6 +109,7 @@ void WinConsole::setRawMode(bool on)
       {
          gTermiosSaved = true;
          std::atexit(restoreTerminal);   // the terminal comes back even on exit()
+         installSignalRestore();
       }
       struct termios raw = gSavedTermios;
       // Keys arrive one by one without echo; output processing and signals stay.

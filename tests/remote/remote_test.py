@@ -22,7 +22,7 @@ Scenarios:
   console    through a pseudo-terminal: a typed line is evaluated, the up arrow recalls it,
              output printed while a line is half typed is followed by the prompt and that
              line, the eleventh line pushes the first out of the ten-line history, tab
-             completes a name, and the terminal is given back at exit.
+             completes a name, and the terminal is given back at exit and on SIGTERM.
 """
 import os, pty, select, signal, socket, subprocess, sys, tempfile, time
 
@@ -424,6 +424,18 @@ def scenario_console(exe):
         check(proc.returncode == 0, "exit code %d" % proc.returncode)
         # The terminal is given back as it was found.
         check(termios.tcgetattr(slave)[3] & termios.ECHO, "the terminal was left without echo")
+        os.close(slave)
+        os.close(master)
+
+        # Ended by a signal while the console is on: the terminal is given back too.
+        master, slave = os.openpty()
+        proc = subprocess.Popen([exe, "main.cs", str(free_port())], cwd=d, env=env_for(d),
+                                stdin=slave, stdout=slave, stderr=subprocess.DEVNULL)
+        Terminal(master).skip_until(b"% ")
+        proc.send_signal(signal.SIGTERM)
+        proc.wait(timeout=TIMEOUT)
+        check(proc.returncode == -signal.SIGTERM, "exit code %d after SIGTERM" % proc.returncode)
+        check(termios.tcgetattr(slave)[3] & termios.ECHO, "a signal left the terminal without echo")
         os.close(slave)
         os.close(master)
 
