@@ -45,10 +45,11 @@ public:
    static void poll();
 
    TelnetDebugger();
-   virtual ~TelnetDebugger();
 
-   /// The interpreter's Breakpoint instruction reached a breakable line.
+   /// The interpreter's Breakpoint instruction reached a breakable line (the first
+   /// virtual operation).
    virtual void executionStopped(CodeBlock* code, U32 lineNumber);
+   virtual ~TelnetDebugger();
 
    void setDebugParameters(S32 port, const char* password, bool waitForClient);
    void process();
