@@ -10,7 +10,8 @@ Scenarios:
              client receives is checked.
   guard      a wrong password is refused; no console output reaches a client before its
              password; a second client is refused while the first stays; a line of 3,000
-             bytes without a line end is dropped with an error and the game goes on;
+             bytes without a line end is dropped with an error and the game goes on; a
+             CEVAL line too long for a console event is refused;
              dbgSetParameters waiting for a client returns when its port cannot be opened.
   session    a client that goes away while the game is stopped: the game resumes without
              its breakpoints; BRKCLRALL, BRKNEXT and dbgDisconnect.
@@ -254,6 +255,8 @@ def scenario_guard(exe):
             # 3,000 bytes without a line end: dropped with an error, up to the line end.
             ("x" * 3000, "DBGERR Line too long!\r\n"),
             ("x" * 100 + "\nCEVAL echo(\"alive\");\n", "COUT alive\r\n"),
+            # A console line longer than a console event holds is refused, not cut.
+            ("CEVAL echo(\"" + "z" * 600 + "\");\n", "DBGERR Line too long!\r\n"),
             # Waiting for a client on a port that cannot be opened does not wait forever.
             ("CEVAL dbgSetParameters(%d, \"x\", true); echo(\"returned\");\n" % busy_port,
              "COUT returned\r\n"),
