@@ -1,23 +1,9 @@
-// Starts the string table, the console and the object model once for the compiler tests.
-#include <gtest/gtest.h>
+// Starts the engine libraries these tests use around the test run.
+#include "common/engineTestMain.h"
 
-#include "console/console.h"
-#include "console/simBase.h"
-#include "core/resManager.h"
-#include "core/stringTable.h"
-
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
-   testing::InitGoogleTest(&argc, argv);
-   if (!StringTable)
-      StringTable::create();
-   Con::startUp();
-   Sim::startUp();
-   if (!gResourceManager)
-      ResourceManager::create();
-   int rc = RUN_ALL_TESTS();
-   ResourceManager::destroy();
-   Sim::tearDown();
-   Con::shutDown();
-   return rc;
+   EngineTestLibraries libs;
+   libs.resources = true;
+   return runEngineTests(argc, argv, libs);
 }

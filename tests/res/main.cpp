@@ -1,25 +1,10 @@
-// Starts the console, the object model and the resource manager once for the resource tests.
-#include <gtest/gtest.h>
-
-#include "console/console.h"
-#include "console/simBase.h"
-#include "core/chunkFile.h"
-#include "core/resManager.h"
-#include "core/stringTable.h"
+// Starts the engine libraries these tests use around the test run.
+#include "common/engineTestMain.h"
 
 int main(int argc, char **argv)
 {
-   testing::InitGoogleTest(&argc, argv);
-   StringTable::create();
-   Con::startUp();
-   Sim::startUp();
-   ResourceManager::create();
-   SimChunk::initChunkMappings();
-   int rc = RUN_ALL_TESTS();
-   ResourceManager::destroy();
-   Sim::tearDown();
-   Con::clearLogBuffer();
-   Con::shutDown();
-   StringTable::destroy();
-   return rc;
+   EngineTestLibraries libs;
+   libs.resources = true;
+   libs.chunks = true;
+   return runEngineTests(argc, argv, libs);
 }

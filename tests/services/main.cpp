@@ -1,23 +1,9 @@
-// Starts the console, the object model and the resource manager once for the service tests.
-#include <gtest/gtest.h>
-
-#include "console/console.h"
-#include "console/simBase.h"
-#include "core/resManager.h"
-#include "core/stringTable.h"
+// Starts the engine libraries these tests use around the test run.
+#include "common/engineTestMain.h"
 
 int main(int argc, char **argv)
 {
-   testing::InitGoogleTest(&argc, argv);
-   StringTable::create();
-   Con::startUp();
-   Sim::startUp();
-   ResourceManager::create();
-   int rc = RUN_ALL_TESTS();
-   ResourceManager::destroy();
-   Sim::tearDown();
-   Con::clearLogBuffer();
-   Con::shutDown();
-   StringTable::destroy();
-   return rc;
+   EngineTestLibraries libs;
+   libs.resources = true;
+   return runEngineTests(argc, argv, libs);
 }

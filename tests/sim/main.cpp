@@ -1,20 +1,7 @@
-// Starts the console and the object model once for every object-model test.
-#include <gtest/gtest.h>
-
-#include "console/console.h"
-#include "console/simBase.h"
-#include "core/stringTable.h"
+// Starts the engine libraries these tests use around the test run.
+#include "common/engineTestMain.h"
 
 int main(int argc, char **argv)
 {
-   testing::InitGoogleTest(&argc, argv);
-   StringTable::create();
-   Con::startUp();
-   Sim::startUp();
-   int rc = RUN_ALL_TESTS();
-   Sim::tearDown();
-   Con::clearLogBuffer();
-   Con::shutDown();
-   StringTable::destroy();
-   return rc;
+   return runEngineTests(argc, argv);
 }
