@@ -1,0 +1,99 @@
+"""Helpers for window tests run by tests/render/xrun (DISPLAY is set, Mesa renders).
+
+    from rig import Game, pixel, xdotool
+    with Game(engine, script_text, files={"a.png": b"..."}) as g:
+        g.wait_for_line("ready")           # bounded wait for a printed line
+        win = g.window()                   # xdotool search --sync --name <title>
+        xdotool("key", "--window", win, "shift+a")
+        g.quit()                           # or g.wait(timeout)
+    pixel("/path/shot.png", 10, 20)        # "srgb(255,0,0)" as ImageMagick prints it
+"""
+import os, shutil, subprocess, tempfile, threading, time
+
+def xdotool(*args, timeout=10):
+    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True,
+                          timeout=timeout).stdout.strip()
+
+def pixel(png, x, y):
+    out = subprocess.run(["convert", png, "-format", "%%[pixel:p{%d,%d}]" % (x, y), "info:"],
+                         capture_output=True, text=True, timeout=30)
+    return out.stdout.strip()
+
+class Game:
+    """The real engine on an entry script in a scratch folder, its output collected."""
+    def __init__(self, engine, script, files=None, args=(), env=None):
+        self.dir = tempfile.mkdtemp(prefix="orvane-window-")
+        with open(os.path.join(self.dir, "main.cs"), "w") as f:
+            f.write(script)
+        for name, data in (files or {}).items():
+            path = os.path.join(self.dir, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(data if isinstance(data, bytes) else data.encode())
+        e = dict(os.environ)
+        e["HOME"] = self.dir
+        e["XDG_DATA_HOME"] = os.path.join(self.dir, ".local/share")
+        e.update(env or {})
+        self.lines = []
+        self.cond = threading.Condition()
+        self.proc = subprocess.Popen([engine, *args], cwd=self.dir, env=e,
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.STDOUT)
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for raw in self.proc.stdout:
+            with self.cond:
+                self.lines.append(raw.decode("latin-1").rstrip("\n"))
+                self.cond.notify_all()
+
+    def output(self):
+        with self.cond:
+            return list(self.lines)
+
+    def wait_for_line(self, text, timeout=20):
+        """Waits until a printed line contains text; returns it, or raises."""
+        end = time.monotonic() + timeout
+        with self.cond:
+            while True:
+                for l in self.lines:
+                    if text in l:
+                        return l
+                left = end - time.monotonic()
+                if left <= 0 or self.proc.poll() is not None and not self.reader.is_alive():
+                    raise AssertionError("no line with %r; output:\n%s" % (text, "\n".join(self.lines)))
+                self.cond.wait(min(left, 0.1))
+
+    def send(self, line):
+        """Types a console line into the engine (its standard input)."""
+        self.proc.stdin.write((line + "\n").encode())
+        self.proc.stdin.flush()
+
+    def window(self, name="Orvane", timeout=20):
+        out = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", name],
+                             capture_output=True, text=True, timeout=timeout).stdout.split()
+        if not out:
+            raise AssertionError("no window named %r" % name)
+        return out[0]
+
+    def wait(self, timeout=20):
+        try:
+            return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+            raise AssertionError("the engine did not end; output:\n" + "\n".join(self.output()))
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        self.reader.join(5)
+        shutil.rmtree(self.dir, ignore_errors=True)
