@@ -7,7 +7,14 @@
 #include <cstring>
 #include <new>
 
-#ifndef ORVANE_SANITIZE
+// The engine heap would hide every allocation from AddressSanitizer: it stays off in any
+// build the sanitizer instruments, however the build was configured.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVANE_UNDER_ASAN 1
+#endif
+#endif
+#if !defined(ORVANE_SANITIZE) && !defined(__SANITIZE_ADDRESS__) && !defined(ORVANE_UNDER_ASAN)
 #define ORVANE_ENGINE_HEAP 1
 #endif
 
