@@ -1,13 +1,11 @@
 // Journal playback on arbitrary files: every record reaches its handler whole or playback
 // stops with an error; nothing is read past a record or the playback buffer.
-#include "core/fileStream.h"
+#include "core/memStream.h"
 #include "platform/gameInterface.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -32,37 +30,17 @@ namespace
       void processConnectedAcceptEvent(const SocketAcceptEvent* e) override { touch(e); }
       void processConnectedNotifyEvent(const SocketStateEvent* e) override { touch(e); }
    };
-
-   const std::string& scratchPath()
-   {
-      static std::string path;
-      if (path.empty())
-      {
-         char name[] = "/tmp/orvane-fuzz-journal-XXXXXX";
-         int fd = mkstemp(name);
-         if (fd >= 0)
-            close(fd);
-         path = name;
-         std::atexit([] { std::remove(path.c_str()); });
-      }
-      return path;
-   }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-   const std::string& path = scratchPath();
-   FILE* f = std::fopen(path.c_str(), "wb");
-   if (!f)
-      return 0;
-   if (size)
-      std::fwrite(data, 1, size, f);
-   std::fclose(f);
-
+   // The journal in a buffer of exactly its size, so any over-read is caught.
+   std::vector<U8> copy(data, data + size);
    for (bool doBreak : { false, true })
    {
+      MemStream journal(U32(copy.size()), copy.data(), true, false);
       FuzzGame game;
-      game.startJournalPlayback(path.c_str(), doBreak);
+      game.startJournalPlayback(&journal, doBreak);
       // Every step consumes at least a header, so the journal ends within size / 4 steps.
       for (size_t step = 0; step <= size / 4 + 1; step++)
       {
@@ -72,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       }
       if (game.isRunning() && game.getJournalMode() == GameInterface::JournalPlay)
          std::abort();   // playback must have ended by now
-      GameInterface::getJournalStream()->close();
+      GameInterface::closeJournal();
    }
    return 0;
 }

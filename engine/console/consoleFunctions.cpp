@@ -874,7 +874,7 @@ ConsoleFunction(exec, bool, 2, 4, "(string fileName, bool nocalls=false, bool jo
    // A journalled script comes from the journal while one plays, and goes into it while
    // one records.
    S32 journalMode = (journal && gGame) ? gGame->getJournalMode() : GameInterface::JournalOff;
-   FileStream *journalStream = journalMode != GameInterface::JournalOff ? GameInterface::getJournalStream() : nullptr;
+   Stream *journalStream = journalMode != GameInterface::JournalOff ? GameInterface::getJournalStream() : nullptr;
    if (journalStream && journalMode == GameInterface::JournalPlay)
    {
       char journalName[256];

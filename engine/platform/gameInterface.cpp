@@ -18,10 +18,18 @@ namespace
    // The queue mutex is shared by every instance and made by the first constructor.
    Mutex* gQueueMutex = nullptr;
 
-   FileStream& journalStream()
+   FileStream& journalFile()
    {
       static FileStream stream;
       return stream;
+   }
+
+   // A stream that playback reads instead of the file (owned by whoever started it).
+   Stream* gPlaySource = nullptr;
+
+   Stream& journalStream()
+   {
+      return gPlaySource ? *gPlaySource : journalFile();
    }
 
    // True when a debugger is attached (the tracer of this process), so that a debug break
@@ -108,7 +116,7 @@ void GameInterface::queueEvent(const Event* event)
    MutexHandle lock(gQueueMutex);
    if (mJournalMode.load() == JournalSave)
    {
-      FileStream& js = journalStream();
+      FileStream& js = journalFile();
       js.writeBytes(event->size, event);
       js.flush();
    }
@@ -189,7 +197,8 @@ void GameInterface::startJournalRecording(const char* fileName)
 {
    MutexHandle lock(gQueueMutex);
    mJournalMode = JournalSave;
-   FileStream& js = journalStream();
+   gPlaySource = nullptr;
+   FileStream& js = journalFile();
    js.close();
    if (!fileName || !js.open(fileName, FileStream::Write))
       Con::printError("Unable to open journal file '%s' for recording.", fileName ? fileName : "");
@@ -200,10 +209,20 @@ void GameInterface::startJournalPlayback(const char* fileName, bool doBreak)
    MutexHandle lock(gQueueMutex);
    mJournalMode = JournalPlay;
    mJournalBreak = doBreak;
-   FileStream& js = journalStream();
+   gPlaySource = nullptr;
+   FileStream& js = journalFile();
    js.close();
    if (!fileName || !js.open(fileName, FileStream::Read))
       Con::printError("Unable to open journal file '%s' for playback.", fileName ? fileName : "");
+}
+
+void GameInterface::startJournalPlayback(Stream* source, bool doBreak)
+{
+   MutexHandle lock(gQueueMutex);
+   mJournalMode = JournalPlay;
+   mJournalBreak = doBreak;
+   journalFile().close();
+   gPlaySource = source;
 }
 
 void GameInterface::endJournalPlayback()
@@ -224,7 +243,7 @@ void GameInterface::playJournalStep()
    // playback with an error.
    alignas(8) U8 buffer[JournalRecordBufferSize];
    Event* event = reinterpret_cast<Event*>(buffer);
-   FileStream& js = journalStream();
+   Stream& js = journalStream();
 
    U32 position = js.getPosition();
    U32 streamSize = js.getStreamSize();
@@ -268,9 +287,16 @@ void GameInterface::playJournalStep()
    dispatchEvent(event);
 }
 
-FileStream* GameInterface::getJournalStream()
+Stream* GameInterface::getJournalStream()
 {
    return &journalStream();
+}
+
+void GameInterface::closeJournal()
+{
+   MutexHandle lock(gQueueMutex);
+   journalFile().close();
+   gPlaySource = nullptr;
 }
 
 bool GameInterface::journalReadU32(U32* value)

@@ -10,6 +10,7 @@
 #include <vector>
 
 class FileStream;
+class Stream;
 
 class GameInterface
 {
@@ -52,6 +53,9 @@ public:
    // Journal.
    void startJournalRecording(const char* fileName);
    void startJournalPlayback(const char* fileName, bool doBreak);
+   /// Plays the records of a stream the caller owns and keeps alive until playback ends
+   /// (or another journal starts); the journal file stays untouched.
+   void startJournalPlayback(Stream* source, bool doBreak);
    /// First step of every loop iteration: replays one record while a journal plays.
    void playJournalStep();
    S32  getJournalMode() const { return mJournalMode.load(); }
@@ -59,7 +63,10 @@ public:
 
    // Journal value operations: callers test the journal mode themselves
    // (JournalSave: write, JournalPlay: read, JournalOff: live).
-   static FileStream* getJournalStream();
+   /// The journal being recorded or played (a stream given to playback, else the file).
+   static Stream* getJournalStream();
+   /// Closes the journal file and forgets a played stream.
+   static void closeJournal();
    static bool journalReadU32(U32* value);
    static bool journalWriteU32(U32 value);
    static bool journalReadBytes(U32 count, void* buffer);

@@ -58,7 +58,7 @@ namespace
       {
          Con::removeOutputListener(catchErrors);
          // Let the journal stream let go of the file before it is removed.
-         GameInterface::getJournalStream()->close();
+         GameInterface::closeJournal();
          std::remove(path.c_str());
       }
       void writeFile(const std::vector<U8>& bytes)
@@ -110,7 +110,7 @@ TEST_F(Journal, ARecordedRunReplaysTheSameSequenceOneRecordPerIteration)
       postSampleRun(game);
       game.drainEvents();
       live = game.seen;
-      GameInterface::getJournalStream()->close();
+      GameInterface::closeJournal();
    }
    ASSERT_EQ(live.size(), 5u);
 
@@ -147,7 +147,7 @@ TEST_F(Journal, WithTheBreakFlagTheRunEndsAtTheJournalsEnd)
       JournalGame game;
       game.startJournalRecording(path.c_str());
       postSampleRun(game);
-      GameInterface::getJournalStream()->close();
+      GameInterface::closeJournal();
    }
    JournalGame replay;
    replay.startJournalPlayback(path.c_str(), true);
@@ -271,7 +271,7 @@ TEST_F(Journal, ValueOperationsInterleaveWithRecords)
       game.queueEvent(&t);
       EXPECT_TRUE(GameInterface::journalWriteU32(0xDEADBEEF));
       EXPECT_TRUE(GameInterface::journalWriteBytes(3, "xyz"));
-      GameInterface::getJournalStream()->close();
+      GameInterface::closeJournal();
    }
    JournalGame replay;
    replay.startJournalPlayback(path.c_str(), false);
