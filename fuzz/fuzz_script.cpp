@@ -1,8 +1,12 @@
 // Fuzz target: random bytes as script text through the scanner, the parser and the code
 // generator. Text that compiles must give the same code through the compiled file (written
-// in memory and loaded back, which also passes the loader's checks); it is then run when it
-// can neither loop nor call anything (no backward jumps, calls or object creation), so
-// every input ends.
+// in memory and loaded back, which also passes the loader's checks). Then it runs:
+// - in the libFuzzer build (ORVANE_FUZZING) every script runs, loops, calls and object
+//   creation included, under an instruction budget that ends every run; the functions that
+//   reach outside the process (shell, files, sockets, quitting) are replaced by no-ops, and
+//   the objects a run made are deleted after it;
+// - elsewhere only scripts that can neither loop nor call anything run (no backward jumps,
+//   calls or object creation), so every input ends.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,22 +18,52 @@
 #include "console/compiler.h"
 #include "console/console.h"
 #include "console/simBase.h"
+#include "console/consoleInternal.h"
 #include "core/stringTable.h"
+#include "fuzzCommon.h"
 
-static void quiet(U32, const char*) {}
+#ifdef ORVANE_FUZZING
+static const char* doNothing(SimObject*, S32, const char**) { return ""; }
+
+// Script functions and methods with effects outside the process, or whole-machine work.
+static void disarm()
+{
+   static const char* functions[] = {
+      "shellExecute", "gotoWebPage", "quit", "quitWithErrorMessage", "telnetSetParameters",
+      "dbgSetParameters", "fileDelete", "saveObject", "saveChunkFile", "saveJournal",
+      "playJournal", "setLogMode", "profilerDumpToFile", "profilerDump", "screenShot", "export",
+      "compile", "exec", "setModPaths", "addResPath", "removeResPath", "purgeResources",
+      "findFirstFile", "findNextFile", "getFileCount", "findFirstFileMultiExpr",
+      "findNextFileMultiExpr", "getFileCountMultiExpr", "getDirectoryList", "getFileCRC",
+      "unitTest_runTests", "enableWinConsole", "setClipboard", "lockMouse", "setNetPort",
+      "activateDirectInput", "schedule", "setCompanyAndProduct", "dumpConsoleFunctions",
+      "dumpConsoleClasses", "FreeMemoryDump", "backtrace", "trace", "cls",
+   };
+   for (const char* f : functions)
+      Namespace::global()->addCommand(StringTable->insert(f), doNothing, "", 0, 0);
+   static const char* methods[][2] = {
+      { "SimObject", "save" }, { "SimObject", "schedule" }, { "SimObject", "dump" },
+      { "FileObject", "openForWrite" }, { "FileObject", "openForAppend" },
+      { "FileStreamObject", "open" }, { "ZipObject", "openArchive" },
+      { "SimXMLDocument", "saveFile" }, { "ConsoleLogger", "attach" },
+      { "UndoManager", "clearAll" },
+   };
+   for (auto& m : methods)
+      if (Namespace* ns = Namespace::find(StringTable->insert(m[0])))
+         ns->addCommand(StringTable->insert(m[1]), doNothing, "", 0, 0);
+}
+#endif
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-   if (!StringTable)
-      StringTable::create();
-   Con::startUp();
-   Sim::startUp();
-   Con::setLogMode(0);
-   Con::setBoolVariable("$Con::logBufferEnabled", false);
-   Con::addOutputListener(quiet);
+   FuzzCommon::startQuietEngine();
+#ifdef ORVANE_FUZZING
+   disarm();
+#endif
    return 0;
 }
 
+#ifndef ORVANE_FUZZING
 static bool safeToRun(const CodeBlock* block)
 {
    for (U32 ip = 0; ip < block->codeSize;)
@@ -56,6 +90,7 @@ static bool safeToRun(const CodeBlock* block)
    }
    return true;
 }
+#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -92,11 +127,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
          }
       }
    }
+#ifdef ORVANE_FUZZING
+   const SimObjectId firstNew = Sim::peekNextObjectId();
+   Con::setInstructionBudget(20000);
+   block->exec(0, "fuzz.cs", nullptr, 0, nullptr, false, nullptr, -1);
+   Con::setInstructionBudget(-1);
+   // What the run made goes again (newest first, so groups go before their members' ids).
+   for (SimObjectId id = Sim::peekNextObjectId(); id-- > firstNew;)
+      if (SimObject* obj = Sim::findObjectById(id))
+         obj->deleteObject();
+#else
    if (!safeToRun(block))
    {
       delete block;
       return 0;
    }
    block->exec(0, "fuzz.cs", nullptr, 0, nullptr, true, nullptr, -1);
+#endif
    return 0;
 }

@@ -7,6 +7,7 @@
 #include "core/memStream.h"
 #include "core/stringTable.h"
 #include "core/zip/zipArchive.h"
+#include "fuzzCommon.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -22,25 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
    MemStream stream((U32)copy.size(), copy.data(), true, false);
    Zip::ZipArchive zip;
    if (zip.openArchive(&stream, Zip::ZipArchive::Read))
-   {
-      U8 buffer[4096];
-      for (U32 i = 0; i < zip.numEntries() && i < 64; i++)
-      {
-         Stream *s = zip.openFileForRead(&zip[i]);
-         if (!s)
-            continue;
-         // Bounded work per entry whatever size the directory claims.
-         for (U32 round = 0; round < 64; round++)
-         {
-            U32 left = s->getStreamSize() - s->getPosition();
-            if (left == 0 || !s->read(left < sizeof(buffer) ? left : U32(sizeof(buffer)), buffer))
-               break;
-         }
-         if (s->getStreamSize() > 10)
-            s->setPosition(3);
-         zip.closeFile(s);
-      }
-   }
+      FuzzCommon::readEveryEntry(zip);
    zip.closeArchive();
    Con::clearLogBuffer();
    return 0;

@@ -46,6 +46,9 @@ namespace
    U32 floatTop = 0;
 
    bool gUnwinding = false;
+#ifdef ORVANE_FUZZING
+   S64 gInstructionBudget = -1;
+#endif
 
    // Pending documentation of the next function or class.
    const char* curFNDocBlock = nullptr;
@@ -54,6 +57,13 @@ namespace
 
    const U64 kEntryMask = (U64(1) << 48) - 1;
 }
+
+#ifdef ORVANE_FUZZING
+void Con::setInstructionBudget(S64 count)
+{
+   gInstructionBudget = count;
+}
+#endif
 
 static void reportOverflow(CodeBlock* block, U32 ip)
 {
@@ -316,6 +326,16 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    {
       if (ip >= codeSize)
          break;
+#ifdef ORVANE_FUZZING
+      // A spent budget unwinds every run, so loops and recursion end.
+      if (gInstructionBudget == 0)
+      {
+         gUnwinding = true;
+         goto leave;
+      }
+      if (gInstructionBudget > 0)
+         gInstructionBudget--;
+#endif
       instruction = (U32)code[ip++];
    dispatch:
       switch (instruction)
@@ -1337,7 +1357,13 @@ leave:
       gScriptState.popFrame();
 
    if (!argv)
+   {
+      // Pending documentation points into the strings freed here; it never carries over
+      // to the next script.
       freeGlobalTables();
+      curFNDocBlock = nullptr;
+      curNSDocBlock = nullptr;
+   }
    else if (gScriptState.traceOn && !gUnwinding)
    {
       std::string line = "Leaving ";

@@ -96,6 +96,12 @@ typedef ConsoleRegistration ScriptFunctionRegistration;
 
 namespace Con
 {
+#ifdef ORVANE_FUZZING
+   /// Fuzz build only: the interpreter runs at most this many more instructions (-1: no
+   /// limit), then unwinds every script run, so fuzzed scripts with loops always end.
+   void setInstructionBudget(S64 count);
+#endif
+
    enum Constants
    {
       MaxArgs = 20,               // script call arguments after the function name

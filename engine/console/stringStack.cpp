@@ -67,8 +67,14 @@ StringStack::~StringStack()
 
 bool StringStack::grow(U64 size)
 {
-   // Beyond 1 GB of script text something has run away.
-   if (size > (U64(1) << 30))
+   // Beyond 1 GB of script text something has run away (1 MB in the fuzz build, where
+   // every run must stay small and quick).
+#ifdef ORVANE_FUZZING
+   const U64 limit = U64(1) << 20;
+#else
+   const U64 limit = U64(1) << 30;
+#endif
+   if (size > limit)
    {
       mOverflow = true;
       return false;

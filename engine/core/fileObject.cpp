@@ -80,11 +80,17 @@ bool FileObject::openForRead(const char* fileName)
    Stream* s = gResourceManager->openEntryStream(entry);
    if (!s)
       return false;
+   bool ok = readStream(s);
+   gResourceManager->closeStream(s);
+   return ok;
+}
+
+bool FileObject::readStream(Stream* s)
+{
+   close();
    U32 size = s->getStreamSize();
    mFileBuffer = new U8[size + 1];
-   bool ok = size == 0 || s->read(size, mFileBuffer);
-   gResourceManager->closeStream(s);
-   if (!ok)
+   if (size != 0 && !s->read(size, mFileBuffer))
    {
       close();
       return false;

@@ -15,6 +15,8 @@ public:
 
    bool readMemory(const char* fileName);
    bool openForRead(const char* fileName);
+   /// Takes the whole stream as the text that readLine walks (openForRead's second half).
+   bool readStream(Stream* stream);
    bool openForWrite(const char* fileName, bool append = false);
    const U8* readLine();
    /// A copy of the next line, at most 511 characters, without moving.
