@@ -101,9 +101,15 @@ void VariableEntry::setFloatValue(F32 val)
    {
       numbersStale = false;
       fval = val;
-      ival = (S32)(F64)val;
-      if (!(val > -2147483649.0f && val < 2147483648.0f))
-         ival = (val != val) ? 0 : (val < 0 ? S32_MIN : S32_MAX);
+      // Range first: converting a NaN or an out-of-range float is undefined.
+      if (val != val)
+         ival = 0;
+      else if (val <= -2147483648.0f)
+         ival = S32_MIN;
+      else if (val >= 2147483648.0f)
+         ival = S32_MAX;
+      else
+         ival = (S32)val;
       type = TypeInternalFloat;
       return;
    }

@@ -159,6 +159,17 @@ bool Namespace::linkTo(Namespace* parent)
                       parent && parent->mName ? parent->mName : "");
       return false;
    }
+   // A namespace never becomes its own ancestor (an object named after its own class or
+   // one of its parents asks for that): every later walk up the parents would never end.
+   for (Namespace* up = parent; up; up = up->mParent)
+   {
+      if (up == walk || up == this)
+      {
+         Con::printError("Error: cannot link namespace %s under %s: %s is already one of its parents.",
+                         mName ? mName : "", parent->mName ? parent->mName : "", mName ? mName : "");
+         return false;
+      }
+   }
    mRefCountToParent++;
    walk->mParent = parent;
    trashCache();

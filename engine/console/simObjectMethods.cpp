@@ -142,8 +142,9 @@ ConsoleMethod(SimObject, getFieldType, const char *, 3, 3, "obj.getFieldType(fie
    const AbstractClassRep::Field *f = object->findField(internString(argv[2]));
    if (!f || f->type < 0)
       return "";
+   // The type's script name ("bool", "SimObjectPtr", "Point2I"), not its id name.
    ConsoleBaseType *t = ConsoleBaseType::typeForId(f->type);
-   return t ? t->getTypeName() : "";
+   return t ? t->getTypeClassName() : "";
 }
 
 ConsoleMethod(SimObject, call, const char *, 2, 0, "obj.call(methodName, [args]*)")

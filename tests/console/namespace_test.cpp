@@ -72,6 +72,31 @@ TEST(Namespace, LinkCountsAndConflicts)
    EXPECT_EQ(cap2.all(), "Namespace::unlinkClass - cannot unlink namespace parent linkage for NsLinkC for NsLinkA.\n");
 }
 
+// A namespace never becomes its own ancestor, directly or through its parents; the link is
+// refused and the chain stays as it was, so walks up the parents end.
+TEST(Namespace, LinksThatCloseACycleAreRefused)
+{
+   ensureConsole();
+   Namespace* top = Namespace::find(ste("NsCycleTop"));
+   Namespace* mid = Namespace::find(ste("NsCycleMid"));
+   Namespace* low = Namespace::find(ste("NsCycleLow"));
+   ASSERT_TRUE(mid->linkTo(top));
+   ASSERT_TRUE(low->linkTo(mid));
+   struct Case { Namespace* child; Namespace* parent; };
+   for (Case c : { Case{ top, top }, Case{ top, mid }, Case{ top, low } })
+   {
+      PrintCapture cap;
+      EXPECT_FALSE(c.child->linkTo(c.parent));
+      EXPECT_EQ(cap.all(), std::string("Error: cannot link namespace NsCycleTop under ") + c.parent->mName +
+                              ": NsCycleTop is already one of its parents.\n");
+      EXPECT_EQ(top->mParent, nullptr);
+      EXPECT_EQ(top->mRefCountToParent, 0u);
+   }
+   low->addCommand(ste("cycleProbe"), retA, "", 0, 0);
+   EXPECT_EQ(top->lookup(ste("cycleProbe")), nullptr);
+   EXPECT_NE(low->lookup(ste("cycleProbe")), nullptr);
+}
+
 TEST(Namespace, NativeCallsCheckArgumentCounts)
 {
    ensureConsole();

@@ -129,6 +129,23 @@ TEST(ConsoleTypes, ElementIndexUsesTheTypeSize)
    EXPECT_FALSE(ConsoleBaseType::typeForId(TypeS32)->isDatablock());
 }
 
+// getFieldType answers the script name, so every registered type (the math types and those
+// that other areas register with their classes included) must have one of its own.
+TEST(ConsoleTypes, EveryTypeHasAScriptName)
+{
+   ensureConsole();
+   S32 seen = 0;
+   for (ConsoleBaseType* t = ConsoleBaseType::getListHead(); t; t = t->getListNext(), seen++)
+   {
+      const char* script = t->getTypeClassName();
+      ASSERT_TRUE(script && *script) << t->getTypeName();
+      EXPECT_STRNE(script, t->getTypeName());
+      EXPECT_EQ(ConsoleBaseType::typeForId(t->getTypeID()), t) << t->getTypeName();
+   }
+   EXPECT_EQ(seen, ConsoleBaseType::getTypeCount());
+   EXPECT_GE(seen, 25);
+}
+
 TEST(NumberText, FloatsPrintAsPrintfG)
 {
    const double values[] = {0.0, -0.0, 1.0, 0.1, 1e-5, 123456, 1234567, 999999.5, 1e6, 3.14159265,

@@ -570,6 +570,9 @@ bool ZipArchive::readCentralDirectory()
          verbose("ZipArchive::readCentralDirectory - %s: Error reading central directory.", nameForMessages());
          return false;
       }
+      // A name is text up to its first NUL: one that starts with a NUL is as empty as no
+      // name at all.
+      record->mFilename = normaliseEntryName(record->mFilename.c_str());
       if (record->isDirectory() || record->mFilename.empty())
       {
          delete record;
