@@ -4,6 +4,8 @@
 #include "console/simBase.h"
 #include "core/fileStream.h"
 
+#include <vector>
+
 class FileObject : public SimObject
 {
    typedef SimObject Parent;
@@ -25,7 +27,7 @@ public:
    void close();
 
 private:
-   U8* mFileBuffer;
+   std::vector<char> mFileBuffer;   ///< the whole file and a NUL; empty when none is open
    U32 mBufferSize;
    U32 mCurPos;
    FileStream mStream;
