@@ -116,8 +116,13 @@ static bool depthWithinLimit(const char *text)
       }
       if (closing)
          depth = depth ? depth - 1 : 0;
-      else if (!declaration && last != '/' && ++depth > MaxElementDepth)
-         return false;
+      else if (!declaration)
+      {
+         if (depth + 1 > MaxElementDepth)
+            return false;
+         if (last != '/')
+            depth++;
+      }
       if (!*p)
          break;
    }
