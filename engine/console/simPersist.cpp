@@ -214,7 +214,7 @@ bool SimSet::readBinary(Stream &stream)
          return false;
       }
       restored.push_back(member);
-      addObject(member);
+      addRestoredMember(member);
    }
    return true;
 }
