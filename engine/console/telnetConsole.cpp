@@ -285,6 +285,20 @@ void TelnetConsole::processConsoleLine(const char* line)
    }
 }
 
+void TelnetConsole::adoptClient(int fd)
+{
+   TelnetClient* client = new TelnetClient;
+   client->socket = fd;
+   client->curPos = 0;
+   client->state = JustConnected;
+   static const char greeting[] = "Orvane Telnet Remote Console\r\n\r\nEnter Password:";
+   client->output.push(greeting, sizeof(greeting));   // with its NUL
+   client->output.flush(fd);
+   std::lock_guard<std::recursive_mutex> lock(mClientLock);
+   client->nextClient = mClientList;
+   mClientList = client;
+}
+
 void TelnetConsole::process()
 {
    if (mAcceptSocket != -1)
@@ -294,16 +308,7 @@ void TelnetConsole::process()
       if (fd != -1)
       {
          Con::printMessage("Telnet connection from %i.%i.%i.%i", addr[0], addr[1], addr[2], addr[3]);
-         TelnetClient* client = new TelnetClient;
-         client->socket = fd;
-         client->curPos = 0;
-         client->state = JustConnected;
-         static const char greeting[] = "Orvane Telnet Remote Console\r\n\r\nEnter Password:";
-         client->output.push(greeting, sizeof(greeting));   // with its NUL
-         client->output.flush(fd);
-         std::lock_guard<std::recursive_mutex> lock(mClientLock);
-         client->nextClient = mClientList;
-         mClientList = client;
+         adoptClient(fd);
       }
    }
 

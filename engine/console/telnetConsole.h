@@ -112,6 +112,9 @@ public:
    void setTelnetParameters(S32 port, const char* telnetPassword, const char* listenPassword,
                             bool remoteEcho);
    void process();
+   /// Takes a connected socket as a new client, as if it had just been accepted (greeted,
+   /// then served by the next poll; the fuzz target feeds the console through it).
+   void adoptClient(int fd);
    /// Output listener: sends the line (with its NUL) and "\r\n" to connected clients.
    void processConsoleLine(const char* line);
 

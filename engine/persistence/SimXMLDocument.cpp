@@ -138,7 +138,11 @@ static bool parseChecked(TiXmlDocument *doc, const char *text)
       Con::printError("SimXMLDocument - refused: elements nested deeper than %u.", MaxElementDepth);
       return false;
    }
-   doc->Parse(text);
+   // The parser may step a few bytes past the end of the text (a multi-byte character or an
+   // entity cut short by the end): it gets the text followed by a run of NUL bytes.
+   std::string padded(text);
+   padded.append(8, '\0');
+   doc->Parse(padded.c_str());
    return !doc->Error();
 }
 
