@@ -8,22 +8,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "console/console.h"
-#include "console/simBase.h"
+#include "quietEngine.h"
 #include "console/telnetDebugger.h"
-#include "core/stringTable.h"
-
-static void quiet(U32, const char*) {}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-   if (!StringTable)
-      StringTable::create();
-   Con::startUp();
-   Sim::startUp();
-   Con::setLogMode(0);
-   Con::setBoolVariable("$Con::logBufferEnabled", false);
-   Con::addOutputListener(quiet);
+   startQuietEngine(true);
    TelnetDebugger::createGlobal();
    TelDebugger->setDebugParameters(0, "pw", false);   // no listener: the client is handed in
    return 0;

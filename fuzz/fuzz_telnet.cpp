@@ -4,20 +4,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "console/console.h"
+#include "quietEngine.h"
 #include "console/telnetConsole.h"
-#include "core/stringTable.h"
-
-static void quiet(U32, const char*) {}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-   if (!StringTable)
-      StringTable::create();
-   Con::startUp();
-   Con::setLogMode(0);
-   Con::setBoolVariable("$Con::logBufferEnabled", false);
-   Con::addOutputListener(quiet);
+   startQuietEngine(false);
    TelnetConsole::createGlobal();
    return 0;
 }

@@ -5,23 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/simBase.h"
+#include "quietEngine.h"
 #include "core/memStream.h"
-#include "core/stringTable.h"
 #include "persistence/SimXMLDocument.h"
-
-static void quiet(U32, const char*) {}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-   if (!StringTable)
-      StringTable::create();
-   Con::startUp();
-   Sim::startUp();
-   Con::setLogMode(0);
-   Con::setBoolVariable("$Con::logBufferEnabled", false);
-   Con::addOutputListener(quiet);
+   startQuietEngine(true);
    return 0;
 }
 
