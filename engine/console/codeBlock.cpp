@@ -295,7 +295,7 @@ bool CodeBlock::compile(const char* codeFileName, StringTableEntry fileName, con
    if (!compileImage(fileName, script, image))
    {
       // A compiled file left from before must not run in place of the changed source.
-      if (Platform::isFile(codeFileName))
+      if (Platform::isFile(codeFileName) && checkWriteTarget(codeFileName, "compile"))
          Platform::fileDelete(codeFileName);
       return false;
    }

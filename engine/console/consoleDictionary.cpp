@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/resManager.h"
 #include "console/compiler.h"
 #include "console/consoleTypes.h"
 #include "console/stringStack.h"
@@ -370,6 +371,8 @@ void VariableDictionary::exportVariables(const char* varString, const char* file
    FILE* f = nullptr;
    if (fileName)
    {
+      if (!checkWriteTarget(fileName, "export"))
+         return;
       f = fopen(fileName, append ? "ab" : "wb");
       if (!f)
       {

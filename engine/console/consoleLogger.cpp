@@ -1,5 +1,6 @@
 // Console loggers: each copies lines of its level and above into its own file.
 #include "console/consoleLogger.h"
+#include "core/resManager.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "core/stringTable.h"
@@ -83,7 +84,7 @@ bool ConsoleLogger::attach()
       Con::printError("ConsoleLogger failed to attach: no filename supplied.");
       return false;
    }
-   if (mAttached)
+   if (mAttached || !checkWriteTarget(mFilename, "ConsoleLogger"))
       return false;
    if (!mStream.open(mFilename, mAppend ? FileStream::WriteAppend : FileStream::Write))
    {

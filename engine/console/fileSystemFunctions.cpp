@@ -94,18 +94,21 @@ bool readKnownFile(const char *path, std::vector<char> &out)
       Stream *s = gResourceManager->openStream(path);
       if (!s)
          return false;
-      U32 size = s->getStreamSize();
-      out.resize(size);
-      bool ok = size == 0 || s->read(size, out.data());
+      bool ok = readStreamToEnd(s, out, "exec", path);
       gResourceManager->closeStream(s);
-      if (!ok)
-         out.clear();
+      if (ok)
+         out.pop_back();   // the NUL
       return ok;
    }
    File f;
    if (f.open(path, File::Read) != File::Ok)
       return false;
    U32 size = f.getSize();
+   if (size > MaxWholeFileRead)
+   {
+      Con::printError("exec - '%s' is too large (%u bytes).", path, size);
+      return false;
+   }
    out.resize(size);
    U32 got = 0;
    if (size)
@@ -212,16 +215,6 @@ S32 countMatches(const char *pattern, bool multi)
 bool expandArg(char *buffer, U32 size, const char *name)
 {
    return Con::expandScriptPath(buffer, size, name) && buffer[0];
-}
-
-bool isUnder(const char *path, const char *folder)
-{
-   if (!folder || !*folder)
-      return false;
-   size_t n = strlen(folder);
-   while (n > 1 && folder[n - 1] == '/')
-      n--;
-   return strncmp(path, folder, n) == 0 && path[n] == '/' && path[n + 1];
 }
 
 const char *returnText(const char *s, size_t n)
@@ -337,25 +330,25 @@ ConsoleFunction(fileSize, S32, 2, 2, "(string fileName)"
 ConsoleFunction(fileDelete, bool, 2, 2, "(string path)"
                 " Deletes a file below the game's folder or the preferences folder.")
 {
-   char name[1024], full[1024];
+   char name[1024];
    if (!expandArg(name, sizeof(name), argv[1]))
       return false;
-   Platform::makeFullPath(name, full, sizeof(full));
-   // Scripts may delete only their own files: plain files below the main script folder
-   // or the preferences folder, never a folder.
-   if (!isUnder(full, Platform::getMainScriptDirectory()) && !isUnder(full, getPrefsPath(nullptr)))
+   // Scripts may delete only their own files: plain files that really lie (links and ".."
+   // resolved) below the game's folder or the preferences folder, never a folder.
+   const std::string full = Platform::resolveRealPath(name);
+   if (full.empty() || !gResourceManager || !gResourceManager->isInsideWriteableFolders(full.c_str()))
    {
       Con::printError("fileDelete - refused: '%s' is outside the game and preferences folders", argv[1]);
       return false;
    }
-   if (Platform::isDirectory(full))
+   if (Platform::isDirectory(full.c_str()))
    {
       Con::printError("fileDelete - refused: '%s' is a folder", argv[1]);
       return false;
    }
-   if (!Platform::isFile(full))
+   if (!Platform::isFile(full.c_str()))
       return false;
-   return Platform::fileDelete(full);
+   return Platform::fileDelete(full.c_str());
 }
 
 ConsoleFunction(fileExt, const char *, 2, 2, "(string fileName)"

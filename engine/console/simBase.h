@@ -389,6 +389,13 @@ public:
    virtual void removeMember(SimObject *obj);
    virtual void appendOrMoveToEnd(SimObject *obj);
    virtual void removeLast();
+   /// Adds an object that the stream loader has just made: it cannot be a member yet, so
+   /// nothing walks the list to check (loading a set stays linear in its size).
+   virtual void addRestoredMember(SimObject *obj);
+#ifdef ORVANE_TEST_SEAMS
+   /// Test builds: list entries visited by membership searches of every set, so far.
+   static U64 smMemberSearchSteps;
+#endif
 
    // Short forms.
    void removeObject(SimObject *obj) { removeMember(obj); }
@@ -438,6 +445,7 @@ public:
    SimObject *findChildByPath(const char *path) override;
    void addObject(SimObject *obj) override;
    void removeMember(SimObject *obj) override;
+   void addRestoredMember(SimObject *obj) override { addObject(obj); }
 
    void addObject(SimObject *obj, const char *name);
    SimObject *findObject(const char *internedName);

@@ -762,7 +762,11 @@ void SimObject::dumpToConsole()
       {
          for (S32 j = 0; j < f->elementCount; j++)
          {
-            const char *text = Con::getTypedValue(f->type, (char *)this + f->offset, j, f->table, f->flag);
+            // The type's own reading: a never-set text field is null and not listed.
+            ConsoleBaseType *type = ConsoleBaseType::typeForId(f->type);
+            const char *text = type ? type->getData((U8 *)this + f->offset + (dsize_t)j * type->getTypeSize(),
+                                                    f->table, f->flag)
+                                    : nullptr;
             if (!text)
                continue;
             std::string copy(text);

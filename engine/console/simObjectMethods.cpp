@@ -1,5 +1,6 @@
 // Saving an object's script text into a file, and SimObject's script methods.
 #include "console/simBase.h"
+#include "core/resManager.h"
 #include "console/console.h"
 #include "console/consoleInternal.h"
 #include "console/consoleTypes.h"
@@ -56,6 +57,8 @@ bool SimObject::saveToFile(const char *fileName, bool selectedOnly)
    static const char *endMarker = "//--- OBJECT WRITE END ---";
    std::vector<std::string> old = readLines(fileName);
 
+   if (!checkWriteTarget(fileName, "save"))
+      return false;
    Platform::createPath(fileName);
    FileStream stream;
    if (!stream.open(fileName, FileStream::Write))

@@ -10,6 +10,7 @@
 #include "console/simBase.h"
 #include "console/console.h"
 #include "core/fileStream.h"
+#include "core/resManager.h"
 #include "core/stream.h"
 #include "core/stringTable.h"
 
@@ -213,7 +214,7 @@ bool SimSet::readBinary(Stream &stream)
          return false;
       }
       restored.push_back(member);
-      addObject(member);
+      addRestoredMember(member);
    }
    return true;
 }
@@ -277,7 +278,8 @@ bool Sim::saveObjectToFile(SimObject *obj, const char *fileName)
    if (!obj || !fileName || !*fileName)
       return false;
    FileStream stream;
-   if (!stream.open(fileName, FileStream::Write))
+   if (gResourceManager ? !gResourceManager->openForWriting(&stream, fileName)
+                        : !stream.open(fileName, FileStream::Write))
       return false;
    bool ok = writeObjectStream(obj, stream);
    stream.close();

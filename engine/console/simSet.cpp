@@ -24,6 +24,38 @@ SimSet::~SimSet()
    mObjectList.clear();
 }
 
+#ifdef ORVANE_TEST_SEAMS
+U64 SimSet::smMemberSearchSteps = 0;
+#define COUNT_MEMBER_STEP() (SimSet::smMemberSearchSteps++)
+#else
+#define COUNT_MEMBER_STEP() ((void)0)
+#endif
+
+/// The place of obj in the list, searched from the start.
+static SimSet::ObjectList::iterator findFromStart(SimSet::ObjectList &list, SimObject *obj)
+{
+   for (auto it = list.begin(); it != list.end(); ++it)
+   {
+      COUNT_MEMBER_STEP();
+      if (*it == obj)
+         return it;
+   }
+   return list.end();
+}
+
+/// The place of obj in the list, searched from the end: the newest objects (those a loader
+/// just made and moves from the root group) are found at once.
+static SimSet::ObjectList::iterator findFromEnd(SimSet::ObjectList &list, SimObject *obj)
+{
+   for (size_t i = list.size(); i > 0; i--)
+   {
+      COUNT_MEMBER_STEP();
+      if (list[i - 1] == obj)
+         return list.begin() + (i - 1);
+   }
+   return list.end();
+}
+
 SimObject *SimSet::at(S32 index) const
 {
    if (index < 0 || index >= (S32)mObjectList.size())
@@ -34,7 +66,7 @@ SimObject *SimSet::at(S32 index) const
 bool SimSet::isMember(SimObject *obj)
 {
    SetLock lock(mMutex);
-   return std::find(mObjectList.begin(), mObjectList.end(), obj) != mObjectList.end();
+   return findFromStart(mObjectList, obj) != mObjectList.end();
 }
 
 SimSet::ObjectList SimSet::snapshot()
@@ -54,8 +86,19 @@ void SimSet::addObject(SimObject *obj)
    }
    {
       SetLock lock(mMutex);
-      if (std::find(mObjectList.begin(), mObjectList.end(), obj) == mObjectList.end())
+      if (findFromStart(mObjectList, obj) == mObjectList.end())
          mObjectList.push_back(obj);
+   }
+   watchDeletionOf(obj);
+}
+
+void SimSet::addRestoredMember(SimObject *obj)
+{
+   if (!obj || obj == this)
+      return;
+   {
+      SetLock lock(mMutex);
+      mObjectList.push_back(obj);
    }
    watchDeletionOf(obj);
 }
@@ -64,7 +107,7 @@ void SimSet::removeMember(SimObject *obj)
 {
    {
       SetLock lock(mMutex);
-      auto it = std::find(mObjectList.begin(), mObjectList.end(), obj);
+      auto it = findFromEnd(mObjectList, obj);
       if (it == mObjectList.end())
          return;
       mObjectList.erase(it);
@@ -78,7 +121,7 @@ void SimSet::appendOrMoveToEnd(SimObject *obj)
       return;
    {
       SetLock lock(mMutex);
-      auto it = std::find(mObjectList.begin(), mObjectList.end(), obj);
+      auto it = findFromStart(mObjectList, obj);
       if (it != mObjectList.end())
          mObjectList.erase(it);
       mObjectList.push_back(obj);
@@ -119,7 +162,12 @@ void SimSet::removeAll()
 
 void SimSet::onWatchedObjectDeleted(SimObject *object)
 {
-   removeMember(object);
+   // The deleting object has already dropped both ends of the watch (looking for them
+   // again would walk every member's entry): only the list changes.
+   SetLock lock(mMutex);
+   auto it = findFromEnd(mObjectList, object);
+   if (it != mObjectList.end())
+      mObjectList.erase(it);
 }
 
 static void sortById(SimSet::ObjectList &list)
@@ -351,7 +399,7 @@ void SimGroup::removeMember(SimObject *obj)
       return;  // the callback moved it already
    SetLock lock(mMutex);
    mNameDictionary.remove(obj);
-   auto it = std::find(mObjectList.begin(), mObjectList.end(), obj);
+   auto it = findFromEnd(mObjectList, obj);
    if (it != mObjectList.end())
       mObjectList.erase(it);
    obj->mGroup = nullptr;

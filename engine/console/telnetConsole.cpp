@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -17,10 +18,7 @@ TelnetConsole* TelConsole = nullptr;
 
 namespace TelnetSocket
 {
-   // How long a send waits for a peer that does not read before giving up on it.
-   static const int SendWaitMs = 5000;
-
-   int openListener(S32 port)
+   int openListener(S32 port, bool loopbackByDefault)
    {
       if (port <= 0 || port > 65535)
          return -1;
@@ -28,7 +26,7 @@ namespace TelnetSocket
       std::memset(&addr, 0, sizeof(addr));
       addr.sin_family = AF_INET;
       addr.sin_port = htons(U16(port));
-      addr.sin_addr.s_addr = htonl(INADDR_ANY);
+      addr.sin_addr.s_addr = htonl(loopbackByDefault ? INADDR_LOOPBACK : INADDR_ANY);
       const char* bindAddress = Con::getGlobalVariable("$Pref::Net::BindAddress");
       if (bindAddress && bindAddress[0])
       {
@@ -73,32 +71,27 @@ namespace TelnetSocket
       return fd;
    }
 
-   bool sendAll(int fd, const void* data, U32 size)
+   S32 sendSome(int fd, const void* data, U32 size)
    {
       if (fd < 0)
-         return false;
+         return -1;
       const char* p = static_cast<const char*>(data);
-      while (size)
+      U32 done = 0;
+      while (done < size)
       {
-         ssize_t n = send(fd, p, size, MSG_NOSIGNAL);
+         ssize_t n = send(fd, p + done, size - done, MSG_NOSIGNAL | MSG_DONTWAIT);
          if (n > 0)
          {
-            p += n;
-            size -= U32(n);
+            done += U32(n);
             continue;
          }
          if (n < 0 && errno == EINTR)
             continue;
          if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-         {
-            pollfd pfd = { fd, POLLOUT, 0 };
-            if (::poll(&pfd, 1, SendWaitMs) <= 0)
-               return false;
-            continue;
-         }
-         return false;
+            break;
+         return -1;
       }
-      return true;
+      return S32(done);
    }
 
    S32 receive(int fd, void* buffer, U32 size)
@@ -122,6 +115,92 @@ namespace TelnetSocket
          close(fd);
       fd = -1;
    }
+}
+
+// ---- waits, queues and password tries -----------------------------------------------------
+
+U32 remoteWaitMs(U32 ms)
+{
+#ifdef ORVANE_TEST_SEAMS
+   const F32 scale = Con::getFloatVariable("$TestSeam::RemoteWaitScale", 1.0f);
+   if (scale > 0.0f && scale < 1.0f)
+      return U32(F32(ms) * scale);
+#endif
+   return ms;
+}
+
+void OutputQueue::push(const char* data, U32 size)
+{
+   if (mOverflowed)
+      return;
+   if (mSent == mData.size())
+   {
+      mData.clear();
+      mSent = 0;
+   }
+   mData.append(data, size);
+   if (mData.size() - mSent > Cap)
+   {
+      mOverflowed = true;
+      mData.clear();
+      mSent = 0;
+   }
+}
+
+bool OutputQueue::flush(int fd)
+{
+   if (mOverflowed)
+      return false;
+   if (mSent < mData.size())
+   {
+      S32 n = TelnetSocket::sendSome(fd, mData.data() + mSent, U32(mData.size() - mSent));
+      if (n < 0)
+         return false;
+      mSent += size_t(n);
+   }
+   if (mSent == mData.size())
+   {
+      mData.clear();
+      mSent = 0;
+   }
+   else if (mSent > Cap)
+   {
+      mData.erase(0, mSent);   // keep the front of the buffer from growing forever
+      mSent = 0;
+   }
+   return true;
+}
+
+void OutputQueue::clear()
+{
+   mData.clear();
+   mSent = 0;
+   mOverflowed = false;
+}
+
+U32 PasswordGuard::remainingWait(U32 address, U32 now) const
+{
+   auto it = mEntries.find(address);
+   if (it == mEntries.end())
+      return 0;
+   const U32 passed = now - it->second.since;
+   return passed < it->second.wait ? it->second.wait - passed : 0;
+}
+
+U32 PasswordGuard::recordFailure(U32 address, U32 now)
+{
+   // Addresses whose last wait ended long ago are forgotten, so the table stays small.
+   if (mEntries.size() > 4096)
+      for (auto it = mEntries.begin(); it != mEntries.end();)
+         it = now - it->second.since > it->second.wait + remoteWaitMs(60000) ? mEntries.erase(it) : std::next(it);
+   Entry& e = mEntries[address];
+   e.failures++;
+   U32 wait = remoteWaitMs(1000);
+   for (U32 i = 1; i < e.failures && wait < remoteWaitMs(60000); i++)
+      wait *= 2;
+   e.wait = wait < remoteWaitMs(60000) ? wait : remoteWaitMs(60000);
+   e.since = now;
+   return e.wait;
 }
 
 // ---- the console --------------------------------------------------------------------------
@@ -198,10 +277,26 @@ void TelnetConsole::processConsoleLine(const char* line)
    {
       if (walk->state == FullAccessConnected || walk->state == ReadOnlyConnected)
       {
-         TelnetSocket::sendAll(walk->socket, line, U32(std::strlen(line) + 1));
-         TelnetSocket::sendAll(walk->socket, "\r\n", 2);
+         walk->output.push(line, U32(std::strlen(line) + 1));
+         walk->output.push("\r\n", 2);
+         if (!walk->output.flush(walk->socket))
+            TelnetSocket::closeSocket(walk->socket);   // gone, or too far behind: removed at the next poll
       }
    }
+}
+
+void TelnetConsole::adoptClient(int fd)
+{
+   TelnetClient* client = new TelnetClient;
+   client->socket = fd;
+   client->curPos = 0;
+   client->state = JustConnected;
+   static const char greeting[] = "Orvane Telnet Remote Console\r\n\r\nEnter Password:";
+   client->output.push(greeting, sizeof(greeting));   // with its NUL
+   client->output.flush(fd);
+   std::lock_guard<std::recursive_mutex> lock(mClientLock);
+   client->nextClient = mClientList;
+   mClientList = client;
 }
 
 void TelnetConsole::process()
@@ -213,15 +308,7 @@ void TelnetConsole::process()
       if (fd != -1)
       {
          Con::printMessage("Telnet connection from %i.%i.%i.%i", addr[0], addr[1], addr[2], addr[3]);
-         TelnetClient* client = new TelnetClient;
-         client->socket = fd;
-         client->curPos = 0;
-         client->state = JustConnected;
-         static const char greeting[] = "Orvane Telnet Remote Console\r\n\r\nEnter Password:";
-         TelnetSocket::sendAll(fd, greeting, sizeof(greeting));   // with its NUL
-         std::lock_guard<std::recursive_mutex> lock(mClientLock);
-         client->nextClient = mClientList;
-         mClientList = client;
+         adoptClient(fd);
       }
    }
 

@@ -5,25 +5,74 @@
 #include "platform/types.h"
 
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 // Small POSIX socket helpers shared by the telnet console and the telnet debugger. Every
-// socket is non-blocking and close-on-exec; sends never raise SIGPIPE.
+// socket is non-blocking and close-on-exec; sends never raise SIGPIPE and never wait.
 namespace TelnetSocket
 {
    /// A listening TCP socket on the port (backlog 4, SO_REUSEADDR, non-blocking), bound to
-   /// $Pref::Net::BindAddress when that is set, else to every address; -1 on failure.
-   int openListener(S32 port);
+   /// $Pref::Net::BindAddress when that is set, else to every address (or, with
+   /// loopbackByDefault, to 127.0.0.1 only); -1 on failure.
+   int openListener(S32 port, bool loopbackByDefault = false);
    /// Accepts one pending connection (non-blocking); -1 when none. addr receives the four
    /// bytes of the peer's IPv4 address.
    int acceptOne(int listener, U8 addr[4]);
-   /// Sends every byte, waiting a bounded time while the peer's window is full; false when
-   /// the peer is gone or does not read.
-   bool sendAll(int fd, const void* data, U32 size);
+   /// Sends what the peer's window takes now, without waiting: the count sent (possibly 0),
+   /// or -1 when the peer is gone.
+   S32 sendSome(int fd, const void* data, U32 size);
    /// Receives up to size bytes: the count (0 when the peer closed), -1 when nothing is
    /// waiting, -2 on an error.
    S32 receive(int fd, void* buffer, U32 size);
    void closeSocket(int& fd);
 }
+
+/// The remote tools' waits in milliseconds. Test builds scale them by
+/// $TestSeam::RemoteWaitScale (when set above 0) so tests need not wait for real.
+U32 remoteWaitMs(U32 ms);
+
+/// What waits for a peer that reads slowly. Sends never block the game: the bytes the socket
+/// does not take at once stay queued, and a peer whose queue passes the cap is dropped by
+/// its owner.
+class OutputQueue
+{
+public:
+   enum { Cap = 1 << 20 };
+   /// Queues the bytes (nothing once the queue has overflowed).
+   void push(const char* data, U32 size);
+   /// Sends as much as the socket takes; false when the peer is gone or the queue overflowed.
+   bool flush(int fd);
+   bool overflowed() const { return mOverflowed; }
+   void clear();
+
+private:
+   std::string mData;
+   size_t mSent = 0;
+   bool mOverflowed = false;
+};
+
+/// Failed password tries by peer address: after a failure the address waits 1 s before it
+/// may try again, twice as long after each further failure, up to a minute. A success
+/// forgets the address.
+class PasswordGuard
+{
+public:
+   /// Milliseconds the address must still wait (0: it may try).
+   U32 remainingWait(U32 address, U32 now) const;
+   /// Records a failure and returns the wait it imposes.
+   U32 recordFailure(U32 address, U32 now);
+   void recordSuccess(U32 address) { mEntries.erase(address); }
+
+private:
+   struct Entry
+   {
+      U32 failures = 0;
+      U32 since = 0;   ///< when the wait began
+      U32 wait = 0;
+   };
+   std::unordered_map<U32, Entry> mEntries;
+};
 
 class TelnetConsole
 {
@@ -47,6 +96,7 @@ public:
       char curLine[LineBufferSize];
       S32 curPos = 0;
       S32 state = JustConnected;
+      OutputQueue output;
       TelnetClient* nextClient = nullptr;
    };
 
@@ -62,6 +112,9 @@ public:
    void setTelnetParameters(S32 port, const char* telnetPassword, const char* listenPassword,
                             bool remoteEcho);
    void process();
+   /// Takes a connected socket as a new client, as if it had just been accepted (greeted,
+   /// then served by the next poll; the fuzz target feeds the console through it).
+   void adoptClient(int fd);
    /// Output listener: sends the line (with its NUL) and "\r\n" to connected clients.
    void processConsoleLine(const char* line);
 

@@ -67,7 +67,7 @@ void TelnetDebugger::setDebugParameters(S32 port, const char* password, bool wai
    TelnetSocket::closeSocket(mAcceptSocket);
    mAcceptPort = port;
    if (port != 0 && port != -1)
-      mAcceptSocket = TelnetSocket::openListener(port);
+      mAcceptSocket = TelnetSocket::openListener(port, true);   // loopback unless a bind address is set
    std::strncpy(mDebuggerPassword, password ? password : "", PasswordLength);
    mDebuggerPassword[PasswordLength] = 0;
    mWaitForClient = waitForClient;
@@ -85,27 +85,63 @@ void TelnetDebugger::setDebugParameters(S32 port, const char* password, bool wai
    }
 }
 
+static void formatAddress(char out[16], U32 a)
+{
+   std::snprintf(out, 16, "%u.%u.%u.%u", (a >> 24) & 255, (a >> 16) & 255, (a >> 8) & 255, a & 255);
+}
+
+void TelnetDebugger::acceptClient()
+{
+   U8 addr[4];
+   int fd = TelnetSocket::acceptOne(mAcceptSocket, addr);
+   if (fd == -1)
+      return;
+   if (mDebugSocket != -1)
+   {
+      TelnetSocket::closeSocket(fd);   // one client at a time
+      return;
+   }
+   const U32 address = U32(addr[0]) << 24 | U32(addr[1]) << 16 | U32(addr[2]) << 8 | addr[3];
+   // An address that gave a wrong password waits before its next try: the password is not
+   // even read (so a right guess during the wait is worth nothing).
+   if (U32 wait = mGuard.remainingWait(address, Platform::getRealMilliseconds()))
+   {
+      char text[16];
+      formatAddress(text, address);
+      Con::printWarning("Debugger connection from %s refused: %u ms left to wait after a wrong password.", text, wait);
+      TelnetSocket::closeSocket(fd);
+      return;
+   }
+   Con::printMessage("Debugger connection from %i.%i.%i.%i", addr[0], addr[1], addr[2], addr[3]);
+   adoptClient(fd, address);
+}
+
+void TelnetDebugger::adoptClient(int fd, U32 address)
+{
+   std::lock_guard<std::recursive_mutex> lock(mSocketLock);
+   TelnetSocket::closeSocket(mDebugSocket);
+   mDebugSocket = fd;
+   mState = PasswordTry;
+   mCurPos = 0;
+   mDroppingLine = false;
+   mSendFailed = false;
+   mOutput.clear();
+   mPeerAddress = address;
+   mConnectedAt = Platform::getRealMilliseconds();
+}
+
 void TelnetDebugger::process()
 {
    if (mAcceptSocket != -1)
+      acceptClient();
+   // A client that does not give the password in time gives up the only place.
+   if (mDebugSocket != -1 && mState == PasswordTry &&
+       Platform::getRealMilliseconds() - mConnectedAt >= remoteWaitMs(30000))
    {
-      U8 addr[4];
-      int fd = TelnetSocket::acceptOne(mAcceptSocket, addr);
-      if (fd != -1)
-      {
-         if (mDebugSocket == -1)
-         {
-            Con::printMessage("Debugger connection from %i.%i.%i.%i", addr[0], addr[1], addr[2], addr[3]);
-            std::lock_guard<std::recursive_mutex> lock(mSocketLock);
-            mDebugSocket = fd;
-            mState = PasswordTry;
-            mCurPos = 0;
-            mDroppingLine = false;
-            mSendFailed = false;
-         }
-         else
-            TelnetSocket::closeSocket(fd);   // one client at a time
-      }
+      char text[16];
+      formatAddress(text, mPeerAddress);
+      Con::printWarning("Debugger client %s dropped: no password within 30 seconds.", text);
+      disconnect();
    }
    if (mDebugSocket != -1)
       checkSocket();
@@ -127,6 +163,8 @@ void TelnetDebugger::disconnect()
    mCurPos = 0;
    mDroppingLine = false;
    mSendFailed = false;
+   std::lock_guard<std::recursive_mutex> lock(mSocketLock);
+   mOutput.clear();
 }
 
 void TelnetDebugger::send(const char* text)
@@ -134,8 +172,11 @@ void TelnetDebugger::send(const char* text)
    std::lock_guard<std::recursive_mutex> lock(mSocketLock);
    if (mDebugSocket == -1 || mSendFailed)
       return;
-   if (!TelnetSocket::sendAll(mDebugSocket, text, U32(std::strlen(text))))
-      mSendFailed = true;   // the client goes at the next read
+   // Never waits: what the client does not take now stays queued; a client gone or too far
+   // behind goes at the next read.
+   mOutput.push(text, U32(std::strlen(text)));
+   if (!mOutput.flush(mDebugSocket))
+      mSendFailed = true;
 }
 
 void TelnetDebugger::sendf(const char* fmt, ...)
@@ -178,6 +219,17 @@ void TelnetDebugger::processConsoleLine(const char* line)
 
 void TelnetDebugger::checkSocket()
 {
+   {
+      std::lock_guard<std::recursive_mutex> lock(mSocketLock);
+      if (mDebugSocket != -1 && !mSendFailed && !mOutput.flush(mDebugSocket))
+         mSendFailed = true;
+   }
+   if (mSendFailed && mOutput.overflowed())
+   {
+      char text[16];
+      formatAddress(text, mPeerAddress);
+      Con::printWarning("Debugger client %s dropped: it does not read what it is sent.", text);
+   }
    processLineBuffer();
    if (mDebugSocket == -1)
       return;
@@ -284,12 +336,17 @@ void TelnetDebugger::processCommand(char* line, U32 length)
    {
       if (checkPassword(line, textLength))
       {
+         mGuard.recordSuccess(mPeerAddress);
          send("PASS Connected.\r\n");
          mState = mWaitForClient ? Initialize : Connected;
       }
       else
       {
          send("PASS WrongPassword.\r\n");
+         const U32 wait = mGuard.recordFailure(mPeerAddress, Platform::getRealMilliseconds());
+         char text[16];
+         formatAddress(text, mPeerAddress);
+         Con::printWarning("Debugger: wrong password from %s; its next try waits %u ms.", text, wait);
          disconnect();
       }
       return;

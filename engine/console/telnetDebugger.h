@@ -5,6 +5,7 @@
 // execution stops. The interpreter calls the hooks below; while stopped, the debugger runs
 // its own wait loop inside the interpreter.
 #include "platform/types.h"
+#include "console/telnetConsole.h"
 
 #include <mutex>
 
@@ -67,6 +68,10 @@ public:
    /// Output listener: "COUT " + line + "\r\n" to an authenticated client.
    void processConsoleLine(const char* line);
 
+   /// Takes a connected socket as the client, as if it had just been accepted from the
+   /// address (the fuzz targets feed the line parser through it).
+   void adoptClient(int fd, U32 address);
+
 private:
    void send(const char* text);
    void sendf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
@@ -74,6 +79,7 @@ private:
    void processLineBuffer();
    void processCommand(char* line, U32 length);
    bool checkPassword(const char* line, U32 length) const;
+   void acceptClient();
 
    void addBreakpoint(const char* fileName, S32 line, bool clear, S32 passCount, const char* condition);
    void removeBreakpoint(const char* fileName, S32 line);
@@ -108,7 +114,12 @@ private:
    char mLineBuffer[MaxCommandSize];
    U32 mCurPos = 0;
    bool mDroppingLine = false;    ///< the rest of an over-long line is being discarded
-   bool mSendFailed = false;
+   bool mSendFailed = false;      ///< the client is gone or too far behind: dropped at the next read
+
+   OutputQueue mOutput;           ///< replies and console lines the client has not taken yet
+   U32 mPeerAddress = 0;          ///< the client's IPv4 address
+   U32 mConnectedAt = 0;          ///< when the client connected (real milliseconds)
+   PasswordGuard mGuard;
 
    Breakpoint* mBreakpoints = nullptr;
    bool mBreakOnNextStatement = false;   ///< step-all: every breakable line has a break

@@ -28,7 +28,7 @@ const char* prefsFormOf(const char* expanded)
 }
 } // namespace
 
-FileObject::FileObject() : mFileBuffer(nullptr), mBufferSize(0), mCurPos(0) {}
+FileObject::FileObject() : mBufferSize(0), mCurPos(0) {}
 
 FileObject::~FileObject()
 {
@@ -38,8 +38,8 @@ FileObject::~FileObject()
 void FileObject::close()
 {
    mStream.close();
-   delete[] mFileBuffer;
-   mFileBuffer = nullptr;
+   mFileBuffer.clear();
+   mFileBuffer.shrink_to_fit();
    mBufferSize = mCurPos = 0;
 }
 
@@ -80,48 +80,45 @@ bool FileObject::openForRead(const char* fileName)
    Stream* s = gResourceManager->openEntryStream(entry);
    if (!s)
       return false;
-   bool ok = readStream(s);
+   bool ok = readStream(s, fileName);
    gResourceManager->closeStream(s);
    return ok;
 }
 
-bool FileObject::readStream(Stream* s)
+bool FileObject::readStream(Stream* s, const char* name)
 {
    close();
-   U32 size = s->getStreamSize();
-   mFileBuffer = new U8[size + 1];
-   if (size != 0 && !s->read(size, mFileBuffer))
+   if (!readStreamToEnd(s, mFileBuffer, "FileObject::openForRead", name))
    {
       close();
       return false;
    }
-   mFileBuffer[size] = 0;
-   mBufferSize = size;
+   mBufferSize = U32(mFileBuffer.size() - 1);
    mCurPos = 0;
    return true;
 }
 
 const U8* FileObject::readLine()
 {
-   if (!mFileBuffer)
+   if (mFileBuffer.empty())
       return (const U8*)"";
    U32 start = mCurPos;
    while (mCurPos < mBufferSize && mFileBuffer[mCurPos] != '\r' && mFileBuffer[mCurPos] != '\n')
       mCurPos++;
    if (mCurPos < mBufferSize)
    {
-      U8 c = mFileBuffer[mCurPos];
+      char c = mFileBuffer[mCurPos];
       mFileBuffer[mCurPos++] = 0;
       if (c == '\r' && mCurPos < mBufferSize && mFileBuffer[mCurPos] == '\n')
          mFileBuffer[mCurPos++] = 0;
    }
-   return mFileBuffer + start;
+   return (const U8*)mFileBuffer.data() + start;
 }
 
 void FileObject::peekLine(char* line, U32 size)
 {
    line[0] = 0;
-   if (!mFileBuffer || size == 0)
+   if (mFileBuffer.empty() || size == 0)
       return;
    U32 i = 0, pos = mCurPos;
    while (pos < mBufferSize && mFileBuffer[pos] != '\r' && mFileBuffer[pos] != '\n' && mFileBuffer[pos] && i + 1 < size)

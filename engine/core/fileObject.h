@@ -4,6 +4,8 @@
 #include "console/simBase.h"
 #include "core/fileStream.h"
 
+#include <vector>
+
 class FileObject : public SimObject
 {
    typedef SimObject Parent;
@@ -16,7 +18,7 @@ public:
    bool readMemory(const char* fileName);
    bool openForRead(const char* fileName);
    /// Takes the whole stream as the text that readLine walks (openForRead's second half).
-   bool readStream(Stream* stream);
+   bool readStream(Stream* stream, const char* name = "<stream>");
    bool openForWrite(const char* fileName, bool append = false);
    const U8* readLine();
    /// A copy of the next line, at most 511 characters, without moving.
@@ -27,7 +29,7 @@ public:
    void close();
 
 private:
-   U8* mFileBuffer;
+   std::vector<char> mFileBuffer;   ///< the whole file and a NUL; empty when none is open
    U32 mBufferSize;
    U32 mCurPos;
    FileStream mStream;

@@ -69,17 +69,6 @@ bool hasExtension(const char* name, const char* ext)
    return dot && strcasecmp(dot, ext) == 0;
 }
 
-/// True when path equals folder or lies below it (case-insensitive, on folder boundaries).
-bool isUnderFolder(const std::string& path, std::string folder)
-{
-   while (folder.size() > 1 && folder.back() == '/')
-      folder.pop_back();
-   if (folder.empty())
-      return false;
-   if (path.size() < folder.size() || strncasecmp(path.c_str(), folder.c_str(), folder.size()) != 0)
-      return false;
-   return path.size() == folder.size() || path[folder.size()] == '/' || folder == "/";
-}
 } // namespace
 
 // === entries =================================================================================
@@ -831,43 +820,76 @@ bool ResourceManager::isWriteableFileName(const char* fileName)
    const char* slash = strrchr(fileName, '/');
    if (slash && !strchr(slash + 1, '.'))
       return false;
-   // Full, normalised paths compared on folder boundaries: "/game-other" is not inside
-   // "/game", and "/game/../etc" is not inside it either.
-   std::string full = fullPathOf(fileName);
+   return isInsideWriteableFolders(fileName);
+}
+
+bool ResourceManager::isInsideWriteableFolders(const char* fileName)
+{
+   if (!fileName || !*fileName || mUsingVFS)
+      return false;
+   if (mWriteablePath.empty())
+      return true;
+   // Compared as the system will resolve them, on folder boundaries: "/game-other" is not
+   // inside "/game", nor is "/game/../etc" or a link inside the game that leads elsewhere.
+   const std::string real = Platform::resolveRealPath(fileName);
+   if (real.empty())
+      return false;
+   auto inside = [&real](const char* folder) {
+      std::string root = Platform::resolveRealPath(folder);
+      if (root.empty())
+         return false;
+      if (root == "/")
+         return true;
+      return real.compare(0, root.size(), root) == 0 && (real.size() == root.size() || real[root.size()] == '/');
+   };
    size_t pos = 0;
    while (pos <= mWriteablePath.size())
    {
       size_t end = mWriteablePath.find(';', pos);
       if (end == std::string::npos)
          end = mWriteablePath.size();
-      if (end > pos)
-      {
-         std::string folder = fullPathOf(mWriteablePath.substr(pos, end - pos).c_str());
-         if (isUnderFolder(full, folder))
-            return true;
-      }
+      if (end > pos && inside(mWriteablePath.substr(pos, end - pos).c_str()))
+         return true;
       pos = end + 1;
    }
    const char* prefs = getPrefsPath(nullptr);
-   return prefs && *prefs && isUnderFolder(full, fullPathOf(prefs));
+   return prefs && *prefs && inside(prefs);
+}
+
+std::string ResourceManager::resolveWriteTarget(const char* fileName)
+{
+   std::string full = fullPathOf(fileName);
+   // The spelling on disk when the file exists in another case, then where that really
+   // lands, which must still be a writeable place.
+   if (StringTableEntry disk = Platform::resolvePathCase(full.c_str()))
+      full = disk;
+   std::string real = Platform::resolveRealPath(full.c_str());
+   if (real.empty() || !isInsideWriteableFolders(real.c_str()))
+      return std::string();
+   return real;
+}
+
+bool checkWriteTarget(const char* path, const char* function)
+{
+   if (!gResourceManager || gResourceManager->isInsideWriteableFolders(path))
+      return true;
+   Con::printError("%s - refused: %s", function, path ? path : "");
+   return false;
 }
 
 bool ResourceManager::openForWriting(FileStream* stream, const char* fileName, U32 accessMode)
 {
-   if (!stream || !fileName || !isWriteableFileName(fileName))
+   if (!stream || !fileName || !strpbrk(fileName, "/\\") || !isWriteableFileName(fileName))
       return false;
-   std::string full = fullPathOf(fileName);
-   if (full.find('/') == std::string::npos)
+   const std::string real = resolveWriteTarget(fileName);
+   if (real.empty())
       return false;
-   // Write to the spelling on disk when the file exists in another case.
-   if (StringTableEntry disk = Platform::resolvePathCase(full.c_str()))
-      full = disk;
-   if (!Platform::createPath(full.c_str()))
+   if (!Platform::createPath(real.c_str()))
       return false;
-   if (!stream->open(full.c_str(), FileStream::AccessMode(accessMode)))
+   if (!stream->open(real.c_str(), FileStream::AccessMode(accessMode)))
       return false;
    StringTableEntry p, n;
-   splitPath(full.c_str(), &p, &n);
+   splitPath(fullPathOf(fileName).c_str(), &p, &n);
    ResourceObject* e = mDictionary.find(p, n, nullptr, nullptr);
    if (!e)
       e = createResource(p, n);
@@ -875,7 +897,7 @@ bool ResourceManager::openForWriting(FileStream* stream, const char* fileName, U
    mDictionary.pushBehind(e, ResourceObject::File);
    e->fileOffset = 0;
    e->fileSize = e->compressedFileSize = 0;
-   e->diskPath = internExact(full.c_str());
+   e->diskPath = internExact(real.c_str());
    return true;
 }
 

@@ -177,8 +177,16 @@ public:
 
    /// Opens a file for writing when the path may be written: folders are created and the
    /// entry becomes a plain file.
+   /// The path must contain a '/' and pass isWriteableFileName.
    bool openForWriting(FileStream* stream, const char* fileName, U32 accessMode = 1);
+   /// A name with an extension that lands inside the writeable folders.
    bool isWriteableFileName(const char* fileName);
+   /// Whether a write, create, rename or delete of the path really lands (symbolic links and
+   /// ".." resolved) inside one of the writeable folders or the preferences folder.
+   bool isInsideWriteableFolders(const char* fileName);
+   /// Where a write to the path lands (the spelling on disk, links and ".." resolved), or ""
+   /// when that is outside the writeable folders.
+   std::string resolveWriteTarget(const char* fileName);
    void setWriteablePath(const char* path);
 
    U32 getFileSize(const char* fileName);
@@ -237,3 +245,8 @@ private:
 typedef ResourceManager ResManager;
 /// The one resource manager (null before start-up and after shut-down).
 extern ResourceManager* gResourceManager;
+
+/// The gate of every write, create, rename and delete that scripts can cause: true when the
+/// resource manager lets the path be written (or when there is none, as in tool code);
+/// otherwise prints "<function> - refused: <path>" and returns false.
+bool checkWriteTarget(const char* path, const char* function);

@@ -1,5 +1,6 @@
 // Stream base: string forms, lines, colours and stream-to-stream copies.
 #include "core/stream.h"
+#include "console/console.h"
 #include <cstring>
 
 const char* Stream::getStatusString(Status s)
@@ -141,5 +142,41 @@ bool Stream::copyFrom(Stream* other)
       if (!writeBytes(piece, buf)) return false;
       remaining -= piece;
    }
+   return true;
+}
+
+bool readStreamToEnd(Stream* stream, std::vector<char>& out, const char* function, const char* name, U64 limit)
+{
+   out.clear();
+   if (!stream)
+      return false;
+   const U64 size = stream->getStreamSize();
+   const U64 pos = stream->getPosition();
+   const U64 declared = size > pos ? size - pos : 0;
+   if (declared > limit)
+   {
+      Con::printError("%s - '%s' is too large (%llu bytes).", function ? function : "read", name ? name : "",
+                      (unsigned long long)declared);
+      return false;
+   }
+   // Grows by doubling from a small start: the buffer is never far ahead of what arrived.
+   const U64 firstPiece = 64 * 1024;
+   U64 done = 0;
+   while (done < declared)
+   {
+      U64 piece = done < firstPiece ? firstPiece : done;
+      if (piece > declared - done)
+         piece = declared - done;
+      out.resize(size_t(done + piece + 1));
+      if (!stream->read(U32(piece), out.data() + done))
+      {
+         out.clear();
+         out.shrink_to_fit();
+         return false;
+      }
+      done += piece;
+   }
+   out.resize(size_t(done + 1));
+   out[size_t(done)] = 0;
    return true;
 }

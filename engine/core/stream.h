@@ -2,6 +2,7 @@
 // Byte streams: raw transfers through virtual operations plus typed little-endian values,
 // short (one length byte) and long (U32 length) strings, lines and colours.
 #include <type_traits>
+#include <vector>
 #include "platform/types.h"
 #include "core/stringTable.h"
 #include "core/color.h"
@@ -116,3 +117,16 @@ public:
 protected:
    Status m_streamStatus;
 };
+
+/// The largest whole file that scripts read into memory (script text, file objects,
+/// documents): 256 MB.
+static const U64 MaxWholeFileRead = U64(256) << 20;
+
+/// Reads the rest of the stream into out, followed by one NUL byte (so out.size() is the
+/// byte count + 1). The size the stream declares is only a hint: one
+/// past limit is refused at once with the console error "<function> - '<name>' is too large
+/// (<n> bytes)"; otherwise the buffer grows as bytes actually arrive, so a size claimed by a
+/// header costs nothing until the data is there. False (out emptied) when refused or when
+/// the data ends early or cannot be read.
+bool readStreamToEnd(Stream* stream, std::vector<char>& out, const char* function, const char* name,
+                     U64 limit = MaxWholeFileRead);

@@ -190,7 +190,16 @@ bool FileStreamObject::open(const char* fileName, FileStream::AccessMode mode)
       return false;
    }
    std::string target = path;
-   if (StringTableEntry disk = Platform::resolvePathCase(path))
+   if (mode != FileStream::Read)
+   {
+      target = gResourceManager->resolveWriteTarget(path);
+      if (target.empty())
+      {
+         Con::printError("FileStreamObject::open - refused: %s", fileName);
+         return false;
+      }
+   }
+   else if (StringTableEntry disk = Platform::resolvePathCase(path))
       target = disk;
    if (!mFileStream.open(target.c_str(), mode))
       return false;

@@ -1,6 +1,7 @@
 #pragma once
-// The engine's growable array. Capacity grows in steps of 16 elements (never doubling) and
-// shrinking the count keeps the storage. Elements of any type are handled correctly: trivially
+// The engine's growable array. Adding elements doubles the capacity when it runs out (in
+// multiples of 16 elements), so appending n elements copies O(n) in all; reserve asks for
+// exactly the next multiple of 16; shrinking the count keeps the storage. Elements of any type are handled correctly: trivially
 // copyable ones move as raw bytes, others are move-constructed and destroyed one by one.
 #include <cstring>
 #include <initializer_list>
@@ -66,14 +67,14 @@ public:
    const T* address() const { return mArray; }
 
    /// Grows the storage without changing the count.
-   void reserve(U32 n) { if (n > mArraySize) grow(n); }
+   void reserve(U32 n) { if (n > mArraySize) reallocate(roundUp(n)); }
    /// Sets the count: new elements are value-initialised, removed ones destroyed; the
    /// storage never shrinks.
    void setSize(U32 n)
    {
       if (n > mElementCount)
       {
-         reserve(n);
+         if (n > mArraySize) grow(n);
          for (U32 i = mElementCount; i < n; i++) new (&mArray[i]) T();
       }
       else
@@ -228,7 +229,13 @@ public:
 
 private:
    static U32 roundUp(U32 n) { return (n + (GrowStep - 1)) & ~U32(GrowStep - 1); }
-   void grow(U32 needed) { reallocate(roundUp(needed)); }
+   void grow(U32 needed)
+   {
+      U64 want = U64(mArraySize) * 2;
+      if (want < needed) want = needed;
+      const U64 largest = U64(0xFFFFFFFFu) & ~U64(GrowStep - 1);
+      reallocate(U32(want > largest ? (needed > largest ? needed : largest) : roundUp(U32(want))));
+   }
    void reallocate(U32 newCap)
    {
       T* fresh = static_cast<T*>(::operator new(sizeof(T) * size_t(newCap)));
@@ -250,7 +257,7 @@ private:
    void insertMove(U32 index, T&& v)
    {
       if (index > mElementCount) index = mElementCount;
-      reserve(mElementCount + 1);
+      if (mElementCount == mArraySize) grow(mElementCount + 1);
       if constexpr (std::is_trivially_copyable_v<T>)
       {
          std::memmove((void*)&mArray[index + 1], (const void*)&mArray[index], sizeof(T) * (mElementCount - index));

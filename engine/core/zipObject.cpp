@@ -33,7 +33,16 @@ bool ZipObject::openArchive(const char* fileName, Zip::ZipArchive::AccessMode mo
       return false;
    }
    std::string target = path;
-   if (StringTableEntry disk = Platform::resolvePathCase(path))
+   if (mode != Zip::ZipArchive::Read)
+   {
+      target = gResourceManager->resolveWriteTarget(path);
+      if (target.empty())
+      {
+         Con::printError("ZipObject::openArchive - refused: %s", fileName);
+         return false;
+      }
+   }
+   else if (StringTableEntry disk = Platform::resolvePathCase(path))
       target = disk;
    mZipArchive = new Zip::ZipArchive;
    if (!mZipArchive->openArchive(target.c_str(), mode))

@@ -9,6 +9,7 @@
 #include "console/telnetDebugger.h"
 #include "core/chunkFile.h"
 #include "core/fileStream.h"
+#include <vector>
 #include "core/frameAllocator.h"
 #include "core/iTickable.h"
 #include "core/resManager.h"
@@ -31,6 +32,7 @@
 #include "sim/netStringTable.h"
 #include "ts/tsShape.h"
 
+#include <vector>
 #include <cmath>
 #include <cstring>
 
@@ -166,16 +168,14 @@ bool runEntryScript(S32 argc, const char** argv)
       return false;
    }
 
-   const U32 size = str.getStreamSize();
-   char* script = new char[size + 1];
-   if (size && !str.readBytes(size, script))
+   std::vector<char> scriptText;
+   if (!readStreamToEnd(&str, scriptText, "main", scriptName))
    {
       Con::printError("Failed to read \"%s\".", scriptName);
-      delete[] script;
       return false;
    }
-   script[size] = 0;
    str.close();
+   const char* script = scriptText.data();
 
    // The entry script's folder becomes the main script folder and the current one.
    Platform::makeFullPath(scriptName, pathBuf, sizeof(pathBuf), Platform::getCurrentDirectory());
@@ -191,7 +191,6 @@ bool runEntryScript(S32 argc, const char** argv)
    }
 
    Con::evaluateScript(script, false, scriptName);
-   delete[] script;
    return true;
 }
 

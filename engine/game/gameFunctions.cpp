@@ -23,6 +23,8 @@ namespace
 ConsoleFunction(screenShot, void, 3, 3, "(string file, string format) Writes the window's contents to the file, as PNG or (format \"JPEG\") JPEG.")
 {
    FileStream fs;
+   if (!checkWriteTarget(argv[1], "screenShot"))
+      return;
    if (!fs.open(argv[1], FileStream::Write))
    {
       Con::printMessage("Failed to open file '%s'.", argv[1]);
@@ -44,7 +46,7 @@ ConsoleFunction(setNetPort, bool, 2, 2, "(int port) Opens the datagram port; tru
 
 ConsoleFunction(saveJournal, void, 2, 2, "(string filename) Records every event of this run into the journal file.")
 {
-   if (gGame)
+   if (gGame && checkWriteTarget(argv[1], "saveJournal"))
       gGame->startJournalRecording(argv[1]);
 }
 

@@ -14,9 +14,11 @@
 
 #include <tinyxml.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 IMPLEMENT_CONOBJECT(SimXMLDocument);
 
@@ -71,6 +73,79 @@ void SimXMLDocument::reset()
    m_CurrentAttribute = nullptr;
 }
 
+/// How deeply elements of a document may nest. The parser descends one call per element,
+/// so deeper documents are refused before it sees them (it survives far more, even under
+/// the sanitizers, so this leaves a wide margin).
+static const U32 MaxElementDepth = 1000;
+
+/// True when no element of the text nests deeper than MaxElementDepth. Comments, CDATA,
+/// declarations and quoted attribute values are skipped; the count errs on the deep side.
+static bool depthWithinLimit(const char *text)
+{
+   U32 depth = 0;
+   const char *p = text;
+   while ((p = std::strchr(p, '<')) != nullptr)
+   {
+      p++;
+      const char *skipTo = nullptr;
+      if (!std::strncmp(p, "!--", 3))
+         skipTo = "-->";
+      else if (!std::strncmp(p, "![CDATA[", 8))
+         skipTo = "]]>";
+      else if (*p == '?')
+         skipTo = "?>";
+      if (skipTo)
+      {
+         const char *end = std::strstr(p, skipTo);
+         if (!end)
+            return true;
+         p = end + std::strlen(skipTo);
+         continue;
+      }
+      const bool closing = *p == '/';
+      const bool declaration = *p == '!';
+      char quote = 0, last = 0;
+      for (; *p && (quote || *p != '>'); p++)
+      {
+         if (quote)
+            quote = *p == quote ? 0 : quote;
+         else if (*p == '"' || *p == '\'')
+            quote = *p;
+         else if (!std::isspace((unsigned char)*p))
+            last = *p;
+      }
+      if (closing)
+         depth = depth ? depth - 1 : 0;
+      else if (!declaration)
+      {
+         if (depth + 1 > MaxElementDepth)
+            return false;
+         if (last != '/')
+            depth++;
+      }
+      if (!*p)
+         break;
+   }
+   return true;
+}
+
+/// Parses the text into the document unless it nests too deeply (a console error then,
+/// and the document stays empty).
+static bool parseChecked(TiXmlDocument *doc, const char *text)
+{
+   if (!depthWithinLimit(text))
+   {
+      Con::printError("SimXMLDocument - refused: elements nested deeper than %u.", MaxElementDepth);
+      return false;
+   }
+   // The parser may step a few bytes past the end of the text (a multi-byte character or an
+   // entity cut short by the end): it gets the text followed by a run of NUL bytes.
+   std::string padded(text);
+   padded.append(8, '\0');
+   doc->Parse(padded.c_str());
+   return !doc->Error();
+}
+
 /// The script name expanded and placed in the preferences folder ("" when refused).
 static std::string mapName(const char *fileName, std::string &expandedOut)
 {
@@ -95,14 +170,13 @@ bool SimXMLDocument::loadFile(const char *fileName)
    FileStream stream;
    if (path.empty() || !stream.open(path.c_str(), FileStream::Read))
       return false;
-   U32 size = stream.getStreamSize();
-   std::string text(size, '\0');
-   bool ok = size == 0 || stream.read(size, text.data());
+   std::vector<char> text;
+   bool ok = readStreamToEnd(&stream, text, "SimXMLDocument::loadFile", fileName);
    stream.close();
    if (!ok)
       return false;
-   text.resize(std::strlen(text.c_str()));
-   m_qDocument->Parse(text.c_str());
+   if (!parseChecked(m_qDocument, text.data()))
+      return false;
    return !m_qDocument->Error();
 }
 
@@ -126,7 +200,7 @@ bool SimXMLDocument::saveFile(const char *fileName)
 S32 SimXMLDocument::parse(const char *text)
 {
    reset();
-   m_qDocument->Parse(text ? text : "");
+   parseChecked(m_qDocument, text ? text : "");
    return 1;
 }
 

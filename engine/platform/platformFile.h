@@ -4,6 +4,8 @@
 #include "platform/types.h"
 #include "core/tVector.h"
 
+#include <string>
+
 typedef const char* StringTableEntry;
 
 /// A plain file: the device under FileStream. Errors are reported through the status only.
@@ -108,6 +110,11 @@ namespace Platform
    /// the folders (an exact match wins; otherwise the first entry equal without case).
    /// Interned with its case; null when some component matches nothing.
    StringTableEntry resolvePathCase(const char* path);
+   /// Where a write, create or delete of path really lands: the real path of its deepest
+   /// existing folder (symbolic links and ".." resolved by the system) followed by the parts
+   /// that do not exist yet; an existing target that is a symbolic link is followed. "" when
+   /// that cannot be known (a dangling link, a loop, ".." below a missing folder).
+   std::string resolveRealPath(const char* path);
 
    bool isFile(const char* path);
    bool isDirectory(const char* path);

@@ -1,5 +1,6 @@
 // The main-thread profiler: a call tree of markers timed with the processor's counter.
 #include "platform/profiler.h"
+#include "core/resManager.h"
 #include "platform/platformThread.h"
 #include "platform/platformString.h"
 #include "platform/platformAssert.h"
@@ -368,7 +369,7 @@ ConsoleFunction(profilerDump, void, 1, 1, "()")
 
 ConsoleFunction(profilerDumpToFile, void, 2, 2, "(filename)")
 {
-   if (gProfiler)
+   if (gProfiler && checkWriteTarget(argv[1], "profilerDumpToFile"))
       gProfiler->dumpToFile(argv[1]);
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -203,6 +204,51 @@ const char* makeFullPath(const char* path, char* buffer, U32 size, const char* b
    return buffer;
 }
 
+std::string resolveRealPath(const char* path)
+{
+   std::string p = posixPath(path);
+   if (p.empty())
+      return std::string();
+   if (!isFullPath(p.c_str()))
+      p = currentDirectory() + "/" + p;
+   std::vector<std::string> parts;
+   for (size_t pos = 0; pos <= p.size();)
+   {
+      size_t end = p.find('/', pos);
+      if (end == std::string::npos) end = p.size();
+      if (end > pos) parts.push_back(p.substr(pos, end - pos));
+      pos = end + 1;
+   }
+   // Resolve by the system for as long as the path exists, one part at a time.
+   std::string real = "/";
+   size_t i = 0;
+   for (; i < parts.size(); i++)
+   {
+      std::string next = real == "/" ? "/" + parts[i] : real + "/" + parts[i];
+      char buffer[PATH_MAX];
+      if (realpath(next.c_str(), buffer))
+      {
+         real = buffer;
+         continue;
+      }
+      // Present but not resolvable (a dangling link would be followed by a create).
+      struct stat st;
+      if (lstat(next.c_str(), &st) == 0)
+         return std::string();
+      break;
+   }
+   // The parts that do not exist yet are plain names.
+   for (; i < parts.size(); i++)
+   {
+      if (parts[i] == "..")
+         return std::string();
+      if (parts[i] == ".")
+         continue;
+      real += real == "/" ? parts[i] : "/" + parts[i];
+   }
+   return real;
+}
+
 StringTableEntry makeRelativePath(const char* path, const char* base)
 {
    if (!path) return internString("", true);
@@ -245,10 +291,27 @@ StringTableEntry stripBasePath(const char* path)
 
 const char* getPrefsPath(const char* file)
 {
-   const char* company = Con::getGlobalVariable("$Game::CompanyName");
-   const char* product = Con::getGlobalVariable("$Game::ProductName");
-   if (!company || !*company) company = "Belmoth";
-   if (!product || !*product) product = "Orvane";
+   // The company and product are names, not paths: separators and "." or ".." parts are
+   // dropped, so they can never move the folder elsewhere.
+   auto nameOnly = [](const char* text, const char* fallback) {
+      std::string out, part;
+      for (const char* p = text ? text : "";; p++)
+      {
+         if (*p && *p != '/' && *p != '\\')
+         {
+            part += *p;
+            continue;
+         }
+         if (part != "." && part != "..")
+            out += part;
+         part.clear();
+         if (!*p)
+            break;
+      }
+      return out.empty() ? std::string(fallback) : out;
+   };
+   const std::string company = nameOnly(Con::getGlobalVariable("$Game::CompanyName"), "Belmoth");
+   const std::string product = nameOnly(Con::getGlobalVariable("$Game::ProductName"), "Orvane");
    std::string base = std::string(Platform::getUserDataDirectory()) + "/" + company + "/" + product;
    if (!file) return internString(base.c_str(), true);
    std::string f = posixPath(file);

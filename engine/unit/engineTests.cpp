@@ -142,8 +142,8 @@ public:
    }
 };
 
-/// The zip archive's self-tests: each prints its own failed checks and counts here as
-/// one sub-test, failed when any of its checks failed.
+/// The zip archive's self-tests: each prints its own failed checks; every check counts
+/// here as a sub-test.
 template <int Which>
 class ZipTest : public UnitTest
 {
@@ -151,9 +151,7 @@ public:
    void run() override
    {
       static const char *const names[] = {"Zip/Write", "Zip/Read", "Zip/Misc"};
-      _subCount++;
-      if (!Zip::runSelfTest(names[Which]))
-         _failureCount++;
+      Zip::runSelfTest(names[Which], &_subCount, &_failureCount);
    }
 };
 typedef ZipTest<0> ZipTestWrite;

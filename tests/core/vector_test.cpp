@@ -3,7 +3,7 @@
 #include <string>
 #include "core/tVector.h"
 
-TEST(Vector, GrowsInStepsOfSixteen)
+TEST(Vector, GrowsByDoublingReservesExactly)
 {
    Vector<S32> v;
    EXPECT_EQ(v.capacity(), 0u);
@@ -21,6 +21,16 @@ TEST(Vector, GrowsInStepsOfSixteen)
    v.clear();
    v.compact();
    EXPECT_EQ(v.capacity(), 0u);
+   // Appending one at a time: few reallocations, never more than twice the room needed.
+   U32 reallocations = 0;
+   for (S32 i = 0; i < 100000; i++)
+   {
+      const U32 before = v.capacity();
+      v.push_back(i);
+      reallocations += v.capacity() != before;
+   }
+   EXPECT_LE(reallocations, 14u);
+   EXPECT_LE(v.capacity(), 2 * v.size());
 }
 
 TEST(Vector, InsertEraseKeepOrder)

@@ -13,6 +13,12 @@ Scenarios:
              bytes without a line end is dropped with an error and the game goes on; a
              CEVAL line too long for a console event is refused;
              dbgSetParameters waiting for a client returns when its port cannot be opened.
+  door       the debugger's door, its waits scaled down by the test seam: a client that
+             gives no password is dropped after the (scaled) 30 s; each wrong password
+             makes the address wait, twice as long each time, with a warning; a try
+             during the wait is refused unread, even with the right password; after the
+             wait the right one is taken; a client that stops reading is dropped while a
+             scheduled event keeps firing on time.
   session    a client that goes away while the game is stopped: the game resumes without
              its breakpoints; BRKCLRALL, BRKNEXT and dbgDisconnect.
   telnet     the telnet console greets each client (with the NUL) and closes it in the same
@@ -236,8 +242,9 @@ def scenario_guard(exe):
         # none of it reaches a client that has not given the password.
         a = Client(connect(port, proc))
         time.sleep(0.2)
-        a.talk([("wrong\n", "PASS WrongPassword.\r\n")])
+        a.talk([("guess\n", "PASS WrongPassword.\r\n")])
         a.expect_eof()
+        time.sleep(1.2)   # the wait after a wrong password
 
         first = Client(connect(port, proc))
         time.sleep(0.2)
@@ -267,7 +274,96 @@ def scenario_guard(exe):
         out = finish(proc, "guard")
         check(out.count("Debugger connection from 127.0.0.1") == 2, "connection messages:\n" + out)
         check("tick" in out and "returned" in out, "game output:\n" + out)
-        check("secret" not in out and "wrong" not in out, "a password reached the console:\n" + out)
+        check("secret" not in out and "guess" not in out, "a password reached the console:\n" + out)
+
+DOOR_MAIN = """function onExit() {}
+$TestSeam::RemoteWaitScale = 0.2;
+dbgSetParameters($Game::argv2, "secret");
+$big = "x";
+for (%i = 0; %i < 16; %i++)
+   $big = $big @ $big;
+$last = getRealTime();
+$maxGap = 0;
+function tick()
+{
+   %now = getRealTime();
+   if (%now - $last > $maxGap)
+      $maxGap = %now - $last;
+   $last = %now;
+   if (dbgIsConnected())
+   {
+      $wasConnected = true;
+      echo($big);
+   }
+   else if ($wasConnected && $after++ > 20)
+   {
+      echo("largest gap between ticks " @ ($maxGap < 1000 ? "below a second" : $maxGap));
+      quit();
+      return;
+   }
+   schedule(10, 0, tick);
+}
+tick();
+"""
+
+def scenario_door(exe):
+    with tempfile.TemporaryDirectory(prefix="orvane-remote-") as d:
+        write_files(d, {"main.cs": DOOR_MAIN})
+        port = free_port()
+        out_path = os.path.join(d, "out.txt")
+        with open(out_path, "wb") as out:
+            proc = subprocess.Popen([exe, "main.cs", str(port)], cwd=d, env=env_for(d),
+                                    stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.PIPE)
+            # A client that says nothing gives up its place after the (scaled) 30 s.
+            silent = connect(port, proc)
+            began = time.monotonic()
+            check(silent.recv(100) == b"", "the silent client got bytes")
+            check(time.monotonic() - began > 4, "the silent client was dropped too soon")
+            silent.close()
+
+            # Wrong passwords: the waits double (scaled: 200, 400, 800 ms).
+            for wait in (0.2, 0.4, 0.8):
+                c = Client(connect(port, proc))
+                c.talk([("wrong\n", "PASS WrongPassword.\r\n")])
+                c.expect_eof()
+                if wait < 0.8:
+                    time.sleep(wait + 0.15)
+            # During the wait even the right password is not read.
+            c = connect(port, proc)
+            try:
+                c.sendall(b"secret\n")
+                data = c.recv(100)
+            except ConnectionResetError:   # closed with the password unread
+                data = b""
+            check(data == b"", "a try during the wait got %r" % data)
+            c.close()
+            time.sleep(1.0)
+
+            # After the wait the right password is taken. Then the client stops reading
+            # (a small receive window) while the game prints 64 KiB lines.
+            sock = socket.socket()
+            sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+            sock.settimeout(TIMEOUT)
+            sock.connect(("127.0.0.1", port))
+            Client(sock).talk([("secret\n", "PASS Connected.\r\n")])
+            try:
+                proc.wait(timeout=TIMEOUT)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                fail("the game did not end after dropping the client")
+            sock.close()
+        with open(out_path, "rb") as f:
+            text = f.read().decode("latin-1")
+        check(proc.returncode == 0, "exit code %d" % proc.returncode)
+        for wait in (200, 400, 800):
+            check("Debugger: wrong password from 127.0.0.1; its next try waits %d ms." % wait in text,
+                  "no warning for the %d ms wait" % wait)
+        check("Debugger connection from 127.0.0.1 refused:" in text, "no refusal during the wait")
+        check("Debugger client 127.0.0.1 dropped: no password within 30 seconds." in text,
+              "no warning for the silent client")
+        check("Debugger client 127.0.0.1 dropped: it does not read what it is sent." in text,
+              "no warning for the client that does not read")
+        check("largest gap between ticks below a second" in text, "the game stalled:\n" + text[-300:])
 
 GREETING = b"Orvane Telnet Remote Console\r\n\r\nEnter Password:\x00"
 

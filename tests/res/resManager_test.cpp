@@ -148,6 +148,11 @@ TEST(ResManager, WriteableNamesCompareWholeFolders)
    ScratchDir dir;
    std::string a = dir / "a", b = dir / "b";
    gResourceManager->setWriteablePath((a + ";" + b).c_str());
+   // The folders exist, so ".." is resolved by the system; a link leads outside.
+   std::filesystem::create_directories(a);
+   std::filesystem::create_directories(b);
+   std::filesystem::create_directories(dir / "c");
+   std::filesystem::create_directory_symlink("../c", a + "/link");
    struct Case
    {
       std::string path;
@@ -160,6 +165,9 @@ TEST(ResManager, WriteableNamesCompareWholeFolders)
       {a + "-other/x.cs", false},
       {a + "/../../etc/x.cs", false},
       {a + "/../b/x.cs", true},
+      {a + "/link/x.cs", false},
+      {a + "/link/../../a/x.cs", false},
+      {a + "/missing/../x.cs", false},
       {"/etc/passwd.cs", false},
       {"", false},
    };
@@ -167,6 +175,7 @@ TEST(ResManager, WriteableNamesCompareWholeFolders)
       EXPECT_EQ(gResourceManager->isWriteableFileName(c.path.c_str()), c.writeable) << c.path;
    FileStream fs;
    EXPECT_FALSE(gResourceManager->openForWriting(&fs, (a + "-other/x.cs").c_str()));
+   EXPECT_FALSE(gResourceManager->openForWriting(&fs, (a + "/link/x.cs").c_str()));
    EXPECT_TRUE(gResourceManager->openForWriting(&fs, (a + "/new/x.cs").c_str()));
    fs.close();
    EXPECT_TRUE(std::filesystem::exists(a + "/new/x.cs"));

@@ -120,6 +120,13 @@ struct ConsoleCapture
       Con::addOutputListener(&ConsoleCapture::listener);
    }
    ~ConsoleCapture() { Con::removeOutputListener(&ConsoleCapture::listener); }
+   std::string text() const
+   {
+      std::string all;
+      for (const std::string &l : lines())
+         all += l + "\n";
+      return all;
+   }
    bool contains(const std::string &part) const
    {
       for (const std::string &l : lines())

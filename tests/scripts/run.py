@@ -14,10 +14,29 @@ Directives in the script's leading comment lines:
     //! exit: N           the expected exit code (default 0)
     //! stdin: TEXT       text written to the engine's standard input (\\n for new lines)
     //! timeout: S        seconds before the run counts as hung (default 60)
+    //! project: DIR      copy the script into DIR (inside the scratch folder) and start
+                          the engine with -project DIR, so the rest of the scratch folder
+                          lies outside the game
+    //! unchanged: DIR    after the run, DIR must hold exactly the files of name.d/DIR,
+                          byte for byte
 
+The scratch folder's path is printed as <scratch>.
 Set ORVANE_UPDATE_EXPECTED=1 to write name.out from the actual output instead.
 """
 import difflib, os, re, shutil, subprocess, sys, tempfile
+
+def changed_files(want, got):
+    """Names that differ between two folder trees (added, removed or other bytes)."""
+    def tree(root):
+        files = {}
+        for d, _, names in os.walk(root):
+            for n in names:
+                full = os.path.join(d, n)
+                with open(full, "rb") as f:
+                    files[os.path.relpath(full, root)] = f.read()
+        return files
+    a, b = tree(want), tree(got)
+    return sorted(n for n in set(a) | set(b) if a.get(n) != b.get(n))
 
 def main():
     if len(sys.argv) != 3:
@@ -48,8 +67,9 @@ def main():
         if os.path.isdir(fixture):
             shutil.copytree(fixture, scratch, dirs_exist_ok=True, symlinks=True)
         name = directives.get("entry") or os.path.basename(cs)
-        shutil.copy(cs, os.path.join(scratch, name))
-        cmd = [exe]
+        project = directives.get("project")
+        shutil.copy(cs, os.path.join(scratch, project or "", name))
+        cmd = [exe] + (["-project", project] if project else [])
         if "entry" not in directives:
             cmd.append(name)
         cmd += directives.get("args", "").split()
@@ -69,7 +89,13 @@ def main():
             print((e.stdout or b"").decode("latin-1"))
             return 1
 
-    out = proc.stdout.decode("latin-1").replace("\r\n", "\n")
+        changed = []
+        if "unchanged" in directives:
+            changed = changed_files(os.path.join(fixture, directives["unchanged"]),
+                                    os.path.join(scratch, directives["unchanged"]))
+
+    # The scratch folder's name changes from run to run.
+    out = proc.stdout.decode("latin-1").replace("\r\n", "\n").replace(scratch, "<scratch>")
     lines = [l for l in out.split("\n") if not any(p.search(l) for p in ignore)]
     actual = "\n".join(lines).rstrip("\n") + "\n"
     if os.environ.get("ORVANE_UPDATE_EXPECTED") == "1":
@@ -84,6 +110,9 @@ def main():
         ok = False
         sys.stdout.writelines(difflib.unified_diff(
             expected.splitlines(True), actual.splitlines(True), "expected", "actual"))
+    if changed:
+        ok = False
+        print("changed outside the game: " + ", ".join(changed))
     want_exit = int(directives.get("exit", "0"))
     if proc.returncode != want_exit:
         ok = False

@@ -50,3 +50,21 @@ TEST(LangTable, DefaultAndCurrentLanguages)
 }
 
 } // namespace
+
+// A language file of 2 MB of zero bytes is 2 million empty strings: the count is bounded
+// by the bytes, and loading it stays within a modest amount of memory and time.
+#include <sys/resource.h>
+#include "core/memStream.h"
+
+TEST(LangFile, ZeroFilledFileLoadsWithinBoundedMemory)
+{
+   std::vector<char> zeros(2 << 20, 0);
+   MemStream stream(U32(zeros.size()), zeros.data(), true, false);
+   LangFile file("zero");
+   EXPECT_TRUE(file.load(&stream));
+   EXPECT_EQ(file.getNumStrings(), U32(zeros.size()));
+   EXPECT_STREQ(file.getString(S32(zeros.size() - 1)), "");
+   rusage usage{};
+   getrusage(RUSAGE_SELF, &usage);
+   EXPECT_LT(usage.ru_maxrss / 1024, 300);
+}

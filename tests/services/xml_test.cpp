@@ -138,4 +138,37 @@ TEST(XmlDocument, AddNewElementReplacesTheTopOrStartsATopLevelElement)
    EXPECT_EQ(d->toText(), "<first>\r\n   <third />\r\n</first>\r\n<second />\r\n");
 }
 
+// Documents nested too deeply for the recursive parser are refused before it sees them;
+// the deepest accepted one still parses (even under the sanitizers), and markup that only
+// looks like elements (comments, CDATA, quoted '>' and '/') does not count.
+TEST(XmlDocument, DeepDocumentsAreRefused)
+{
+   auto nested = [](int depth, const std::string &inner = "") {
+      std::string text;
+      for (int i = 0; i < depth; i++)
+         text += "<e a='x/>y'>";
+      text += inner;
+      for (int i = 0; i < depth; i++)
+         text += "</e>";
+      return text;
+   };
+   struct Case
+   {
+      int depth;
+      std::string inner;
+      bool loads;
+   } cases[] = {
+      {100, "", true},
+      {1000, "<!-- <a><b> --><![CDATA[<c><d>]]><leaf/>", false},   // 1001 with the leaf
+      {999, "<!-- <a><b> --><![CDATA[<c><d>]]><leaf/>", true},
+      {40000, "", false},
+   };
+   for (const Case &c : cases)
+   {
+      Doc doc;
+      doc->parse(nested(c.depth, c.inner).c_str());
+      EXPECT_EQ(doc->pushFirstChildElement("e"), c.loads) << c.depth;
+   }
+}
+
 } // namespace

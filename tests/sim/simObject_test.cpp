@@ -1,6 +1,8 @@
 // SimObject: static and dynamic fields, names, notifications.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "core/stringTable.h"
@@ -213,4 +215,52 @@ TEST(SimObjectRefs, WatchersAreToldOnce)
    }
    EXPECT_EQ(c->mNotifyList, nullptr);
    c->deleteObject();
+}
+
+// dump lists only fields that hold a value: text fields never set (label, internalName,
+// class, superclass) are left out; once set, even to "", they show.
+namespace
+{
+   std::vector<std::string> &dumped()
+   {
+      static std::vector<std::string> lines;
+      return lines;
+   }
+   void keepDumpLine(U32, const char *line) { dumped().push_back(line); }
+
+   std::vector<std::string> memberFieldLines(SimObject *obj)
+   {
+      dumped().clear();
+      Con::addOutputListener(keepDumpLine);
+      obj->dumpToConsole();
+      Con::removeOutputListener(keepDumpLine);
+      std::vector<std::string> fields;
+      bool in = false;
+      for (const std::string &l : dumped())
+      {
+         if (l == "Tagged Fields:")
+            break;
+         if (in)
+            fields.push_back(l);
+         in = in || l == "Member Fields:";
+      }
+      return fields;
+   }
+}
+
+TEST(SimObjectDump, NeverSetTextFieldsAreSkipped)
+{
+   Registered r;
+   const std::vector<std::string> before = memberFieldLines(r.obj);
+   for (const std::string &l : before)
+   {
+      EXPECT_EQ(l.find("label"), std::string::npos) << l;
+      EXPECT_EQ(l.find("internalName"), std::string::npos) << l;
+      EXPECT_EQ(l.find("superclass"), std::string::npos) << l;
+   }
+   EXPECT_NE(std::find(before.begin(), before.end(), "  value = \"0\""), before.end());
+   EXPECT_NE(std::find(before.begin(), before.end(), "  tiles[2] = \"0\""), before.end());
+   r.obj->writeField(I("label"), nullptr, "");
+   const std::vector<std::string> after = memberFieldLines(r.obj);
+   EXPECT_NE(std::find(after.begin(), after.end(), "  label = \"\""), after.end());
 }

@@ -322,3 +322,57 @@ TEST(ScriptText, WritableNames)
    for (const Case &c : cases)
       EXPECT_EQ(SimObjectText::isIdentifier(c.name), c.ok) << c.name;
 }
+
+// Loading a set is linear in its members: list entries visited by membership searches
+// while a set twice as large loads are at most 2.5 times as many (a membership walk per
+// loaded member made them four times as many).
+#ifdef ORVANE_TEST_SEAMS
+namespace
+{
+   void dropAll(SimSet *set)
+   {
+      // Newest first, which finds each in the root group's list at once.
+      for (S32 i = set->size() - 1; i >= 0; i--)
+         (*set)[i]->deleteObject();
+      set->deleteObject();
+   }
+
+   /// The stream of a set holding n plain members.
+   std::vector<U8> setStream(U32 n)
+   {
+      SimSet *set = new SimSet;
+      set->registerObject();
+      for (U32 i = 0; i < n; i++)
+      {
+         SimObject *o = new SimObject;
+         o->registerObject();
+         set->addRestoredMember(o);   // new objects: no membership walk
+      }
+      std::vector<U8> bytes(size_t(n) * 512 + 1024);
+      MemStream out((U32)bytes.size(), bytes.data());
+      EXPECT_TRUE(Sim::writeObjectStream(set, out));
+      bytes.resize(out.getPosition());
+      dropAll(set);
+      return bytes;
+   }
+
+   U64 loadSteps(std::vector<U8> &bytes, U32 n)
+   {
+      const U64 before = SimSet::smMemberSearchSteps;
+      SimSet *loaded = dynamic_cast<SimSet *>(readStream(bytes));
+      const U64 steps = SimSet::smMemberSearchSteps - before;
+      EXPECT_TRUE(loaded && U32(loaded->size()) == n);
+      if (loaded)
+         dropAll(loaded);
+      return steps;
+   }
+}
+
+TEST(ObjectStream, SetLoadsInLinearSteps)
+{
+   std::vector<U8> small = setStream(20000), large = setStream(40000);
+   const U64 smallSteps = loadSteps(small, 20000), largeSteps = loadSteps(large, 40000);
+   EXPECT_LE(double(largeSteps), 2.5 * double(smallSteps) + 100) << smallSteps << " steps, then " << largeSteps;
+   EXPECT_LE(largeSteps, U64(4) * 40000);
+}
+#endif

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 IMPLEMENT_CONOBJECT(BehaviorTemplate);
 IMPLEMENT_CONOBJECT(BehaviorInstance);
@@ -25,13 +26,12 @@ static bool readResourceText(const char *name, std::string &out)
    Stream *s = gResourceManager->openStream(name);
    if (!s)
       return false;
-   U32 size = s->getStreamSize();
-   out.assign(size, '\0');
-   bool ok = size == 0 || s->read(size, out.data());
+   std::vector<char> text;
+   bool ok = readStreamToEnd(s, text, "BehaviorTemplate", name);
    gResourceManager->closeStream(s);
    if (!ok)
       return false;
-   out.resize(std::strlen(out.c_str()));
+   out = text.data();
    return true;
 }
 

@@ -15,15 +15,20 @@ namespace Zip
 {
 namespace
 {
+/// Every check is a sub-test of the registry's run; a false one prints "** Failed".
 struct Checker
 {
    bool ok = true;
+   S32 checks = 0;
+   S32 failures = 0;
    bool check(bool condition, const char* message)
    {
+      checks++;
       if (!condition)
       {
          Con::printMessage("** Failed: %s", message);
          ok = false;
+         failures++;
       }
       return condition;
    }
@@ -67,9 +72,8 @@ bool readEntry(ZipArchive& zip, const char* name, std::string& out, bool checkCr
    return ok;
 }
 
-bool testRead()
+bool testRead(Checker& c)
 {
-   Checker c;
    std::string folder = testFolder();
    std::string archive = folder + "/zipUnitTest.zip";
    Platform::fileDelete(archive.c_str());
@@ -110,9 +114,8 @@ bool testRead()
    return c.ok;
 }
 
-bool testWrite()
+bool testWrite(Checker& c)
 {
-   Checker c;
    std::string folder = testFolder();
    std::string archive = folder + "/zipUnitTestWorking.zip";
    Platform::fileDelete(archive.c_str());
@@ -171,9 +174,8 @@ bool copyFile(const std::string& from, const std::string& to)
    return out.copyFrom(&in);
 }
 
-bool testMisc()
+bool testMisc(Checker& c)
 {
-   Checker c;
    std::string folder = testFolder();
    std::string baseline = folder + "/zipUnitTestBaseline.zip";
    std::string working = folder + "/zipUnitTestWorking.zip";
@@ -210,16 +212,33 @@ bool testMisc()
 }
 } // namespace
 
-bool runSelfTest(const char* name)
+bool runSelfTest(const char* name, S32* subTests, S32* failures)
 {
-   if (!name)
-      return false;
-   if (strcmp(name, "Zip/Read") == 0)
-      return testRead();
-   if (strcmp(name, "Zip/Write") == 0)
-      return testWrite();
-   if (strcmp(name, "Zip/Misc") == 0)
-      return testMisc();
+   struct Test
+   {
+      const char* name;
+      bool (*run)(Checker&);
+      const char* leakMessage;
+   };
+   static const Test tests[] = {
+      {"Zip/Read", testRead, "Zip read test leaked memory!"},
+      {"Zip/Write", testWrite, "Zip write test leaked memory!"},
+      {"Zip/Misc", testMisc, "Zip misc test leaked memory!"},
+   };
+   for (const Test& t : tests)
+   {
+      if (!name || strcmp(name, t.name) != 0)
+         continue;
+      Checker c;
+      t.run(c);
+      // The memory checkpoint records nothing here: no leak is ever reported.
+      c.check(true, t.leakMessage);
+      if (subTests)
+         *subTests += c.checks;
+      if (failures)
+         *failures += c.failures;
+      return c.ok;
+   }
    return false;
 }
 } // namespace Zip

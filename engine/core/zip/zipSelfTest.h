@@ -6,6 +6,7 @@
 
 namespace Zip
 {
-/// Runs one self-test by name; false when a check failed or the name is unknown.
-bool runSelfTest(const char* name);
+/// Runs one self-test by name; false when a check failed or the name is unknown. Each
+/// check made is added to subTests, each failed one to failures.
+bool runSelfTest(const char* name, S32* subTests = nullptr, S32* failures = nullptr);
 }

@@ -25,9 +25,9 @@ echo("[" @ Stage.getObject(1).secret @ "]");
 
 // Binary streams: saveObject and loadObject.
 new ScriptObject(Packed) { class = "Crate"; weight = 12; label = "heavy box"; };
-echo(saveObject(Packed, "packed.bin") SPC saveObject(NoSuchThing, "x.bin"));
+echo(saveObject(Packed, "data/packed.bin") SPC saveObject(NoSuchThing, "data/x.bin"));
 Packed.delete();
-%id = loadObject("packed.bin");
+%id = loadObject("data/packed.bin");
 echo(isObject(Packed) SPC (%id == Packed.getId()) SPC Packed.weight SPC Packed.label SPC Packed.getClassNamespace());
 echo(loadObject("missing.bin"));
 Packed.delete();
@@ -35,9 +35,9 @@ Packed.delete();
 // The filter list is rebuilt by the object's script before each binary write.
 function Crate::buildFilterList(%this) { %this.addFieldFilter("weight"); }
 new ScriptObject(Filtered) { class = "Crate"; weight = 3; label = "kept"; };
-saveObject(Filtered, "filtered.bin");
+saveObject(Filtered, "data/filtered.bin");
 Filtered.delete();
-loadObject("filtered.bin");
+loadObject("data/filtered.bin");
 echo("[" @ Filtered.weight @ "] " @ Filtered.label);
 Filtered.delete();
 
@@ -45,10 +45,10 @@ Filtered.delete();
 function Dropper::buildFilterList(%this) { if (isObject(Victim)) Victim.delete(); }
 new SimSet(Box);
 Box.add(new ScriptObject(DropperOne) { class = "Dropper"; }, new ScriptObject(Victim));
-echo(saveObject(Box, "box.bin") SPC Box.getCount());
+echo(saveObject(Box, "data/box.bin") SPC Box.getCount());
 Box.delete();
 DropperOne.delete();
-%box = loadObject("box.bin");
+%box = loadObject("data/box.bin");
 echo(%box.getCount() SPC %box.getObject(0).getName());
 %box.getObject(0).delete();
 %box.delete();
