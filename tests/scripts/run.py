@@ -5,7 +5,8 @@
 
 The script is copied into a fresh folder (with the contents of name.d/ beside it, when
 that folder exists) and the engine runs it there as its entry script. What the engine
-prints on standard output, less the lines matched by ignore.txt, must equal name.out.
+prints on standard output, less the lines matched by ignore.txt (and the empty line that
+closes a block of them), must equal name.out.
 
 Directives in the script's leading comment lines:
     //! args: A B C       extra command-line arguments after the script
@@ -70,7 +71,15 @@ def main():
             return 1
 
     out = proc.stdout.decode("latin-1").replace("\r\n", "\n")
-    lines = [l for l in out.split("\n") if not any(p.search(l) for p in ignore)]
+    # Ignored lines go, and so does the empty line that closes a block of them (a start-up
+    # report ends with one).
+    lines, dropped = [], False
+    for l in out.split("\n"):
+        if any(p.search(l) for p in ignore) or (dropped and l == ""):
+            dropped = l != ""
+            continue
+        dropped = False
+        lines.append(l)
     actual = "\n".join(lines).rstrip("\n") + "\n"
     if os.environ.get("ORVANE_UPDATE_EXPECTED") == "1":
         with open(expected_path, "w", encoding="latin-1", newline="\n") as f:
