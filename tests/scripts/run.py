@@ -15,6 +15,7 @@ Directives in the script's leading comment lines:
     //! exit: N           the expected exit code (default 0)
     //! stdin: TEXT       text written to the engine's standard input (\\n for new lines)
     //! timeout: S        seconds before the run counts as hung (default 60)
+    //! env: NAME=VALUE   an environment variable for the engine
 
 Set ORVANE_UPDATE_EXPECTED=1 to write name.out from the actual output instead.
 """
@@ -62,6 +63,9 @@ def main():
         # test gets its own folder so tests can run side by side.
         env["XDG_RUNTIME_DIR"] = scratch
         env.pop("DISPLAY", None)
+        if "env" in directives:
+            name, _, value = directives["env"].partition("=")
+            env[name] = value
         try:
             proc = subprocess.run(cmd, cwd=scratch, input=stdin, capture_output=True,
                                   timeout=float(directives.get("timeout", "60")), env=env)
