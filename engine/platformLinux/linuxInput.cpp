@@ -101,18 +101,7 @@ public:
 
    void post(U16 objType, U16 objInst, U8 action, F32 value, U8 modifier, U16 ascii)
    {
-      if (!gGame)
-         return;
-      InputEvent e;
-      e.deviceInst = mDeviceNumber;
-      e.deviceType = U16(mDeviceType);
-      e.objType = objType;
-      e.objInst = objInst;
-      e.action = action;
-      e.fValue = value;
-      e.modifier = modifier;
-      e.ascii = ascii;
-      gGame->queueEvent(&e);
+      LinuxPlatform::postInputEvent(mDeviceNumber, U16(mDeviceType), objType, objInst, action, value, modifier, ascii);
    }
 
    // Breaks for the directions a hat left, then makes for the ones it took.

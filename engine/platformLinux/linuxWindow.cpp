@@ -161,6 +161,7 @@ bool LinuxPlatform::startVideo()
       return false;
    }
    gState.videoStarted = true;
+   Platform::getDesktopInfo(nullptr);
    Input::buildKeyboardLayout();
    return true;
 }
@@ -451,18 +452,7 @@ namespace
 {
    void postInput(U16 deviceType, U16 objType, U16 objInst, U8 action, F32 value, U8 modifier, U16 ascii)
    {
-      if (!gGame)
-         return;
-      InputEvent event;
-      event.deviceInst = 0;
-      event.deviceType = deviceType;
-      event.objType = objType;
-      event.objInst = objInst;
-      event.action = action;
-      event.fValue = value;
-      event.modifier = modifier;
-      event.ascii = ascii;
-      gGame->queueEvent(&event);
+      LinuxPlatform::postInputEvent(0, deviceType, objType, objInst, action, value, modifier, ascii);
    }
 
    // While the mouse is locked its axes carry the motion away from the window's centre,
@@ -541,6 +531,23 @@ void Platform::postMouseWheel(S32 delta)
 {
    if (delta >= 120 || delta <= -120)
       postInput(MouseDeviceType, SI_ZAXIS, 0, SI_MOVE, F32(delta), gState.modifiers, 0);
+}
+
+void LinuxPlatform::postInputEvent(U32 deviceInst, U16 deviceType, U16 objType, U16 objInst, U8 action,
+                                   F32 value, U8 modifier, U16 ascii)
+{
+   if (!gGame)
+      return;
+   InputEvent event;
+   event.deviceInst = deviceInst;
+   event.deviceType = deviceType;
+   event.objType = objType;
+   event.objInst = objInst;
+   event.action = action;
+   event.fValue = value;
+   event.modifier = modifier;
+   event.ascii = ascii;
+   gGame->queueEvent(&event);
 }
 
 U8 LinuxPlatform::getModifiers()

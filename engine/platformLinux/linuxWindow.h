@@ -11,6 +11,9 @@ namespace LinuxPlatform
    bool isVideoStarted();
    /// The SDL event type through which the CD layer's notifications reach the window.
    U32 getCdNotifyEventType();
+   /// Posts one input record to the driver.
+   void postInputEvent(U32 deviceInst, U16 deviceType, U16 objType, U16 objInst, U8 action,
+                       F32 value, U8 modifier, U16 ascii);
    /// The window's current modifier bits.
    U8 getModifiers();
    void setModifiers(U8 modifiers);

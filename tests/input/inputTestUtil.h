@@ -27,4 +27,13 @@ public:
       }
       return out;
    }
+
+   std::vector<MouseMoveEvent> moves() const
+   {
+      std::vector<MouseMoveEvent> out;
+      for (const auto& r : records)
+         if (reinterpret_cast<const Event*>(r.data())->type == MouseMoveEventType)
+            out.push_back(*reinterpret_cast<const MouseMoveEvent*>(r.data()));
+      return out;
+   }
 };

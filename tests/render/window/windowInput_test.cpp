@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "game/demoGame.h"
+#include "input/inputTestUtil.h"
 #include "platform/gameInterface.h"
 #include "platform/keyCodes.h"
 #include "platform/platformInput.h"
@@ -24,33 +26,7 @@ extern char** environ;
 
 namespace
 {
-   /// Collects every posted record instead of running it.
-   class Recorder : public GameInterface
-   {
-   public:
-      std::vector<std::vector<U8>> records;
-      void queueEvent(const Event* event) override
-      {
-         const U8* p = reinterpret_cast<const U8*>(event);
-         records.emplace_back(p, p + event->size);
-      }
-      std::vector<InputEvent> inputs() const
-      {
-         std::vector<InputEvent> out;
-         for (const auto& r : records)
-            if (reinterpret_cast<const Event*>(r.data())->type == InputEventType)
-               out.push_back(*reinterpret_cast<const InputEvent*>(r.data()));
-         return out;
-      }
-      std::vector<MouseMoveEvent> moves() const
-      {
-         std::vector<MouseMoveEvent> out;
-         for (const auto& r : records)
-            if (reinterpret_cast<const Event*>(r.data())->type == MouseMoveEventType)
-               out.push_back(*reinterpret_cast<const MouseMoveEvent*>(r.data()));
-         return out;
-      }
-   };
+   typedef RecordingDriver Recorder;
 
    pid_t spawn(const std::vector<std::string>& args)
    {
@@ -310,4 +286,59 @@ TEST_F(WindowFocus, LosingFocusReleasesButtonsAndPacesTheLoop)
    ASSERT_TRUE(pumpUntil([] { return std::string(Con::getGlobalVariable("$focusLog")) == "01"; }));
    EXPECT_FALSE(Platform::isInBackground());
    xdotool("mouseup 1");
+}
+
+namespace
+{
+   void pushWindowEvent(SDL_Window* window, U8 which)
+   {
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.windowID = SDL_GetWindowID(window);
+      e.window.event = which;
+      SDL_PushEvent(&e);
+   }
+}
+
+TEST_F(WindowInput, CloseAsksTheScriptAndMinimisingStopsRendering)
+{
+   Con::evaluateScript("function exit() { $closed = $closed @ \"exit\"; }");
+   Con::setGlobalVariable("$closed", "");
+   pushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
+   Platform::runPlatformStep();
+   EXPECT_STREQ(Con::getGlobalVariable("$closed"), "exit");
+
+   // With "onClosePressed" the script decides; the window stays.
+   Con::evaluateScript("function onClosePressed() { $closed = $closed @ \"pressed\"; }");
+   pushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
+   Platform::runPlatformStep();
+   EXPECT_STREQ(Con::getGlobalVariable("$closed"), "exitpressed");
+   EXPECT_EQ(Platform::getMainWindow(), window);
+
+   pushWindowEvent(window, SDL_WINDOWEVENT_MINIMIZED);
+   Platform::runPlatformStep();
+   EXPECT_FALSE(gRenderEnabled);
+   pushWindowEvent(window, SDL_WINDOWEVENT_RESTORED);
+   Platform::runPlatformStep();
+   EXPECT_TRUE(gRenderEnabled);
+   // The windowed resolution comes from the client size (400 x 300 is not above 320 high).
+   EXPECT_STREQ(Con::getGlobalVariable("$pref::Video::windowedRes"), "");
+   SDL_SetWindowSize(window, 500, 400);
+   ASSERT_TRUE(pumpUntil([] { return Con::getGlobalVariable("$pref::Video::windowedRes")[0] != 0; }));
+   EXPECT_STREQ(Con::getGlobalVariable("$pref::Video::windowedRes"), "500 400 32");
+   S32 w, h;
+   Platform::getWindowExtent(&w, &h);
+   EXPECT_EQ(w, 500);
+   EXPECT_EQ(h, 400);
+
+   // A quit from the system ends the run.
+   SDL_Event quit{};
+   quit.type = SDL_QUIT;
+   SDL_PushEvent(&quit);
+   rec->records.clear();
+   Platform::runPlatformStep();
+   bool sawQuit = false;
+   for (const auto& r : rec->records)
+      sawQuit |= reinterpret_cast<const Event*>(r.data())->type == QuitEventType;
+   EXPECT_TRUE(sawQuit);
 }
