@@ -7,6 +7,7 @@
 #include "platform/keyCodes.h"
 #include "platform/platformInput.h"
 #include "platform/platformWindow.h"
+#include "platformLinux/linuxWindow.h"
 
 #include <SDL.h>
 #include <cstdlib>
@@ -246,4 +247,37 @@ TEST_F(Joystick, SuspendedDevicesPostNothingAndResumeAsTheyWere)
    const auto ev = step(SI_BUTTON);
    ASSERT_EQ(ev.size(), 1u);
    EXPECT_EQ(ev[0].action, SI_BREAK);
+}
+
+TEST(RawKeyboard, ActiveDeviceGivesLowerCharactersAndKeepsItsOwnModifiers)
+{
+   unsetenv("XKB_DEFAULT_LAYOUT");
+   Input::init();
+   RecordingDriver driver;
+   Con::setBoolVariable("$enableDirectInput", true);
+   Input::resumeDirectInput();
+   ASSERT_TRUE(Input::isKeyboardDeviceActive());
+   EXPECT_FALSE(Input::isMouseDeviceActive());   // never without a full-screen window
+
+   Input::postRawKey(KEY_LSHIFT, true);
+   Input::postRawKey(KEY_A, true);
+   Input::postRawKey(KEY_A, false);
+   Input::postRawKey(KEY_LSHIFT, false);
+   const auto ev = driver.inputs();
+   ASSERT_EQ(ev.size(), 4u);
+   EXPECT_EQ(ev[0].modifier, 0);
+   EXPECT_EQ(ev[1].modifier, SI_LSHIFT);
+   EXPECT_EQ(ev[1].ascii, 'a');   // the lower character, whatever the modifiers
+   EXPECT_EQ(ev[1].action, SI_MAKE);
+   EXPECT_EQ(ev[2].action, SI_BREAK);
+   EXPECT_EQ(ev[3].modifier, 0);
+   EXPECT_EQ(Input::getModifierKeys(), 0);
+
+   Input::suspendDirectInput();
+   EXPECT_FALSE(Input::isKeyboardDeviceActive());
+   driver.records.clear();
+   Input::postRawKey(KEY_A, true);
+   EXPECT_TRUE(driver.inputs().empty());
+   Con::setBoolVariable("$enableDirectInput", false);
+   Input::destroy();
 }
