@@ -5,7 +5,8 @@
 
 The script is copied into a fresh folder (with the contents of name.d/ beside it, when
 that folder exists) and the engine runs it there as its entry script. What the engine
-prints on standard output, less the lines matched by ignore.txt, must equal name.out.
+prints on standard output, less the lines matched by ignore.txt (and the empty line that
+closes a block of them), must equal name.out.
 
 Directives in the script's leading comment lines:
     //! args: A B C       extra command-line arguments after the script
@@ -19,6 +20,7 @@ Directives in the script's leading comment lines:
                           lies outside the game
     //! unchanged: DIR    after the run, DIR must hold exactly the files of name.d/DIR,
                           byte for byte
+    //! env: NAME=VALUE   an environment variable for the engine
 
 The scratch folder's path is printed as <scratch>.
 Set ORVANE_UPDATE_EXPECTED=1 to write name.out from the actual output instead.
@@ -81,6 +83,9 @@ def main():
         # test gets its own folder so tests can run side by side.
         env["XDG_RUNTIME_DIR"] = scratch
         env.pop("DISPLAY", None)
+        if "env" in directives:
+            name, _, value = directives["env"].partition("=")
+            env[name] = value
         try:
             proc = subprocess.run(cmd, cwd=scratch, input=stdin, capture_output=True,
                                   timeout=float(directives.get("timeout", "60")), env=env)
@@ -96,7 +101,15 @@ def main():
 
     # The scratch folder's name changes from run to run.
     out = proc.stdout.decode("latin-1").replace("\r\n", "\n").replace(scratch, "<scratch>")
-    lines = [l for l in out.split("\n") if not any(p.search(l) for p in ignore)]
+    # Ignored lines go, and so does the empty line that closes a block of them (a start-up
+    # report ends with one).
+    lines, dropped = [], False
+    for l in out.split("\n"):
+        if any(p.search(l) for p in ignore) or (dropped and l == ""):
+            dropped = l != ""
+            continue
+        dropped = False
+        lines.append(l)
     actual = "\n".join(lines).rstrip("\n") + "\n"
     if os.environ.get("ORVANE_UPDATE_EXPECTED") == "1":
         with open(expected_path, "w", encoding="latin-1", newline="\n") as f:
