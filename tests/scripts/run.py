@@ -84,8 +84,8 @@ def main():
         env["XDG_RUNTIME_DIR"] = scratch
         env.pop("DISPLAY", None)
         if "env" in directives:
-            name, _, value = directives["env"].partition("=")
-            env[name] = value
+            var, _, value = directives["env"].partition("=")
+            env[var] = value
         try:
             proc = subprocess.run(cmd, cwd=scratch, input=stdin, capture_output=True,
                                   timeout=float(directives.get("timeout", "60")), env=env)
