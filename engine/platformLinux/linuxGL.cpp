@@ -312,13 +312,13 @@ bool GLBinding::loadLibraries(const char* glName, const char* gluName)
    char file[512];
    if (!gGLLibrary)
    {
-      gGLLibrary = dlopen(systemLibraryName(glName, file, sizeof(file)), RTLD_NOW | RTLD_LOCAL);
+      gGLLibrary = dlopen(systemLibraryName(glName, file, sizeof(file)), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
       if (!gGLLibrary)
          return false;
    }
    if (!gGLULibrary)
    {
-      gGLULibrary = dlopen(systemLibraryName(gluName, file, sizeof(file)), RTLD_NOW | RTLD_LOCAL);
+      gGLULibrary = dlopen(systemLibraryName(gluName, file, sizeof(file)), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
       if (!gGLULibrary)
          return false;
    }
@@ -338,6 +338,8 @@ bool GLBinding::loadLibraries(const char* glName, const char* gluName)
 
 void GLBinding::unloadLibraries()
 {
+   // The libraries are opened to stay mapped: GL drivers keep state (and threads) that do
+   // not survive being unmapped, and SDL holds the system GL open anyway.
    if (gGLLibrary)
       dlclose(gGLLibrary);
    if (gGLULibrary)
