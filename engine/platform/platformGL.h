@@ -119,6 +119,12 @@ namespace GLBinding
 
    /// The file name dlopen is given for a library name.
    const char* systemLibraryName(const char* name, char* buffer, U32 bufferSize);
+   /// Opens a library by its name as above (kept mapped once opened); null on failure.
+   void* openLibrary(const char* name);
+#ifdef ORVANE_TEST_SEAMS
+   /// Test seam: bare library names are looked for in this folder first (null: not).
+   void setLibraryFolder(const char* folder);
+#endif
    /// The loaded GL library (dlopen handle), or null.
    void* getGLLibrary();
    bool isLoaded();

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cstdio>
 #include <dlfcn.h>
+#include <string>
 #include <strings.h>
 
 GLCapabilities gGLState;
@@ -294,6 +295,33 @@ const char* GLBinding::systemLibraryName(const char* name, char* buffer, U32 buf
    return buffer;
 }
 
+#ifdef ORVANE_TEST_SEAMS
+namespace
+{
+   std::string gLibraryFolder;
+}
+
+void GLBinding::setLibraryFolder(const char* folder)
+{
+   gLibraryFolder = folder ? folder : "";
+}
+#endif
+
+void* GLBinding::openLibrary(const char* name)
+{
+   char file[512];
+   systemLibraryName(name, file, sizeof(file));
+#ifdef ORVANE_TEST_SEAMS
+   if (!gLibraryFolder.empty() && !std::strchr(file, '/'))
+   {
+      std::string path = gLibraryFolder + "/" + file;
+      if (void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE))
+         return library;
+   }
+#endif
+   return dlopen(file, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+}
+
 void* GLBinding::getGLLibrary()
 {
    return gGLLibrary;
@@ -309,16 +337,15 @@ bool GLBinding::loadLibraries(const char* glName, const char* gluName)
    if (gGLLibrary && gGLULibrary)
       return true;
 
-   char file[512];
    if (!gGLLibrary)
    {
-      gGLLibrary = dlopen(systemLibraryName(glName, file, sizeof(file)), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+      gGLLibrary = openLibrary(glName);
       if (!gGLLibrary)
          return false;
    }
    if (!gGLULibrary)
    {
-      gGLULibrary = dlopen(systemLibraryName(gluName, file, sizeof(file)), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+      gGLULibrary = openLibrary(gluName);
       if (!gGLULibrary)
          return false;
    }

@@ -40,12 +40,6 @@ namespace
    typedef const char* (*GetStringFn)(U32);
    const U32 GR_HARDWARE = 0xA1;
 
-   void* openLibrary(const char* name)
-   {
-      char file[256];
-      return dlopen(GLBinding::systemLibraryName(name, file, sizeof(file)), RTLD_NOW | RTLD_LOCAL);
-   }
-
    template <class T> T entry(void* library, const char* name)
    {
       return reinterpret_cast<T>(dlsym(library, name));
@@ -75,18 +69,16 @@ void Voodoo2Device::initDevice()
 
 DisplayDevice* Voodoo2Device::create()
 {
+   // The Glide libraries stay mapped once opened (GLBinding::openLibrary).
    smModeSet = 0;
-   void* glide2 = openLibrary("glide2x");
+   void* glide2 = GLBinding::openLibrary("glide2x");
    if (!glide2)
       return nullptr;
    auto queryBoards = entry<QueryBoardsFn>(glide2, "grSstQueryBoards");
    GlideHwConfiguration config;
    std::memset(&config, 0, sizeof(config));
    if (!queryBoards || !queryBoards(&config) || config.numBoards == 0)
-   {
-      dlclose(glide2);
       return nullptr;
-   }
    auto init = entry<GlideInitFn>(glide2, "grGlideInit");
    auto queryHardware = entry<QueryHardwareFn>(glide2, "grSstQueryHardware");
    auto shut = entry<GlideShutdownFn>(glide2, "grGlideShutdown");
@@ -102,9 +94,8 @@ DisplayDevice* Voodoo2Device::create()
          smModeSet = board.fbRam >= 4 ? 3 : 1;
       shut();
    }
-   dlclose(glide2);
 
-   void* glide3 = openLibrary("glide3x");
+   void* glide3 = GLBinding::openLibrary("glide3x");
    if (!glide3)
       return nullptr;
    auto init3 = entry<GlideInitFn>(glide3, "grGlideInit");
@@ -118,7 +109,6 @@ DisplayDevice* Voodoo2Device::create()
       voodoo2 = hardware && !std::strcmp(hardware, "Voodoo2");
       shut3();
    }
-   dlclose(glide3);
    return voodoo2 ? new Voodoo2Device : nullptr;
 }
 

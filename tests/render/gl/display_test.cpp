@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "gl/glTestUtil.h"
 #include "platform/platformVideo.h"
 #include "platformLinux/linuxDisplay.h"
 
@@ -14,54 +15,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+using namespace GLTest;
+
 namespace
 {
-   std::vector<std::string> gLines;
-   std::mutex gLinesLock;
-
-   void collect(U32, const char* line)
-   {
-      std::lock_guard<std::mutex> lock(gLinesLock);
-      gLines.push_back(line);
-   }
-
-   bool printed(const std::string& line)
-   {
-      std::lock_guard<std::mutex> lock(gLinesLock);
-      for (const std::string& l : gLines)
-         if (l == line)
-            return true;
-      return false;
-   }
-
-   std::string output()
-   {
-      std::lock_guard<std::mutex> lock(gLinesLock);
-      std::string all;
-      for (const std::string& l : gLines)
-         all += l + "\n";
-      return all;
-   }
-
-   std::string run(const std::string& command)
-   {
-      std::string out;
-      if (FILE* p = popen(command.c_str(), "r"))
-      {
-         char buf[4096];
-         size_t n;
-         while ((n = fread(buf, 1, sizeof(buf), p)) > 0)
-            out.append(buf, n);
-         pclose(p);
-      }
-      return out;
-   }
-
    /// The text after "label" up to the end of its line.
    std::string field(const std::string& text, const std::string& label)
    {
@@ -82,11 +43,6 @@ namespace
       return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
    }
 
-   std::string eval(const char* script)
-   {
-      return Con::evaluateScript(script);
-   }
-
    /// Opens the display as the canvas will, in a scratch folder (profile scripts land there).
    class GLDisplay : public testing::Test
    {
@@ -97,7 +53,6 @@ namespace
          std::filesystem::create_directories(mFolder);
          mOldFolder = std::filesystem::current_path();
          std::filesystem::current_path(mFolder);
-         Con::addOutputListener(collect);
       }
       void TearDown() override
       {
@@ -105,7 +60,6 @@ namespace
          LinuxDisplay::destroyGameWindow();
          GLBinding::unloadLibraries();
          SDL_Quit();
-         Con::removeOutputListener(collect);
          std::filesystem::current_path(mOldFolder);
          std::filesystem::remove_all(mFolder);
       }
@@ -120,24 +74,25 @@ namespace
          Platform::initWindow(desktop, "Orvane");
       }
       std::filesystem::path mFolder, mOldFolder;
+      Lines mLines;
    };
 }
 
 TEST_F(GLDisplay, OpensTheOpenGLDeviceWithTheDriverAndExtensionsGlxinfoReports)
 {
    open();
-   ASSERT_TRUE(printed("   Accelerated OpenGL display device detected.")) << output();
-   EXPECT_TRUE(printed("   Accelerated D3D device not detected."));
-   EXPECT_TRUE(printed("   Voodoo 2 display device not detected."));
+   ASSERT_TRUE(mLines.has("   Accelerated OpenGL display device detected.")) << mLines.text();
+   EXPECT_TRUE(mLines.has("   Accelerated D3D device not detected."));
+   EXPECT_TRUE(mLines.has("   Voodoo 2 display device not detected."));
    ASSERT_NE(Video::getCurrentDevice(), nullptr);
    EXPECT_EQ(eval("return $pref::Video::displayDevice;"), "OpenGL");
 
-   const std::string brief = run("glxinfo -B");
-   EXPECT_TRUE(printed("  Vendor: " + field(brief, "OpenGL vendor string: ")));
-   EXPECT_TRUE(printed("  Renderer: " + field(brief, "OpenGL renderer string: ")));
-   EXPECT_TRUE(printed("  Version: " + field(brief, "OpenGL version string: ")));
+   const std::string brief = runCommand("glxinfo -B");
+   EXPECT_TRUE(mLines.has("  Vendor: " + field(brief, "OpenGL vendor string: ")));
+   EXPECT_TRUE(mLines.has("  Renderer: " + field(brief, "OpenGL renderer string: ")));
+   EXPECT_TRUE(mLines.has("  Version: " + field(brief, "OpenGL version string: ")));
 
-   const std::string full = run("glxinfo");
+   const std::string full = runCommand("glxinfo");
    const std::string gl = section(full, "OpenGL extensions:", true);
    const std::string glx = section(full, "GLX extensions:", true);
    ASSERT_FALSE(gl.empty());
@@ -159,7 +114,7 @@ TEST_F(GLDisplay, OpensTheOpenGLDeviceWithTheDriverAndExtensionsGlxinfoReports)
 
    // A maximum texture size was read from the live context.
    EXPECT_GT(dgl::getMaxTextureSize(), 0);
-   EXPECT_TRUE(printed("Max Texture Size reported as: " + std::to_string(dgl::getMaxTextureSize())));
+   EXPECT_TRUE(mLines.has("Max Texture Size reported as: " + std::to_string(dgl::getMaxTextureSize())));
 }
 
 TEST_F(GLDisplay, WindowedModesFollowTheRequestAndTheWorkArea)
@@ -183,11 +138,11 @@ TEST_F(GLDisplay, WindowedModesFollowTheRequestAndTheWorkArea)
 
    // Larger than the work area: clamped, with the warning.
    EXPECT_EQ(eval("return setScreenMode(4000, 3000, 32, 0);"), "1");
-   EXPECT_TRUE(printed("OpenGLDevice::setScreenMode -- can't switch to resolution larger than desktop in windowed mode!"));
+   EXPECT_TRUE(mLines.has("OpenGLDevice::setScreenMode -- can't switch to resolution larger than desktop in windowed mode!"));
    EXPECT_EQ(eval("return getRes();"), std::to_string(gDisplay.workRight) + " " + std::to_string(gDisplay.workBottom) + " 32");
 
    // The same mode again changes nothing; too small is refused.
-   gLines.clear();
+   mLines.clear();
    EXPECT_EQ(eval("return setScreenMode(640, 480, 32, 0);"), "1");
    EXPECT_EQ(eval("return setScreenMode(640, 480, 32, 0);"), "1");
    EXPECT_EQ(eval("return setScreenMode(200, 480, 32, 0);"), "0");
