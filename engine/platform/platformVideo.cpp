@@ -534,9 +534,9 @@ ConsoleFunction(setRes, bool, 3, 4, "setRes(width, height, [bpp]) Changes the re
 
 ConsoleFunction(getDesktopResolution, const char*, 1, 1, "getDesktopResolution() \"width height bpp\" of the desktop.")
 {
-   DesktopInfo info;
-   Platform::getDesktopInfo(info);
-   return formatResolution(info.width, info.height, info.bpp);
+   Platform::DesktopInfo info;
+   Platform::getDesktopInfo(&info);
+   return formatResolution(info.width, info.height, info.colorDepth);
 }
 
 ConsoleFunction(getDisplayDeviceList, const char*, 1, 1, "getDisplayDeviceList() The display device names, tab separated.")

@@ -5,6 +5,7 @@
 #include "platform/types.h"
 #include "core/tVector.h"
 #include "platform/platformGL.h"
+#include "platform/platformWindow.h"
 
 struct Resolution
 {
@@ -98,30 +99,18 @@ namespace Video
    bool gammaOfRamp(const U16 ramp[256], F32& gamma);
 }
 
-/// Desktop facts the display code reads: work-area edges and the screen's size and depth.
-struct DesktopInfo
-{
-   S32 width;    ///< work-area right edge
-   S32 height;   ///< screen height
-   S32 bpp;      ///< desktop colour depth
-};
-
 namespace Platform
 {
    /// Opens the display: probes and installs the display devices, then initDisplay.
    void initWindow(const DesktopInfo& desktop, const char* title);
    /// Activates the display device named by the preferences, with its fall-backs.
    void initDisplay();
-   /// Reads the desktop: the record is {work-area right edge, screen height, depth}.
-   void getDesktopInfo(DesktopInfo& info);
    /// A pixel format wish: window, OpenGL, double buffer (and stereo), RGBA.
    void buildPixelFormat(PixelFormatDescriptor& pfd, U32 colorBits, U32 depthBits, U32 stencilBits, bool stereo);
    /// Chooses the pixel format closest to the wish and copies it back; 0 when none fits.
    S32 choosePixelFormat(GLDeviceContext dc, PixelFormatDescriptor* wanted);
    /// The backdrop around mode switches (nothing on Linux: SDL switches modes in place).
    void* createCurtainWindow(S32 width, S32 height);
-   void minimizeWindow();
-   void restoreWindow();
    /// Prints the primary display adapter's ids and sets $PCI_VEN and $PCI_DEV.
    void initDisplayDeviceInfo();
    /// Reads the ids of the primary adapter under a DRM class folder (/sys/class/drm):

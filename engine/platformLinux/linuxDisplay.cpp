@@ -7,6 +7,7 @@
 #include "platform/gameInterface.h"
 #include "platform/platformMessageBox.h"
 #include "platform/platformString.h"
+#include "platformLinux/linuxWindow.h"
 
 #include <SDL.h>
 
@@ -20,58 +21,6 @@
 #include <vector>
 
 LinuxDisplayState gDisplay;
-
-namespace
-{
-   std::string gWindowTitle = "Orvane";
-   bool gVideoStarted = false;
-}
-
-//-----------------------------------------------------------------------------
-// The game window. The window layer owns the main window; until it is linked in, a plain
-// SDL window stands in.
-//-----------------------------------------------------------------------------
-
-// stub: the window layer's createMainWindow replaces this (weak) one
-__attribute__((weak)) SDL_Window* Platform::createMainWindow(S32 width, S32 height, bool fullScreen)
-{
-   Uint32 flags = SDL_WINDOW_OPENGL | (fullScreen ? SDL_WINDOW_FULLSCREEN : 0);
-   return SDL_CreateWindow(gWindowTitle.c_str(), 0, 0, width, height, flags);
-}
-
-// stub: the window layer's destroyMainWindow replaces this (weak) one
-__attribute__((weak)) void Platform::destroyMainWindow(SDL_Window* window)
-{
-   if (window)
-      SDL_DestroyWindow(window);
-}
-
-// stub: the window layer's minimizeWindow replaces this (weak) one
-__attribute__((weak)) void Platform::minimizeWindow()
-{
-   if (gDisplay.window)
-      SDL_MinimizeWindow(gDisplay.window);
-}
-
-// stub: the window layer's restoreWindow replaces this (weak) one
-__attribute__((weak)) void Platform::restoreWindow()
-{
-   if (gDisplay.window)
-      SDL_RestoreWindow(gDisplay.window);
-}
-
-bool LinuxDisplay::startVideo()
-{
-   if (gVideoStarted)
-      return true;
-   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-   {
-      Con::printError("Video Init: no display (%s)", SDL_GetError());
-      return false;
-   }
-   gVideoStarted = true;
-   return true;
-}
 
 void LinuxDisplay::readDesktop()
 {
@@ -107,6 +56,7 @@ SDL_Window* LinuxDisplay::createGameWindow(S32 width, S32 height, S32 bpp, bool 
    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+   // The window layer owns the main window; the display devices make and drop it.
    gDisplay.window = Platform::createMainWindow(width, height, fullScreen);
    return gDisplay.window;
 }
@@ -115,7 +65,7 @@ void LinuxDisplay::destroyGameWindow()
 {
    if (!gDisplay.window)
       return;
-   Platform::destroyMainWindow(gDisplay.window);
+   Platform::destroyMainWindow();
    gDisplay.window = nullptr;
    gDisplay.displayFullScreen = false;
 }
@@ -296,15 +246,6 @@ const char* LinuxDisplay::driverInfoText()
 // Desktop facts and pixel formats
 //-----------------------------------------------------------------------------
 
-void Platform::getDesktopInfo(DesktopInfo& info)
-{
-   if (LinuxDisplay::startVideo())
-      LinuxDisplay::readDesktop();
-   info.width = gDisplay.workRight;
-   info.height = gDisplay.desktopHeight;
-   info.bpp = gDisplay.desktopBpp;
-}
-
 void Platform::buildPixelFormat(PixelFormatDescriptor& pfd, U32 colorBits, U32 depthBits, U32 stencilBits, bool stereo)
 {
    std::memset(&pfd, 0, sizeof(pfd));
@@ -374,7 +315,7 @@ void Platform::initWindow(const DesktopInfo& desktop, const char* title)
 {
    Con::printMessage("Video Init:");
    Video::init();
-   const bool haveDisplay = LinuxDisplay::startVideo();
+   const bool haveDisplay = LinuxPlatform::startVideo();
    if (haveDisplay)
       LinuxDisplay::readDesktop();
 
@@ -394,9 +335,8 @@ void Platform::initWindow(const DesktopInfo& desktop, const char* title)
    Con::printMessage("%s", "");
 
    gDisplay.windowCreated = true;
-   if (title && title[0])
-      gWindowTitle = title;
-   (void)desktop;
+   Platform::setWindowTitle(title);
+   Platform::setWindowExtent(desktop.width, desktop.height);
    initDisplay();
 }
 
@@ -429,14 +369,8 @@ void Platform::initDisplay()
          continue;
       if (Video::setDevice(name, U32(values[0]), U32(values[1]), U32(values[2]), fullScreen))
       {
-         if (gDisplay.window && !Video::isFullScreen())
-         {
-            // Centre the window in the work area.
-            int w, h;
-            SDL_GetWindowSize(gDisplay.window, &w, &h);
-            SDL_SetWindowPosition(gDisplay.window, w < gDisplay.workRight ? (gDisplay.workRight - w) / 2 : 0,
-                                  h < gDisplay.workBottom ? (gDisplay.workBottom - h) / 2 : 0);
-         }
+         if (!Video::isFullScreen())
+            Platform::fitWindowToWorkArea(Platform::hasMenuBar());
          return;
       }
    }

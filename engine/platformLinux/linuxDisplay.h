@@ -21,19 +21,8 @@ struct LinuxDisplayState
 };
 extern LinuxDisplayState gDisplay;
 
-namespace Platform
-{
-   /// The game window (the main window of the window layer), full screen or windowed at
-   /// (0, 0); its GL visual is fixed by the SDL_GL attributes set before.
-   SDL_Window* createMainWindow(S32 width, S32 height, bool fullScreen);
-   /// Destroys the game window.
-   void destroyMainWindow(SDL_Window* window);
-}
-
 namespace LinuxDisplay
 {
-   /// Starts SDL's video subsystem (once); false without a display.
-   bool startVideo();
    /// Reads the desktop mode and work area into gDisplay.
    void readDesktop();
    /// Sets the GL attributes for a window of this depth, then makes the game window.

@@ -1,6 +1,7 @@
 // Message boxes: SDL message boxes when a display exists; otherwise the box is written to
 // standard error and answered with its default button.
 #include "platform/platformMessageBox.h"
+#include "platform/platformWindow.h"
 #include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
@@ -113,13 +114,18 @@ namespace Platform
          flags = SDL_MESSAGEBOX_ERROR;
       SDL_MessageBoxData data{};
       data.flags = flags;
-      data.window = SDL_GL_GetCurrentWindow();
+      // The main window owns the box; its cursor is left alone while the box is open.
+      data.window = Platform::getMainWindow();
       data.title = title;
       data.message = message;
       data.numbuttons = set.count;
       data.buttons = set.buttons;
       int pressed = -1;
-      if (SDL_ShowMessageBox(&data, &pressed) != 0)
+      const bool released = Platform::isCursorReleased();
+      Platform::setCursorReleased(true);
+      const int shown = SDL_ShowMessageBox(&data, &pressed);
+      Platform::setCursorReleased(released);
+      if (shown != 0)
       {
          // No box could be shown: report it where it can be read.
          writeToStderr(title, message);

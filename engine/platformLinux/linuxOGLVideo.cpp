@@ -355,6 +355,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
       applyVerticalSync(!Con::getBoolVariable("$pref::Video::disableVerticalSync"));
 
    Video::setCurrentResolution(Resolution(S32(width), S32(height), S32(bpp)));
+   Platform::setWindowExtent(S32(width), S32(height));
    char text[48];
    std::snprintf(text, sizeof(text), "%d %d %d", width, height, bpp);
    Con::setGlobalVariable(requestedFullScreen ? "$pref::Video::resolution" : "$pref::Video::windowedRes", text);

@@ -19,8 +19,8 @@ namespace
 {
    void openDisplay()
    {
-      DesktopInfo desktop;
-      Platform::getDesktopInfo(desktop);
+      Platform::DesktopInfo desktop;
+      Platform::getDesktopInfo(&desktop);
       Platform::initWindow(desktop, "Orvane");
    }
 

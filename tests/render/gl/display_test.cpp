@@ -69,8 +69,8 @@ namespace
       }
       void open()
       {
-         DesktopInfo desktop;
-         Platform::getDesktopInfo(desktop);
+         Platform::DesktopInfo desktop;
+         Platform::getDesktopInfo(&desktop);
          Platform::initWindow(desktop, "Orvane");
       }
       std::filesystem::path mFolder, mOldFolder;
@@ -121,8 +121,8 @@ TEST_F(GLDisplay, WindowedModesFollowTheRequestAndTheWorkArea)
 {
    open();
    ASSERT_NE(Video::getCurrentDevice(), nullptr);
-   DesktopInfo desktop;
-   Platform::getDesktopInfo(desktop);
+   Platform::DesktopInfo desktop;
+   Platform::getDesktopInfo(&desktop);
 
    // The work area comes first, then the display's own modes.
    const std::string list = eval("return getResolutionList(\"OpenGL\");");
