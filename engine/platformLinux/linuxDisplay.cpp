@@ -65,6 +65,7 @@ void LinuxDisplay::destroyGameWindow()
 {
    if (!gDisplay.window)
       return;
+   // stub: the window's menu bar is destroyed here once platform menus exist
    Platform::destroyMainWindow();
    gDisplay.window = nullptr;
    gDisplay.displayFullScreen = false;
