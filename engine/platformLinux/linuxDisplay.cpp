@@ -491,15 +491,6 @@ void Platform::initDisplayDeviceInfo()
 
 //-----------------------------------------------------------------------------
 
-#ifdef ORVANE_SANITIZE
-// SDL's video start-up opens the session bus; libdbus keeps that buffer for the life of the
-// process, which the leak checker would report at exit.
-extern "C" const char* __lsan_default_suppressions()
-{
-   return "leak:libdbus-1.so\n";
-}
-#endif
-
 S32 dgl::getMaxTextureSize()
 {
    GLint size = 0;

@@ -228,7 +228,7 @@ public:
       mDevices.clear();
       mKeyboardActive = mMouseActive = mJoystickActive = false;
       if (mSdlStarted)
-         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+         SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS);
       mSdlStarted = false;
       mEnabled = false;
    }
@@ -389,8 +389,6 @@ void Input::destroy()
       c = nullptr;
    }
    gCursorDisplayCount = 0;
-   if (SDL_WasInit(SDL_INIT_EVENTS))
-      SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 bool Input::enableManager()

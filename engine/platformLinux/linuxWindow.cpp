@@ -351,6 +351,7 @@ const char* Platform::getWindowTitle()
 
 bool Platform::hasMenuBar()
 {
+   // stub: the menu bar arrives with the platform menus
    return false;
 }
 

@@ -321,7 +321,7 @@ TEST_F(WindowInput, CloseAsksTheScriptAndMinimisingStopsRendering)
    pushWindowEvent(window, SDL_WINDOWEVENT_RESTORED);
    Platform::runPlatformStep();
    EXPECT_TRUE(gRenderEnabled);
-   // The windowed resolution comes from the client size (400 x 300 is not above 320 high).
+   // The windowed resolution comes from the client size (320 high is not above the least height).
    EXPECT_STREQ(Con::getGlobalVariable("$pref::Video::windowedRes"), "");
    SDL_SetWindowSize(window, 500, 400);
    ASSERT_TRUE(pumpUntil([] { return Con::getGlobalVariable("$pref::Video::windowedRes")[0] != 0; }));
@@ -341,4 +341,23 @@ TEST_F(WindowInput, CloseAsksTheScriptAndMinimisingStopsRendering)
    for (const auto& r : rec->records)
       sawQuit |= reinterpret_cast<const Event*>(r.data())->type == QuitEventType;
    EXPECT_TRUE(sawQuit);
+}
+
+TEST_F(WindowInput, LockedMouseReportsMotionFromTheCentre)
+{
+   // 400 x 320 (the least height): the centre is (200, 160).
+   Platform::setMouseLockedToWindow(true);
+   EXPECT_TRUE(SDL_GetWindowGrab(window));
+   pumpUntil([] { return false; }, 20);
+   rec->records.clear();
+   xdotool("mousemove --window " + xwindow() + " 210 150");
+   ASSERT_TRUE(pumpUntil([&] { return rec->inputs(SI_YAXIS).size() >= 1; }));
+   EXPECT_TRUE(rec->moves().empty());   // no pointer positions while locked
+   const auto x = rec->inputs(SI_XAXIS), y = rec->inputs(SI_YAXIS);
+   ASSERT_EQ(x.size(), 1u);
+   EXPECT_EQ(x[0].fValue, 10.0f);
+   EXPECT_EQ(x[0].action, SI_MOVE);
+   EXPECT_EQ(y[0].fValue, -10.0f);
+   Platform::setMouseLockedToWindow(false);
+   EXPECT_FALSE(SDL_GetWindowGrab(window));
 }
