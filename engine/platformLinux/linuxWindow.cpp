@@ -2,6 +2,7 @@
 // of its events into event records, the platform step, single-instance locks, mouse lock
 // and cursor clip. The engine runs headless until a display device opens the window.
 #include "platform/platformWindow.h"
+#include "platform/platformVideo.h"
 
 #include "audio/audioRedbook.h"
 #include "console/console.h"
@@ -211,6 +212,7 @@ void Platform::tearDown()
    gState.initialized = false;
    releaseSingleInstances();
    setMouseLockedToWindow(false);
+   Video::destroy();
    destroyMainWindow();
    Input::destroy();
    ConsoleEcho::destroy();
