@@ -400,7 +400,7 @@ TextureRecord* newOrReusedRecord(StringTableEntry name, GBitmap* bitmap, U32 typ
    return rec;
 }
 
-ChunkedTextureRecord* cutChunked(StringTableEntry name, GBitmap* bmp, bool keep);
+ChunkedTextureRecord* cutChunked(StringTableEntry name, GBitmap* bmp, bool keep, ChunkedTextureRecord* into = nullptr);
 }
 
 //-----------------------------------------------------------------------------
@@ -650,10 +650,12 @@ void freeTiles(ChunkedTextureRecord* rec)
    rec->tiles = nullptr;
 }
 
-ChunkedTextureRecord* cutChunked(StringTableEntry name, GBitmap* bmp, bool keep)
+/// Cuts a bitmap into a chunked record: the one given (resurrect), else the record of the
+/// name that keeps a bitmap, else a new one at the head of the list.
+ChunkedTextureRecord* cutChunked(StringTableEntry name, GBitmap* bmp, bool keep, ChunkedTextureRecord* into)
 {
-   ChunkedTextureRecord* rec = nullptr;
-   for (ChunkedTextureRecord* w = gChunkedList; w && name; w = w->next)
+   ChunkedTextureRecord* rec = into;
+   for (ChunkedTextureRecord* w = gChunkedList; w && name && !rec; w = w->next)
       if (w->texFileName == name && w->bitmap)
       {
          rec = w;
@@ -768,9 +770,9 @@ void TextureManager::resurrect()
    for (ChunkedTextureRecord* c = gChunkedList; c; c = c->next)
    {
       if (c->bitmap)
-         cutChunked(c->texFileName, c->bitmap, true);
+         cutChunked(c->texFileName, c->bitmap, true, c);
       else if (GBitmap* bmp = loadBitmapFile(c->texFileName, true))
-         cutChunked(c->texFileName, bmp, false);
+         cutChunked(c->texFileName, bmp, false, c);
    }
    notify(TextureResurrected);
    gResurrecting = false;

@@ -16,6 +16,7 @@
 #include "platform/platformVideo.h"
 #include "platform/platformWindow.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,9 +56,16 @@ ConsoleFunction(screenShot, void, 3, 3, "(string file, string format) Writes the
    }
    // Rows arrive bottom first, packed without padding.
    std::vector<U8> pixels(size_t(width) * size_t(height) * 3);
-   glReadBuffer(GL_FRONT);
    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+   glReadBuffer(GL_FRONT);
    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+   // Mesa's software renderer keeps no front buffer to read (it reads as all zeros); its
+   // swap copies, so the back buffer still holds the frame last shown.
+   if (std::all_of(pixels.begin(), pixels.end(), [](U8 b) { return b == 0; }))
+   {
+      glReadBuffer(GL_BACK);
+      glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+   }
    const size_t row = size_t(width) * 3;
    for (S32 y = 0; y < height; y++)
       std::memcpy(shot.getAddress(0, height - 1 - y), pixels.data() + size_t(y) * row, row);
