@@ -7,6 +7,8 @@
 //   and the 120-encode PNG size search at 256x256 and 1024x1024 (slow by design).
 #include <benchmark/benchmark.h>
 
+#include "benchUtil.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,33 +30,11 @@
 #include "dgl/gTexManager.h"
 #include "game/demoGame.h"
 
-extern char **environ;
-
 namespace
 {
 std::string gFolder;
 const U32 kSide = 2048;
 const U32 kTextureCount = 500;
-
-int spawnWait(std::vector<std::string> args, int outFd = -1)
-{
-   posix_spawn_file_actions_t fa;
-   posix_spawn_file_actions_init(&fa);
-   if (outFd >= 0)
-      posix_spawn_file_actions_adddup2(&fa, outFd, 1);
-   std::vector<char *> argv;
-   for (auto &a : args)
-      argv.push_back(a.data());
-   argv.push_back(nullptr);
-   pid_t pid;
-   int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-   posix_spawn_file_actions_destroy(&fa);
-   if (rc != 0)
-      return -1;
-   int st = 0;
-   waitpid(pid, &st, 0);
-   return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
 
 std::string path(const std::string &name)
 {
@@ -104,7 +84,7 @@ void BM_PngtopnmDecode(benchmark::State &state)
 {
    const int devNull = open("/dev/null", O_WRONLY);
    for (auto _ : state)
-      if (spawnWait({"pngtopnm", path("big.png")}, devNull) != 0)
+      if (spawnWait({"pngtopnm", path("big.png")}, nullptr, devNull) != 0)
          state.SkipWithError("pngtopnm failed");
    close(devNull);
 }
