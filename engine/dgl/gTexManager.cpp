@@ -59,9 +59,11 @@ U32 bucketOf(StringTableEntry name)
    return U32((uintptr_t(name) >> 2) % kBucketCount);
 }
 
+/// Uploads (and GL deletes) happen while rendering is on or a resurrect runs, and only
+/// with a GL library bound.
 bool uploadsAllowed()
 {
-   return gRenderEnabled || gResurrecting;
+   return (gRenderEnabled || gResurrecting) && GLBinding::isLoaded();
 }
 
 bool isPow2(U32 v)

@@ -254,3 +254,35 @@ TEST_F(TextureWindow, ScreenShotWritesTheFrontBufferTopRowFirst)
    EXPECT_EQ(runTool({"identify", "-format", "%m", jpg}).out, "JPEG");
    EXPECT_EQ(runTool({"identify", "-format", "%m", lower}).out, "PNG");  // only "JPEG" gives JPEG data
 }
+
+TEST_F(TextureWindow, DynamicTextureCopiesItsScreenRectangle)
+{
+   // Blue back buffer with a red 10x10 square in the window's top-left corner.
+   glViewport(0, 0, 640, 480);
+   glClearColor(0, 0, 1, 1);
+   glClear(GL_COLOR_BUFFER_BIT);
+   glEnable(GL_SCISSOR_TEST);
+   glScissor(0, 470, 10, 10);
+   glClearColor(1, 0, 0, 1);
+   glClear(GL_COLOR_BUFFER_BIT);
+   glDisable(GL_SCISSOR_TEST);
+
+   DynamicTexture dynamic;
+   dynamic.setScreenRect(RectI(0, 0, 64, 32));
+   ASSERT_NE(dynamic.getTexture(), nullptr);
+   dynamic.update();
+   const Level l = readBack(dynamic.getTexture()->getGLName());
+   ASSERT_EQ(l.width, 64);
+   ASSERT_EQ(l.height, 32);
+   // Texture rows run up from the rectangle's bottom edge.
+   EXPECT_TRUE(at(l, 5, 28)[0] == 255 && at(l, 5, 28)[2] == 0);
+   EXPECT_TRUE(at(l, 30, 5)[0] == 0 && at(l, 30, 5)[2] == 255);
+   EXPECT_FLOAT_EQ(dynamic.getDrawingParams()[1], 1.0f);
+
+   // Flushed with the others, made again after.
+   TextureManager::flush();
+   EXPECT_EQ(dynamic.getTexture(), nullptr);
+   TextureManager::resurrect();
+   ASSERT_NE(dynamic.getTexture(), nullptr);
+   EXPECT_NE(dynamic.getTexture()->getGLName(), 0u);
+}
