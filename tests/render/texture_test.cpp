@@ -3,9 +3,6 @@
 // every texture back with the same pixels after the display device was made again.
 #include "res/resTestUtil.h"
 
-#include <SDL.h>
-#include <unistd.h>
-
 #include <cstring>
 
 #include "core/fileStream.h"
@@ -67,6 +64,16 @@ protected:
       glPixelStorei(GL_PACK_ALIGNMENT, 1);
       glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
       return out;
+   }
+   /// Fills a rectangle of the back buffer (GL window coordinates) with a colour.
+   static void fill(GLint x, GLint y, GLsizei w, GLsizei h, F32 r, F32 g, F32 b)
+   {
+      glViewport(0, 0, 640, 480);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(x, y, w, h);
+      glClearColor(r, g, b, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glDisable(GL_SCISSOR_TEST);
    }
    static const U8 *at(const Level &l, S32 x, S32 y) { return &l.pixels[(size_t(y) * size_t(l.width) + size_t(x)) * 4]; }
 
@@ -219,24 +226,10 @@ TEST_F(TextureWindow, EveryTextureComesBackAfterTheDeviceIsMadeAgain)
 
 TEST_F(TextureWindow, ScreenShotWritesTheFrontBufferTopRowFirst)
 {
-   // Let the server map the window first: an unmapped window has no front buffer.
-   for (int i = 0; i < 20; i++)
-   {
-      SDL_PumpEvents();
-      usleep(20000);
-   }
    // Left half red, right half blue, the top 100 rows green.
-   glViewport(0, 0, 640, 480);
-   glClearColor(1, 0, 0, 1);
-   glClear(GL_COLOR_BUFFER_BIT);
-   glEnable(GL_SCISSOR_TEST);
-   glScissor(320, 0, 320, 480);
-   glClearColor(0, 0, 1, 1);
-   glClear(GL_COLOR_BUFFER_BIT);
-   glScissor(0, 380, 640, 100);
-   glClearColor(0, 1, 0, 1);
-   glClear(GL_COLOR_BUFFER_BIT);
-   glDisable(GL_SCISSOR_TEST);
+   fill(0, 0, 640, 480, 1, 0, 0);
+   fill(320, 0, 320, 480, 0, 0, 1);
+   fill(0, 380, 640, 100, 0, 1, 0);
    ASSERT_TRUE(Video::swapBuffers());
    glFinish();
 
@@ -258,14 +251,8 @@ TEST_F(TextureWindow, ScreenShotWritesTheFrontBufferTopRowFirst)
 TEST_F(TextureWindow, DynamicTextureCopiesItsScreenRectangle)
 {
    // Blue back buffer with a red 10x10 square in the window's top-left corner.
-   glViewport(0, 0, 640, 480);
-   glClearColor(0, 0, 1, 1);
-   glClear(GL_COLOR_BUFFER_BIT);
-   glEnable(GL_SCISSOR_TEST);
-   glScissor(0, 470, 10, 10);
-   glClearColor(1, 0, 0, 1);
-   glClear(GL_COLOR_BUFFER_BIT);
-   glDisable(GL_SCISSOR_TEST);
+   fill(0, 0, 640, 480, 0, 0, 1);
+   fill(0, 470, 10, 10, 1, 0, 0);
 
    DynamicTexture dynamic;
    dynamic.setScreenRect(RectI(0, 0, 64, 32));
