@@ -2,6 +2,8 @@
 // `unzip -p`, side by side; prints the ratio of the two times.
 #include <benchmark/benchmark.h>
 
+#include "benchUtil.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,34 +22,10 @@
 #include "core/stringTable.h"
 #include "core/zip/zipArchive.h"
 
-extern char **environ;
-
 namespace
 {
 std::string gFolder, gArchive;
 const U64 kEntrySize = 100ull * 1024 * 1024;
-
-int spawnWait(std::vector<std::string> args, const char *cwd, int outFd)
-{
-   posix_spawn_file_actions_t fa;
-   posix_spawn_file_actions_init(&fa);
-   if (cwd)
-      posix_spawn_file_actions_addchdir_np(&fa, cwd);
-   if (outFd >= 0)
-      posix_spawn_file_actions_adddup2(&fa, outFd, 1);
-   std::vector<char *> argv;
-   for (auto &a : args)
-      argv.push_back(a.data());
-   argv.push_back(nullptr);
-   pid_t pid;
-   int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-   posix_spawn_file_actions_destroy(&fa);
-   if (rc != 0)
-      return -1;
-   int st = 0;
-   waitpid(pid, &st, 0);
-   return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
 
 /// 100 MB of text-like data (words from a small vocabulary), deflated by Info-ZIP.
 bool makeArchive()

@@ -1,0 +1,7 @@
+// Random bytes as a BMP file through the bitmap reader.
+#include "imageFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+   return fuzzImageReader(data, size, &GBitmap::readBmp);
+}

@@ -1,0 +1,14 @@
+// Images without a display: a screenshot needs a window (and says so), png2jpg converts,
+// the texture functions answer.
+screenShot("shot.png", "PNG");
+echo("shot written: " @ isFile("shot.png"));
+echo("png2jpg: " @ png2jpg("pic.png", 80));
+echo("outputs: " @ isFile("pic.jpg") SPC isFile("pic.alpha.jpg"));
+echo("missing: " @ png2jpg("none.png"));
+echo("holds freed: " @ clearTextureHolds());
+setOpenGLMipReduction(9);
+setOpenGLAnisotropy(4);
+setOpenGLTextureCompressionHint("gl_nicest");
+flushTextureCache();
+echo("16-bit pref: " @ $pref::OpenGL::force16BitTexture);
+quit();
