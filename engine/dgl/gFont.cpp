@@ -1,4 +1,913 @@
 #include "dgl/gFont.h"
 
-// stub: replaced when fonts are built
-ResourceInstance* constructNewFont(Stream&) { return nullptr; }
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+#include <png.h>
+#include <zlib.h>
+
+#include "console/console.h"
+#include "core/fileStream.h"
+#include "core/frameAllocator.h"
+#include "core/stream.h"
+#include "core/stringTable.h"
+#include "core/unicode.h"
+#include "platform/platformFile.h"
+#include "platform/platformString.h"
+#include "platform/profiler.h"
+
+namespace
+{
+   // One counter names every sheet, read ("font_%d") or new ("newfont_%d").
+   U32 gSheetCounter = 0;
+
+   CharInfo gEmptyCharInfo;
+
+   const U32 kNoSheet = 0xFFFF;
+   const U32 kEmptyFirst = 0x7FFFFFFF;
+   const U32 kGlyphRecordBytes = 2 + 7 * 4;
+   const U32 kPngSignatureBytes = 8;
+
+   inline U32 swapBytes(U32 v) { return __builtin_bswap32(v); }
+
+   //--------------------------------------------------------------------------------------
+   // stub: greyscale PNG transfer of sheets and strips; replaced by the bitmap's own PNG
+   // reader and writer once bitmaps are built.
+   //--------------------------------------------------------------------------------------
+   struct GreyImage
+   {
+      U32 width = 0;
+      U32 height = 0;
+      std::vector<U8> bits;
+   };
+
+   void pngStreamWrite(png_structp png, png_bytep data, png_size_t length)
+   {
+      Stream* s = static_cast<Stream*>(png_get_io_ptr(png));
+      if (!s->writeBytes(U32(length), data))
+         png_error(png, "write failed");
+   }
+   void pngStreamRead(png_structp png, png_bytep data, png_size_t length)
+   {
+      Stream* s = static_cast<Stream*>(png_get_io_ptr(png));
+      if (!s->readBytes(U32(length), data))
+         png_error(png, "read failed");
+   }
+   void pngFlush(png_structp) {}
+   void pngWarning(png_structp, png_const_charp) {}
+
+   bool writeGreyPng(Stream& stream, const U8* bits, U32 width, U32 height)
+   {
+      if (height == 0 || width == 0 || height > 4095)
+         return false;
+      png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, pngWarning);
+      if (!png)
+         return false;
+      png_infop info = png_create_info_struct(png);
+      if (!info || setjmp(png_jmpbuf(png)))
+      {
+         png_destroy_write_struct(&png, info ? &info : nullptr);
+         return false;
+      }
+      png_set_write_fn(png, &stream, pngStreamWrite, pngFlush);
+      png_set_compression_strategy(png, 0);
+      png_set_compression_window_bits(png, 15);
+      png_set_compression_level(png, 6);
+      png_set_filter(png, 0, PNG_ALL_FILTERS);
+      png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                   PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+      png_write_info(png, info);
+      for (U32 y = 0; y < height; y++)
+         png_write_row(png, const_cast<png_bytep>(bits + size_t(y) * width));
+      png_write_end(png, nullptr);
+      png_destroy_write_struct(&png, &info);
+      return true;
+   }
+
+   // Reads one 8-bit greyscale image (16-bit greys are stripped to 8); the stream is left
+   // just past the image's end chunk.
+   bool readGreyPngRows(png_structp png, png_infop info, GreyImage* out)
+   {
+      png_read_info(png, info);
+      png_uint_32 w = 0, h = 0;
+      int depth = 0, colorType = 0;
+      png_get_IHDR(png, info, &w, &h, &depth, &colorType, nullptr, nullptr, nullptr);
+      if (colorType != PNG_COLOR_TYPE_GRAY || w == 0 || h == 0 || w > 65536 || h > 2048)
+         return false;
+      if (depth == 16)
+         png_set_strip_16(png);
+      if (depth < 8)
+         png_set_expand_gray_1_2_4_to_8(png);
+      const int passes = png_set_interlace_handling(png);
+      png_read_update_info(png, info);
+      if (png_get_rowbytes(png, info) != w)
+         return false;
+      out->width = w;
+      out->height = h;
+      // Row by row: nothing owned by this frame may be skipped by the library's error jump.
+      out->bits.assign(size_t(w) * h, 0);
+      for (int pass = 0; pass < passes; pass++)
+         for (U32 y = 0; y < h; y++)
+            png_read_row(png, out->bits.data() + size_t(y) * w, nullptr);
+      png_read_end(png, nullptr);
+      return true;
+   }
+
+   bool readGreyPng(Stream& stream, GreyImage* out)
+   {
+      U8 sig[kPngSignatureBytes];
+      if (!stream.readBytes(kPngSignatureBytes, sig) || png_sig_cmp(sig, 0, kPngSignatureBytes) != 0)
+         return false;
+      png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, pngWarning);
+      if (!png)
+         return false;
+      png_infop info = png_create_info_struct(png);
+      bool ok = false;
+      if (info && !setjmp(png_jmpbuf(png)))
+      {
+         png_set_read_fn(png, &stream, pngStreamRead);
+         png_set_sig_bytes(png, kPngSignatureBytes);
+         ok = readGreyPngRows(png, info, out);
+      }
+      png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+      return ok;
+   }
+
+   // Copies a rectangle between images of one byte per pixel, clipped to both.
+   void copyGreyRect(const U8* src, S32 srcW, S32 srcH, S32 sx, S32 sy, S32 w, S32 h,
+                     U8* dst, S32 dstW, S32 dstH, S32 dx, S32 dy)
+   {
+      for (S32 y = 0; y < h; y++)
+      {
+         const S32 ry = sy + y, wy = dy + y;
+         if (ry < 0 || ry >= srcH || wy < 0 || wy >= dstH)
+            continue;
+         for (S32 x = 0; x < w; x++)
+         {
+            const S32 rx = sx + x, wx = dx + x;
+            if (rx >= 0 && rx < srcW && wx >= 0 && wx < dstW)
+               dst[size_t(wy) * dstW + wx] = src[size_t(ry) * srcW + rx];
+         }
+      }
+   }
+
+   bool hasImage(const CharInfo& ci)
+   {
+      return ci.bitmapIndex >= 0 && ci.width > 0 && ci.height > 0;
+   }
+
+   const char* charSetName(U32 charset)
+   {
+      const char* name = charset <= 18 ? getCharSetName(charset) : "";
+      return name && *name ? name : "ansi";
+   }
+}
+
+//-----------------------------------------------------------------------------
+// Construction
+//-----------------------------------------------------------------------------
+
+GFont::GFont()
+{
+   mRemapTable = new S32[RemapSize];
+   std::fill(mRemapTable, mRemapTable + RemapSize, -1);
+}
+
+GFont::~GFont()
+{
+   if (mDirty && mCachePath)
+   {
+      if (!writeToFile(mCachePath))
+         Con::printError("GFont - could not write the font cache '%s'.", mCachePath);
+   }
+   releaseGlyphImages();
+   clearSheets();
+   delete mPlatformFont;
+   delete[] mRemapTable;
+}
+
+void GFont::releaseGlyphImages()
+{
+   for (CharInfo& ci : mCharInfoList)
+   {
+      delete[] ci.bitmapData;
+      ci.bitmapData = nullptr;
+   }
+}
+
+void GFont::clearSheets()
+{
+   for (Sheet* s : mSheets)
+      delete s;
+   mSheets.clear();
+}
+
+GFont::Sheet* GFont::newSheet(const char* prefix)
+{
+   Sheet* s = new Sheet;
+   std::memset(s->bits, 0, sizeof(s->bits));
+   char name[32];
+   dSprintf(name, sizeof(name), "%s_%u", prefix, gSheetCounter++);
+   s->name = StringTable->insert(name);
+   mSheets.push_back(s);
+   return s;
+}
+
+void GFont::sheetChanged(U32 /*index*/)
+{
+   // stub: re-sends the sheet's texture once sheets are textures.
+}
+
+GFont* GFont::createFromPlatformFont(PlatformFont* platformFont, const char* faceName, U32 size, U32 charset)
+{
+   GFont* font = new GFont;
+   font->mPlatformFont = platformFont;
+   font->addSheet();
+   font->mFaceName = StringTable->insert(faceName ? faceName : "");
+   font->mSize = size;
+   font->mCharSet = charset;
+   font->mHeight = platformFont ? platformFont->getFontHeight() : size;
+   font->mBaseline = font->mAscent = platformFont ? platformFont->getFontBaseline() : 0;
+   font->mDescent = font->mHeight > font->mBaseline ? font->mHeight - font->mBaseline : 0;
+   return font;
+}
+
+std::string GFont::getFontCacheFilename(const char* faceName, U32 size, const char* cacheDirectory, U32 charset)
+{
+   std::string name;
+   if (cacheDirectory && *cacheDirectory)
+   {
+      name = cacheDirectory;
+      if (name.back() != '/')
+         name += '/';
+   }
+   char tail[64];
+   dSprintf(tail, sizeof(tail), " %u (%s).uft", size, charSetName(charset));
+   name += faceName ? faceName : "";
+   name += tail;
+   return name;
+}
+
+PlatformFont* GFont::createPlatformFont(const char* faceName, U32 size, U32 charset)
+{
+   const char* face = faceName ? faceName : "";
+   for (;;)
+   {
+      PlatformFont* font = PlatformFont::makeFont();
+      if (font->create(face, size, charset))
+         return font;
+      delete font;
+
+      if (dStricmp(face, "Helvetica") == 0)
+      {
+         Con::printError("Font fallback utterly failed.");
+         return nullptr;
+      }
+      Con::printError("Loading platform font failed, trying font fallbacks...");
+      if (dStricmp(face, "arial") == 0)
+         face = "Helvetica";
+      else if (dStricmp(face, "lucida console") == 0)
+         face = "Monaco";
+      else if (dStricmp(face, "monaco") == 0)
+         face = "Courier";
+      else
+         face = "Helvetica";
+   }
+}
+
+Resource<GFont> GFont::loadResource(const char* fileName)
+{
+   Resource<GFont> font;
+   if (!gResourceManager)
+      return font;
+   ResourceObject* entry = gResourceManager->load(fileName);
+   if (!entry)
+      return font;
+   // load() locked the entry once; the handle holds its own lock.
+   if (dynamic_cast<GFont*>(entry->mInstance))
+      font = entry;
+   gResourceManager->unlock(entry);
+   return font;
+}
+
+Resource<GFont> GFont::loadOrCreate(const char* faceName, U32 size, const char* cacheDirectory, U32 charset)
+{
+   Resource<GFont> ret;
+   if (!gResourceManager || !faceName)
+      return ret;
+
+   const std::string name = getFontCacheFilename(faceName, size, cacheDirectory, charset);
+   std::string path;
+   if (ResourceObject* known = gResourceManager->find(name.c_str()))
+      path = known->getFullPath();
+   else if (name[0] == '/')
+      path = name;
+   else if (const char* prefs = getPrefsPath(name.c_str()))
+      path = prefs;
+   else
+      path = name;
+
+   ret = loadResource(path.c_str());
+   if (!ret.isNull())
+   {
+      ret->mCachePath = StringTable->insert(path.c_str(), true);
+      return ret;
+   }
+
+   PlatformFont* platformFont = createPlatformFont(faceName, size, charset);
+   if (!platformFont)
+      return ret;
+   GFont* font = createFromPlatformFont(platformFont, faceName, size, charset);
+   font->mCachePath = StringTable->insert(path.c_str(), true);
+   if (!gResourceManager->addInstance(path.c_str(), font))
+   {
+      // The entry holds another kind of object: the font stays unnamed and unwritten.
+      font->mCachePath = nullptr;
+      delete font;
+      return ret;
+   }
+   return loadResource(path.c_str());
+}
+
+//-----------------------------------------------------------------------------
+// Glyphs
+//-----------------------------------------------------------------------------
+
+const CharInfo& GFont::getCharInfo(UTF16 ch)
+{
+   PROFILE_SCOPE(NewFontGetCharInfo);
+   if (mRemapTable[ch] == -1)
+      addCharacter(ch);
+   const S32 index = mRemapTable[ch];
+   if (index < 0 || U32(index) >= mCharInfoList.size())
+      return gEmptyCharInfo;
+   return mCharInfoList[index];
+}
+
+bool GFont::isValidChar(U32 codePoint)
+{
+   if (codePoint > 0xFFFF)
+      return false;
+   if (mRemapTable[codePoint] != -1)
+      return true;
+   return mPlatformFont && mPlatformFont->isValidChar(UTF16(codePoint));
+}
+
+bool GFont::addCharacter(UTF16 ch)
+{
+   if (mRemapTable[ch] != -1)
+      return true;
+   if (!mPlatformFont || !mPlatformFont->isValidChar(ch))
+      return false;
+
+   MutexHandle lock(mMutex);
+   if (mRemapTable[ch] != -1)
+      return true;
+   CharInfo& made = mPlatformFont->getCharInfo(ch);
+   CharInfo ci = made;
+   made.bitmapData = nullptr;  // the image is ours now
+   if (ci.bitmapData)
+      packGlyph(ci);
+   mCharInfoList.push_back(ci);
+   mRemapTable[ch] = S32(mCharInfoList.size() - 1);
+   mDirty = true;
+   return true;
+}
+
+void GFont::addSheet()
+{
+   newSheet("newfont");
+   mCurSheet = S32(mSheets.size() - 1);
+   mCurX = 0;
+   mCurY = 0;
+   mRowHeight = S32(mHeight);
+}
+
+void GFont::packGlyph(CharInfo& ci)
+{
+   // Rows are as tall as the font, or as the tallest glyph in them, so a glyph reaching past
+   // the cell never lands on the row below.
+   const S32 rowHeight = std::max<S32>(mHeight, 1);
+   if (mCurSheet < 0 || U32(mCurSheet) >= mSheets.size() || mCurY + rowHeight >= SheetSize)
+      addSheet();
+   if (mCurX + ci.width > SheetSize - 1)
+   {
+      mCurX = 0;
+      mCurY += std::max(mRowHeight, rowHeight);
+      mRowHeight = rowHeight;
+      if (mCurY + rowHeight >= SheetSize)
+         addSheet();
+   }
+   if (ci.height > mRowHeight)
+      mRowHeight = ci.height;
+
+   const S32 w = std::min(ci.width, S32(SheetSize) - mCurX);
+   const S32 h = std::min(ci.height, S32(SheetSize) - mCurY);
+   Sheet* sheet = mSheets[mCurSheet];
+   copyGreyRect(ci.bitmapData, ci.width, ci.height, 0, 0, w, h, sheet->bits, SheetSize, SheetSize, mCurX, mCurY);
+
+   ci.bitmapIndex = S16(mCurSheet);
+   ci.xOffset = mCurX;
+   ci.yOffset = mCurY;
+   ci.width = w;
+   ci.height = h;
+   mCurX += w;
+   delete[] ci.bitmapData;
+   ci.bitmapData = nullptr;
+   sheetChanged(U32(mCurSheet));
+}
+
+U32 GFont::getMappedCount() const
+{
+   U32 n = 0;
+   for (U32 i = 0; i < RemapSize; i++)
+      n += mRemapTable[i] != -1;
+   return n;
+}
+
+bool GFont::getMappedRange(U32* first, U32* last) const
+{
+   S32 lo = -1, hi = -1;
+   for (U32 i = 0; i < RemapSize; i++)
+      if (mRemapTable[i] != -1)
+      {
+         if (lo < 0)
+            lo = S32(i);
+         hi = S32(i);
+      }
+   if (lo < 0)
+      return false;
+   *first = U32(lo);
+   *last = U32(hi);
+   return true;
+}
+
+//-----------------------------------------------------------------------------
+// Measuring
+//-----------------------------------------------------------------------------
+
+U32 GFont::measure(const UTF16* str, U32 count, U32* stoppedAt)
+{
+   U32 width = 0, i = 0;
+   for (; str && i < count && str[i]; i++)
+   {
+      const UTF16 c = str[i];
+      if (c == '\t')
+         width += TabWidthInSpaces * getCharInfo(' ').xIncrement;
+      else if (isValidChar(c))
+         width += getCharInfo(c).xIncrement;
+   }
+   if (stoppedAt)
+      *stoppedAt = i;
+   return width;
+}
+
+U32 GFont::textWidth16(const UTF16* str, U32 count)
+{
+   return measure(str, count, nullptr);
+}
+
+U32 GFont::textWidthTight16(const UTF16* str, U32 count)
+{
+   U32 stopped = 0;
+   U32 width = measure(str, count, &stopped);
+   // The last character's image may reach past its advance; a text cut short by its end
+   // gets no overhang.
+   if (count > 0 && stopped == count)
+   {
+      const UTF16 c = str[count - 1];
+      if (isValidChar(c))
+      {
+         const CharInfo& ci = getCharInfo(c);
+         if (ci.width > ci.xIncrement)
+            width += ci.width - ci.xIncrement;
+      }
+   }
+   return width;
+}
+
+U32 GFont::findBreakPosition16(const UTF16* str, U32 count, U32 width, bool breakOnSpace)
+{
+   S64 room = width;
+   U32 afterSpace = 0;
+   U32 i = 0;
+   for (; str && i < count && str[i]; i++)
+   {
+      UTF16 c = str[i];
+      if (c == '\t')
+         c = ' ';
+      if (!isValidChar(c))
+         continue;
+      if (c == ' ')
+         afterSpace = i + 1;
+      const CharInfo& ci = getCharInfo(c);
+      if (ci.width > room || ci.xIncrement > room)
+         return (afterSpace && breakOnSpace) ? afterSpace : i;
+      room -= ci.xIncrement;
+   }
+   return i;
+}
+
+namespace
+{
+   // Measures UTF-8 text of a byte count through a UTF-16 scratch copy.
+   template <class Measure> U32 measureUtf8(const UTF8* str, U32 byteCount, Measure measure)
+   {
+      if (!str || !byteCount)
+         return 0;
+      const U32 bytes = U32(strnlen(str, byteCount));
+      FrameTempArray<UTF8> text(bytes + 1);
+      std::memcpy(text.address(), str, bytes);
+      text[bytes] = 0;
+      FrameTempArray<UTF16> buf(bytes + 1);
+      return measure(buf.address(), convertUTF8toUTF16(text, buf, bytes + 1));
+   }
+}
+
+U32 GFont::textWidthN(const UTF8* str, U32 byteCount)
+{
+   return measureUtf8(str, byteCount, [this](const UTF16* t, U32 n) { return textWidth16(t, n); });
+}
+
+U32 GFont::textWidthTightN(const UTF8* str, U32 byteCount)
+{
+   return measureUtf8(str, byteCount, [this](const UTF16* t, U32 n) { return textWidthTight16(t, n); });
+}
+
+U32 GFont::textWidth(const UTF8* str)
+{
+   return str && *str ? textWidthN(str, U32(std::strlen(str))) : 0;
+}
+
+U32 GFont::textWidthTight(const UTF8* str)
+{
+   return str ? textWidthTightN(str, U32(std::strlen(str))) : 0;
+}
+
+//-----------------------------------------------------------------------------
+// The cache file
+//-----------------------------------------------------------------------------
+
+bool GFont::write(Stream& stream)
+{
+   bool ok = stream.write(U32(FileVersion));
+   stream.writeString(mFaceName ? mFaceName : "");
+   ok = ok && stream.write(U32(mSize)) && stream.write(U32(mCharSet)) && stream.write(U32(mHeight)) &&
+        stream.write(U32(mBaseline)) && stream.write(U32(mAscent)) && stream.write(U32(mDescent));
+
+   ok = ok && stream.write(U32(mCharInfoList.size()));
+   for (const CharInfo& ci : mCharInfoList)
+   {
+      ok = ok && stream.write(U16(ci.bitmapIndex)) && stream.write(U32(ci.xOffset)) &&
+           stream.write(U32(ci.yOffset)) && stream.write(U32(ci.width)) && stream.write(U32(ci.height)) &&
+           stream.write(U32(ci.xOrigin)) && stream.write(U32(ci.yOrigin)) && stream.write(U32(ci.xIncrement));
+   }
+
+   ok = ok && stream.write(U32(mSheets.size()));
+   for (Sheet* s : mSheets)
+      ok = ok && writeGreyPng(stream, s->bits, SheetSize, SheetSize);
+
+   ok = ok && stream.write(U32(mCurX)) && stream.write(U32(mCurY)) && stream.write(U32(mCurSheet));
+
+   U32 first = kEmptyFirst, last = 0;
+   getMappedRange(&first, &last);
+   ok = ok && stream.write(first) && stream.write(last);
+   if (ok && last >= first)
+   {
+      const U32 count = last - first + 1;
+      std::vector<U32> be(count);
+      for (U32 i = 0; i < count; i++)
+         be[i] = swapBytes(U32(mRemapTable[first + i]));
+      uLongf destLen = compressBound(uLong(count * 4));
+      std::vector<U8> packed(destLen);
+      if (compress2(packed.data(), &destLen, reinterpret_cast<const Bytef*>(be.data()), uLong(count * 4), 9) != Z_OK)
+         return false;
+      ok = stream.write(U32(destLen)) && stream.writeBytes(U32(destLen), packed.data());
+   }
+   return ok;
+}
+
+bool GFont::read(Stream& stream)
+{
+   const U32 size = stream.getStreamSize();
+   auto remaining = [&]() -> U32 {
+      const U32 pos = stream.getPosition();
+      return pos < size ? size - pos : 0;
+   };
+   auto fail = [](const char* what) {
+      Con::printError("GFont::read - %s", what);
+      return false;
+   };
+
+   U32 version = 0;
+   if (!stream.read(&version) || version != FileVersion)
+      return fail("unsupported font cache version!");
+
+   char face[256];
+   stream.readString(face);
+   U32 fsize = 0, charset = 0, height = 0, baseline = 0, ascent = 0, descent = 0;
+   if (!stream.read(&fsize) || !stream.read(&charset) || !stream.read(&height) || !stream.read(&baseline) ||
+       !stream.read(&ascent) || !stream.read(&descent))
+      return fail("truncated font header!");
+
+   U32 glyphCount = 0;
+   if (!stream.read(&glyphCount) || glyphCount > remaining() / kGlyphRecordBytes)
+      return fail("invalid glyph count!");
+   Vector<CharInfo> glyphs;
+   glyphs.setSize(glyphCount);
+   for (CharInfo& ci : glyphs)
+   {
+      U16 sheet = 0;
+      U32 v[7];
+      stream.read(&sheet);
+      for (U32& x : v)
+         stream.read(&x);
+      ci.bitmapIndex = S16(sheet);
+      ci.xOffset = S32(v[0]);
+      ci.yOffset = S32(v[1]);
+      ci.width = S32(v[2]);
+      ci.height = S32(v[3]);
+      ci.xOrigin = S32(v[4]);
+      ci.yOrigin = S32(v[5]);
+      ci.xIncrement = S32(v[6]);
+   }
+   if (stream.getStatus() != Stream::Ok)
+      return fail("truncated glyph records!");
+
+   U32 sheetCount = 0;
+   if (!stream.read(&sheetCount) || sheetCount > remaining() / kPngSignatureBytes)
+      return fail("invalid sheet count!");
+   for (const CharInfo& ci : glyphs)
+   {
+      if (U16(ci.bitmapIndex) == kNoSheet)
+         continue;
+      if (ci.bitmapIndex < 0 || U32(ci.bitmapIndex) >= sheetCount || ci.xOffset < 0 || ci.yOffset < 0 ||
+          ci.width < 0 || ci.height < 0 || ci.width > SheetSize - ci.xOffset || ci.height > SheetSize - ci.yOffset)
+         return fail("invalid glyph record!");
+   }
+
+   clearSheets();
+   for (U32 i = 0; i < sheetCount; i++)
+   {
+      GreyImage img;
+      if (!readGreyPng(stream, &img) || img.width != SheetSize || img.height != SheetSize)
+      {
+         clearSheets();
+         return fail("invalid sheet image!");
+      }
+      Sheet* s = newSheet("font");
+      std::memcpy(s->bits, img.bits.data(), sizeof(s->bits));
+   }
+
+   U32 curX = 0, curY = 0, curSheet = 0, first = 0, last = 0;
+   if (!stream.read(&curX) || !stream.read(&curY) || !stream.read(&curSheet) || !stream.read(&first) ||
+       !stream.read(&last))
+   {
+      clearSheets();
+      return fail("truncated font data!");
+   }
+
+   std::fill(mRemapTable, mRemapTable + RemapSize, -1);
+   if (last >= first)
+   {
+      U32 packedLen = 0;
+      if (last > 0xFFFF || !stream.read(&packedLen) || packedLen > remaining())
+      {
+         clearSheets();
+         return fail("invalid remap table data!");
+      }
+      std::vector<U8> packed(packedLen);
+      const U32 count = last - first + 1;
+      std::vector<U32> be(count);
+      uLongf outLen = uLongf(count) * 4;
+      bool ok = stream.readBytes(packedLen, packed.data()) &&
+                uncompress(reinterpret_cast<Bytef*>(be.data()), &outLen, packed.data(), packedLen) == Z_OK &&
+                outLen == uLongf(count) * 4;
+      for (U32 i = 0; ok && i < count; i++)
+      {
+         const S32 glyph = S32(swapBytes(be[i]));
+         if (glyph < -1 || glyph >= S32(glyphCount))
+            ok = false;
+         else
+            mRemapTable[first + i] = glyph;
+      }
+      if (!ok)
+      {
+         std::fill(mRemapTable, mRemapTable + RemapSize, -1);
+         clearSheets();
+         return fail("invalid remap table data!");
+      }
+   }
+
+   mFaceName = StringTable->insert(face);
+   mSize = fsize;
+   mCharSet = charset;
+   mHeight = height;
+   mBaseline = baseline;
+   mAscent = ascent;
+   mDescent = descent;
+   releaseGlyphImages();
+   mCharInfoList = glyphs;
+   // A position outside the sheets starts a fresh sheet at the next glyph.
+   const bool posOk = curSheet < sheetCount && curX <= U32(SheetSize) && curY <= U32(SheetSize);
+   mCurSheet = posOk ? S32(curSheet) : -1;
+   mCurX = posOk ? S32(curX) : -1;
+   mCurY = posOk ? S32(curY) : -1;
+   mRowHeight = S32(mHeight);
+   for (const CharInfo& ci : mCharInfoList)
+      if (posOk && ci.bitmapIndex == mCurSheet && ci.yOffset == mCurY && ci.height > mRowHeight)
+         mRowHeight = ci.height;
+   mDirty = false;
+
+   delete mPlatformFont;
+   mPlatformFont = createPlatformFont(mFaceName, mSize, mCharSet);
+   return true;
+}
+
+bool GFont::writeToFile(const char* fileName)
+{
+   if (!gResourceManager || !fileName)
+      return false;
+   FileStream stream;
+   if (!gResourceManager->openForWriting(&stream, fileName))
+      return false;
+   const bool ok = write(stream);
+   stream.close();
+   // Only the font's own cache file counts as saving it.
+   if (ok && mCachePath && dStricmp(fileName, mCachePath) == 0)
+      mDirty = false;
+   return ok;
+}
+
+ResourceInstance* constructNewFont(Stream& stream)
+{
+   GFont* font = new GFont;
+   if (!font->read(stream))
+   {
+      delete font;
+      return nullptr;
+   }
+   return font;
+}
+
+//-----------------------------------------------------------------------------
+// Strips
+//-----------------------------------------------------------------------------
+
+namespace
+{
+   // Rows above the cell top that the tallest glyph reaches (the strip's top margin).
+   S32 stripTopMargin(const Vector<CharInfo>& glyphs, S32 baseline)
+   {
+      S32 top = 0;
+      for (const CharInfo& ci : glyphs)
+         top = std::min(top, baseline - ci.yOrigin);
+      return -top;
+   }
+}
+
+bool GFont::exportStrip(const char* fileName, U32 padding, U32 kerning)
+{
+   const S32 pad = S32(padding), kern = S32(kerning), base = S32(mBaseline);
+   S64 width = 0;
+   S32 bottom = 0;
+   for (const CharInfo& ci : mCharInfoList)
+   {
+      width += ci.width + 2 * pad + kern;
+      bottom = std::max(bottom, ci.height + base - ci.yOrigin);
+   }
+   const S32 top = stripTopMargin(mCharInfoList, base);
+   const S64 height = S64(bottom) + 2 * pad + top;
+   if (width <= 0 || height <= 0 || width > 65536 || height > 2048)
+   {
+      Con::printError("GFont::exportStrip - the strip would be %lldx%lld pixels.", (long long)width, (long long)height);
+      return false;
+   }
+
+   std::vector<U8> strip(size_t(width) * size_t(height), 0);
+   S32 x = pad + kern;
+   // Only glyphs with images take a cell, as the import reads them back.
+   for (const CharInfo& ci : mCharInfoList)
+   {
+      if (!hasImage(ci) || U32(ci.bitmapIndex) >= mSheets.size())
+         continue;
+      copyGreyRect(mSheets[ci.bitmapIndex]->bits, SheetSize, SheetSize, ci.xOffset, ci.yOffset, ci.width, ci.height,
+                   strip.data(), S32(width), S32(height), x, top + base + pad - ci.yOrigin);
+      x += ci.width + 2 * pad + kern;
+   }
+
+   FileStream stream;
+   if (!gResourceManager || !gResourceManager->openForWriting(&stream, fileName))
+   {
+      Con::printError("GFont::exportStrip - failed to open '%s' for writing.", fileName);
+      return false;
+   }
+   const bool ok = writeGreyPng(stream, strip.data(), U32(width), U32(height));
+   stream.close();
+   return ok;
+}
+
+bool GFont::importStrip(const char* fileName, U32 padding, U32 kerning)
+{
+   // stub: the strip is found with the bitmap loader's parent-folder search once bitmaps
+   // are built; until then it is read from the resource manager's file of that name.
+   GreyImage strip;
+   Stream* stream = gResourceManager ? gResourceManager->openStream(fileName) : nullptr;
+   const bool loaded = stream && readGreyPng(*stream, &strip);
+   if (stream)
+      gResourceManager->closeStream(stream);
+   if (!loaded)
+   {
+      Con::printError("GFont::importStrip - could not load file '%s'!", fileName);
+      return false;
+   }
+
+   const S32 pad = S32(padding), kern = S32(kerning), base = S32(mBaseline);
+   const S32 top = stripTopMargin(mCharInfoList, base);
+   struct Cell
+   {
+      U32 glyph;
+      S32 w, h;
+      std::vector<U8> bits;
+      S32 sheet = 0, x = 0, y = 0;
+   };
+   std::vector<Cell> cells;
+   S32 runX = 0;
+   for (U32 i = 0; i < mCharInfoList.size(); i++)
+   {
+      const CharInfo& ci = mCharInfoList[i];
+      if (!hasImage(ci))
+         continue;
+      Cell c;
+      c.glyph = i;
+      c.w = ci.width + 2 * pad + kern;
+      c.h = ci.height + 2 * pad;
+      if (c.w > SheetSize || c.h > SheetSize)
+      {
+         Con::printError("GFont::importStrip - glyph %u's cell of %dx%d does not fit a sheet.", i, c.w, c.h);
+         return false;
+      }
+      c.bits.assign(size_t(c.w) * c.h, 0);
+      copyGreyRect(strip.bits.data(), S32(strip.width), S32(strip.height), runX, top + base - ci.yOrigin, c.w, c.h,
+                   c.bits.data(), c.w, c.h, 0, 0);
+      runX += c.w;
+      cells.push_back(std::move(c));
+   }
+
+   // Tallest first, on shelves.
+   std::vector<Cell*> order;
+   for (Cell& c : cells)
+      order.push_back(&c);
+   std::stable_sort(order.begin(), order.end(), [](const Cell* a, const Cell* b) { return a->h > b->h; });
+   S32 sheet = 0, x = 0, y = 0, shelf = 0;
+   for (Cell* c : order)
+   {
+      if (x + c->w > SheetSize)
+      {
+         x = 0;
+         y += shelf;
+         shelf = 0;
+      }
+      if (y + c->h > SheetSize)
+      {
+         sheet++;
+         x = y = shelf = 0;
+      }
+      c->sheet = sheet;
+      c->x = x;
+      c->y = y;
+      x += c->w;
+      shelf = std::max(shelf, c->h);
+   }
+
+   clearSheets();
+   const U32 sheetsUsed = cells.empty() ? 1 : U32(sheet + 1);
+   for (U32 i = 0; i < sheetsUsed; i++)
+      newSheet("newfont");
+   for (Cell& c : cells)
+   {
+      copyGreyRect(c.bits.data(), c.w, c.h, 0, 0, c.w, c.h, mSheets[c.sheet]->bits, SheetSize, SheetSize, c.x, c.y);
+      CharInfo& ci = mCharInfoList[c.glyph];
+      ci.bitmapIndex = S16(c.sheet);
+      ci.xOffset = c.x;
+      ci.yOffset = c.y;
+      // The cell carries the padding and kerning around the image: the origin moves so the
+      // ink stays where it was drawn, and the advance makes room for the kerning.
+      ci.xOrigin -= pad + kern;
+      ci.yOrigin += pad;
+      ci.width = c.w;
+      ci.height = c.h;
+      ci.xIncrement += kern;
+   }
+   // Glyphs made later go on a fresh row below the last shelf.
+   mCurSheet = sheet;
+   mCurX = SheetSize;
+   mCurY = y;
+   mRowHeight = std::max(shelf, S32(mHeight));
+   for (U32 i = 0; i < mSheets.size(); i++)
+      sheetChanged(i);
+   mDirty = true;
+   return true;
+}
