@@ -57,12 +57,14 @@ namespace
    }
    void pngFlush(png_structp) {}
    void pngWarning(png_structp, png_const_charp) {}
+   // A broken image fails its read quietly; the caller reports it.
+   [[noreturn]] void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
    bool writeGreyPng(Stream& stream, const U8* bits, U32 width, U32 height)
    {
       if (height == 0 || width == 0 || height > 4095)
          return false;
-      png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, pngWarning);
+      png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
       if (!png)
          return false;
       png_infop info = png_create_info_struct(png);
@@ -120,7 +122,7 @@ namespace
       U8 sig[kPngSignatureBytes];
       if (!stream.readBytes(kPngSignatureBytes, sig) || png_sig_cmp(sig, 0, kPngSignatureBytes) != 0)
          return false;
-      png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, pngWarning);
+      png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
       if (!png)
          return false;
       png_infop info = png_create_info_struct(png);
