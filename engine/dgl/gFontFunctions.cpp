@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "dgl/gFont.h"
+#include "platform/platformFile.h"
 #include "platform/platformString.h"
 
 namespace
@@ -16,7 +17,8 @@ namespace
       return Con::getGlobalVariable("$GUI::fontCacheDirectory");
    }
 
-   // Every ".uft" the resource manager knows, by full path.
+   // Every ".uft" the resource manager knows, by full path; messages name them relative to
+   // the game's folder.
    std::vector<std::string> findFontCaches()
    {
       std::vector<std::string> names;
@@ -27,6 +29,11 @@ namespace
            e = gResourceManager->findNextMatch("*.uft", &name, e))
          names.push_back(name);
       return names;
+   }
+
+   const char* shown(const std::string& name)
+   {
+      return Platform::stripBasePath(name.c_str());
    }
 
    Resource<GFont> loadFontCache(const std::string& name)
@@ -109,9 +116,9 @@ namespace
       {
          Resource<GFont> font = loadFontCache(name);
          if (font.isNull())
-            Con::printError(" o Couldn't load font : %s", name.c_str());
+            Con::printError(" o Couldn't load font : %s", shown(name));
          else if (!font->getPlatformFont())
-            Con::printError("%s - font '%s' has no platform font! Cannot generate more characters.", who, name.c_str());
+            Con::printError("%s - font '%s' has no platform font! Cannot generate more characters.", who, shown(name));
          else
             fn(font, name);
       }
@@ -137,7 +144,7 @@ ConsoleFunction(populateAllFontCacheRange, void, 3, 3, "(rangeStart, rangeEnd) A
    const std::vector<std::string> fonts = findFontCaches();
    Con::printMessage("Populating font cache with range 0x%x to 0x%x (%d fonts found)", start, end, S32(fonts.size()));
    forEachGrowableFont(fonts, "populateAllFontCacheRange", [&](GFont* font, const std::string& name) {
-      Con::printMessage("   o Populating font '%s'", name.c_str());
+      Con::printMessage("   o Populating font '%s'", shown(name));
       populateRange(font, start, end, "populateAllFontCacheRange");
    });
 }
@@ -152,7 +159,7 @@ ConsoleFunction(dumpFontCacheStatus, void, 1, 1, "() Reports every cached font."
       Resource<GFont> font = loadFontCache(name);
       if (font.isNull())
       {
-         Con::printError(" o Couldn't load font : %s", name.c_str());
+         Con::printError(" o Couldn't load font : %s", shown(name));
          continue;
       }
       Con::printMessage("   '%s' %dpt", font->getFaceName(), S32(font->getSize()));
@@ -177,12 +184,12 @@ ConsoleFunction(writeFontCache, void, 1, 1, "() Writes every cached font to disk
       Resource<GFont> font = loadFontCache(name);
       if (font.isNull())
       {
-         Con::printError(" o Couldn't find font : %s", name.c_str());
+         Con::printError(" o Couldn't find font : %s", shown(name));
          continue;
       }
-      Con::printMessage("      o Writing '%s' to disk...", name.c_str());
+      Con::printMessage("      o Writing '%s' to disk...", shown(name));
       if (!font->writeToFile(name.c_str()))
-         Con::printError("      o Could not open '%s' for write!", name.c_str());
+         Con::printError("      o Could not open '%s' for write!", shown(name));
    }
 }
 
