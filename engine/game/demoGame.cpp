@@ -78,12 +78,7 @@ bool initLibraries()
    TextureManager::create();
 
    ResourceManager::create();
-   gResourceManager->registerExtension(".jpg", constructBitmapJPEG);
-   gResourceManager->registerExtension(".gif", constructBitmapGIF);
-   gResourceManager->registerExtension(".bmp", constructBitmapBMP);
-   gResourceManager->registerExtension(".bm8", constructBitmapBM8);
-   gResourceManager->registerExtension(".dbm", constructBitmapDBM);
-   gResourceManager->registerExtension(".png", constructBitmapPNG);
+   registerBitmapReaders(gResourceManager);
    gResourceManager->registerExtension(".uft", constructNewFont);
    gResourceManager->registerExtension(".dts", constructTSShape);
 

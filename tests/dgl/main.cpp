@@ -1,19 +1,18 @@
-// The font tests' main: the engine libraries with the resource manager and the font cache
-// loader; the font rasteriser is closed after the last test, as the driver closes it after
-// its run.
+// Starts the engine libraries the bitmap, material and font tests use around the test run,
+// with the image readers and the font cache loader registered as at start-up. The font
+// rasteriser is closed after the last test, as the driver closes it after its run.
 #include "common/engineTestMain.h"
+#include "dgl/gBitmap.h"
 #include "dgl/gFont.h"
 #include "platform/platformFont.h"
 
-class FontCacheLoader : public testing::Environment
-{
-public:
-   void SetUp() override { gResourceManager->registerExtension(".uft", constructNewFont); }
-};
-
 int main(int argc, char **argv)
 {
-   testing::AddGlobalTestEnvironment(new FontCacheLoader);
+   if (!StringTable)
+      StringTable::create();
+   ResourceManager::create();
+   registerBitmapReaders(gResourceManager);
+   gResourceManager->registerExtension(".uft", constructNewFont);
    EngineTestLibraries libs;
    libs.resources = true;
    const int rc = runEngineTests(argc, argv, libs);
