@@ -1,11 +1,10 @@
 #include "dgl/gFont.h"
 
 #include <algorithm>
-#include <csetjmp>
+#include <memory>
 #include <cstring>
 #include <vector>
 
-#include <png.h>
 #include <zlib.h>
 
 #include "console/console.h"
@@ -14,6 +13,7 @@
 #include "core/stream.h"
 #include "core/stringTable.h"
 #include "core/unicode.h"
+#include "dgl/gBitmap.h"
 #include "platform/platformFile.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
@@ -32,127 +32,12 @@ namespace
 
    inline U32 swapBytes(U32 v) { return __builtin_bswap32(v); }
 
-   //--------------------------------------------------------------------------------------
-   // stub: greyscale PNG transfer of sheets and strips; replaced by the bitmap's own PNG
-   // reader and writer once bitmaps are built.
-   //--------------------------------------------------------------------------------------
-   struct GreyImage
+   // A one-byte-per-pixel bitmap of that size, all 0.
+   void allocateCleared(GBitmap& bmp, U32 width, U32 height)
    {
-      U32 width = 0;
-      U32 height = 0;
-      std::vector<U8> bits;
-   };
-
-   void pngStreamWrite(png_structp png, png_bytep data, png_size_t length)
-   {
-      Stream* s = static_cast<Stream*>(png_get_io_ptr(png));
-      if (!s->writeBytes(U32(length), data))
-         png_error(png, "write failed");
-   }
-   void pngStreamRead(png_structp png, png_bytep data, png_size_t length)
-   {
-      Stream* s = static_cast<Stream*>(png_get_io_ptr(png));
-      if (!s->readBytes(U32(length), data))
-         png_error(png, "read failed");
-   }
-   void pngFlush(png_structp) {}
-   void pngWarning(png_structp, png_const_charp) {}
-   // A broken image fails its read quietly; the caller reports it.
-   [[noreturn]] void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-
-   bool writeGreyPng(Stream& stream, const U8* bits, U32 width, U32 height)
-   {
-      if (height == 0 || width == 0 || height > 4095)
-         return false;
-      png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
-      if (!png)
-         return false;
-      png_infop info = png_create_info_struct(png);
-      if (!info || setjmp(png_jmpbuf(png)))
-      {
-         png_destroy_write_struct(&png, info ? &info : nullptr);
-         return false;
-      }
-      png_set_write_fn(png, &stream, pngStreamWrite, pngFlush);
-      png_set_compression_strategy(png, 0);
-      png_set_compression_window_bits(png, 15);
-      png_set_compression_level(png, 6);
-      png_set_filter(png, 0, PNG_ALL_FILTERS);
-      png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-                   PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-      png_write_info(png, info);
-      for (U32 y = 0; y < height; y++)
-         png_write_row(png, const_cast<png_bytep>(bits + size_t(y) * width));
-      png_write_end(png, nullptr);
-      png_destroy_write_struct(&png, &info);
-      return true;
-   }
-
-   // Reads one 8-bit greyscale image (16-bit greys are stripped to 8); the stream is left
-   // just past the image's end chunk.
-   bool readGreyPngRows(png_structp png, png_infop info, GreyImage* out)
-   {
-      png_read_info(png, info);
-      png_uint_32 w = 0, h = 0;
-      int depth = 0, colorType = 0;
-      png_get_IHDR(png, info, &w, &h, &depth, &colorType, nullptr, nullptr, nullptr);
-      if (colorType != PNG_COLOR_TYPE_GRAY || w == 0 || h == 0 || w > 65536 || h > 2048)
-         return false;
-      if (depth == 16)
-         png_set_strip_16(png);
-      if (depth < 8)
-         png_set_expand_gray_1_2_4_to_8(png);
-      const int passes = png_set_interlace_handling(png);
-      png_read_update_info(png, info);
-      if (png_get_rowbytes(png, info) != w)
-         return false;
-      out->width = w;
-      out->height = h;
-      // Row by row: nothing owned by this frame may be skipped by the library's error jump.
-      out->bits.assign(size_t(w) * h, 0);
-      for (int pass = 0; pass < passes; pass++)
-         for (U32 y = 0; y < h; y++)
-            png_read_row(png, out->bits.data() + size_t(y) * w, nullptr);
-      png_read_end(png, nullptr);
-      return true;
-   }
-
-   bool readGreyPng(Stream& stream, GreyImage* out)
-   {
-      U8 sig[kPngSignatureBytes];
-      if (!stream.readBytes(kPngSignatureBytes, sig) || png_sig_cmp(sig, 0, kPngSignatureBytes) != 0)
-         return false;
-      png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
-      if (!png)
-         return false;
-      png_infop info = png_create_info_struct(png);
-      bool ok = false;
-      if (info && !setjmp(png_jmpbuf(png)))
-      {
-         png_set_read_fn(png, &stream, pngStreamRead);
-         png_set_sig_bytes(png, kPngSignatureBytes);
-         ok = readGreyPngRows(png, info, out);
-      }
-      png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-      return ok;
-   }
-
-   // Copies a rectangle between images of one byte per pixel, clipped to both.
-   void copyGreyRect(const U8* src, S32 srcW, S32 srcH, S32 sx, S32 sy, S32 w, S32 h,
-                     U8* dst, S32 dstW, S32 dstH, S32 dx, S32 dy)
-   {
-      for (S32 y = 0; y < h; y++)
-      {
-         const S32 ry = sy + y, wy = dy + y;
-         if (ry < 0 || ry >= srcH || wy < 0 || wy >= dstH)
-            continue;
-         for (S32 x = 0; x < w; x++)
-         {
-            const S32 rx = sx + x, wx = dx + x;
-            if (rx >= 0 && rx < srcW && wx >= 0 && wx < dstW)
-               dst[size_t(wy) * dstW + wx] = src[size_t(ry) * srcW + rx];
-         }
-      }
+      bmp.allocate(width, height, false, GBitmap::Alpha);
+      if (bmp.getBits())
+         std::memset(bmp.getBits(), 0, bmp.getByteSize());
    }
 
    bool hasImage(const CharInfo& ci)
@@ -170,6 +55,27 @@ namespace
 //-----------------------------------------------------------------------------
 // Construction
 //-----------------------------------------------------------------------------
+
+struct GFont::Sheet
+{
+   GBitmap bitmap;
+   StringTableEntry name = nullptr;
+};
+
+const U8* GFont::getSheetBits(U32 index) const
+{
+   return mSheets[index]->bitmap.getBits();
+}
+
+const GBitmap* GFont::getSheetBitmap(U32 index) const
+{
+   return &mSheets[index]->bitmap;
+}
+
+StringTableEntry GFont::getSheetName(U32 index) const
+{
+   return mSheets[index]->name;
+}
 
 GFont::GFont()
 {
@@ -209,7 +115,7 @@ void GFont::clearSheets()
 GFont::Sheet* GFont::newSheet(const char* prefix)
 {
    Sheet* s = new Sheet;
-   std::memset(s->bits, 0, sizeof(s->bits));
+   allocateCleared(s->bitmap, SheetSize, SheetSize);
    char name[32];
    dSprintf(name, sizeof(name), "%s_%u", prefix, gSheetCounter++);
    s->name = StringTable->insert(name);
@@ -407,8 +313,9 @@ void GFont::packGlyph(CharInfo& ci)
 
    const S32 w = std::min(ci.width, S32(SheetSize) - mCurX);
    const S32 h = std::min(ci.height, S32(SheetSize) - mCurY);
-   Sheet* sheet = mSheets[mCurSheet];
-   copyGreyRect(ci.bitmapData, ci.width, ci.height, 0, 0, w, h, sheet->bits, SheetSize, SheetSize, mCurX, mCurY);
+   GBitmap& sheet = mSheets[mCurSheet]->bitmap;
+   for (S32 y = 0; y < h; y++)
+      std::memcpy(sheet.getAddress(mCurX, mCurY + y), ci.bitmapData + size_t(y) * ci.width, size_t(w));
 
    ci.bitmapIndex = S16(mCurSheet);
    ci.xOffset = mCurX;
@@ -569,7 +476,7 @@ bool GFont::write(Stream& stream)
 
    ok = ok && stream.write(U32(mSheets.size()));
    for (Sheet* s : mSheets)
-      ok = ok && writeGreyPng(stream, s->bits, SheetSize, SheetSize);
+      ok = ok && s->bitmap.savePng(stream);
 
    ok = ok && stream.write(U32(mCurX)) && stream.write(U32(mCurY)) && stream.write(U32(mCurSheet));
 
@@ -653,14 +560,15 @@ bool GFont::read(Stream& stream)
    clearSheets();
    for (U32 i = 0; i < sheetCount; i++)
    {
-      GreyImage img;
-      if (!readGreyPng(stream, &img) || img.width != SheetSize || img.height != SheetSize)
+      Sheet* s = newSheet("font");
+      GBitmap& bmp = s->bitmap;
+      bmp.deleteImage();
+      if (!bmp.readPng(stream) || bmp.getFormat() != GBitmap::Alpha || bmp.getWidth() != SheetSize ||
+          bmp.getHeight() != SheetSize)
       {
          clearSheets();
          return fail("invalid sheet image!");
       }
-      Sheet* s = newSheet("font");
-      std::memcpy(s->bits, img.bits.data(), sizeof(s->bits));
    }
 
    U32 curX = 0, curY = 0, curSheet = 0, first = 0, last = 0;
@@ -788,15 +696,16 @@ bool GFont::exportStrip(const char* fileName, U32 padding, U32 kerning)
       return false;
    }
 
-   std::vector<U8> strip(size_t(width) * size_t(height), 0);
+   GBitmap strip;
+   allocateCleared(strip, U32(width), U32(height));
    S32 x = pad + kern;
    // Only glyphs with images take a cell, as the import reads them back.
    for (const CharInfo& ci : mCharInfoList)
    {
       if (!hasImage(ci) || U32(ci.bitmapIndex) >= mSheets.size())
          continue;
-      copyGreyRect(mSheets[ci.bitmapIndex]->bits, SheetSize, SheetSize, ci.xOffset, ci.yOffset, ci.width, ci.height,
-                   strip.data(), S32(width), S32(height), x, top + base + pad - ci.yOrigin);
+      strip.copyRect(&mSheets[ci.bitmapIndex]->bitmap, RectI(ci.xOffset, ci.yOffset, ci.width, ci.height),
+                     Point2I(x, top + base + pad - ci.yOrigin));
       x += ci.width + 2 * pad + kern;
    }
 
@@ -806,23 +715,22 @@ bool GFont::exportStrip(const char* fileName, U32 padding, U32 kerning)
       Con::printError("GFont::exportStrip - failed to open '%s' for writing.", fileName);
       return false;
    }
-   const bool ok = writeGreyPng(stream, strip.data(), U32(width), U32(height));
+   const bool ok = strip.savePng(stream);
    stream.close();
    return ok;
 }
 
 bool GFont::importStrip(const char* fileName, U32 padding, U32 kerning)
 {
-   // stub: the strip is found with the bitmap loader's parent-folder search once bitmaps
-   // are built; until then it is read from the resource manager's file of that name.
-   GreyImage strip;
-   Stream* stream = gResourceManager ? gResourceManager->openStream(fileName) : nullptr;
-   const bool loaded = stream && readGreyPng(*stream, &strip);
-   if (stream)
-      gResourceManager->closeStream(stream);
-   if (!loaded)
+   std::unique_ptr<GBitmap> strip(GBitmap::loadWithParentSearch(fileName));
+   if (!strip)
    {
       Con::printError("GFont::importStrip - could not load file '%s'!", fileName);
+      return false;
+   }
+   if (strip->getFormat() != GBitmap::Alpha)
+   {
+      Con::printError("GFont::importStrip - '%s' is not a greyscale image!", fileName);
       return false;
    }
 
@@ -832,7 +740,7 @@ bool GFont::importStrip(const char* fileName, U32 padding, U32 kerning)
    {
       U32 glyph;
       S32 w, h;
-      std::vector<U8> bits;
+      std::unique_ptr<GBitmap> bitmap;
       S32 sheet = 0, x = 0, y = 0;
    };
    std::vector<Cell> cells;
@@ -851,9 +759,9 @@ bool GFont::importStrip(const char* fileName, U32 padding, U32 kerning)
          Con::printError("GFont::importStrip - glyph %u's cell of %dx%d does not fit a sheet.", i, c.w, c.h);
          return false;
       }
-      c.bits.assign(size_t(c.w) * c.h, 0);
-      copyGreyRect(strip.bits.data(), S32(strip.width), S32(strip.height), runX, top + base - ci.yOrigin, c.w, c.h,
-                   c.bits.data(), c.w, c.h, 0, 0);
+      c.bitmap.reset(new GBitmap);
+      allocateCleared(*c.bitmap, U32(c.w), U32(c.h));
+      c.bitmap->copyRect(strip.get(), RectI(runX, top + base - ci.yOrigin, c.w, c.h), Point2I(0, 0));
       runX += c.w;
       cells.push_back(std::move(c));
    }
@@ -890,7 +798,7 @@ bool GFont::importStrip(const char* fileName, U32 padding, U32 kerning)
       newSheet("newfont");
    for (Cell& c : cells)
    {
-      copyGreyRect(c.bits.data(), c.w, c.h, 0, 0, c.w, c.h, mSheets[c.sheet]->bits, SheetSize, SheetSize, c.x, c.y);
+      mSheets[c.sheet]->bitmap.copyRect(c.bitmap.get(), RectI(0, 0, c.w, c.h), Point2I(c.x, c.y));
       CharInfo& ci = mCharInfoList[c.glyph];
       ci.bitmapIndex = S16(c.sheet);
       ci.xOffset = c.x;

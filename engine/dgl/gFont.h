@@ -21,6 +21,7 @@
 #include "platform/platformMutex.h"
 
 class Stream;
+class GBitmap;
 
 class GFont : public ResourceInstance
 {
@@ -100,8 +101,9 @@ public:
 
    U32 getSheetCount() const { return mSheets.size(); }
    /// Coverage bytes of a sheet, SheetSize × SheetSize, rows top to bottom.
-   const U8* getSheetBits(U32 index) const { return mSheets[index]->bits; }
-   StringTableEntry getSheetName(U32 index) const { return mSheets[index]->name; }
+   const U8* getSheetBits(U32 index) const;
+   const GBitmap* getSheetBitmap(U32 index) const;
+   StringTableEntry getSheetName(U32 index) const;
    S32 getCurrentX() const { return mCurX; }
    S32 getCurrentY() const { return mCurY; }
    S32 getCurrentSheet() const { return mCurSheet; }
@@ -110,13 +112,9 @@ public:
    static GFont* createFromPlatformFont(PlatformFont* platformFont, const char* faceName, U32 size, U32 charset);
 
 private:
-   // stub: a sheet is a plain coverage image named like its texture until the texture
-   // manager is built; then each sheet becomes a texture over an Alpha bitmap.
-   struct Sheet
-   {
-      U8 bits[SheetSize * SheetSize];
-      StringTableEntry name;
-   };
+   // stub: a sheet is an Alpha bitmap named like its texture until the texture manager is
+   // built; then each sheet becomes a texture over its bitmap.
+   struct Sheet;
 
    void packGlyph(CharInfo& info);
    void addSheet();
