@@ -1,4 +1,6 @@
 #include "audio/audioRedbook.h"
 
 // stub: replaced when audio is built
+void RedBook::detectCdDrives() {}
+void RedBook::handleMciNotify(U32, U32) {}
 void RedBook::destroy() {}

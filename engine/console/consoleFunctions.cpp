@@ -17,6 +17,8 @@
 #include "platform/platformAssert.h"
 #include "platform/gameInterface.h"
 #include "platform/platformFile.h"
+#include "platform/platformInput.h"
+#include "platform/platformWindow.h"
 #include "platform/platformString.h"
 
 #include <cctype>
@@ -24,12 +26,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <spawn.h>
 #include <string>
 #include <strings.h>
 #include <vector>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace
@@ -1042,30 +1041,30 @@ ConsoleFunction(setEchoFileLoads, void, 2, 2, "(bool echo)"
       gResourceManager->setEchoFileLoads(argToBool(argv[1]));
 }
 
-// The input devices and the clipboard belong to the window layer, which this build does not
-// have yet: DirectInput polling does not exist and the clipboard is empty.
 ConsoleFunction(activateDirectInput, void, 1, 1, "()"
                 " Resumes the polling of the input devices.")
 {
-   // stub: input devices arrive with the window layer
+   if (!Input::isDirectInputActive())
+      Input::resumeDirectInput();
 }
 
 ConsoleFunction(deactivateDirectInput, void, 1, 1, "()"
                 " Suspends the polling of the input devices.")
 {
-   // stub: input devices arrive with the window layer
+   if (Input::isDirectInputActive())
+      Input::suspendDirectInput();
 }
 
 ConsoleFunction(getClipboard, const char *, 1, 1, "()"
                 " The text on the system clipboard.")
 {
-   return ""; // stub: the clipboard arrives with the window layer
+   return Platform::readClipboardText();
 }
 
 ConsoleFunction(setClipboard, bool, 2, 2, "(string text)"
                 " Puts the text on the system clipboard.")
 {
-   return false; // stub: the clipboard arrives with the window layer
+   return Platform::writeClipboardText(argv[1]);
 }
 
 ConsoleFunction(quit, void, 1, 1, "()"
@@ -1099,17 +1098,6 @@ ConsoleFunction(gotoWebPage, void, 2, 2, "(string address)"
    if (url.size() > 2047)
       url.resize(2047);
 
-   // The browser opener takes the address as one argument; no shell is involved.
-   const char *args[] = {"xdg-open", url.c_str(), nullptr};
-   pid_t pid;
-   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char *const *>(args), environ) != 0)
-   {
+   if (!Platform::openWebBrowser(url.c_str()))
       Con::printError("gotoWebPage - could not start the web browser for %s", url.c_str());
-      return;
-   }
-   // Reap the opener when it ends so that it leaves no zombie behind.
-   std::thread([pid]() {
-      int status;
-      waitpid(pid, &status, 0);
-   }).detach();
 }

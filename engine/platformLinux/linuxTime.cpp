@@ -1,5 +1,10 @@
-// The headless time manager: paces the main loop and posts one time event per iteration.
+// The time manager: paces the main loop and posts one time event per iteration. While no
+// window of the engine has keyboard focus (or there is no window) it waits the background
+// interval, ending the wait early when the window system has an event for it.
 #include "platform/platformWindow.h"
+#include "platformLinux/linuxWindow.h"
+
+#include <SDL.h>
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
@@ -33,11 +38,13 @@ namespace
    // Built before the main routine runs, so the first time event accounts for start-up.
    ElapsedTimer gTimeManagerTimer;
 
-   // Without a window no window of this process is in front, so the loop paces itself
-   // with the background interval; the window layer replaces this test.
-   bool isInBackground()
+   // Waits, or less when the window gets an event (which stays queued for the next step).
+   void waitMs(U32 ms)
    {
-      return true;
+      if (Platform::getMainWindow())
+         SDL_WaitEventTimeout(nullptr, S32(ms));
+      else
+         sleepMs(ms);
    }
 }
 
@@ -76,10 +83,10 @@ void Platform::bindTimeManagerPrefs()
 void Platform::sleepAndPostTimeEvent()
 {
    ElapsedTimer& timer = gTimeManagerTimer;
-   S32 interval = isInBackground() ? gBackgroundSleepTime : gTimeManagerProcessInterval;
+   S32 interval = Platform::isInBackground() ? gBackgroundSleepTime : gTimeManagerProcessInterval;
    U32 elapsed = timer.getElapsedMs();
    if (interval > 0 && elapsed < U32(interval))
-      sleepMs(U32(interval) - elapsed);
+      waitMs(U32(interval) - elapsed);
 
    elapsed = timer.getElapsedMs();
    timer.reset();

@@ -26,11 +26,12 @@ if(render_srcs)
   target_include_directories(orvane_test_render PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
   target_compile_definitions(orvane_test_render PRIVATE
     ORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORVANE_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  # Each case runs through xrun; listing the cases needs no display.
+  # Each case runs through xrun (the discovery reads the emulator when it is declared, so
+  # it is set first); listing the cases needs no display.
+  set_target_properties(orvane_test_render PROPERTIES CROSSCOMPILING_EMULATOR ${ORVANE_XRUN})
   gtest_discover_tests(orvane_test_render TEST_PREFIX "render." DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES TIMEOUT 300 PROCESSORS 2)
-  set_target_properties(orvane_test_render PROPERTIES CROSSCOMPILING_EMULATOR ${ORVANE_XRUN})
 endif()
 
 # Python drivers: every tests/render/**/test_*.py runs with the engine's path as argument.

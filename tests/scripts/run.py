@@ -5,7 +5,8 @@
 
 The script is copied into a fresh folder (with the contents of name.d/ beside it, when
 that folder exists) and the engine runs it there as its entry script. What the engine
-prints on standard output, less the lines matched by ignore.txt, must equal name.out.
+prints on standard output, less the lines matched by ignore.txt (and the empty line that
+closes a block of them), must equal name.out.
 
 Directives in the script's leading comment lines:
     //! args: A B C       extra command-line arguments after the script
@@ -14,6 +15,7 @@ Directives in the script's leading comment lines:
     //! exit: N           the expected exit code (default 0)
     //! stdin: TEXT       text written to the engine's standard input (\\n for new lines)
     //! timeout: S        seconds before the run counts as hung (default 60)
+    //! env: NAME=VALUE   an environment variable for the engine
 
 Set ORVANE_UPDATE_EXPECTED=1 to write name.out from the actual output instead.
 """
@@ -61,6 +63,9 @@ def main():
         # test gets its own folder so tests can run side by side.
         env["XDG_RUNTIME_DIR"] = scratch
         env.pop("DISPLAY", None)
+        if "env" in directives:
+            name, _, value = directives["env"].partition("=")
+            env[name] = value
         try:
             proc = subprocess.run(cmd, cwd=scratch, input=stdin, capture_output=True,
                                   timeout=float(directives.get("timeout", "60")), env=env)
@@ -70,7 +75,15 @@ def main():
             return 1
 
     out = proc.stdout.decode("latin-1").replace("\r\n", "\n")
-    lines = [l for l in out.split("\n") if not any(p.search(l) for p in ignore)]
+    # Ignored lines go, and so does the empty line that closes a block of them (a start-up
+    # report ends with one).
+    lines, dropped = [], False
+    for l in out.split("\n"):
+        if any(p.search(l) for p in ignore) or (dropped and l == ""):
+            dropped = l != ""
+            continue
+        dropped = False
+        lines.append(l)
     actual = "\n".join(lines).rstrip("\n") + "\n"
     if os.environ.get("ORVANE_UPDATE_EXPECTED") == "1":
         with open(expected_path, "w", encoding="latin-1", newline="\n") as f:

@@ -1,13 +1,27 @@
-// Process entry: hands the argument vector (the executable's path first, then the
-// arguments as the system split them) to the application driver and returns its result.
+// Process entry: hands the argument vector (the executable's real path first, then the
+// arguments as the system split them) to the platform, which runs the application driver.
 #include "game/demoGame.h"
 #include "platform/platformFont.h"
+#include "platform/platformWindow.h"
+
+#include <climits>
+#include <cstdlib>
+#include <unistd.h>
+#include <vector>
 
 int main(int argc, char** argv)
 {
+   std::vector<const char*> args(argv, argv + argc);
+   static char self[PATH_MAX];
+   const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+   if (n > 0 && argc > 0)
+   {
+      self[n] = 0;
+      args[0] = self;
+   }
    // The font rasteriser and font configuration live as long as the driver runs.
    Platform::openFontLibrary();
-   const int rc = gDemoGame.run(argc, const_cast<const char**>(argv));
+   const int rc = Platform::runDriver(S32(args.size()), args.data());
    Platform::closeFontLibrary();
    return rc;
 }

@@ -1,0 +1,31 @@
+#pragma once
+// What the Linux window layer and the input devices share inside the platform layer.
+#include "platform/types.h"
+
+namespace LinuxPlatform
+{
+   /// The SDL hints every part of the layer relies on (set once, before any SDL start).
+   void applySdlHints();
+   /// Starts the SDL video system (with the first window); false with a console error.
+   bool startVideo();
+   bool isVideoStarted();
+   /// The SDL event type through which the CD layer's notifications reach the window.
+   U32 getCdNotifyEventType();
+   /// The window's current modifier bits.
+   U8 getModifiers();
+   void setModifiers(U8 modifiers);
+}
+
+namespace Input
+{
+   /// The modifier bit of a left or right modifier key (0 for other keys).
+   U8 modifierBitOfKey(U32 keyCode);
+   /// True while the raw keyboard or mouse device reads the input in place of the window.
+   bool isKeyboardDeviceActive();
+   bool isMouseDeviceActive();
+   /// Window input handed to the raw devices while they are active.
+   void postRawKey(U32 keyCode, bool down);
+   void postRawMouseMotion(S32 dx, S32 dy);
+   void postRawMouseButton(U32 sdlButton, bool down);
+   void postRawMouseWheel(S32 dy);
+}
