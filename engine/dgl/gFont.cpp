@@ -15,6 +15,7 @@
 #include "core/unicode.h"
 #include "dgl/gBitmap.h"
 #include "platform/platformFile.h"
+#include "platform/platformGL.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
 
@@ -60,6 +61,9 @@ struct GFont::Sheet
 {
    GBitmap bitmap;
    StringTableEntry name = nullptr;
+   // stub: the sheet's own GL texture until sheets are textures of the texture manager.
+   U32 glName = 0;
+   bool stale = true;
 };
 
 const U8* GFont::getSheetBits(U32 index) const
@@ -123,9 +127,32 @@ GFont::Sheet* GFont::newSheet(const char* prefix)
    return s;
 }
 
-void GFont::sheetChanged(U32 /*index*/)
+void GFont::sheetChanged(U32 index)
 {
-   // stub: re-sends the sheet's texture once sheets are textures.
+   mSheets[index]->stale = true;
+}
+
+U32 GFont::getSheetTextureName(U32 index)
+{
+   if (index >= mSheets.size())
+      return 0;
+   // stub: the texture manager's sheet textures replace this upload.
+   Sheet* s = mSheets[index];
+   if (!s->glName)
+   {
+      glGenTextures(1, &s->glName);
+      s->stale = true;
+   }
+   if (s->stale)
+   {
+      glBindTexture(GL_TEXTURE_2D, s->glName);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, SheetSize, SheetSize, 0, GL_ALPHA, GL_UNSIGNED_BYTE, s->bitmap.getBits());
+      s->stale = false;
+   }
+   return s->glName;
 }
 
 GFont* GFont::createFromPlatformFont(PlatformFont* platformFont, const char* faceName, U32 size, U32 charset)

@@ -104,6 +104,9 @@ public:
    const U8* getSheetBits(U32 index) const;
    const GBitmap* getSheetBitmap(U32 index) const;
    StringTableEntry getSheetName(U32 index) const;
+   /// The GL texture of a sheet, sent again when the sheet changed since (0 for a sheet
+   /// that does not exist).
+   U32 getSheetTextureName(U32 index);
    S32 getCurrentX() const { return mCurX; }
    S32 getCurrentY() const { return mCurY; }
    S32 getCurrentSheet() const { return mCurSheet; }
