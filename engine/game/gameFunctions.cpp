@@ -7,12 +7,18 @@
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
+#include "dgl/gBitmap.h"
+#include "gui/core/guiCanvas.h"
 #include "game/net/net.h"
 #include "platform/platformFile.h"
 #include "platform/platformString.h"
+#include "platform/platformGL.h"
+#include "platform/platformVideo.h"
 #include "platform/platformWindow.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -28,7 +34,37 @@ ConsoleFunction(screenShot, void, 3, 3, "(string file, string format) Writes the
       Con::printMessage("Failed to open file '%s'.", argv[1]);
       return;
    }
-   // stub: replaced when the display is built (capture of the front buffer, PNG or JPEG writer)
+   // The canvas's extent; before there is a canvas, the window's.
+   S32 width = 0, height = 0;
+   if (Canvas)
+   {
+      width = Canvas->getExtent().x;
+      height = Canvas->getExtent().y;
+   }
+   else
+   {
+      width = Video::getResolution().w;
+      height = Video::getResolution().h;
+   }
+   GBitmap shot;
+   if (width <= 0 || height <= 0 || !shot.allocate(U32(width), U32(height), false, GBitmap::RGB))
+   {
+      Con::printError("screenShot: there is no window to capture.");
+      fs.close();
+      return;
+   }
+   // Rows arrive bottom first, packed without padding.
+   std::vector<U8> pixels(size_t(width) * size_t(height) * 3);
+   glReadBuffer(GL_FRONT);
+   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+   glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+   const size_t row = size_t(width) * 3;
+   for (S32 y = 0; y < height; y++)
+      std::memcpy(shot.getAddress(0, height - 1 - y), pixels.data() + size_t(y) * row, row);
+   if (!std::strcmp(argv[2], "JPEG"))
+      shot.saveJpeg(fs);
+   else
+      shot.savePng(fs);
    fs.close();
 }
 

@@ -246,6 +246,8 @@ public:
 
    void process() override
    {
+      if (mJoystickActive)
+         SDL_JoystickUpdate();
       for (DInputDevice* d : mDevices)
          d->process();
    }
