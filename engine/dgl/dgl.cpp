@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "core/frameAllocator.h"
 #include "core/unicode.h"
 #include "dgl/dglText.h"
 #include "dgl/gFont.h"
+#include "dgl/gTexManager.h"
 #include "platform/platformGL.h"
 #include "platform/platformWindow.h"
 #include "platform/profiler.h"
@@ -252,6 +254,100 @@ void dgl::getModelviewMatrix(Matrix44F* m)
 }
 
 //-----------------------------------------------------------------------------
+// Textured quads
+//-----------------------------------------------------------------------------
+
+void dgl::drawTextureRegion(const TextureRef& texture, const RectI& dest, const RectI& source, U32 flip, F32 angle,
+                            bool blend)
+{
+   if (dest.extent.x < 1 || dest.extent.y < 1)
+      return;
+   const ColorI& color = colorState().current;
+
+   glDisable(GL_LIGHTING);
+   glEnable(GL_TEXTURE_2D);
+   glBindTexture(GL_TEXTURE_2D, texture.getGLName());
+   if (blend)
+   {
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
+      const ColorF env = color.toColorF();
+      const F32 envColor[4] = { env.red, env.green, env.blue, env.alpha };
+      glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, envColor);
+   }
+   else
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+   glEnable(GL_BLEND);
+   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+   const F32 tw = F32(getMax(texture.getWidth(), 1u)), th = F32(getMax(texture.getHeight(), 1u));
+   F32 left = F32(source.point.x) / tw, right = F32(source.point.x + source.extent.x) / tw;
+   F32 top = F32(source.point.y) / th, bottom = F32(source.point.y + source.extent.y) / th;
+   if (flip & FlipX)
+      std::swap(left, right);
+   if (flip & FlipY)
+      std::swap(top, bottom);
+
+   // Corners: top-left, top-right, bottom-right, bottom-left.
+   F32 cx[4], cy[4];
+   if (angle == 0.0f)
+   {
+      const F32 x0 = F32(dest.point.x), y0 = F32(dest.point.y);
+      const F32 x1 = x0 + F32(dest.extent.x), y1 = y0 + F32(dest.extent.y);
+      cx[0] = x0, cy[0] = y0, cx[1] = x1, cy[1] = y0, cx[2] = x1, cy[2] = y1, cx[3] = x0, cy[3] = y1;
+   }
+   else
+   {
+      // Built around the centre and turned about z.
+      const F32 rad = angle * F32(M_PI / 180.0), cs = std::cos(rad), sn = std::sin(rad);
+      const F32 hw = F32(dest.extent.x) * 0.5f, hh = F32(dest.extent.y) * 0.5f;
+      const F32 mx = F32(dest.point.x) + hw, my = F32(dest.point.y) + hh;
+      const F32 ox[4] = { -hw, hw, hw, -hw }, oy[4] = { -hh, -hh, hh, hh };
+      for (U32 i = 0; i < 4; i++)
+      {
+         cx[i] = mx + ox[i] * cs - oy[i] * sn;
+         cy[i] = my + ox[i] * sn + oy[i] * cs;
+      }
+   }
+
+   glColor(color);
+   glBegin(GL_TRIANGLE_FAN);
+   glTexCoord2f(left, bottom);
+   glVertex2f(cx[3], cy[3]);
+   glTexCoord2f(right, bottom);
+   glVertex2f(cx[2], cy[2]);
+   glTexCoord2f(right, top);
+   glVertex2f(cx[1], cy[1]);
+   glTexCoord2f(left, top);
+   glVertex2f(cx[0], cy[0]);
+   glEnd();
+
+   if (blend)
+   {
+      const F32 clear[4] = { 0, 0, 0, 0 };
+      glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, clear);
+   }
+   glDisable(GL_BLEND);
+   glDisable(GL_TEXTURE_2D);
+}
+
+void dgl::drawTexture(const TextureRef& texture, const Point2I& at, U32 flip)
+{
+   const RectI whole(0, 0, S32(texture.getBitmapWidth()), S32(texture.getBitmapHeight()));
+   drawTextureRegion(texture, RectI(at, whole.extent), whole, flip);
+}
+
+void dgl::drawTextureStretched(const TextureRef& texture, const RectI& dest, U32 flip, F32 angle, bool blend)
+{
+   const RectI whole(0, 0, S32(texture.getBitmapWidth()), S32(texture.getBitmapHeight()));
+   drawTextureRegion(texture, dest, whole, flip, angle, blend);
+}
+
+void dgl::drawTextureRegionAt(const TextureRef& texture, const Point2I& at, const RectI& source, U32 flip)
+{
+   drawTextureRegion(texture, RectI(at, source.extent), source, flip);
+}
+
+//-----------------------------------------------------------------------------
 // Quads
 //-----------------------------------------------------------------------------
 
@@ -300,7 +396,7 @@ U32 DrawText(GFont* font, const Point2I& at, const UTF16* text, U32 count, const
 
    const U32 advance = dgl::buildTextVertices(*font, at, text, count, colorTable, maxColorIndex, angle, v,
                                               [font](S32 sheet, U32 first, U32 n) {
-                                                 glBindTexture(GL_TEXTURE_2D, font->getSheetTextureName(U32(sheet)));
+                                                 glBindTexture(GL_TEXTURE_2D, font->getSheetGLName(U32(sheet)));
                                                  glDrawArrays(GL_QUADS, GLint(first), GLsizei(n));
                                               });
 

@@ -9,6 +9,7 @@
 #include "math/mRect.h"
 
 class GFont;
+class TextureRef;
 
 namespace dgl
 {
@@ -52,7 +53,24 @@ namespace dgl
    void multMatrix(const Matrix44F& m);
    void getModelviewMatrix(Matrix44F* m);
 
-   // --- quads ----------------------------------------------------------------------------
+   // --- textured quads ----------------------------------------------------------------------
+   enum FlipBits
+   {
+      FlipX = 1,  ///< mirror left and right
+      FlipY = 2,  ///< mirror top and bottom
+   };
+   /// The source rectangle of the texture's bitmap stretched into the destination, flipped,
+   /// turned by angle degrees about its centre; with blend the texture blends towards the
+   /// current colour instead of being modulated by it.
+   void drawTextureRegion(const TextureRef& texture, const RectI& dest, const RectI& source, U32 flip = 0,
+                          F32 angle = 0.0f, bool blend = false);
+   /// The whole bitmap at its own size.
+   void drawTexture(const TextureRef& texture, const Point2I& at, U32 flip = 0);
+   /// The whole bitmap into the rectangle.
+   void drawTextureStretched(const TextureRef& texture, const RectI& dest, U32 flip = 0, F32 angle = 0.0f,
+                             bool blend = false);
+   /// The source rectangle at its own size.
+   void drawTextureRegionAt(const TextureRef& texture, const Point2I& at, const RectI& source, U32 flip = 0);
    /// A square of side size around the centre, turned by angle radians, with whatever
    /// texture and colour are current.
    void drawRotatedQuad(const Point2F& center, F32 size, F32 angle);

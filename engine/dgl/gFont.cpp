@@ -14,8 +14,8 @@
 #include "core/stringTable.h"
 #include "core/unicode.h"
 #include "dgl/gBitmap.h"
+#include "dgl/gTexManager.h"
 #include "platform/platformFile.h"
-#include "platform/platformGL.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
 
@@ -57,28 +57,46 @@ namespace
 // Construction
 //-----------------------------------------------------------------------------
 
+// A sheet is a texture of the texture manager over an Alpha bitmap that the texture keeps
+// (without a texture manager, the sheet keeps the bitmap itself).
 struct GFont::Sheet
 {
-   GBitmap bitmap;
+   GBitmap* bitmap = nullptr;
+   TextureRef texture;
    StringTableEntry name = nullptr;
-   // stub: the sheet's own GL texture until sheets are textures of the texture manager.
-   U32 glName = 0;
-   bool stale = true;
+
+   ~Sheet()
+   {
+      const bool ours = texture.isNull();
+      texture.release();
+      if (ours)
+         delete bitmap;
+   }
 };
 
 const U8* GFont::getSheetBits(U32 index) const
 {
-   return mSheets[index]->bitmap.getBits();
+   return mSheets[index]->bitmap->getBits();
 }
 
 const GBitmap* GFont::getSheetBitmap(U32 index) const
 {
-   return &mSheets[index]->bitmap;
+   return mSheets[index]->bitmap;
 }
 
 StringTableEntry GFont::getSheetName(U32 index) const
 {
    return mSheets[index]->name;
+}
+
+TextureRef GFont::getSheetTexture(U32 index) const
+{
+   return index < mSheets.size() ? mSheets[index]->texture : TextureRef();
+}
+
+U32 GFont::getSheetGLName(U32 index) const
+{
+   return index < mSheets.size() ? mSheets[index]->texture.getGLName() : 0;
 }
 
 GFont::GFont()
@@ -116,43 +134,28 @@ void GFont::clearSheets()
    mSheets.clear();
 }
 
-GFont::Sheet* GFont::newSheet(const char* prefix)
+void GFont::newSheet(const char* prefix, GBitmap* bitmap)
 {
    Sheet* s = new Sheet;
-   allocateCleared(s->bitmap, SheetSize, SheetSize);
    char name[32];
    dSprintf(name, sizeof(name), "%s_%u", prefix, gSheetCounter++);
    s->name = StringTable->insert(name);
+   s->bitmap = bitmap;
+   s->texture = TextureRef(s->name, bitmap);
+   s->texture.setFilterNearest();
    mSheets.push_back(s);
-   return s;
+}
+
+GBitmap* GFont::newSheetBitmap()
+{
+   GBitmap* bmp = new GBitmap;
+   allocateCleared(*bmp, SheetSize, SheetSize);
+   return bmp;
 }
 
 void GFont::sheetChanged(U32 index)
 {
-   mSheets[index]->stale = true;
-}
-
-U32 GFont::getSheetTextureName(U32 index)
-{
-   if (index >= mSheets.size())
-      return 0;
-   // stub: the texture manager's sheet textures replace this upload.
-   Sheet* s = mSheets[index];
-   if (!s->glName)
-   {
-      glGenTextures(1, &s->glName);
-      s->stale = true;
-   }
-   if (s->stale)
-   {
-      glBindTexture(GL_TEXTURE_2D, s->glName);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, SheetSize, SheetSize, 0, GL_ALPHA, GL_UNSIGNED_BYTE, s->bitmap.getBits());
-      s->stale = false;
-   }
-   return s->glName;
+   mSheets[index]->texture.reupload();
 }
 
 GFont* GFont::createFromPlatformFont(PlatformFont* platformFont, const char* faceName, U32 size, U32 charset)
@@ -313,7 +316,7 @@ bool GFont::addCharacter(UTF16 ch)
 
 void GFont::addSheet()
 {
-   newSheet("newfont");
+   newSheet("newfont", newSheetBitmap());
    mCurSheet = S32(mSheets.size() - 1);
    mCurX = 0;
    mCurY = 0;
@@ -340,7 +343,7 @@ void GFont::packGlyph(CharInfo& ci)
 
    const S32 w = std::min(ci.width, S32(SheetSize) - mCurX);
    const S32 h = std::min(ci.height, S32(SheetSize) - mCurY);
-   GBitmap& sheet = mSheets[mCurSheet]->bitmap;
+   GBitmap& sheet = *mSheets[mCurSheet]->bitmap;
    for (S32 y = 0; y < h; y++)
       std::memcpy(sheet.getAddress(mCurX, mCurY + y), ci.bitmapData + size_t(y) * ci.width, size_t(w));
 
@@ -503,7 +506,7 @@ bool GFont::write(Stream& stream)
 
    ok = ok && stream.write(U32(mSheets.size()));
    for (Sheet* s : mSheets)
-      ok = ok && s->bitmap.savePng(stream);
+      ok = ok && s->bitmap->savePng(stream);
 
    ok = ok && stream.write(U32(mCurX)) && stream.write(U32(mCurY)) && stream.write(U32(mCurSheet));
 
@@ -587,15 +590,15 @@ bool GFont::read(Stream& stream)
    clearSheets();
    for (U32 i = 0; i < sheetCount; i++)
    {
-      Sheet* s = newSheet("font");
-      GBitmap& bmp = s->bitmap;
-      bmp.deleteImage();
-      if (!bmp.readPng(stream) || bmp.getFormat() != GBitmap::Alpha || bmp.getWidth() != SheetSize ||
-          bmp.getHeight() != SheetSize)
+      GBitmap* bmp = new GBitmap;
+      if (!bmp->readPng(stream) || bmp->getFormat() != GBitmap::Alpha || bmp->getWidth() != SheetSize ||
+          bmp->getHeight() != SheetSize)
       {
+         delete bmp;
          clearSheets();
          return fail("invalid sheet image!");
       }
+      newSheet("font", bmp);
    }
 
    U32 curX = 0, curY = 0, curSheet = 0, first = 0, last = 0;
@@ -731,7 +734,7 @@ bool GFont::exportStrip(const char* fileName, U32 padding, U32 kerning)
    {
       if (!hasImage(ci) || U32(ci.bitmapIndex) >= mSheets.size())
          continue;
-      strip.copyRect(&mSheets[ci.bitmapIndex]->bitmap, RectI(ci.xOffset, ci.yOffset, ci.width, ci.height),
+      strip.copyRect(mSheets[ci.bitmapIndex]->bitmap, RectI(ci.xOffset, ci.yOffset, ci.width, ci.height),
                      Point2I(x, top + base + pad - ci.yOrigin));
       x += ci.width + 2 * pad + kern;
    }
@@ -822,10 +825,10 @@ bool GFont::importStrip(const char* fileName, U32 padding, U32 kerning)
    clearSheets();
    const U32 sheetsUsed = cells.empty() ? 1 : U32(sheet + 1);
    for (U32 i = 0; i < sheetsUsed; i++)
-      newSheet("newfont");
+      newSheet("newfont", newSheetBitmap());
    for (Cell& c : cells)
    {
-      mSheets[c.sheet]->bitmap.copyRect(c.bitmap.get(), RectI(0, 0, c.w, c.h), Point2I(c.x, c.y));
+      mSheets[c.sheet]->bitmap->copyRect(c.bitmap.get(), RectI(0, 0, c.w, c.h), Point2I(c.x, c.y));
       CharInfo& ci = mCharInfoList[c.glyph];
       ci.bitmapIndex = S16(c.sheet);
       ci.xOffset = c.x;

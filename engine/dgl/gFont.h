@@ -17,6 +17,7 @@
 
 #include "core/resManager.h"
 #include "core/tVector.h"
+#include "dgl/gTexManager.h"
 #include "platform/platformFont.h"
 #include "platform/platformMutex.h"
 
@@ -104,9 +105,10 @@ public:
    const U8* getSheetBits(U32 index) const;
    const GBitmap* getSheetBitmap(U32 index) const;
    StringTableEntry getSheetName(U32 index) const;
-   /// The GL texture of a sheet, sent again when the sheet changed since (0 for a sheet
-   /// that does not exist).
-   U32 getSheetTextureName(U32 index);
+   /// A referenced copy of a sheet's texture (empty for a sheet that does not exist).
+   TextureRef getSheetTexture(U32 index) const;
+   /// The GL name of a sheet's texture (0 for none).
+   U32 getSheetGLName(U32 index) const;
    S32 getCurrentX() const { return mCurX; }
    S32 getCurrentY() const { return mCurY; }
    S32 getCurrentSheet() const { return mCurSheet; }
@@ -115,14 +117,14 @@ public:
    static GFont* createFromPlatformFont(PlatformFont* platformFont, const char* faceName, U32 size, U32 charset);
 
 private:
-   // stub: a sheet is an Alpha bitmap named like its texture until the texture manager is
-   // built; then each sheet becomes a texture over its bitmap.
    struct Sheet;
 
    void packGlyph(CharInfo& info);
    void addSheet();
    void clearSheets();
-   Sheet* newSheet(const char* prefix);
+   /// Appends a sheet over the bitmap, as a texture named "<prefix>_<n>".
+   void newSheet(const char* prefix, GBitmap* bitmap);
+   static GBitmap* newSheetBitmap();
    void sheetChanged(U32 index);
    U32 measure(const UTF16* str, U32 count, U32* stoppedAt);
    void releaseGlyphImages();

@@ -61,7 +61,8 @@ U32 bucketOf(StringTableEntry name)
 
 bool uploadsAllowed()
 {
-   return gRenderEnabled || gResurrecting;
+   // Without a GL library (a game that never opened a window) there is nothing to send to.
+   return (gRenderEnabled || gResurrecting) && GLBinding::isLoaded();
 }
 
 bool isPow2(U32 v)

@@ -15,6 +15,7 @@
 #include "dgl/dgl.h"
 #include "dgl/gBitmap.h"
 #include "dgl/gFont.h"
+#include "dgl/gTexManager.h"
 #include "platform/platformFont.h"
 #include "platform/platformGL.h"
 #include "platform/platformVideo.h"
@@ -45,6 +46,8 @@ namespace
    protected:
       void SetUp() override
       {
+         TextureManager::create();
+         gResourceManager->registerExtension(".uft", constructNewFont);
          char tmpl[] = "/tmp/orvane-dgl-XXXXXX";
          mDir = mkdtemp(tmpl);
          Con::setGlobalVariable("$pref::Video::windowedRes", "640 480 32");
@@ -64,6 +67,7 @@ namespace
          mFont = nullptr;
          gResourceManager->purge();
          Video::destroy();
+         TextureManager::destroy();
          Platform::closeFontLibrary();
          std::system(("rm -rf '" + mDir + "'").c_str());
       }
@@ -149,6 +153,42 @@ TEST_F(DglWindow, TextInkLiesInsideItsTightBox)
    EXPECT_LE(x + w, 10 + tight) << box;
    EXPECT_LE(y + h, 10 + S32(font()->getHeight())) << box;
    EXPECT_GT(w, tight / 2);
+   // Drawn from the glyph sheets: the edges carry grey levels, not only full white.
+   const std::string levels = run("convert '" + shot + "' -trim -format '%k' info:");
+   EXPECT_GT(std::atoi(levels.c_str()), 4) << levels;
+}
+
+TEST_F(DglWindow, FlipThreeMirrorsBothAxes)
+{
+   // 2x2: red green / blue white, drawn 20x20 with nearest filtering.
+   GBitmap* bmp = new GBitmap(2, 2, false, GBitmap::RGB);
+   const U8 pixels[12] = { 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255 };
+   std::memcpy(bmp->getBits(), pixels, sizeof(pixels));
+   TextureRef tex("dgl-flip", bmp);
+   ASSERT_FALSE(tex.isNull());
+   tex.setFilterNearest();
+   dgl::drawTextureStretched(tex, RectI(0, 0, 20, 20), 0);
+   dgl::drawTextureStretched(tex, RectI(40, 0, 20, 20), dgl::FlipX | dgl::FlipY);
+   dgl::drawTextureStretched(tex, RectI(80, 0, 20, 20), dgl::FlipX);
+   // A zero-height destination draws nothing.
+   dgl::drawTextureStretched(tex, RectI(120, 0, 20, 0), 0);
+   const std::string shot = screenShot();
+   const char* red = "srgb(255,0,0)";
+   const char* green = "srgb(0,255,0)";
+   const char* blue = "srgb(0,0,255)";
+   const char* white = "srgb(255,255,255)";
+   const struct
+   {
+      S32 x, y;
+      const char* color;
+   } expected[] = {
+      { 5, 5, red },    { 15, 5, green }, { 5, 15, blue },  { 15, 15, white },  // as stored
+      { 45, 5, white }, { 55, 5, blue },  { 45, 15, green }, { 55, 15, red },   // flip 3
+      { 85, 5, green }, { 95, 5, red },   { 85, 15, white }, { 95, 15, blue },  // flip 1
+      { 125, 0, "srgb(0,0,0)" },
+   };
+   for (const auto& e : expected)
+      EXPECT_EQ(pixel(shot, e.x, e.y), e.color) << e.x << "," << e.y;
 }
 
 TEST_F(DglWindow, ColourCodesAndTheSavedColour)
