@@ -9,6 +9,7 @@
 // colour and 17 brings the saved one back. A tab advances by three spaces. The current
 // colour keeps what the text set after it is drawn.
 #include <cmath>
+#include <cstring>
 
 #include "core/color.h"
 #include "dgl/gFont.h"
@@ -54,87 +55,110 @@ namespace dgl
                          U32 maxColorIndex, F32 angleDegrees, TextVertex* out, Flush&& flush)
    {
       ColorState& colors = colorState();
+      ColorI current = colors.current, saved = colors.saved;
+      // The current colour as the four bytes every vertex gets.
+      U32 rgba = 0;
+      std::memcpy(&rgba, &current, 4);
       const bool rotated = angleDegrees != 0.0f;
       const F32 rad = angleDegrees * F32(M_PI / 180.0);
       const F32 cs = rotated ? std::cos(rad) : 1.0f, sn = rotated ? std::sin(rad) : 0.0f;
       const F32 ox = F32(at.x), oy = F32(at.y);
-      const F32 baseline = F32(font.getBaseline());
-      const F32 invSheet = 1.0f / F32(GFont::SheetSize);
 
+      // Kept in locals: the colour bytes written below may alias anything in memory.
+      const S32* remap = font.getRemapTable();
+      const GFont::GlyphQuad* quads = font.getGlyphQuads();
+      // An integer pen stays in a register that survives the flush calls.
       S32 pen = 0;
       S32 batchSheet = -1;
-      U32 batchStart = 0, used = 0;
+      TextVertex* cursor = out;
+      TextVertex* batchStart = out;
       for (U32 i = 0; i < count && text[i]; i++)
       {
          const UTF16 c = text[i];
-         const S32 code = colorCodeIndex(c);
-         if (code >= 0)
+         if (c < 0x20) [[unlikely]]
          {
-            if (colorTable && U32(code) <= maxColorIndex)
-               colors.current = colorTable[code];
-            continue;
-         }
-         switch (c)
-         {
-            case '\t':
+            const S32 code = colorCodeIndex(c);
+            if (code >= 0)
+            {
+               if (colorTable && U32(code) <= maxColorIndex)
+               {
+                  current = colorTable[code];
+                  std::memcpy(&rgba, &current, 4);
+               }
+               continue;
+            }
+            if (c == '\t')
+            {
                pen += GFont::TabWidthInSpaces * font.getCharInfo(' ').xIncrement;
+               quads = font.getGlyphQuads();  // the space may have just been made
                continue;
-            case 15:
-               colors.current = colors.textBase;
+            }
+            if (c == 15 || c == 16 || c == 17)
+            {
+               if (c == 15)
+                  current = colors.textBase;
+               else if (c == 16)
+                  saved = current;
+               else
+                  current = saved;
+               std::memcpy(&rgba, &current, 4);
                continue;
-            case 16:
-               colors.saved = colors.current;
-               continue;
-            case 17:
-               colors.current = colors.saved;
-               continue;
-            default:
-               break;
+            }
          }
-         if (!font.isValidChar(c))
-            continue;
-         const CharInfo& ci = font.getCharInfo(c);
-         if (ci.bitmapIndex < 0)
+         S32 glyph = remap[c];
+         if (glyph < 0) [[unlikely]]
          {
-            pen += ci.xIncrement + ci.xOrigin;
-            continue;
+            // Made on first use; units the font cannot make are skipped.
+            if (!font.isValidChar(c))
+               continue;
+            font.getCharInfo(c);
+            quads = font.getGlyphQuads();
+            glyph = remap[c];
+            if (glyph < 0)
+               continue;
          }
-         if (ci.width > 0 && ci.height > 0)
+         const GFont::GlyphQuad& q = quads[glyph];
+         if (q.hasImage)
          {
             // A glyph without image (a space) draws nothing, so it never splits a run.
-            if (ci.bitmapIndex != batchSheet)
+            if (q.sheet != batchSheet) [[unlikely]]
             {
-               if (used > batchStart)
-                  flush(batchSheet, batchStart, used - batchStart);
-               batchSheet = ci.bitmapIndex;
-               batchStart = used;
+               if (cursor > batchStart)
+                  flush(batchSheet, U32(batchStart - out), U32(cursor - batchStart));
+               batchSheet = q.sheet;
+               batchStart = cursor;
             }
-            const F32 left = F32(pen + ci.xOrigin), top = baseline - F32(ci.yOrigin);
-            const F32 right = left + F32(ci.width), bottom = top + F32(ci.height);
-            const F32 u0 = F32(ci.xOffset) * invSheet, v0 = F32(ci.yOffset) * invSheet;
-            const F32 u1 = F32(ci.xOffset + ci.width) * invSheet, v1 = F32(ci.yOffset + ci.height) * invSheet;
+            const F32 left = F32(pen) + q.left, top = q.top;
+            const F32 right = left + q.width, bottom = top + q.height;
             const F32 px[4] = { left, right, right, left };
             const F32 py[4] = { top, top, bottom, bottom };
-            const F32 pu[4] = { u0, u1, u1, u0 };
-            const F32 pv[4] = { v0, v0, v1, v1 };
-            TextVertex* v = out + used;
+            const F32 pu[4] = { q.u0, q.u1, q.u1, q.u0 };
+            const F32 pv[4] = { q.v0, q.v0, q.v1, q.v1 };
+            TextVertex* v = cursor;
             for (U32 k = 0; k < 4; k++)
             {
-               v[k].x = ox + px[k] * cs - py[k] * sn;
-               v[k].y = oy + px[k] * sn + py[k] * cs;
+               if (!rotated)
+               {
+                  v[k].x = ox + px[k];
+                  v[k].y = oy + py[k];
+               }
+               else
+               {
+                  v[k].x = ox + px[k] * cs - py[k] * sn;
+                  v[k].y = oy + px[k] * sn + py[k] * cs;
+               }
                v[k].u = pu[k];
                v[k].v = pv[k];
-               v[k].color[0] = colors.current.red;
-               v[k].color[1] = colors.current.green;
-               v[k].color[2] = colors.current.blue;
-               v[k].color[3] = colors.current.alpha;
+               std::memcpy(v[k].color, &rgba, 4);
             }
-            used += 4;
+            cursor += 4;
          }
-         pen += ci.xIncrement;
+         pen += q.advance;
       }
-      if (used > batchStart)
-         flush(batchSheet, batchStart, used - batchStart);
+      if (cursor > batchStart)
+         flush(batchSheet, U32(batchStart - out), U32(cursor - batchStart));
+      colors.current = current;
+      colors.saved = saved;
       return U32(pen < 0 ? 0 : pen);
    }
 }

@@ -103,6 +103,8 @@ GFont::GFont()
 {
    mRemapTable = new S32[RemapSize];
    std::fill(mRemapTable, mRemapTable + RemapSize, -1);
+   mUnitAdvance = new S16[RemapSize];
+   std::fill(mUnitAdvance, mUnitAdvance + RemapSize, NoAdvance);
 }
 
 GFont::~GFont()
@@ -116,6 +118,7 @@ GFont::~GFont()
    clearSheets();
    delete mPlatformFont;
    delete[] mRemapTable;
+   delete[] mUnitAdvance;
 }
 
 void GFont::releaseGlyphImages()
@@ -273,24 +276,20 @@ Resource<GFont> GFont::loadOrCreate(const char* faceName, U32 size, const char* 
 // Glyphs
 //-----------------------------------------------------------------------------
 
-const CharInfo& GFont::getCharInfo(UTF16 ch)
+const CharInfo& GFont::makeCharInfo(UTF16 ch)
 {
+   // Only the making of a glyph is worth a profiler zone: a mapped glyph is one lookup.
    PROFILE_SCOPE(NewFontGetCharInfo);
-   if (mRemapTable[ch] == -1)
-      addCharacter(ch);
+   addCharacter(ch);
    const S32 index = mRemapTable[ch];
    if (index < 0 || U32(index) >= mCharInfoList.size())
       return gEmptyCharInfo;
    return mCharInfoList[index];
 }
 
-bool GFont::isValidChar(U32 codePoint)
+bool GFont::isValidUnmapped(UTF16 ch) const
 {
-   if (codePoint > 0xFFFF)
-      return false;
-   if (mRemapTable[codePoint] != -1)
-      return true;
-   return mPlatformFont && mPlatformFont->isValidChar(UTF16(codePoint));
+   return mPlatformFont && mPlatformFont->isValidChar(ch);
 }
 
 bool GFont::addCharacter(UTF16 ch)
@@ -308,8 +307,16 @@ bool GFont::addCharacter(UTF16 ch)
    made.bitmapData = nullptr;  // the image is ours now
    if (ci.bitmapData)
       packGlyph(ci);
+   // Grown by doubling: a font can gain thousands of glyphs in a row.
+   if (mCharInfoList.size() == mCharInfoList.capacity())
+   {
+      mCharInfoList.reserve(getMax(64u, 2 * mCharInfoList.capacity()));
+      mQuads.reserve(mCharInfoList.capacity());
+   }
    mCharInfoList.push_back(ci);
+   updateQuad(mCharInfoList.size() - 1);
    mRemapTable[ch] = S32(mCharInfoList.size() - 1);
+   setUnitAdvance(ch);
    mDirty = true;
    return true;
 }
@@ -358,6 +365,42 @@ void GFont::packGlyph(CharInfo& ci)
    sheetChanged(U32(mCurSheet));
 }
 
+void GFont::updateQuad(U32 index)
+{
+   if (mQuads.size() < mCharInfoList.size())
+      mQuads.setSize(mCharInfoList.size());
+   const CharInfo& ci = mCharInfoList[index];
+   const F32 inv = 1.0f / F32(SheetSize);
+   GlyphQuad& q = mQuads[index];
+   q.left = F32(ci.xOrigin);
+   q.top = F32(mBaseline) - F32(ci.yOrigin);
+   q.width = F32(ci.width);
+   q.height = F32(ci.height);
+   q.u0 = F32(ci.xOffset) * inv;
+   q.v0 = F32(ci.yOffset) * inv;
+   q.u1 = F32(ci.xOffset + ci.width) * inv;
+   q.v1 = F32(ci.yOffset + ci.height) * inv;
+   q.sheet = ci.bitmapIndex;
+   q.advance = ci.bitmapIndex < 0 ? ci.xIncrement + ci.xOrigin : ci.xIncrement;
+   q.hasImage = ci.bitmapIndex >= 0 && ci.width > 0 && ci.height > 0;
+}
+
+void GFont::rebuildQuads()
+{
+   mQuads.setSize(mCharInfoList.size());
+   for (U32 i = 0; i < mCharInfoList.size(); i++)
+      updateQuad(i);
+   for (U32 c = 0; c < RemapSize; c++)
+      setUnitAdvance(UTF16(c));
+}
+
+void GFont::setUnitAdvance(UTF16 ch)
+{
+   const S32 glyph = mRemapTable[ch];
+   S32 adv = glyph >= 0 && ch != '\t' ? mCharInfoList[glyph].xIncrement : NoAdvance;
+   mUnitAdvance[ch] = S16(adv > NoAdvance && adv <= 32767 ? adv : NoAdvance);
+}
+
 U32 GFont::getMappedCount() const
 {
    U32 n = 0;
@@ -390,13 +433,25 @@ bool GFont::getMappedRange(U32* first, U32* last) const
 U32 GFont::measure(const UTF16* str, U32 count, U32* stoppedAt)
 {
    U32 width = 0, i = 0;
-   for (; str && i < count && str[i]; i++)
+   if (str)
    {
-      const UTF16 c = str[i];
-      if (c == '\t')
-         width += TabWidthInSpaces * getCharInfo(' ').xIncrement;
-      else if (isValidChar(c))
-         width += getCharInfo(c).xIncrement;
+      const S16* advances = mUnitAdvance;
+      for (; i < count && str[i]; i++)
+      {
+         const UTF16 c = str[i];
+         const S32 adv = advances[c];
+         if (adv != NoAdvance) [[likely]]
+            width += U32(adv);
+         else
+         {
+            // A tab, or a unit not made yet (or too wide for the table).
+            if (c == '\t')
+               width += TabWidthInSpaces * getCharInfo(' ').xIncrement;
+            else if (isValidChar(c))
+               width += getCharInfo(c).xIncrement;
+            advances = mUnitAdvance;
+         }
+      }
    }
    if (stoppedAt)
       *stoppedAt = i;
@@ -660,6 +715,7 @@ bool GFont::read(Stream& stream)
       if (posOk && ci.bitmapIndex == mCurSheet && ci.yOffset == mCurY && ci.height > mRowHeight)
          mRowHeight = ci.height;
    mDirty = false;
+   rebuildQuads();
 
    delete mPlatformFont;
    mPlatformFont = createPlatformFont(mFaceName, mSize, mCharSet);
@@ -848,6 +904,7 @@ bool GFont::importStrip(const char* fileName, U32 padding, U32 kerning)
    mRowHeight = std::max(shelf, S32(mHeight));
    for (U32 i = 0; i < mSheets.size(); i++)
       sheetChanged(i);
+   rebuildQuads();
    mDirty = true;
    return true;
 }

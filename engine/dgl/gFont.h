@@ -52,9 +52,16 @@ public:
 
    // --- glyphs ---------------------------------------------------------------------------
    /// The glyph of a code unit, made when missing; an empty record when there is none.
-   const CharInfo& getCharInfo(UTF16 ch);
+   const CharInfo& getCharInfo(UTF16 ch)
+   {
+      const S32 index = mRemapTable[ch];
+      return index >= 0 ? mCharInfoList[index] : makeCharInfo(ch);
+   }
    /// Mapped, or the platform font can make it. Code points past 0xFFFF are never valid.
-   bool isValidChar(U32 codePoint);
+   bool isValidChar(U32 codePoint)
+   {
+      return codePoint <= 0xFFFF && (mRemapTable[codePoint] >= 0 || isValidUnmapped(UTF16(codePoint)));
+   }
    bool addCharacter(UTF16 ch);
 
    // --- measuring (pixels) -----------------------------------------------------------------
@@ -92,10 +99,29 @@ public:
    StringTableEntry getCachePath() const { return mCachePath; }
    void setCachePath(StringTableEntry path) { mCachePath = path; }
 
+   /// A glyph as the text drawing uses it, in floats: the image's offset from the pen and
+   /// the top of the line, its size and sheet rectangle (0..1), the sheet (-1: no image,
+   /// the pen moves by advance + x origin) and the advance.
+   struct GlyphQuad
+   {
+      F32 left, top, width, height;
+      F32 u0, v0, u1, v1;
+      S32 sheet;
+      S32 advance;
+      bool hasImage;
+   };
+   const GlyphQuad& getGlyphQuad(U32 index) const { return mQuads[index]; }
+   /// The quads and the remap table as arrays (valid until a glyph is added).
+   const GlyphQuad* getGlyphQuads() const { return mQuads.address(); }
+   const S32* getRemapTable() const { return mRemapTable; }
+
    U32 getGlyphCount() const { return mCharInfoList.size(); }
    const CharInfo& getGlyph(U32 index) const { return mCharInfoList[index]; }
    /// Glyph index of a code unit, -1 when it is not mapped.
    S32 getRemap(UTF16 ch) const { return mRemapTable[ch]; }
+   /// The advance of a mapped unit other than tab, else NoAdvance.
+   S32 getMappedAdvance(UTF16 ch) const { return mUnitAdvance[ch]; }
+   static constexpr S16 NoAdvance = -32768;
    U32 getMappedCount() const;
    /// First and last mapped code units; false when nothing is mapped.
    bool getMappedRange(U32* first, U32* last) const;
@@ -119,6 +145,8 @@ public:
 private:
    struct Sheet;
 
+   const CharInfo& makeCharInfo(UTF16 ch);
+   bool isValidUnmapped(UTF16 ch) const;
    void packGlyph(CharInfo& info);
    void addSheet();
    void clearSheets();
@@ -128,6 +156,9 @@ private:
    void sheetChanged(U32 index);
    U32 measure(const UTF16* str, U32 count, U32* stoppedAt);
    void releaseGlyphImages();
+   void updateQuad(U32 index);
+   void rebuildQuads();
+   void setUnitAdvance(UTF16 ch);
 
    PlatformFont* mPlatformFont = nullptr;
    Vector<Sheet*> mSheets;
@@ -145,7 +176,9 @@ private:
    U32 mAscent = 0;
    U32 mDescent = 0;
    Vector<CharInfo> mCharInfoList;
+   Vector<GlyphQuad> mQuads;
    S32* mRemapTable;
+   S16* mUnitAdvance;  ///< advances by code unit, the measuring's one lookup
    Mutex mMutex;
 };
 

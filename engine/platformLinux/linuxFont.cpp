@@ -233,16 +233,27 @@ CharInfo& FreeTypeFont::getCharInfo(UTF16 ch) const
    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY && bm.pixel_mode != FT_PIXEL_MODE_MONO)
       return mResult;
 
+   static const struct Levels
+   {
+      U8 of[256];
+      Levels()
+      {
+         for (U32 v = 0; v < 256; v++)
+            of[v] = quantiseCoverage(U8(v));
+      }
+   } levels;
    const U32 w = bm.width, h = bm.rows;
    U8* data = new U8[w * h];
    for (U32 y = 0; y < h; y++)
    {
       const U8* row = bm.buffer + S64(y) * bm.pitch;
-      for (U32 x = 0; x < w; x++)
-      {
-         const U8 v = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0) : row[x];
-         data[y * w + x] = quantiseCoverage(v);
-      }
+      U8* out = data + y * w;
+      if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
+         for (U32 x = 0; x < w; x++)
+            out[x] = (row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
+      else
+         for (U32 x = 0; x < w; x++)
+            out[x] = levels.of[row[x]];
    }
    mResult.bitmapIndex = 0;
    mResult.width = S32(w);
