@@ -1,6 +1,7 @@
 // Process entry: hands the argument vector (the executable's real path first, then the
 // arguments as the system split them) to the platform, which runs the application driver.
 #include "game/demoGame.h"
+#include "platform/platformFont.h"
 #include "platform/platformWindow.h"
 
 #include <climits>
@@ -18,5 +19,9 @@ int main(int argc, char** argv)
       self[n] = 0;
       args[0] = self;
    }
-   return Platform::runDriver(S32(args.size()), args.data());
+   // The font rasteriser and font configuration live as long as the driver runs.
+   Platform::openFontLibrary();
+   const int rc = Platform::runDriver(S32(args.size()), args.data());
+   Platform::closeFontLibrary();
+   return rc;
 }
