@@ -18,13 +18,15 @@ void k2dBaseDatablock::initPersistFields()
    addField("defaultConfig", TypeString, Offset(mDefaultConfig, k2dBaseDatablock));
 }
 
+/// The set of every 2D datablock; the object model owns it once registered.
+static SimObjectPtr<SimSet> gDatablockSet;
+
 SimSet *k2dBaseDatablock::getDatablockSet()
 {
-   // Made again when the object model deleted it (a restart of the object model).
-   static SimObjectPtr<SimSet> set;
-   if (set.isNull())
-      set = new SimSet;
-   return set;
+   // Made again after the object model deleted it (a restart of the object model).
+   if (gDatablockSet.isNull())
+      gDatablockSet = new SimSet;
+   return gDatablockSet;
 }
 
 bool k2dBaseDatablock::onAdd()
@@ -32,8 +34,8 @@ bool k2dBaseDatablock::onAdd()
    if (!Parent::onAdd())
       return false;
    SimSet *set = getDatablockSet();
-   if (!set->isProperlyAdded())
-      set->registerObject();
+   if (!set->isProperlyAdded() && set->registerObject())
+      Sim::getRootGroup()->addObject(set);
    set->addObject(this);
    mValid = true;
    return true;
@@ -42,10 +44,8 @@ bool k2dBaseDatablock::onAdd()
 void k2dBaseDatablock::onRemove()
 {
    mValid = false;
-   SimSet *set = getDatablockSet();
-   set->removeObject(this);
-   if (set->empty() && set->isProperlyAdded())
-      set->unregisterObject();
+   if (!gDatablockSet.isNull())
+      gDatablockSet->removeObject(this);
    Parent::onRemove();
 }
 
