@@ -544,10 +544,11 @@ ConsoleMethod(k2dSceneObject, setImmovable, void, 2, 3, "([bool = true])")
 }
 
 K2D_GET_BOOL(getImmovable, object->getParentPhysics().getImmovable() || mIsZeroF32(object->getParentPhysics().getMass()))
-K2D_SET_FLOAT(setFriction, object->setDynamicFriction(value))
-K2D_SET_FLOAT(setRestitution, object->setRestitution(value))
-K2D_SET_FLOAT(setDensity, object->setDensity(value))
-K2D_SET_FLOAT(setDamping, object->setDamping(value))
+// These setters refuse bad values (non-finite ones too) with their own warnings.
+ConsoleMethod(k2dSceneObject, setFriction, void, 3, 3, "(friction)") { object->setDynamicFriction(dAtof(argv[2])); }
+ConsoleMethod(k2dSceneObject, setRestitution, void, 3, 3, "(restitution)") { object->setRestitution(dAtof(argv[2])); }
+ConsoleMethod(k2dSceneObject, setDensity, void, 3, 3, "(density)") { object->setDensity(dAtof(argv[2])); }
+ConsoleMethod(k2dSceneObject, setDamping, void, 3, 3, "(damping)") { object->setDamping(dAtof(argv[2])); }
 K2D_GET_FLOAT(getFriction, object->getParentPhysics().getFriction())
 K2D_GET_FLOAT(getRestitution, object->getParentPhysics().getRestitution())
 K2D_GET_FLOAT(getDensity, object->getParentPhysics().getDensity())
