@@ -1,6 +1,7 @@
 // The scene graph: membership, the scene list, ticking, deferred deletes, draw order and
 // picks.
 #include "K2D/k2dSceneGraph.h"
+#include "K2D/k2dQuadBatch.h"
 #include "K2D/k2dSceneObject.h"
 #include "K2D/k2dTileMap.h"
 #include "K2D/k2dUtility.h"
@@ -555,6 +556,103 @@ void k2dSceneGraph::setConstantForce(const Point2F &force, bool gravitic)
    mConstantForceActive = mIsNotZeroF32(force.len());
 }
 
+static bool drawOrderLess(const k2dSceneObject *a, const k2dSceneObject *b) { return a->getDrawOrder() < b->getDrawOrder(); }
+
+//-----------------------------------------------------------------------------
+// Drawing
+//-----------------------------------------------------------------------------
+
+void k2dSceneGraph::appendToLayerRenderList(k2dSceneObject *object, void *graph)
+{
+   static_cast<k2dSceneGraph *>(graph)->mLayerRenderList[U32(object->mLayer) & 31].push_back(object);
+}
+
+/// The sort key of an object on one axis: its position moved by its sort point.
+static F32 sortKey(const k2dSceneObject *o, bool yAxis)
+{
+   const k2dPhysics &ph = o->getParentPhysics();
+   return yAxis ? ph.getPosition().y + o->getSortPoint().y * ph.getHalfSize().y
+                : ph.getPosition().x + o->getSortPoint().x * ph.getHalfSize().x;
+}
+
+void k2dSceneGraph::sortRenderLayer(U32 layer, k2dDebugStats *stats)
+{
+   ObjectVector &list = mLayerRenderList[layer];
+   switch (mLayerSortMode[layer])
+   {
+   case SORT_Y_AXIS:
+      std::sort(list.begin(), list.end(), [](const k2dSceneObject *a, const k2dSceneObject *b) { return sortKey(a, true) < sortKey(b, true); });
+      break;
+   case SORT_X_AXIS:
+      std::sort(list.begin(), list.end(), [](const k2dSceneObject *a, const k2dSceneObject *b) { return sortKey(a, false) < sortKey(b, false); });
+      break;
+   case SORT_NEG_Y_AXIS:
+      std::sort(list.begin(), list.end(), [](const k2dSceneObject *a, const k2dSceneObject *b) { return sortKey(a, true) > sortKey(b, true); });
+      break;
+   case SORT_NEG_X_AXIS:
+      std::sort(list.begin(), list.end(), [](const k2dSceneObject *a, const k2dSceneObject *b) { return sortKey(a, false) > sortKey(b, false); });
+      break;
+   default:
+      std::sort(list.begin(), list.end(), drawOrderLess);
+      break;
+   }
+   stats->objectsLayerSorted += list.size();
+}
+
+void k2dSceneGraph::renderView(const RectF &view, U32 layerMask, U32 groupMask, k2dDebugStats *stats)
+{
+   PROFILE_SCOPE(K2D_k2dSceneGraph_renderView);
+   SimObjectPtr<k2dSceneGraph> self(this);
+   {
+      PROFILE_SCOPE(K2D_k2dSceneGraph_onUpdateSceneScript);
+      Con::executeMethodArgs(this, 1, "onUpdateScene");
+   }
+   if (self.isNull())
+      return;
+   stats->objectsPotentialRender = 0;
+   stats->objectsActualRendered = 0;
+   stats->objectsLayerSorted = 0;
+   for (U32 i = 0; i < MaxLayers; i++)
+      mLayerRenderList[i].clear();
+
+   const U32 hits = mSceneContainer.findObjects(view, layerMask, groupMask, false, false, appendToLayerRenderList,
+                                                this, nullptr, false);
+   if (hits)
+   {
+      PROFILE_SCOPE(K2D_k2dSceneGraph_renderObjects);
+      for (S32 layer = MaxLayers - 1; layer >= 0; layer--)
+      {
+         ObjectVector &list = mLayerRenderList[layer];
+         if (list.empty())
+            continue;
+         if (mUseLayerSorting && list.size() > 1)
+         {
+            PROFILE_SCOPE(K2D_k2dSceneGraph_layerSorting);
+            sortRenderLayer(U32(layer), stats);
+         }
+         for (U32 i = 0; i < list.size(); i++)
+         {
+            k2dSceneObject *o = list[i];
+            stats->objectsPotentialRender++;
+            if (!o->mHasIntegrated)
+               continue;
+            RectF overlap = view;
+            if (o->mAlwaysInScope || overlap.intersectWith(o->mWorldClipRectangle))
+            {
+               o->renderObject(view, o->mAlwaysInScope ? view : overlap);
+               stats->objectsActualRendered++;
+            }
+         }
+         k2dQuadBatch::flushAll(true);
+      }
+      // stub: GL blending is switched off and the colour reset to opaque white here once the
+      // GL binding lands.
+   }
+   stats->objectsHitPercRendered =
+      stats->objectsPotentialRender ? 100.0f * F32(stats->objectsActualRendered) / F32(stats->objectsPotentialRender)
+                                    : 100.0f;
+}
+
 //-----------------------------------------------------------------------------
 // Draw order
 //-----------------------------------------------------------------------------
@@ -567,8 +665,6 @@ k2dSceneGraph::eDrawOrderCommand k2dSceneGraph::getDrawOrderCommand(const char *
          return eDrawOrderCommand(i);
    return DRAWORDER_INVALID;
 }
-
-static bool drawOrderLess(const k2dSceneObject *a, const k2dSceneObject *b) { return a->getDrawOrder() < b->getDrawOrder(); }
 
 void k2dSceneGraph::collectLayer(U32 layer, ObjectVector &out)
 {

@@ -122,6 +122,9 @@ public:
    U32 getMaxBinCollisionSearches() const { return mMaxBinCollisionSearches; }
    k2dSceneContainer &getContainer() { return mSceneContainer; }
 
+   // ---- drawing (the scene window asks for a view)
+   void renderView(const RectF &view, U32 layerMask, U32 groupMask, k2dDebugStats *stats);
+
    // ---- draw order
    bool setLayerDrawOrder(k2dSceneObject *object, eDrawOrderCommand command);
    bool setSceneDrawOrder(k2dSceneObject *object, eDrawOrderCommand command);
@@ -160,6 +163,8 @@ private:
    void collectLayer(U32 layer, ObjectVector &out);
 
    static void appendToLayerPickList(k2dSceneObject *object, void *graph);
+   static void appendToLayerRenderList(k2dSceneObject *object, void *graph);
+   void sortRenderLayer(U32 layer, k2dDebugStats *stats);
    static void appendToPickList(k2dSceneObject *object, void *graph);
 
 public:

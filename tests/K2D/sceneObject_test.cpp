@@ -10,6 +10,8 @@
 #include "console/console.h"
 
 #include <memory>
+#include <vector>
+#include "core/stringTable.h"
 
 namespace
 {
@@ -192,4 +194,48 @@ TEST(SceneDatablocks, ValidOnlyOnceAddedAndPointerFieldsCheckTheirClass)
 
    db->deleteObject();
    other->deleteObject();
+}
+
+namespace
+{
+std::vector<const char *> gDrawn;
+
+class DrawProbe : public k2dSceneObject
+{
+public:
+   explicit DrawProbe(const char *label) : mLabel(label) {}
+   void renderObject(const RectF &, const RectF &) override { gDrawn.push_back(mLabel); }
+   const char *mLabel;
+};
+} // namespace
+
+TEST(SceneGraph, RenderViewDrawsBackLayersFirstAndSortsEachLayer)
+{
+   Scene scene;
+   DrawProbe back("back"), low("low"), high("high"), fresh("fresh"), away("away");
+   back.setLayer(5);
+   low.setPosition(Point2F(0, 5));
+   high.setPosition(Point2F(0, -5));
+   away.setPosition(Point2F(500, 500));
+   for (DrawProbe *o : {&back, &low, &high, &fresh, &away})
+      ASSERT_TRUE(scene.graph->addToScene(o, false));
+   fresh.mHasIntegrated = false; // never drawn before its first integration
+
+   const char *sortMode[1] = {"Y Axis"};
+   scene.graph->writeField(StringTable->insert("layerSortMode0"), nullptr, sortMode[0]);
+   EXPECT_EQ(k2dSceneGraph::SORT_Y_AXIS, scene.graph->getLayerSortMode(0));
+
+   k2dDebugStats stats;
+   gDrawn.clear();
+   scene.graph->renderView(RectF(-50, -50, 100, 100), 0xFFFFFFFF, 0xFFFFFFFF, &stats);
+   ASSERT_EQ(3u, gDrawn.size());
+   EXPECT_STREQ("back", gDrawn[0]);
+   EXPECT_STREQ("high", gDrawn[1]) << "ascending y on layer 0";
+   EXPECT_STREQ("low", gDrawn[2]);
+   // The global tile map sits on layer 0 at the origin too and counts as drawn.
+   EXPECT_EQ(5u, stats.objectsPotentialRender);
+   EXPECT_EQ(5u, stats.objectsActualRendered + 1);
+   EXPECT_FLOAT_EQ(80.0f, stats.objectsHitPercRendered);
+   for (DrawProbe *o : {&back, &low, &high, &fresh, &away})
+      scene.graph->removeFromScene(o);
 }
