@@ -129,20 +129,29 @@ TEST_F(ContainerTest, RandomisedRunMatchesBruteForce)
    }
    EXPECT_EQ(expectedRefs, container().getReferencesInUse());
 
+   // The brute force reads a flat copy of what the rules look at.
+   struct Flat
+   {
+      k2dSceneObject *object;
+      RectF bin;
+      U32 layerMask;
+      bool visible, always;
+   };
+   std::vector<Flat> flat;
+   for (auto &owned : mObjects)
+      flat.push_back({owned.get(), owned->getWorldBinRectangle(), owned->getLayerMask(), owned->getVisible(),
+                      owned->getIsAlwaysInScope()});
+
+   std::uniform_real_distribution<F32> logQuery(std::log(0.1f), std::log(2000.0f));
+   std::vector<k2dSceneObject *> expected, found;
    for (U32 q = 0; q < 10000; q++)
    {
-      const Point2F corner(coord(rng), coord(rng));
-      const RectF rect(corner, size());
+      const RectF rect(Point2F(coord(rng), coord(rng)), Point2F(std::exp(logQuery(rng)), std::exp(logQuery(rng))));
       const U32 layers = q % 5 == 0 ? 0x0000FF00 : 0xFFFFFFFE;
-      std::vector<k2dSceneObject *> expected;
-      for (auto &owned : mObjects)
-      {
-         k2dSceneObject *o = owned.get();
-         if (!o->getVisible() || !(layers & o->getLayerMask()))
-            continue;
-         if (o->getIsAlwaysInScope() || positiveOverlap(rect, o->getWorldBinRectangle()))
-            expected.push_back(o);
-      }
+      expected.clear();
+      for (const Flat &f : flat)
+         if (f.visible && (layers & f.layerMask) && (f.always || positiveOverlap(rect, f.bin)))
+            expected.push_back(f.object);
       ASSERT_EQ(once(expected), once(findRect(rect, layers))) << "rectangle query " << q;
 
       // Lines of every length, some longer than the whole grid.
@@ -150,20 +159,17 @@ TEST_F(ContainerTest, RandomisedRunMatchesBruteForce)
       const F32 length = std::exp(logSize(rng)), dir = angle(rng) * 3.14159265f / 180.0f;
       const Point2F end = start + Point2F(std::cos(dir), std::sin(dir)) * length;
       expected.clear();
-      for (auto &owned : mObjects)
+      for (const Flat &f : flat)
       {
-         k2dSceneObject *o = owned.get();
-         if (!o->getVisible() || o->getIsAlwaysInScope())
+         if (!f.visible || f.always)
             continue;
-         const RectF &b = o->getWorldBinRectangle();
-         F32 entry;
+         F32 entry, t;
          Point2F normal;
-         F32 t;
-         if (lineIntersectsBox2D(start, end, b.point, b.point + b.extent, entry) &&
-             o->getParentPhysics().lineTest(start, end, normal, t))
-            expected.push_back(o);
+         if (lineIntersectsBox2D(start, end, f.bin.point, f.bin.point + f.bin.extent, entry) &&
+             f.object->getParentPhysics().lineTest(start, end, normal, t))
+            expected.push_back(f.object);
       }
-      std::vector<k2dSceneObject *> found;
+      found.clear();
       container().findObjectsOnLine(start, end, 0xFFFFFFFE, 0xFFFFFFFF, false, collect, &found);
       ASSERT_EQ(once(expected), once(found)) << "line query " << q;
    }
