@@ -44,4 +44,12 @@ echo("config after a plain datablock: '" @ G.config @ "'");
 datablock k2dSceneGraphDatablock(SmallGrid) { containerBinSize = 5; containerBinCount = 8; };
 new k2dSceneGraph(H) { config = SmallGrid; };
 echo("config " @ (H.config == SmallGrid.getId()));
+
+// Collision materials copy their values into the physics.
+datablock k2dCollisionMaterialDatablock(Rubber) { friction = 0.9; restitution = 0.5; automassinertia = false; mass = 3; };
+new k2dSceneObject(Ball);
+Ball.setCollisionMaterial(Rubber);
+echo("rubber: " @ Ball.getFriction() SPC Ball.getRestitution() SPC Ball.getMass() SPC Ball.getAutoMassInertia());
+Ball.setCollisionMaterial(ShipConfig);
+Ball.setCollisionMaterial("");
 quit();
