@@ -815,7 +815,9 @@ void k2dSceneObjectTimerEvent::fire(SimObject *object)
 
 void k2dSceneObject::setTimerOn(F32 periodMs)
 {
-   if (!(periodMs >= 1.0f) || !std::isfinite(periodMs) || periodMs > 4294967295.0f)
+   // Simulation time is a 32-bit count of milliseconds: a period that could carry a due time
+   // past it would wrap to a time already due and never let the event loop finish.
+   if (!(periodMs >= 1.0f) || !std::isfinite(periodMs) || periodMs > 2147483647.0f)
    {
       Con::printWarning("k2dSceneObject::setTimerOn() - Invalid timer period (%f); must be at least one millisecond!",
                         periodMs);

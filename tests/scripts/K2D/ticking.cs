@@ -56,3 +56,4 @@ function checkTimer(%at)
 // Refused periods.
 Ticker.setTimerOn(0.5);
 Ticker.setTimerOn(-10);
+Ticker.setTimerOn("3000000000"); // beyond the 32-bit simulation clock
