@@ -819,7 +819,7 @@ void k2dSceneObject::setTimerOn(F32 periodMs)
    // past it would wrap to a time already due and never let the event loop finish.
    if (!(periodMs >= 1.0f) || !std::isfinite(periodMs) || periodMs > 2147483647.0f)
    {
-      Con::printWarning("k2dSceneObject::setTimerOn() - Invalid timer period (%f); must be at least one millisecond!",
+      Con::printWarning("k2dSceneObject::setTimerOn() - Invalid timer period (%f); must be 1 to 2147483647 milliseconds!",
                         periodMs);
       return;
    }
