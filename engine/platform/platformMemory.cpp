@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <new>
 
 // The engine heap would hide every allocation from AddressSanitizer: it stays off in any
@@ -50,8 +51,26 @@ namespace
 }
 #endif
 
+namespace
+{
+   std::atomic<U64> sAllocationCount{0};
+}
+
+#ifndef ORVANE_ENGINE_HEAP
+// The sanitizer's allocator serves every request; its hook counts them.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void *, size_t),
+                                                        void (*)(const volatile void *));
+namespace
+{
+   void countAllocation(const volatile void *, size_t) { sAllocationCount.fetch_add(1, std::memory_order_relaxed); }
+   [[maybe_unused]] const int sHookInstalled = __sanitizer_install_malloc_and_free_hooks(countAllocation, nullptr);
+}
+#endif
+
 namespace Memory
 {
+   U64 getAllocationCount() { return sAllocationCount.load(std::memory_order_relaxed); }
+
    bool engineHeapActive()
    {
 #ifdef ORVANE_ENGINE_HEAP
@@ -64,6 +83,7 @@ namespace Memory
    void *alloc(dsize_t size, bool array)
    {
 #ifdef ORVANE_ENGINE_HEAP
+      sAllocationCount.fetch_add(1, std::memory_order_relaxed);
       return heap()->alloc(size, array);
 #else
       return size ? ::malloc(size) : nullptr;
@@ -82,6 +102,7 @@ namespace Memory
    void *realloc(void *ptr, dsize_t size)
    {
 #ifdef ORVANE_ENGINE_HEAP
+      sAllocationCount.fetch_add(1, std::memory_order_relaxed);
       return heap()->realloc(ptr, size);
 #else
       if (size == 0)

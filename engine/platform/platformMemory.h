@@ -18,6 +18,9 @@ namespace Memory
    void *realloc(void *ptr, dsize_t size);
    /// Prints the free-block statistics of the engine heap to the console.
    void freeMemoryDump();
+   /// Number of allocations made since start-up (engine heap and sanitizer builds alike);
+   /// tests compare two readings to prove a path allocates nothing.
+   U64 getAllocationCount();
    /// True when the global allocation operators use the engine heap.
    bool engineHeapActive();
 }

@@ -1,0 +1,241 @@
+#pragma once
+// The motion and collision state of one body: position, size, rotation, the collision
+// circle and convex collision polygon, mass properties, forces and velocities with limits,
+// targets and the detection and response modes. Every scene object embeds one.
+#include "K2D/k2dVector.h"
+#include "core/tVector.h"
+
+class k2dSceneObject;
+class k2dPhysics;
+struct EnumTable;
+
+/// What a collision test found between a source and a destination body.
+struct k2dCollisionStatus
+{
+   bool mHandled;
+   bool mContact;
+   bool mOverlapped;
+   bool mSrcSolve;
+   bool mDstSolve;
+   k2dSceneObject *mSrcObject;
+   k2dSceneObject *mDstObject;
+   k2dPhysics *mSrcPhysics;
+   k2dPhysics *mDstPhysics;
+   Point2F mCollisionNormal;
+   F32 mCollisionTimeNorm;
+   F32 mCollisionTimeReal;
+   F32 mFullTimeStep;
+   U32 mContactCount;
+   Point2F mSrcContacts[2];
+   Point2F mDstContacts[2];
+};
+
+class k2dPhysics
+{
+public:
+   enum { MaxPolygonPoints = 64 };
+
+   enum eCollisionDetection
+   {
+      FULL = 0,
+      CIRCLE = 1,
+      POLYGON = 2,
+      CUSTOM_DETECTION = 3,
+      INVALID_DETECTION = 4,
+   };
+   enum eCollisionResponse
+   {
+      RIGID = 1,
+      BOUNCE = 2,
+      CLAMP = 3,
+      STICKY = 4,
+      KILL = 5,
+      CUSTOM_RESPONSE = 6,
+      INVALID_RESPONSE = 7,
+   };
+
+   // ---- mode names (case-insensitive; the invalid value for an unknown name, "" for an unknown value)
+   static eCollisionDetection getCollisionDetectionEnum(const char *label);
+   static const char *getCollisionDetectionDescription(S32 mode);
+   static eCollisionResponse getCollisionResponseEnum(const char *label);
+   static const char *getCollisionResponseDescription(S32 mode);
+   static EnumTable *detectionModeTable();
+   static EnumTable *responseModeTable();
+
+   k2dPhysics();
+   virtual ~k2dPhysics() {}
+
+   /// Binds the physics to its owner (may be null) and resets it.
+   void initialise(k2dSceneObject *owner, const char *name = nullptr);
+   bool isInitialised() const { return mInitialised; }
+   k2dSceneObject *getOwner() const { return mOwner; }
+   const char *getName() const { return mName; }
+
+   // ---- spatial change mark (read and cleared by the owner)
+   bool getSpatialDirty() const { return mSpatialChanged; }
+   void setSpatialDirty() { mSpatialChanged = true; }
+   void clearSpatialDirty() { mSpatialChanged = false; }
+
+   // ---- setters
+   void setPosition(const Point2F &position);
+   void setPositionInterpolated(const Point2F &position);
+   void setRotation(F32 degrees);
+   void setRotationInterpolated(F32 degrees);
+   /// Sets the previous, current and render snapshots to the current values.
+   void resetTickPosition();
+   void resetTickRotation();
+   void setSize(const Point2F &size);
+   void setCollisionPolyScale(const Point2F &scale);
+   void setCollisionCircleScale(F32 scale);
+   void setCircleSuperscribed(bool superscribed);
+   void setCollisionDetection(eCollisionDetection mode);
+   void setCollisionResponse(eCollisionResponse mode);
+   void setCollisionMaxIterations(S32 iterations) { mCollisionMaxIterations = iterations; }
+   void setForwardOnly(bool forwardOnly) { mForwardOnly = forwardOnly; }
+   void setFriction(F32 friction) { mFriction = friction; }
+   void setRestitution(F32 restitution) { mRestitution = restitution; }
+   void setForceScale(F32 scale) { mForceScale = scale; }
+   void setDensity(F32 density);
+   void setMass(F32 mass);
+   void setInertia(F32 inertia);
+   void setAutoMassInertia(bool autoMassInertia) { mAutoMassInertia = autoMassInertia; }
+   void setImmovable(bool immovable);
+   void setPhysicsSuppress(bool suppress);
+   void setDamping(F32 damping);
+   void setAutoRotation(F32 degreesPerSecond);
+   void setConstantForce(const Point2F &force, bool gravitic);
+   void setLinearVelocity(const Point2F &velocity);
+   void setAngularVelocity(F32 velocity);
+   void setMinLinearVelocity(F32 v) { mMinLinearVelocity = getMin(v, mMaxLinearVelocity); }
+   void setMaxLinearVelocity(F32 v) { mMaxLinearVelocity = getMax(v, 0.0f); }
+   void setMinAngularVelocity(F32 v) { mMinAngularVelocity = getMin(v, mMaxAngularVelocity); }
+   void setMaxAngularVelocity(F32 v) { mMaxAngularVelocity = getMax(v, 0.0f); }
+   void setNetForce(const Point2F &force);
+   void setNetAngularForce(F32 force);
+   void setCollisionPolyPrimitive(U32 edges);
+   void setCollisionPolyCustom(U32 count, const Point2F *points);
+   /// Regenerates the scaled polygon (after a change of the owner's flips).
+   void generateCollisionPoly();
+
+   // ---- per-frame interpolation: fraction is the part of the coming tick not yet elapsed
+   void interpolate(F32 fraction);
+
+   // ---- single-body tests (world space)
+   bool pointTest(const Point2F &point);
+   bool lineTest(const Point2F &start, const Point2F &end, Point2F &normal, F32 &hitTime);
+
+   // ---- getters
+   const Point2F &getPosition() const { return mPosition; }
+   const Point2F &getRenderPosition() const { return mRenderPosition; }
+   F32 getRotation() const { return mRotation; }
+   F32 getRenderRotation() const { return mRenderRotation; }
+   const Point2F &getSize() const { return mSize; }
+   const Point2F &getHalfSize() const { return mHalfSize; }
+   const F32 *getRotationMatrix() const { return mRotationMatrix; }
+   const F32 *getInverseRotationMatrix() const { return mInverseRotationMatrix; }
+   const F32 *getRenderRotationMatrix() const { return mRenderRotationMatrix; }
+   F32 getCollisionCircleRadius() const { return mCollisionCircleRadius; }
+   F32 getCollisionCircleScale() const { return mCollisionCircleScale; }
+   bool getCircleSuperscribed() const { return mCircleSuperscribed; }
+   const Point2F &getCollisionPolyScale() const { return mCollisionPolyScale; }
+   const Vector<Point2F> &getLocalPolygon() const { return mLocalPolygon; }
+   const Vector<Point2F> &getScaledPolygon() const { return mScaledPolygon; }
+   eCollisionDetection getCollisionDetection() const { return mCollisionDetectionMode; }
+   eCollisionResponse getCollisionResponse() const { return mCollisionResponseMode; }
+   S32 getCollisionMaxIterations() const { return mCollisionMaxIterations; }
+   bool getPhysicsSuppress() const { return mPhysicsSuppress; }
+   const Point2F &getConstantForce() const { return mConstantForce; }
+   bool getConstantForceActive() const { return mConstantForceActive; }
+   bool getConstantForceGravitic() const { return mConstantForceGravitic; }
+   bool getForwardOnly() const { return mForwardOnly; }
+   F32 getAutoRotation() const { return mAutoRotation; }
+   F32 getDensity() const { return mDensity; }
+   F32 getMass() const { return mMass; }
+   F32 getInertia() const { return mInertia; }
+   F32 getInverseMass() const { return mInverseMass; }
+   F32 getInverseInertia() const { return mInverseInertia; }
+   F32 getFriction() const { return mFriction; }
+   F32 getRestitution() const { return mRestitution; }
+   F32 getForceScale() const { return mForceScale; }
+   F32 getDamping() const { return mDamping; }
+   bool getAutoMassInertia() const { return mAutoMassInertia; }
+   bool getImmovable() const { return mImmovable; }
+   const Point2F &getLinearVelocity() const { return mLinearVelocity; }
+   F32 getAngularVelocity() const { return mAngularVelocity; }
+   F32 getMinLinearVelocity() const { return mMinLinearVelocity; }
+   F32 getMaxLinearVelocity() const { return mMaxLinearVelocity; }
+   F32 getMinAngularVelocity() const { return mMinAngularVelocity; }
+   F32 getMaxAngularVelocity() const { return mMaxAngularVelocity; }
+   const Point2F &getNetForce() const { return mNetForce; }
+   F32 getNetAngularForce() const { return mNetAngularForce; }
+
+private:
+   /// Clears velocities and forces.
+   void stopMotion();
+   void generateCollisionCircle();
+   void calculateMassInertia();
+   void rebuildMatrices();
+   bool circleLineTest(const Point2F &start, const Point2F &end, Point2F &normal, F32 &hitTime);
+   bool polygonLineTest(const Point2F &start, const Point2F &end, Point2F &normal, F32 &hitTime);
+
+public:
+   // ---- state (in declared order)
+   bool mInitialised;
+   bool mSpatialChanged;
+   k2dSceneObject *mOwner;
+   const char *mName;
+   Vector<Point2F> mLocalPolygon;
+   Vector<Point2F> mScaledPolygon;
+   S32 mCollisionMaxIterations;
+   eCollisionDetection mCollisionDetectionMode;
+   eCollisionResponse mCollisionResponseMode;
+   bool mCircleSuperscribed;
+   bool mPhysicsSuppress;
+   Point2F mPosition;
+   Point2F mSize;
+   F32 mCollisionCircleScale;
+   Point2F mCollisionPolyScale;
+   Point2F mConstantForce;
+   bool mConstantForceActive;
+   bool mConstantForceGravitic;
+   bool mForwardOnly;
+   F32 mRotation;
+   F32 mAutoRotation;
+   bool mAutoRotationActive;
+   F32 mDensity;
+   F32 mMass;
+   F32 mInertia;
+   F32 mFriction;
+   F32 mRestitution;
+   F32 mForceScale;
+   F32 mDamping;
+   bool mDampingActive;
+   bool mAutoMassInertia;
+   bool mImmovable;
+   Point2F mPreTickPosition, mPostTickPosition, mRenderPosition;
+   F32 mPreTickRotation, mPostTickRotation, mRenderRotation;
+   // Targets (set by the motion methods that arrive with scene physics).
+   bool mPositionTargetActive;
+   Point2F mPositionTarget;
+   bool mPositionTargetAutoStop, mPositionTargetCallback, mPositionTargetSnap;
+   F32 mPositionTargetMargin;
+   bool mRotationTargetActive;
+   F32 mRotationTarget;
+   bool mRotationTargetAutoStop, mRotationTargetCallback, mRotationTargetSnap;
+   F32 mRotationTargetMargin;
+   Point2F mLinearVelocity;
+   F32 mAngularVelocity;
+   F32 mMinLinearVelocity, mMinAngularVelocity;
+   F32 mMaxLinearVelocity, mMaxAngularVelocity;
+   F32 mRotationMatrix[4];
+   F32 mInverseRotationMatrix[4];
+   F32 mRenderRotationMatrix[4];
+   Point2F mNetForce;
+   F32 mNetAngularForce;
+   bool mNetForceActive, mNetAngularForceActive, mLinearVelocityActive, mAngularVelocityActive;
+   F32 mInverseMass, mInverseInertia;
+   Point2F mHalfSize;
+   F32 mCollisionCircleRadius;
+   bool mContactHistoryEnabled;
+   U32 mLastSerialiseId;
+};

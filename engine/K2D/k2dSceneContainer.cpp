@@ -1,0 +1,482 @@
+// The wrapping bin grid of a scene.
+#include "K2D/k2dSceneContainer.h"
+#include "K2D/k2dSceneGraph.h"
+#include "K2D/k2dSceneObject.h"
+#include "K2D/k2dUtility.h"
+#include "console/console.h"
+#include "platform/profiler.h"
+#include <cmath>
+#include <cstring>
+
+k2dSceneBinReference *k2dSceneContainer::getAlwaysScopeMarker()
+{
+   static k2dSceneBinReference marker = {nullptr, nullptr, nullptr, nullptr};
+   return &marker;
+}
+
+k2dSceneContainer::k2dSceneContainer()
+   : mOwner(nullptr), mBinSize(20.0f), mBinCount(0), mTotalSize(0.0f), mFreeList(nullptr), mBins(nullptr),
+     mQueryStamp(1), mReferencesInUse(0)
+{
+   memset(&mOverflowBin, 0, sizeof(mOverflowBin));
+}
+
+k2dSceneContainer::~k2dSceneContainer()
+{
+   freeAll();
+}
+
+void k2dSceneContainer::freeAll()
+{
+   for (U32 i = 0; i < mReferenceBlocks.size(); i++)
+      delete[] mReferenceBlocks[i];
+   mReferenceBlocks.clear();
+   mFreeList = nullptr;
+   delete[] mBins;
+   mBins = nullptr;
+   mReferencesInUse = 0;
+}
+
+void k2dSceneContainer::initialise(k2dSceneGraph *owner, F32 binSize, U32 binCount)
+{
+   freeAll();
+   mOwner = owner;
+   mBinSize = binSize;
+   mBinCount = binCount;
+   mTotalSize = binSize * F32(binCount);
+   mBins = new k2dSceneBinReference[binCount * binCount];
+   memset(mBins, 0, sizeof(k2dSceneBinReference) * binCount * binCount);
+   memset(&mOverflowBin, 0, sizeof(mOverflowBin));
+}
+
+U32 k2dSceneContainer::countReferences(const k2dSceneBinReference *ref)
+{
+   U32 n = 0;
+   for (; ref; ref = ref->mpNextBinReference)
+      n++;
+   return n;
+}
+
+k2dDebugStats &k2dSceneContainer::stats()
+{
+   return mOwner ? mOwner->getCurrentStats() : mLocalStats;
+}
+
+//-----------------------------------------------------------------------------
+// Pool
+//-----------------------------------------------------------------------------
+
+void k2dSceneContainer::addSceneReferenceBlock()
+{
+   PROFILE_SCOPE(k2dSceneContainer_addSceneReferenceBlock);
+   k2dSceneBinReference *block = new k2dSceneBinReference[ReferenceBlockSize];
+   memset(block, 0, sizeof(k2dSceneBinReference) * ReferenceBlockSize);
+   mReferenceBlocks.push_back(block);
+   for (U32 i = 0; i < ReferenceBlockSize; i++)
+   {
+      block[i].mpNextObjectReference = mFreeList;
+      mFreeList = &block[i];
+   }
+}
+
+k2dSceneBinReference *k2dSceneContainer::allocateSceneBinReference()
+{
+   if (!mFreeList)
+      addSceneReferenceBlock();
+   k2dSceneBinReference *ref = mFreeList;
+   mFreeList = ref->mpNextObjectReference;
+   ref->mpNextObjectReference = nullptr;
+   mReferencesInUse++;
+   return ref;
+}
+
+void k2dSceneContainer::freeSceneBinReference(k2dSceneBinReference *ref)
+{
+   ref->mpSceneObject = nullptr;
+   ref->mpNextBinReference = nullptr;
+   ref->mpPreviousBinReference = nullptr;
+   ref->mpNextObjectReference = mFreeList;
+   mFreeList = ref;
+   mReferencesInUse--;
+}
+
+//-----------------------------------------------------------------------------
+// Ranges
+//-----------------------------------------------------------------------------
+
+F32 k2dSceneContainer::wrap(F32 v) const
+{
+   F32 w = std::fmod(v, mTotalSize);
+   if (w < 0.0f)
+   {
+      w += mTotalSize;
+      if (w >= mTotalSize)
+         w = mTotalSize - 0.01f;
+   }
+   return w;
+}
+
+S32 k2dSceneContainer::binOf(F32 wrapped) const
+{
+   const S32 bin = S32(wrapped / mBinSize);
+   // Float rounding may land on the grid's end.
+   return bin >= S32(mBinCount) ? S32(mBinCount) - 1 : (bin < 0 ? 0 : bin);
+}
+
+void k2dSceneContainer::getAxisRange(F32 a, F32 b, S32 &minBin, S32 &maxBin) const
+{
+   // A non-finite interval never makes a bin index: it covers the whole axis.
+   if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(b - a) || b - a >= mTotalSize)
+   {
+      minBin = std::isfinite(a) ? binOf(wrap(a)) : 0;
+      maxBin = minBin + S32(mBinCount) - 1;
+      return;
+   }
+   const F32 wa = wrap(a), wb = wrap(b);
+   minBin = binOf(wa);
+   maxBin = binOf(wb);
+   if (a != b && wa > wb)
+      maxBin += S32(mBinCount);
+}
+
+k2dBinRange k2dSceneContainer::getBinRange(const RectF &rect) const
+{
+   k2dBinRange r;
+   getAxisRange(rect.point.x, rect.point.x + rect.extent.x, r.minX, r.maxX);
+   getAxisRange(rect.point.y, rect.point.y + rect.extent.y, r.minY, r.maxY);
+   return r;
+}
+
+//-----------------------------------------------------------------------------
+// Entering, removing, relocating
+//-----------------------------------------------------------------------------
+
+void k2dSceneContainer::enterObject(k2dSceneObject *object)
+{
+   enterObject(object, getBinRange(object->mWorldBinRectangle));
+}
+
+void k2dSceneContainer::enterObject(k2dSceneObject *object, const k2dBinRange &range)
+{
+   if (object->mAlwaysInScope)
+   {
+      mAlwaysScopeList.push_back(object);
+      object->mpFirstBinReference = getAlwaysScopeMarker();
+      return;
+   }
+   object->mBinRange = range;
+   const S32 n = S32(mBinCount);
+   if (range.maxX - range.minX + 1 >= n && range.maxY - range.minY + 1 >= n)
+   {
+      k2dSceneBinReference *ref = allocateSceneBinReference();
+      ref->mpSceneObject = object;
+      ref->mpPreviousBinReference = &mOverflowBin;
+      ref->mpNextBinReference = mOverflowBin.mpNextBinReference;
+      if (ref->mpNextBinReference)
+         ref->mpNextBinReference->mpPreviousBinReference = ref;
+      mOverflowBin.mpNextBinReference = ref;
+      object->mpFirstBinReference = ref;
+      return;
+   }
+   k2dSceneBinReference *last = nullptr;
+   for (S32 y = range.minY; y <= range.maxY; y++)
+      for (S32 x = range.minX; x <= range.maxX; x++)
+      {
+         k2dSceneBinReference &bin = binAt(x, y);
+         k2dSceneBinReference *ref = allocateSceneBinReference();
+         ref->mpSceneObject = object;
+         ref->mpPreviousBinReference = &bin;
+         ref->mpNextBinReference = bin.mpNextBinReference;
+         if (ref->mpNextBinReference)
+            ref->mpNextBinReference->mpPreviousBinReference = ref;
+         bin.mpNextBinReference = ref;
+         if (last)
+            last->mpNextObjectReference = ref;
+         else
+            object->mpFirstBinReference = ref;
+         last = ref;
+      }
+}
+
+void k2dSceneContainer::removeSceneObject(k2dSceneObject *object)
+{
+   if (object->mAlwaysInScope && object->mpFirstBinReference == getAlwaysScopeMarker())
+   {
+      for (U32 i = 0; i < mAlwaysScopeList.size(); i++)
+         if (mAlwaysScopeList[i] == object)
+         {
+            mAlwaysScopeList[i] = mAlwaysScopeList.last();
+            mAlwaysScopeList.pop_back();
+            object->mpFirstBinReference = nullptr;
+            return;
+         }
+      Con::printWarning("k2dSceneContainer::removeSceneObject() - Object 'Always Scope' but not in Scope-List! (%s)",
+                        object->getIdString());
+      return;
+   }
+   if (object->mpFirstBinReference == getAlwaysScopeMarker())
+   {
+      // The flag was cleared after the object was entered: it still sits in the list.
+      for (U32 i = 0; i < mAlwaysScopeList.size(); i++)
+         if (mAlwaysScopeList[i] == object)
+         {
+            mAlwaysScopeList[i] = mAlwaysScopeList.last();
+            mAlwaysScopeList.pop_back();
+            break;
+         }
+      object->mpFirstBinReference = nullptr;
+      return;
+   }
+   k2dSceneBinReference *ref = object->mpFirstBinReference;
+   object->mpFirstBinReference = nullptr;
+   while (ref)
+   {
+      k2dSceneBinReference *nextOfObject = ref->mpNextObjectReference;
+      ref->mpPreviousBinReference->mpNextBinReference = ref->mpNextBinReference;
+      if (ref->mpNextBinReference)
+         ref->mpNextBinReference->mpPreviousBinReference = ref->mpPreviousBinReference;
+      freeSceneBinReference(ref);
+      ref = nextOfObject;
+   }
+}
+
+bool k2dSceneContainer::relocateObject(k2dSceneObject *object)
+{
+   PROFILE_SCOPE(k2dSceneContainer_BinRelocation);
+   if (!object->isEnabled())
+      return false;
+   if (!object->mpFirstBinReference)
+   {
+      enterObject(object);
+      return true;
+   }
+   if (object->mpFirstBinReference == getAlwaysScopeMarker())
+      return false;
+   const k2dBinRange range = getBinRange(object->mWorldBinRectangle);
+   if (range == object->mBinRange)
+      return false;
+   removeSceneObject(object);
+   enterObject(object, range);
+   stats().objectBinRelocations++;
+   return true;
+}
+
+//-----------------------------------------------------------------------------
+// Queries
+//-----------------------------------------------------------------------------
+
+bool k2dSceneContainer::skip(k2dSceneObject *o, U32 layerMask, U32 groupMask, bool showInvisible,
+                             bool requirePickable, k2dSceneObject *excluded)
+{
+   if (o == excluded || !o->isEnabled() || o->mDeletePending || (requirePickable && !o->mPickable) ||
+       (!showInvisible && !o->mVisible))
+      return true;
+   if (o->mContainerSequenceKey == mQueryStamp)
+      return true;
+   o->mContainerSequenceKey = mQueryStamp;
+   return (groupMask & o->mGraphGroupMask) == 0 || (layerMask & o->mLayerMask) == 0;
+}
+
+U32 k2dSceneContainer::findObjects(const RectF &rect, U32 layerMask, U32 groupMask, bool showInvisible,
+                                   bool requirePickable, FindCallback callback, void *userData,
+                                   k2dSceneObject *excluded, bool testClipRects)
+{
+   mQueryStamp++;
+   U32 count = 0;
+   k2dDebugStats &st = stats();
+   auto visit = [&](k2dSceneBinReference *ref) {
+      for (; ref; ref = ref->mpNextBinReference)
+      {
+         k2dSceneObject *o = ref->mpSceneObject;
+         if (skip(o, layerMask, groupMask, showInvisible, requirePickable, excluded))
+            continue;
+         RectF r = rect;
+         if (!r.intersectWith(testClipRects ? o->mWorldClipRectangle : o->mWorldBinRectangle))
+            continue;
+         callback(o, userData);
+         count++;
+      }
+   };
+   if (mBins)
+   {
+      const k2dBinRange range = getBinRange(rect);
+      for (S32 y = range.minY; y <= range.maxY; y++)
+         for (S32 x = range.minX; x <= range.maxX; x++)
+         {
+            st.objectBinSearches++;
+            visit(binAt(x, y).mpNextBinReference);
+         }
+   }
+   st.objectBinSearches += countReferences(mOverflowBin.mpNextBinReference);
+   visit(mOverflowBin.mpNextBinReference);
+   for (U32 i = 0; i < mAlwaysScopeList.size(); i++)
+   {
+      st.objectBinSearches++;
+      k2dSceneObject *o = mAlwaysScopeList[i];
+      if (skip(o, layerMask, groupMask, showInvisible, requirePickable, excluded))
+         continue;
+      callback(o, userData);
+      count++;
+   }
+   return count;
+}
+
+bool k2dSceneContainer::lineHit(k2dSceneObject *object, const Point2F &start, const Point2F &end)
+{
+   Point2F normal(0, 0);
+   F32 t = 0.0f;
+   if (!object->mPhysics.lineTest(start, end, normal, t))
+      return false;
+   object->mPickHitTime = t;
+   object->mPickHitNormal = normal;
+   return true;
+}
+
+void k2dSceneContainer::lineVisitBin(S32 x, S32 y, const Point2F &start, const Point2F &end, U32 layerMask,
+                                     U32 groupMask, bool showInvisible, FindCallback callback, void *userData,
+                                     k2dSceneObject *excluded, U32 &count)
+{
+   stats().objectBinSearches++;
+   for (k2dSceneBinReference *ref = binAt(x, y).mpNextBinReference; ref; ref = ref->mpNextBinReference)
+   {
+      k2dSceneObject *o = ref->mpSceneObject;
+      if (skip(o, layerMask, groupMask, showInvisible, true, excluded))
+         continue;
+      const RectF &b = o->mWorldBinRectangle;
+      F32 entry;
+      if (!lineIntersectsBox2D(start, end, b.point, b.point + b.extent, entry))
+         continue;
+      if (!lineHit(o, start, end))
+         continue;
+      callback(o, userData);
+      count++;
+   }
+}
+
+U32 k2dSceneContainer::findObjectsOnLine(const Point2F &startIn, const Point2F &endIn, U32 layerMask,
+                                         U32 groupMask, bool showInvisible, FindCallback callback, void *userData,
+                                         k2dSceneObject *excluded)
+{
+   mQueryStamp++;
+   U32 count = 0;
+   for (k2dSceneBinReference *ref = mOverflowBin.mpNextBinReference; ref; ref = ref->mpNextBinReference)
+   {
+      k2dSceneObject *o = ref->mpSceneObject;
+      if (skip(o, layerMask, groupMask, showInvisible, true, excluded))
+         continue;
+      if (!lineHit(o, startIn, endIn))
+         continue;
+      callback(o, userData);
+      count++;
+   }
+   if (!mBins || !k2dIsFinite(startIn) || !k2dIsFinite(endIn))
+      return count;
+
+   // Hit times run from the caller's start; only the walk is oriented towards increasing x.
+   Point2F s = startIn, e = endIn;
+   if (s.x > e.x)
+   {
+      s = endIn;
+      e = startIn;
+   }
+   S32 minX, maxX, minY, maxY;
+   getAxisRange(s.x, e.x, minX, maxX);
+   getAxisRange(getMin(s.y, e.y), getMax(s.y, e.y), minY, maxY);
+   const S32 n = S32(mBinCount);
+   auto visitColumn = [&](S32 column, S32 rowMin, S32 rowMax) {
+      for (S32 y = rowMin; y <= rowMax; y++)
+         lineVisitBin(column, y, startIn, endIn, layerMask, groupMask, showInvisible, callback, userData,
+                      excluded, count);
+   };
+   if (minX == maxX)
+      visitColumn(minX, minY, maxY);
+   else if (minY == maxY)
+   {
+      for (S32 x = minX; x <= maxX; x++)
+         lineVisitBin(x, minY, startIn, endIn, layerMask, groupMask, showInvisible, callback, userData, excluded,
+                      count);
+   }
+   else if (maxX - minX + 1 >= n || !std::isfinite(e.x - s.x) || e.x - s.x >= mTotalSize)
+   {
+      // The segment spans the whole wrap along x: every column over the segment's rows.
+      for (S32 x = minX; x < minX + n; x++)
+         visitColumn(x, minY, maxY);
+   }
+   else
+   {
+      // Cut at each vertical bin boundary; each piece visits its column between its y ends.
+      const F32 dx = e.x - s.x, dy = e.y - s.y;
+      F32 pieceStart = s.x;
+      F32 boundary = (std::floor(s.x / mBinSize) + 1.0f) * mBinSize;
+      const S32 columns = getMin(maxX - minX + 1, n + 1);
+      for (S32 k = 0; k < columns; k++)
+      {
+         const F32 pieceEnd = k == columns - 1 ? e.x : getMin(e.x, boundary);
+         const F32 y0 = s.y + dy * ((pieceStart - s.x) / dx);
+         const F32 y1 = s.y + dy * ((pieceEnd - s.x) / dx);
+         S32 rowMin, rowMax;
+         getAxisRange(getMin(y0, y1), getMax(y0, y1), rowMin, rowMax);
+         visitColumn(minX + k, rowMin, rowMax);
+         pieceStart = pieceEnd;
+         boundary += mBinSize;
+      }
+   }
+   return count;
+}
+
+U32 k2dSceneContainer::findPotentialCollisions(k2dSceneObject *object, F32 elapsed, FindCallback callback,
+                                               void *userData, RectF &swept)
+{
+   if (!object->isEnabled() || !object->getCollisionActiveSend())
+      return 0;
+   swept = object->mWorldBinRectangle;
+   Point2F d;
+   const k2dPhysics &ph = object->mPhysics;
+   if (ph.getForwardOnly())
+   {
+      const F32 speed = ph.getLinearVelocity().len();
+      d = transformLocalToWorld(ph.getRotationMatrix(), Point2F(0, -speed * elapsed), Point2F(0, 0));
+   }
+   else
+      d = ph.getLinearVelocity() * elapsed;
+   if (d.x < 0)
+      swept.point.x += d.x;
+   swept.extent.x += std::fabs(d.x);
+   if (d.y < 0)
+      swept.point.y += d.y;
+   swept.extent.y += std::fabs(d.y);
+
+   mQueryStamp++;
+   U32 count = 0;
+   k2dDebugStats &st = stats();
+   auto candidate = [&](k2dSceneObject *o) {
+      if (o == object || !o->isEnabled() || o->mDeletePending || o->mContainerSequenceKey == mQueryStamp)
+         return;
+      o->mContainerSequenceKey = mQueryStamp;
+      if ((o->mGraphGroupMask & object->mCollisionGroupMask) == 0 ||
+          (o->mLayerMask & object->mCollisionLayerMask) == 0)
+         return;
+      RectF r = swept;
+      if (!r.intersectWith(o->mWorldBinRectangle))
+         return;
+      callback(o, userData);
+      count++;
+   };
+   if (mBins)
+   {
+      const k2dBinRange range = getBinRange(swept);
+      for (S32 y = range.minY; y <= range.maxY; y++)
+         for (S32 x = range.minX; x <= range.maxX; x++)
+         {
+            st.objectBinCollisionSearches++;
+            for (k2dSceneBinReference *ref = binAt(x, y).mpNextBinReference; ref; ref = ref->mpNextBinReference)
+               candidate(ref->mpSceneObject);
+         }
+   }
+   for (k2dSceneBinReference *ref = mOverflowBin.mpNextBinReference; ref; ref = ref->mpNextBinReference)
+   {
+      st.objectBinCollisionSearches++;
+      candidate(ref->mpSceneObject);
+   }
+   return count;
+}

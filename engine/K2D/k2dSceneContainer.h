@@ -1,0 +1,103 @@
+#pragma once
+// The broad phase of one scene: a square grid of bins that repeats in both directions
+// (world positions wrap modulo the grid's extent). Objects are entered by their world bin
+// rectangle through pooled bin references; rectangle, line and swept queries visit only
+// the bins they cover and report each object once per query.
+#include "K2D/k2dDebugStats.h"
+#include "core/tVector.h"
+#include "math/mPoint.h"
+#include "math/mRect.h"
+
+class k2dSceneObject;
+class k2dSceneGraph;
+
+struct k2dSceneBinReference
+{
+   k2dSceneObject *mpSceneObject;
+   k2dSceneBinReference *mpNextBinReference;
+   k2dSceneBinReference *mpPreviousBinReference;   ///< the previous reference, or the bin head
+   k2dSceneBinReference *mpNextObjectReference;
+};
+
+/// The bin range an object was entered with (unwrapped indices).
+struct k2dBinRange
+{
+   S32 minX, minY, maxX, maxY;
+   bool operator==(const k2dBinRange &o) const
+   { return minX == o.minX && minY == o.minY && maxX == o.maxX && maxY == o.maxY; }
+};
+
+class k2dSceneContainer
+{
+public:
+   typedef void (*FindCallback)(k2dSceneObject *object, void *userData);
+   enum { ReferenceBlockSize = 4096 };
+
+   k2dSceneContainer();
+   virtual ~k2dSceneContainer();
+
+   /// Frees every reference and the bins, then lays out a grid of binCount x binCount bins.
+   void initialise(k2dSceneGraph *owner, F32 binSize, U32 binCount);
+
+   void enterObject(k2dSceneObject *object);
+   void removeSceneObject(k2dSceneObject *object);
+   /// Re-files the object when its bin range changed; true when it moved.
+   bool relocateObject(k2dSceneObject *object);
+
+   U32 findObjects(const RectF &rect, U32 layerMask, U32 groupMask, bool showInvisible, bool requirePickable,
+                   FindCallback callback, void *userData, k2dSceneObject *excluded = nullptr,
+                   bool testClipRects = false);
+   /// Objects whose physics the segment hits; each object's pick hit time and normal are set.
+   U32 findObjectsOnLine(const Point2F &start, const Point2F &end, U32 layerMask, U32 groupMask,
+                         bool showInvisible, FindCallback callback, void *userData,
+                         k2dSceneObject *excluded = nullptr);
+   U32 findPotentialCollisions(k2dSceneObject *object, F32 elapsed, FindCallback callback, void *userData,
+                               RectF &sweptBounds);
+
+   k2dSceneBinReference *allocateSceneBinReference();
+   void freeSceneBinReference(k2dSceneBinReference *reference);
+   void addSceneReferenceBlock();
+
+   /// The bin range of a rectangle under this grid.
+   k2dBinRange getBinRange(const RectF &rect) const;
+
+   F32 getBinSize() const { return mBinSize; }
+   U32 getBinCount() const { return mBinCount; }
+   F32 getTotalSize() const { return mTotalSize; }
+   /// References handed out of the pool (entered references, always-scope excluded).
+   U32 getReferencesInUse() const { return mReferencesInUse; }
+   U32 getReferenceBlockCount() const { return mReferenceBlocks.size(); }
+   U32 getAlwaysScopeCount() const { return mAlwaysScopeList.size(); }
+   bool hasBins() const { return mBins != nullptr; }
+
+   /// The marker an always-in-scope object holds as its first bin reference.
+   static k2dSceneBinReference *getAlwaysScopeMarker();
+
+private:
+   void getAxisRange(F32 a, F32 b, S32 &minBin, S32 &maxBin) const;
+   F32 wrap(F32 v) const;
+   S32 binOf(F32 wrapped) const;
+   k2dSceneBinReference &binAt(S32 x, S32 y) { return mBins[U32(x) % mBinCount + mBinCount * (U32(y) % mBinCount)]; }
+   void enterObject(k2dSceneObject *object, const k2dBinRange &range);
+   void freeAll();
+   k2dDebugStats &stats();
+   static U32 countReferences(const k2dSceneBinReference *ref);
+   bool skip(k2dSceneObject *object, U32 layerMask, U32 groupMask, bool showInvisible, bool requirePickable,
+             k2dSceneObject *excluded);
+   void lineVisitBin(S32 x, S32 y, const Point2F &start, const Point2F &end, U32 layerMask, U32 groupMask,
+                     bool showInvisible, FindCallback callback, void *userData, k2dSceneObject *excluded, U32 &count);
+   bool lineHit(k2dSceneObject *object, const Point2F &start, const Point2F &end);
+
+   k2dSceneGraph *mOwner;
+   F32 mBinSize;
+   U32 mBinCount;
+   F32 mTotalSize;
+   Vector<k2dSceneBinReference *> mReferenceBlocks;
+   k2dSceneBinReference *mFreeList;
+   k2dSceneBinReference *mBins;
+   k2dSceneBinReference mOverflowBin;
+   Vector<k2dSceneObject *> mAlwaysScopeList;
+   U32 mQueryStamp;
+   U32 mReferencesInUse;
+   k2dDebugStats mLocalStats;
+};

@@ -1,0 +1,912 @@
+// The scene graph: membership, the scene list, ticking, deferred deletes, draw order and
+// picks.
+#include "K2D/k2dSceneGraph.h"
+#include "K2D/k2dQuadBatch.h"
+#include "K2D/k2dSceneObject.h"
+#include "K2D/k2dTileMap.h"
+#include "K2D/k2dUtility.h"
+#include "console/console.h"
+#include "console/consoleTypes.h"
+#include "core/stringTable.h"
+#include "math/mMathFn.h"
+#include "platform/platformString.h"
+#include "platform/profiler.h"
+#include <algorithm>
+#include <cmath>
+
+//-----------------------------------------------------------------------------
+// k2dSceneGraphDatablock
+//-----------------------------------------------------------------------------
+
+IMPLEMENT_CO_DATABLOCK_V1(k2dSceneGraphDatablock);
+
+k2dSceneGraphDatablock::k2dSceneGraphDatablock()
+   : mContainerBinSize(20.0f), mContainerBinCount(256), mUseLayerSorting(true), mLastInFrontSorting(true)
+{
+}
+
+void k2dSceneGraphDatablock::initPersistFields()
+{
+   Parent::initPersistFields();
+   addField("containerBinSize", TypeF32, Offset(mContainerBinSize, k2dSceneGraphDatablock));
+   addField("containerBinCount", TypeS32, Offset(mContainerBinCount, k2dSceneGraphDatablock));
+   addField("useLayerSorting", TypeBool, Offset(mUseLayerSorting, k2dSceneGraphDatablock));
+   addField("lastInFrontSorting", TypeBool, Offset(mLastInFrontSorting, k2dSceneGraphDatablock));
+}
+
+//-----------------------------------------------------------------------------
+// Construction
+//-----------------------------------------------------------------------------
+
+IMPLEMENT_CONOBJECT(k2dSceneGraph);
+
+static EnumTable::Enums gLayerSortEnums[] = {
+   {k2dSceneGraph::SORT_NORMAL, "Normal"}, {k2dSceneGraph::SORT_Y_AXIS, "Y Axis"},
+   {k2dSceneGraph::SORT_X_AXIS, "X Axis"}, {k2dSceneGraph::SORT_NEG_Y_AXIS, "-Y Axis"},
+   {k2dSceneGraph::SORT_NEG_X_AXIS, "-X Axis"},
+};
+static EnumTable gLayerSortTable(5, gLayerSortEnums);
+
+static SimObjectPtr<k2dSceneGraph> &loadingSceneGraph()
+{
+   static SimObjectPtr<k2dSceneGraph> graph;
+   return graph;
+}
+
+k2dSceneGraph *k2dSceneGraph::getLoadingSceneGraph() { return loadingSceneGraph(); }
+
+k2dSceneGraph::k2dSceneGraph()
+   : SimSet(LinkClassName | LinkSuperClassName), mInitialised(false), mSceneObjectCount(0), mSceneTime(0.0f),
+     mScenePaused(false), mConstantForce(0, 0), mConstantForceActive(false), mConstantForceGravitic(false),
+     mDebugMask(0), mMaxBinRelocations(0), mMaxBinCollisionSearches(0), mpSceneObjectList(nullptr),
+     mpGlobalTileMap(nullptr), mDrawOrderCounter(0), mUseLayerSorting(true), mLastInFrontSorting(true),
+     mSerialiseCounter(2), mLoading(false), mpRenderingWindow(nullptr), mConfigDataBlock(nullptr),
+     mLastSerialiseId(1)
+{
+   for (U32 i = 0; i < MaxLayers; i++)
+      mLayerSortMode[i] = SORT_NORMAL;
+}
+
+k2dSceneGraph::~k2dSceneGraph()
+{
+   if (mpGlobalTileMap)
+      mpGlobalTileMap->untrackPointer(&mpGlobalTileMap);
+   delete mpSceneObjectList;
+   mpSceneObjectList = nullptr;
+}
+
+void k2dSceneGraph::initPersistFields()
+{
+   Parent::initPersistFields();
+   addField("config", Typek2dBaseDatablockPtr, Offset(mConfigDataBlock, k2dSceneGraph));
+   addField("UseLayerSorting", TypeBool, Offset(mUseLayerSorting, k2dSceneGraph));
+   for (U32 i = 0; i < MaxLayers; i++)
+   {
+      char name[32];
+      dSprintf(name, sizeof(name), "layerSortMode%d", (S32)i);
+      addField(StringTable->insert(name), TypeEnum, Offset(mLayerSortMode, k2dSceneGraph) + i * sizeof(S32), 1,
+               &gLayerSortTable);
+   }
+   addField("DebugRendering", TypeS32, Offset(mDebugMask, k2dSceneGraph));
+}
+
+bool k2dSceneGraph::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+
+   k2dSceneGraphDatablock *config = dynamic_cast<k2dSceneGraphDatablock *>(mConfigDataBlock);
+   if (k2dBaseDatablock::isValidDatablock(config))
+      initialise(config->mContainerBinSize, U32(config->mContainerBinCount), config->mUseLayerSorting,
+                 config->mLastInFrontSorting);
+   if (!mInitialised)
+      initialise(20.0f, 256, true, true);
+
+   mpSceneObjectList = new k2dSceneObject;
+   clearPickList();
+
+   k2dTileMap *tileMap = dynamic_cast<k2dTileMap *>(ConsoleObject::create("k2dTileMap"));
+   if (tileMap)
+   {
+      if (tileMap->registerObject())
+      {
+         tileMap->setFlags(ModStaticFields | ModDynamicFields);
+         if (addToScene(tileMap, true))
+         {
+            mpGlobalTileMap = tileMap;
+            tileMap->trackPointer(&mpGlobalTileMap);
+         }
+      }
+      else
+         delete tileMap;
+   }
+
+   loadingSceneGraph() = this;
+   Con::executeMethodArgs(this, 1, "onAdd");
+   return true;
+}
+
+void k2dSceneGraph::onRemove()
+{
+   Con::executeMethodArgs(this, 1, "onRemove");
+   Parent::onRemove();
+   clearScene(true);
+   processDeleteRequests(true);
+   while (!mAttachedWindows.empty())
+   {
+      // stub: a scene window is detached through its resetSceneGraph once the window type lands.
+      mAttachedWindows.removeObject(mAttachedWindows.last());
+   }
+}
+
+//-----------------------------------------------------------------------------
+// Set-up
+//-----------------------------------------------------------------------------
+
+/// True when the bin size and count can make a grid (a warning otherwise).
+static bool validContainerSettings(const char *where, F32 binSize, U32 binCount)
+{
+   if (!std::isfinite(binSize) || binSize <= 0.0f)
+   {
+      Con::printWarning("%s - Invalid container bin size (%f); must be greater than zero!", where, binSize);
+      return false;
+   }
+   if (binCount < 1 || binCount > k2dSceneGraph::MaxBinCount)
+   {
+      Con::printWarning("%s - Invalid container bin count (%d); must be 1 to %d!", where, (S32)binCount,
+                        (S32)k2dSceneGraph::MaxBinCount);
+      return false;
+   }
+   return true;
+}
+
+void k2dSceneGraph::initialise(F32 binSize, U32 binCount, bool useLayerSorting, bool lastInFrontSorting)
+{
+   if (mInitialised)
+      clearScene(true);
+   if (validContainerSettings("k2dSceneGraph::initialise()", binSize, binCount))
+      mSceneContainer.initialise(this, binSize, binCount);
+   else if (!mSceneContainer.hasBins())
+      mSceneContainer.initialise(this, 20.0f, 256);
+   mUseLayerSorting = useLayerSorting;
+   mLastInFrontSorting = lastInFrontSorting;
+   mInitialised = true;
+}
+
+void k2dSceneGraph::resizeContainerBins(F32 binSize, U32 binCount)
+{
+   if (!validContainerSettings("k2dSceneGraph::resizeContainerBins()", binSize, binCount))
+      return;
+   if (mSceneObjectCount == 0 || !mpSceneObjectList)
+   {
+      mSceneContainer.initialise(this, binSize, binCount);
+      return;
+   }
+   for (k2dSceneObject *o = getFirstSceneObject(); o && !isSentinel(o); o = o->mpNextSceneObject)
+      if (o->mpFirstBinReference)
+         mSceneContainer.removeSceneObject(o);
+   mSceneContainer.initialise(this, binSize, binCount);
+   for (k2dSceneObject *o = getFirstSceneObject(); o && !isSentinel(o); o = o->mpNextSceneObject)
+      mSceneContainer.relocateObject(o);
+}
+
+//-----------------------------------------------------------------------------
+// The scene list
+//-----------------------------------------------------------------------------
+
+k2dSceneObject *k2dSceneGraph::getFirstSceneObject() const
+{
+   if (!mpSceneObjectList || mpSceneObjectList->mpNextSceneObject == mpSceneObjectList)
+      return nullptr;
+   return mpSceneObjectList->mpNextSceneObject;
+}
+
+k2dSceneObject *k2dSceneGraph::getSceneObject(U32 index) const
+{
+   if (index >= mSceneObjectCount)
+      return nullptr;
+   k2dSceneObject *o = getFirstSceneObject();
+   for (U32 i = 0; o && i < index; i++)
+      o = o->mpNextSceneObject;
+   return o;
+}
+
+void k2dSceneGraph::takeSnapshot(Vector<DeleteRequest> &out)
+{
+   out.clear();
+   for (k2dSceneObject *o = getFirstSceneObject(); o && !isSentinel(o); o = o->mpNextSceneObject)
+      out.push_back({o->getId(), o, false});
+}
+
+/// The object of a snapshot entry when it still exists (registered objects by their id).
+static k2dSceneObject *resolveEntry(const k2dSceneGraph::DeleteRequest &entry)
+{
+   if (entry.mObjectId == 0)
+      return entry.mpSceneObject;
+   SimObject *found = Sim::findObjectById(entry.mObjectId);
+   return found == entry.mpSceneObject ? entry.mpSceneObject : nullptr;
+}
+
+//-----------------------------------------------------------------------------
+// Membership
+//-----------------------------------------------------------------------------
+
+bool k2dSceneGraph::addToScene(k2dSceneObject *object, bool callback)
+{
+   if (!object || !mpSceneObjectList)
+      return false;
+   if (object->mpSceneGraph)
+   {
+      if (!object->mIsChild && Con::getBoolVariable("$pref::K2D::warnSceneOccupancy", false))
+         Con::printWarning("k2dSceneGraph::addToScene() - Object '%s' is already in a SceneGraph!.",
+                           object->getIdString());
+      object->mpSceneGraph->removeFromScene(object);
+   }
+   if (object->mLayer < 0 || object->mLayer >= S32(MaxLayers))
+   {
+      Con::printWarning("k2dSceneGraph::addToScene() - Object '%s' has invalid layer!", object->getIdString());
+      return false;
+   }
+   const SimObjectId id = object->getId();
+   object->setSceneGraphReference(this);
+   object->getParentPhysics().setSpatialDirty();
+   object->updateSpatialConfig(true);
+   if (!object->isLinked())
+   {
+      object->linkAfter(mpSceneObjectList->mpPreviousSceneObject);
+      mSceneObjectCount++;
+   }
+   if (!mLoading)
+   {
+      if (mLastInFrontSorting)
+         object->mDrawOrder = mDrawOrderCounter++;
+      else
+         object->mDrawOrder = --mDrawOrderCounter;
+   }
+
+   // One pass of each tick step with no elapsed time; scripts may delete anything meanwhile.
+   SimObjectPtr<k2dSceneGraph> self(this);
+   const DeleteRequest entry = {id, object, false};
+   object->preIntegrate(mSceneTime, 0.0f, &mDebugStats);
+   if (self.isNull() || !resolveEntry(entry))
+      return false;
+   object->integrateObject(mSceneTime, 0.0f, &mDebugStats);
+   if (self.isNull() || !resolveEntry(entry))
+      return false;
+   object->onUpdate(mSceneTime, 0.0f, &mDebugStats);
+   if (self.isNull() || !resolveEntry(entry) || object->mpSceneGraph != this)
+      return false;
+
+   // The member list is a plain vector: membership is kept in the object, not searched.
+   if (!object->mGraphMember)
+   {
+      mObjectList.push_back(object);
+      object->mGraphMember = true;
+   }
+   if (callback && object->isProperlyAdded())
+      Con::executeMethodArgs(object, 2, "onAddToScene", getIdString());
+   return true;
+}
+
+void k2dSceneGraph::removeFromScene(k2dSceneObject *object)
+{
+   if (!object)
+      return;
+   if (!object->mpSceneGraph)
+   {
+      Con::printWarning("k2dSceneGraph::removeFromScene() - Object '%s' is not in a SceneGraph!.",
+                        object->getIdString());
+      return;
+   }
+   if (object->mpSceneGraph != this)
+   {
+      object->mpSceneGraph->removeFromScene(object);
+      return;
+   }
+   // stub: mounted children are told that their parent left, and a camera mounted on the
+   // object dismounts, once mounting and the scene window land.
+   object->mMountedChildren.clear();
+   if (object->isLinked())
+   {
+      object->unlink();
+      mSceneObjectCount--;
+   }
+   if (object->mpFirstBinReference)
+      mSceneContainer.removeSceneObject(object);
+   object->setSceneGraphReference(nullptr);
+   if (object->mGraphMember)
+   {
+      object->mGraphMember = false;
+      auto it = std::find(mObjectList.begin(), mObjectList.end(), object);
+      if (it != mObjectList.end())
+         mObjectList.erase(it);
+   }
+   // stub: otherwise the object leaves its owning scene-object group (object groups land later).
+   if (object->isProperlyAdded())
+      Con::executeMethodArgs(object, 2, "onRemoveFromScene", getIdString());
+}
+
+void k2dSceneGraph::addObject(SimObject *obj)
+{
+   k2dSceneObject *object = dynamic_cast<k2dSceneObject *>(obj);
+   if (!object)
+      return;
+   if (object->mpSceneGraph == this)
+   {
+      if (!object->mGraphMember)
+      {
+         mObjectList.push_back(object);
+         object->mGraphMember = true;
+      }
+      return;
+   }
+   if (object->mpSceneGraph)
+      object->mpSceneGraph->removeFromScene(object);
+   addToScene(object, true);
+}
+
+void k2dSceneGraph::removeMember(SimObject *obj)
+{
+   if (k2dSceneObject *object = dynamic_cast<k2dSceneObject *>(obj))
+      if (object->mGraphMember && object->mpSceneGraph == this)
+      {
+         object->mGraphMember = false;
+         auto it = std::find(mObjectList.begin(), mObjectList.end(), obj);
+         if (it != mObjectList.end())
+            mObjectList.erase(it);
+         return;
+      }
+   Parent::removeMember(obj);
+}
+
+void k2dSceneGraph::clearScene(bool deleteObjects)
+{
+   if (!mpSceneObjectList || mSceneObjectCount == 0)
+      return;
+   SimObjectPtr<k2dSceneGraph> self(this);
+
+   // Take every scene object out of the member list in one pass.
+   ObjectList kept;
+   kept.reserve(mObjectList.size());
+   for (SimObject *member : mObjectList)
+   {
+      k2dSceneObject *o = dynamic_cast<k2dSceneObject *>(member);
+      if (o && o->mGraphMember && o->mpSceneGraph == this)
+         o->mGraphMember = false;
+      else
+         kept.push_back(member);
+   }
+   mObjectList.swap(kept);
+
+   // Scripts called from here may add objects again; a bounded number of rounds.
+   for (U32 round = 0; round < 64 && self.isValid() && mSceneObjectCount != 0; round++)
+   {
+      takeSnapshot(mDeleteRequestsTemp);
+      Vector<DeleteRequest> snapshot = mDeleteRequestsTemp;
+      for (U32 i = 0; i < snapshot.size() && self.isValid(); i++)
+      {
+         k2dSceneObject *o = resolveEntry(snapshot[i]);
+         if (!o || o->mpSceneGraph != this)
+            continue;
+         removeFromScene(o);
+         if (self.isNull())
+            return;
+         o = resolveEntry(snapshot[i]);
+         if (deleteObjects && o)
+            o->safeDelete();
+      }
+   }
+}
+
+void k2dSceneGraph::addDeleteRequest(k2dSceneObject *object)
+{
+   if (!object || object->mDeletePending)
+      return;
+   mDeleteRequests.push_back({object->getId(), nullptr, false});
+   object->mDeletePending = true;
+}
+
+void k2dSceneGraph::processDeleteRequests(bool force)
+{
+   for (U32 i = 0; i < mDeleteRequests.size();)
+   {
+      k2dSceneObject *o = dynamic_cast<k2dSceneObject *>(Sim::findObjectById(mDeleteRequests[i].mObjectId));
+      if (!o)
+      {
+         mDeleteRequests.erase(i);
+         continue;
+      }
+      mDeleteRequests[i].mpSceneObject = o;
+      mDeleteRequests[i].mSafeDeleteReady = force || o->mSafeDeleteReady;
+      i++;
+   }
+   if (mDeleteRequests.empty())
+      return;
+   mDeleteRequestsTemp = mDeleteRequests;
+   bool allReady = true;
+   for (const DeleteRequest &r : mDeleteRequestsTemp)
+      allReady = allReady && r.mSafeDeleteReady;
+
+   SimObjectPtr<k2dSceneGraph> self(this);
+   // The working list is a copy: a script may queue or delete anything meanwhile.
+   Vector<DeleteRequest> work = mDeleteRequestsTemp;
+   mDeleteRequestsTemp.clear();
+   char idText[16];
+   for (U32 i = 0; i < work.size(); i++)
+   {
+      if (!allReady && !work[i].mSafeDeleteReady)
+      {
+         mDeleteRequestsTemp.push_back(work[i]);
+         continue;
+      }
+      const SimObjectId id = work[i].mObjectId;
+      if (!dynamic_cast<k2dSceneObject *>(Sim::findObjectById(id)))
+         continue;
+      dSprintf(idText, sizeof(idText), "%d", (S32)id);
+      Con::executeMethodArgs(this, 2, "onSafeDelete", idText);
+      if (self.isNull())
+         return;
+      if (k2dSceneObject *o = dynamic_cast<k2dSceneObject *>(Sim::findObjectById(id)))
+         o->deleteObject();
+      if (self.isNull())
+         return;
+   }
+}
+
+//-----------------------------------------------------------------------------
+// Ticking
+//-----------------------------------------------------------------------------
+
+bool k2dSceneGraph::passesTickFilter(k2dSceneObject *o) const
+{
+   if (!o->mHasIntegrated)
+      return true;
+   if (o->mDeletePending)
+      return !o->mSafeDeleteReady;
+   k2dSceneObject *parent = o->mpMountedTo;
+   if (!o->isEnabled())
+      return parent && o->mMountOwned && parent->isEnabled();
+   if (o->mPaused)
+      return parent && o->mMountOwned && !parent->mPaused;
+   return true;
+}
+
+bool k2dSceneGraph::runTickPass(S32 pass, SimObjectPtr<k2dSceneGraph> &self)
+{
+   takeSnapshot(mTickSnapshot);
+   for (U32 i = 0; i < mTickSnapshot.size(); i++)
+   {
+      k2dSceneObject *o = resolveEntry(mTickSnapshot[i]);
+      if (!o || o->mpSceneGraph != this || !passesTickFilter(o))
+         continue;
+      if (pass == 0)
+         o->preIntegrate(mSceneTime, 0.032f, &mDebugStats);
+      else if (pass == 1)
+         o->integrateObject(mSceneTime, 0.032f, &mDebugStats);
+      else
+         o->onUpdate(mSceneTime, 0.032f, &mDebugStats);
+      if (self.isNull())
+         return false;
+   }
+   return true;
+}
+
+void k2dSceneGraph::processTick()
+{
+   if (!isProperlyAdded() || !mpSceneObjectList)
+      return;
+   PROFILE_SCOPE(K2D_k2dSceneGraph_processTick);
+   SimObjectPtr<k2dSceneGraph> self(this);
+
+   processDeleteRequests(false);
+   if (self.isNull() || mScenePaused)
+      return;
+
+   mSceneTime += 0.032f;
+
+   if (mSceneObjectCount != 0)
+   {
+      {
+         PROFILE_SCOPE(K2D_k2dSceneGraph_preIntegrate);
+         if (!runTickPass(0, self))
+            return;
+      }
+      {
+         PROFILE_SCOPE(K2D_k2dSceneGraph_integrateObject);
+         if (!runTickPass(1, self))
+            return;
+      }
+      {
+         PROFILE_SCOPE(K2D_k2dSceneGraph_postIntegrate);
+         if (!runTickPass(2, self))
+            return;
+      }
+   }
+
+   k2dDebugStats &st = mDebugStats;
+   st.objectHitPercCollisions =
+      st.objectPotentialCollisions ? 100.0f * F32(st.objectActualCollisions) / F32(st.objectPotentialCollisions) : 100.0f;
+   mMaxBinRelocations = getMax(mMaxBinRelocations, st.objectBinRelocations);
+   mMaxBinCollisionSearches = getMax(mMaxBinCollisionSearches, st.objectBinCollisionSearches);
+
+   {
+      PROFILE_SCOPE(K2D_k2dSceneGraph_onUpdateSceneTick);
+      Con::executeMethodArgs(this, 1, "onUpdateSceneTick");
+   }
+   if (self.isNull())
+      return;
+   mLastDebugStats = mDebugStats;
+   mDebugStats.reset();
+}
+
+void k2dSceneGraph::interpolateTick(F32 fraction)
+{
+   if (mScenePaused || !mpSceneObjectList || !isProperlyAdded())
+      return;
+   PROFILE_SCOPE(K2D_k2dSceneGraph_interpolateTick);
+   for (k2dSceneObject *o = getFirstSceneObject(); o && !isSentinel(o); o = o->mpNextSceneObject)
+      if (o->isEnabled() && !o->mPaused && !o->mDeletePending)
+         o->interpolateObject(fraction);
+}
+
+void k2dSceneGraph::setConstantForce(const Point2F &force, bool gravitic)
+{
+   mConstantForce = force;
+   mConstantForceGravitic = gravitic;
+   mConstantForceActive = mIsNotZeroF32(force.len());
+}
+
+static bool drawOrderLess(const k2dSceneObject *a, const k2dSceneObject *b) { return a->getDrawOrder() < b->getDrawOrder(); }
+
+//-----------------------------------------------------------------------------
+// Drawing
+//-----------------------------------------------------------------------------
+
+void k2dSceneGraph::appendToLayerRenderList(k2dSceneObject *object, void *graph)
+{
+   static_cast<k2dSceneGraph *>(graph)->mLayerRenderList[U32(object->mLayer) & 31].push_back(object);
+}
+
+/// The sort key of an object on one axis: its position moved by its sort point.
+static F32 sortKey(const k2dSceneObject *o, bool yAxis)
+{
+   const k2dPhysics &ph = o->getParentPhysics();
+   return yAxis ? ph.getPosition().y + o->getSortPoint().y * ph.getHalfSize().y
+                : ph.getPosition().x + o->getSortPoint().x * ph.getHalfSize().x;
+}
+
+void k2dSceneGraph::sortRenderLayer(U32 layer, k2dDebugStats *stats)
+{
+   ObjectVector &list = mLayerRenderList[layer];
+   switch (mLayerSortMode[layer])
+   {
+   case SORT_Y_AXIS:
+      std::sort(list.begin(), list.end(), [](const k2dSceneObject *a, const k2dSceneObject *b) { return sortKey(a, true) < sortKey(b, true); });
+      break;
+   case SORT_X_AXIS:
+      std::sort(list.begin(), list.end(), [](const k2dSceneObject *a, const k2dSceneObject *b) { return sortKey(a, false) < sortKey(b, false); });
+      break;
+   case SORT_NEG_Y_AXIS:
+      std::sort(list.begin(), list.end(), [](const k2dSceneObject *a, const k2dSceneObject *b) { return sortKey(a, true) > sortKey(b, true); });
+      break;
+   case SORT_NEG_X_AXIS:
+      std::sort(list.begin(), list.end(), [](const k2dSceneObject *a, const k2dSceneObject *b) { return sortKey(a, false) > sortKey(b, false); });
+      break;
+   default:
+      std::sort(list.begin(), list.end(), drawOrderLess);
+      break;
+   }
+   stats->objectsLayerSorted += list.size();
+}
+
+void k2dSceneGraph::renderView(const RectF &view, U32 layerMask, U32 groupMask, k2dDebugStats *stats)
+{
+   PROFILE_SCOPE(K2D_k2dSceneGraph_renderView);
+   SimObjectPtr<k2dSceneGraph> self(this);
+   {
+      PROFILE_SCOPE(K2D_k2dSceneGraph_onUpdateSceneScript);
+      Con::executeMethodArgs(this, 1, "onUpdateScene");
+   }
+   if (self.isNull())
+      return;
+   stats->objectsPotentialRender = 0;
+   stats->objectsActualRendered = 0;
+   stats->objectsLayerSorted = 0;
+   for (U32 i = 0; i < MaxLayers; i++)
+      mLayerRenderList[i].clear();
+
+   const U32 hits = mSceneContainer.findObjects(view, layerMask, groupMask, false, false, appendToLayerRenderList,
+                                                this, nullptr, false);
+   if (hits)
+   {
+      PROFILE_SCOPE(K2D_k2dSceneGraph_renderObjects);
+      for (S32 layer = MaxLayers - 1; layer >= 0; layer--)
+      {
+         ObjectVector &list = mLayerRenderList[layer];
+         if (list.empty())
+            continue;
+         if (mUseLayerSorting && list.size() > 1)
+         {
+            PROFILE_SCOPE(K2D_k2dSceneGraph_layerSorting);
+            sortRenderLayer(U32(layer), stats);
+         }
+         for (U32 i = 0; i < list.size(); i++)
+         {
+            k2dSceneObject *o = list[i];
+            stats->objectsPotentialRender++;
+            if (!o->mHasIntegrated)
+               continue;
+            RectF overlap = view;
+            if (o->mAlwaysInScope || overlap.intersectWith(o->mWorldClipRectangle))
+            {
+               o->renderObject(view, o->mAlwaysInScope ? view : overlap);
+               stats->objectsActualRendered++;
+            }
+         }
+         k2dQuadBatch::flushAll(true);
+      }
+      // stub: GL blending is switched off and the colour reset to opaque white here once the
+      // GL binding lands.
+   }
+   stats->objectsHitPercRendered =
+      stats->objectsPotentialRender ? 100.0f * F32(stats->objectsActualRendered) / F32(stats->objectsPotentialRender)
+                                    : 100.0f;
+}
+
+//-----------------------------------------------------------------------------
+// Draw order
+//-----------------------------------------------------------------------------
+
+k2dSceneGraph::eDrawOrderCommand k2dSceneGraph::getDrawOrderCommand(const char *text)
+{
+   static const char *names[] = {"FRONT", "BACK", "FORWARD", "BACKWARD"};
+   for (U32 i = 0; i < 4; i++)
+      if (dStricmp(text, names[i]) == 0)
+         return eDrawOrderCommand(i);
+   return DRAWORDER_INVALID;
+}
+
+void k2dSceneGraph::collectLayer(U32 layer, ObjectVector &out)
+{
+   out.clear();
+   for (k2dSceneObject *o = getFirstSceneObject(); o && !isSentinel(o); o = o->mpNextSceneObject)
+      if (U32(o->mLayer) == layer)
+         out.push_back(o);
+   std::stable_sort(out.begin(), out.end(), drawOrderLess);
+}
+
+bool k2dSceneGraph::setLayerDrawOrder(k2dSceneObject *object, eDrawOrderCommand command)
+{
+   if (object->mpSceneGraph != this)
+   {
+      Con::printWarning("k2dSceneGraph::setLayerDrawOrder - Selected object is not in specified scene! '%s'.",
+                        object->getIdString());
+      return false;
+   }
+   if (mSceneObjectCount == 1)
+      return false;
+   ObjectVector layer;
+   collectLayer(U32(object->mLayer), layer);
+   S32 i = 0;
+   for (U32 k = 0; k < layer.size(); k++)
+      if (layer[k] == object)
+         i = S32(k);
+   const S32 last = S32(layer.size()) - 1;
+   switch (command)
+   {
+   case DRAWORDER_FRONT:
+   {
+      if (i == last)
+         return false;
+      const S32 lastNumber = layer[last]->mDrawOrder;
+      for (S32 k = last; k > i; k--)
+         layer[k]->mDrawOrder = layer[k - 1]->mDrawOrder;
+      object->mDrawOrder = lastNumber;
+      moveBefore(object, nullptr);
+      return true;
+   }
+   case DRAWORDER_BACK:
+   {
+      if (i == 0)
+         return false;
+      const S32 firstNumber = layer[0]->mDrawOrder;
+      for (S32 k = 0; k < i; k++)
+         layer[k]->mDrawOrder = layer[k + 1]->mDrawOrder;
+      object->mDrawOrder = firstNumber;
+      if (!mObjectList.empty())
+         moveBefore(object, mObjectList.front());
+      return true;
+   }
+   case DRAWORDER_FORWARD:
+   {
+      if (i == last)
+         return false;
+      std::swap(object->mDrawOrder, layer[i + 1]->mDrawOrder);
+      moveBefore(object, i + 2 <= last ? layer[i + 2] : nullptr);
+      return true;
+   }
+   case DRAWORDER_BACKWARD:
+   {
+      if (i == 0)
+         return false;
+      std::swap(object->mDrawOrder, layer[i - 1]->mDrawOrder);
+      moveBefore(object, layer[i - 1]);
+      return true;
+   }
+   default:
+      return false;
+   }
+}
+
+bool k2dSceneGraph::setSceneDrawOrder(k2dSceneObject *object, eDrawOrderCommand command)
+{
+   if (object->mpSceneGraph != this)
+   {
+      Con::printWarning("k2dSceneGraph::setSceneDrawOrder - Selected object is not in specified scene! '%s'.",
+                        object->getIdString());
+      return false;
+   }
+   switch (command)
+   {
+   case DRAWORDER_FRONT:
+   {
+      bool changed = false;
+      if (object->mLayer != 0)
+      {
+         object->setLayer(0);
+         changed = true;
+      }
+      return setLayerDrawOrder(object, DRAWORDER_FRONT) || changed;
+   }
+   case DRAWORDER_BACK:
+   {
+      bool changed = false;
+      if (object->mLayer != S32(MaxLayers - 1))
+      {
+         object->setLayer(MaxLayers - 1);
+         changed = true;
+      }
+      return setLayerDrawOrder(object, DRAWORDER_BACK) || changed;
+   }
+   case DRAWORDER_FORWARD:
+   {
+      bool moved = false;
+      for (;;)
+      {
+         if (setLayerDrawOrder(object, DRAWORDER_FORWARD))
+            return true;
+         if (object->mLayer == 0)
+            return moved;
+         object->setLayer(U32(object->mLayer - 1));
+         setLayerDrawOrder(object, DRAWORDER_BACK);
+         moved = true;
+      }
+   }
+   case DRAWORDER_BACKWARD:
+   {
+      bool moved = false;
+      for (;;)
+      {
+         if (setLayerDrawOrder(object, DRAWORDER_BACKWARD))
+            return true;
+         if (object->mLayer == S32(MaxLayers - 1))
+            return moved;
+         object->setLayer(U32(object->mLayer + 1));
+         setLayerDrawOrder(object, DRAWORDER_FRONT);
+         moved = true;
+      }
+   }
+   default:
+      return false;
+   }
+}
+
+//-----------------------------------------------------------------------------
+// Picks
+//-----------------------------------------------------------------------------
+
+void k2dSceneGraph::clearPickList()
+{
+   mPickList.clear();
+   for (U32 i = 0; i < MaxLayers; i++)
+      mLayerPickList[i].clear();
+}
+
+void k2dSceneGraph::appendToLayerPickList(k2dSceneObject *object, void *graph)
+{
+   static_cast<k2dSceneGraph *>(graph)->mLayerPickList[U32(object->mLayer) & 31].push_back(object);
+}
+
+void k2dSceneGraph::appendToPickList(k2dSceneObject *object, void *graph)
+{
+   static_cast<k2dSceneGraph *>(graph)->mPickList.push_back(object);
+}
+
+static bool drawOrderGreater(const k2dSceneObject *a, const k2dSceneObject *b) { return a->getDrawOrder() > b->getDrawOrder(); }
+
+U32 k2dSceneGraph::pickExact(ObjectVector *layerLists, bool (*exact)(k2dSceneObject *, void *), void *data)
+{
+   for (U32 layer = 0; layer < MaxLayers; layer++)
+   {
+      ObjectVector &list = layerLists[layer];
+      if (mUseLayerSorting && list.size() > 1)
+         std::stable_sort(list.begin(), list.end(), drawOrderGreater);
+      for (U32 i = 0; i < list.size(); i++)
+         if (!exact || exact(list[i], data))
+            mPickList.push_back(list[i]);
+   }
+   return mPickList.size();
+}
+
+static bool pointExact(k2dSceneObject *object, void *point)
+{
+   return object->isPointInObject(*static_cast<Point2F *>(point));
+}
+
+U32 k2dSceneGraph::pickPointObjects(const Point2F &point, U32 groupMask, U32 layerMask, bool showInvisible,
+                                    k2dSceneObject *excluded)
+{
+   clearPickList();
+   mSceneContainer.findObjects(RectF(point, Point2F(1.0f, 1.0f)), layerMask, groupMask, showInvisible, true,
+                               appendToLayerPickList, this, excluded, false);
+   Point2F p = point;
+   return pickExact(mLayerPickList, pointExact, &p);
+}
+
+U32 k2dSceneGraph::pickRectObjects(const Point2F &c1, const Point2F &c2, U32 groupMask, U32 layerMask,
+                                   bool showInvisible, k2dSceneObject *excluded)
+{
+   clearPickList();
+   const Point2F mn(getMin(c1.x, c2.x), getMin(c1.y, c2.y));
+   const Point2F mx(getMax(c1.x, c2.x), getMax(c1.y, c2.y));
+   mSceneContainer.findObjects(RectF(mn, mx - mn), layerMask, groupMask, showInvisible, true, appendToLayerPickList,
+                               this, excluded, false);
+   // stub: the swept test of a temporary square body against each object refines this pick
+   // once scene physics lands; until then the bin rectangle decides.
+   return pickExact(mLayerPickList, nullptr, nullptr);
+}
+
+U32 k2dSceneGraph::pickRadiusObjects(const Point2F &centre, F32 radius, U32 groupMask, U32 layerMask,
+                                     bool showInvisible, k2dSceneObject *excluded)
+{
+   clearPickList();
+   mSceneContainer.findObjects(RectF(centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius), layerMask,
+                               groupMask, showInvisible, true, appendToLayerPickList, this, excluded, false);
+   // stub: the swept test of a temporary circle body refines this pick once scene physics
+   // lands; until then the bin rectangle decides.
+   return pickExact(mLayerPickList, nullptr, nullptr);
+}
+
+static bool hitTimeLess(const k2dSceneObject *a, const k2dSceneObject *b) { return a->getPickHitTime() < b->getPickHitTime(); }
+
+U32 k2dSceneGraph::pickLineObjects(const Point2F &start, const Point2F &end, U32 groupMask, U32 layerMask,
+                                   bool showInvisible, k2dSceneObject *excluded)
+{
+   clearPickList();
+   const U32 count = mSceneContainer.findObjectsOnLine(start, end, layerMask, groupMask, showInvisible,
+                                                       appendToPickList, this, excluded);
+   if (count > 1)
+      std::stable_sort(mPickList.begin(), mPickList.end(), hitTimeLess);
+   return count;
+}
+
+//-----------------------------------------------------------------------------
+// Scene windows
+//-----------------------------------------------------------------------------
+
+void k2dSceneGraph::attachWindow(SimObject *window)
+{
+   if (window && !mAttachedWindows.isMember(window))
+      mAttachedWindows.addObject(window);
+}
+
+void k2dSceneGraph::detachWindow(SimObject *window)
+{
+   if (window && mAttachedWindows.isMember(window))
+      mAttachedWindows.removeObject(window);
+}
+
+bool k2dSceneGraph::isWindowAttached(SimObject *window)
+{
+   return window && mAttachedWindows.isMember(window);
+}

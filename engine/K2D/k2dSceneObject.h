@@ -1,0 +1,385 @@
+#pragma once
+// The base object of 2D scenes: its state, its virtual operations (which the object types
+// override), its configuration datablock, its life from construction to deletion, the
+// spatial configuration that keeps its world rectangles and container entry current, its
+// timer and lifetime, and the drawing hooks.
+#include "K2D/k2dDebugStats.h"
+#include "K2D/k2dPhysics.h"
+#include "K2D/k2dSceneContainer.h"
+#include "component/behaviors/behaviorComponent.h"
+#include "core/color.h"
+#include "math/mRect.h"
+
+class k2dSceneGraph;
+class k2dSceneObjectDatablock;
+class k2dSceneWindow;
+class GuiControl;
+struct k2dCollisionStatus;
+class Stream;
+
+class k2dSceneObject : public BehaviorComponent
+{
+   typedef BehaviorComponent Parent;
+   friend class k2dSceneContainer;
+   friend class k2dSceneGraph;
+
+public:
+   enum eWorldLimit
+   {
+      WORLD_LIMIT_OFF = 0,
+      WORLD_LIMIT_NULL,
+      WORLD_LIMIT_RIGID,
+      WORLD_LIMIT_BOUNCE,
+      WORLD_LIMIT_CLAMP,
+      WORLD_LIMIT_STICKY,
+      WORLD_LIMIT_KILL,
+      WORLD_LIMIT_INVALID,
+   };
+
+   struct LinkPoint
+   {
+      S32 mId;
+      S32 mReferenceCount;
+      Point2F mLocalOffset;
+      Point2F mWorldPosition;
+   };
+
+   struct MountedChild
+   {
+      k2dSceneObject *mObject;
+      U32 mLiveCount;
+   };
+
+   k2dSceneObject();
+   ~k2dSceneObject() override;
+   DECLARE_CONOBJECT(k2dSceneObject);
+   static void initPersistFields();
+
+   // ---- overridden object-model operations
+   bool onAdd() override;
+   void onRemove() override;
+   bool defersSavedBehaviors() override { return true; }
+
+   // ---- virtual operations of the scene object (in slot order)
+   virtual void performPostInit();
+   virtual void onCollision(k2dCollisionStatus *status) {}
+   virtual void setArea(const Point2F &corner1, const Point2F &corner2);
+   virtual void setPosition(const Point2F &position);
+   virtual void setRotation(F32 degrees);
+   virtual void setFlip(bool flipX, bool flipY);
+   virtual void setFlipX(bool flipX) { setFlip(flipX, mFlipY); }
+   virtual void setFlipY(bool flipY) { setFlip(mFlipX, flipY); }
+   virtual void setSize(const Point2F &size);
+   virtual void setCollisionPolyCustom(U32 count, const Point2F *points);
+   virtual void safeDelete();
+   virtual bool copy(k2dSceneObject *source, bool copyFields);
+   virtual bool isPointInObject(const Point2F &point);
+   virtual S32 hookOneArgument(void *) { return 0; }
+   virtual void hookTwoArguments(void *, void *) {}
+   virtual void onMountParentRemoved(k2dSceneObject *parent);
+   virtual void updateSpatialConfig(bool recalculateLinkPoints);
+   virtual void onObjectMouseEvent(const char *callbackName, const void *inputEvent, const Point2F &worldPoint);
+   virtual Vector<k2dPhysics *> &getCollisionAreaPhysics(const RectF &area);
+   virtual bool checkCollisionSend(F32 elapsed, k2dCollisionStatus *status, k2dDebugStats *stats);
+   virtual void processCollisionStatus(k2dCollisionStatus *status, k2dDebugStats *stats);
+   virtual void processAllCollisionStatus(Vector<k2dCollisionStatus> *statusList, k2dDebugStats *stats);
+   virtual bool customCollision(F32 elapsed, k2dCollisionStatus *status) { return false; }
+   virtual void customCollisionResponse(k2dCollisionStatus *status);
+   virtual void onScriptCollision(k2dCollisionStatus *status);
+   virtual bool castCollision(F32 elapsed, k2dCollisionStatus *status);
+   virtual bool castCollisionList(F32 elapsed);
+   virtual void interpolateObject(F32 fraction);
+   virtual void preIntegrate(F32 sceneTime, F32 elapsed, k2dDebugStats *stats);
+   virtual void integrateObject(F32 sceneTime, F32 elapsed, k2dDebugStats *stats);
+   virtual void onUpdate(F32 sceneTime, F32 elapsed, k2dDebugStats *stats);
+   virtual void updateLocalPhysics(F32 elapsed, k2dDebugStats *stats);
+   virtual void renderObject(const RectF &viewPort, const RectF &viewIntersection);
+   virtual bool loadStream(Stream &stream, k2dSceneGraph *graph, Vector<k2dSceneObject *> &loadedObjects,
+                           bool keepDrawOrder);
+   virtual bool saveStream(Stream &stream, U32 serialiseId, U32 serialiseKey);
+
+   // ---- scene membership and life
+   k2dSceneGraph *getSceneGraph() const { return mpSceneGraph; }
+   bool getIsChild() const { return mIsChild; }
+   void setIsChild(bool child) { mIsChild = child; }
+   bool getIsPickable() const { return mPickable; }
+   bool getIsAlwaysInScope() const { return mAlwaysInScope; }
+   void setAlwaysInScope(bool always) { mAlwaysInScope = always; }
+   bool getSendAllowed() const { return mSendAllowed; }
+   bool getReceiveAllowed() const { return mReceiveAllowed; }
+   bool getIsDeletePending() const { return mDeletePending; }
+   bool getSafeDeleteReady() const { return mSafeDeleteReady; }
+   void setSafeDeleteReady(bool ready) { mSafeDeleteReady = ready; }
+   bool getHasIntegrated() const { return mHasIntegrated; }
+   bool getIsNoResolve() const { return mNoResolve; }
+
+   // ---- configuration
+   bool setConfigDatablock(const char *name);
+   k2dSceneObjectDatablock *getConfigDatablock() const { return mConfigDataBlock; }
+
+   // ---- simple state
+   void setVisible(bool visible) { mVisible = visible; }
+   bool getVisible() const { return mVisible; }
+   void setPaused(bool paused) { mPaused = paused; }
+   bool getPaused() const { return mPaused; }
+   void setMountRotation(F32 degrees);
+   F32 getMountRotation() const { return mMountRotation; }
+   void setAutoMountRotation(F32 degreesPerSecond);
+   F32 getAutoMountRotation() const { return mAutoMountRotation; }
+   void setLayer(U32 layer);
+   U32 getLayer() const { return mLayer; }
+   U32 getLayerMask() const { return mLayerMask; }
+   void setGroup(U32 group);
+   U32 getGraphGroup() const { return mGraphGroup; }
+   U32 getGraphGroupMask() const { return mGraphGroupMask; }
+   bool getFlipX() const { return mFlipX; }
+   bool getFlipY() const { return mFlipY; }
+   void setSortPoint(const Point2F &p) { mSortPoint = p; }
+   const Point2F &getSortPoint() const { return mSortPoint; }
+   S32 getDrawOrder() const { return mDrawOrder; }
+   void setDrawOrder(S32 order) { mDrawOrder = order; }
+   void setUseMouseEvents(bool use) { mUseMouseEvents = use; }
+   bool getUseMouseEvents() const { return mUseMouseEvents; }
+   void setUpdateCallback(bool on) { mUpdateCallback = on; }
+   void setDebugOn(U32 mask) { mDebugMask |= mask; }
+   void setDebugOff(U32 mask) { mDebugMask &= ~mask; }
+   U32 getDebugMask() const { return mDebugMask; }
+   F32 getPickHitTime() const { return mPickHitTime; }
+   const Point2F &getPickHitNormal() const { return mPickHitNormal; }
+   void setWorldLimitMode(S32 mode) { mWorldLimitMode = mode; }
+
+   // ---- collision settings
+   void setCollisionActive(bool send, bool receive);
+   void setCollisionActiveSend(bool send) { setCollisionActive(send, mCollisionActiveReceive); }
+   void setCollisionActiveReceive(bool receive) { setCollisionActive(mCollisionActiveSend, receive); }
+   bool getCollisionActiveSend() const { return mCollisionActiveSend && !mCollisionSuppress; }
+   bool getCollisionActiveReceive() const { return mCollisionActiveReceive && !mCollisionSuppress; }
+   void setCollisionPhysics(bool send, bool receive) { mCollisionPhysicsSend = send; mCollisionPhysicsReceive = receive; }
+   bool getCollisionPhysicsSend() const { return mCollisionPhysicsSend && !mPhysics.getPhysicsSuppress(); }
+   bool getCollisionPhysicsReceive() const { return mCollisionPhysicsReceive && !mPhysics.getPhysicsSuppress(); }
+   void setCollisionMasks(U32 groups, U32 layers) { mCollisionGroupMask = groups; mCollisionLayerMask = layers; }
+   void setCollisionGroups(U32 mask) { mCollisionGroupMask = mask; }
+   void setCollisionLayers(U32 mask) { mCollisionLayerMask = mask; }
+   U32 getCollisionGroups() const { return mCollisionGroupMask; }
+   U32 getCollisionLayers() const { return mCollisionLayerMask; }
+   void setCollisionAgainst(const k2dSceneObject *other, bool clearMasks);
+   void setCollisionSuppress(bool suppress) { mCollisionSuppress = suppress; }
+   bool getCollisionSuppress() const { return mCollisionSuppress; }
+   void setCollisionCallback(bool callback) { mCollisionCallback = callback; }
+   bool getCollisionCallback() const { return mCollisionCallback; }
+   void setCollisionPolyScale(const Point2F &scale);
+   void setCollisionCircleScale(F32 scale);
+   void setCollisionPolyPrimitive(U32 edges);
+   void setDynamicFriction(F32 friction);
+   void setRestitution(F32 restitution);
+   void setDensity(F32 density);
+   void setDamping(F32 damping);
+   void setConstantForce(const Point2F &force, bool gravitic) { mPhysics.setConstantForce(force, gravitic); }
+   void setLinearVelocity(const Point2F &velocity) { mPhysics.setLinearVelocity(velocity); }
+
+   // ---- blending
+   void setBlending(bool enabled, S32 srcFactor, S32 dstFactor)
+   { mBlendingEnabled = enabled; mSrcBlendFactor = srcFactor; mDstBlendFactor = dstFactor; }
+   void setBlendingStatus(bool enabled) { mBlendingEnabled = enabled; }
+   bool getBlendingStatus() const { return mBlendingEnabled; }
+   void setSrcBlendFactor(S32 f) { mSrcBlendFactor = f; }
+   void setDstBlendFactor(S32 f) { mDstBlendFactor = f; }
+   S32 getSrcBlendFactor() const { return mSrcBlendFactor; }
+   S32 getDstBlendFactor() const { return mDstBlendFactor; }
+   void setBlendColor(const ColorF &color) { mBlendColor = color; }
+   const ColorF &getBlendColor() const { return mBlendColor; }
+   void setBlendAlpha(F32 alpha) { mBlendColor.alpha = alpha; }
+   F32 getBlendAlpha() const { return mBlendColor.alpha; }
+   /// Sets up blending and colour before a drawable type draws.
+   void applyBlending();
+
+   // ---- timer and lifetime
+   void setTimerOn(F32 periodMs);
+   void setTimerOff();
+   bool getTimerActive() const { return mTimerEventId != 0; }
+   /// Fires the timer: queues the next period, then calls the script's "onTimer".
+   void fireTimer(U32 periodMs);
+   void setLifetime(F32 lifetime);
+   F32 getLifetime() const { return mLifetime; }
+
+   // ---- spatial helpers
+   void updateWorldClip(const Point2F &position);
+   Point2F getLocalPoint(const Point2F &worldPoint);
+   Point2F getWorldPoint(const Point2F &localPoint);
+   const RectF &getWorldClipRectangle() const { return mWorldClipRectangle; }
+   const RectF &getWorldBinRectangle() const { return mWorldBinRectangle; }
+   const RectF &getLocalBoxRectangle() const { return mLocalBoxRectangle; }
+   const Point2F *getWorldBoxCorners() const { return mWorldCorners; }
+   const Point2F *getLocalBoxCorners() const { return mLocalCorners; }
+
+   // ---- link points (mount nodes offered to children)
+   S32 addLinkPoint(const Point2F &localOffset);
+   void removeAllLinkPoints();
+   void calculateMountNodes(const Point2F &position);
+   const Vector<LinkPoint> &getLinkPoints() const { return mLinkPoints; }
+   bool isMounted() const { return mpMountedTo != nullptr; }
+
+   k2dPhysics &getParentPhysics() { return mPhysics; }
+   const k2dPhysics &getParentPhysics() const { return mPhysics; }
+
+   // ---- the scene list (a ring closed by the scene's sentinel)
+   k2dSceneObject *getNextSceneObject() const { return mpNextSceneObject; }
+   k2dSceneObject *getPreviousSceneObject() const { return mpPreviousSceneObject; }
+   bool isLinked() const { return mpNextSceneObject != this; }
+
+   // ---- registry of field default texts (the script writer's filter)
+   static void registerFieldDefault(const char *fieldName, const char *text);
+   static const char *getFieldDefault(const char *fieldName);
+
+protected:
+   friend class k2dSceneObjectTimerEvent;
+   void setSceneGraphReference(k2dSceneGraph *graph);
+   void linkAfter(k2dSceneObject *previous);
+   void unlink();
+
+   // Field set callbacks.
+   static bool setSceneGraphField(void *obj, const char *data);
+   static bool setConfigField(void *obj, const char *data);
+   static bool setLifetimeField(void *obj, const char *data);
+   static bool setPositionField(void *obj, const char *data);
+   static bool setSizeField(void *obj, const char *data);
+   static bool setRotationField(void *obj, const char *data);
+   static bool setAutoRotationField(void *obj, const char *data);
+   static bool setFlipXField(void *obj, const char *data);
+   static bool setFlipYField(void *obj, const char *data);
+   static bool setLayerField(void *obj, const char *data);
+   static bool setGraphGroupField(void *obj, const char *data);
+   static bool setMountRotationField(void *obj, const char *data);
+   static bool setAutoMountRotationField(void *obj, const char *data);
+   static bool setWorldLimitModeField(void *obj, const char *data);
+   static bool setWorldLimitMinField(void *obj, const char *data);
+   static bool setWorldLimitMaxField(void *obj, const char *data);
+   static bool setCollisionActiveSendField(void *obj, const char *data);
+   static bool setCollisionActiveReceiveField(void *obj, const char *data);
+   static bool setCollisionPolyScaleField(void *obj, const char *data);
+   static bool setCollisionCircleScaleField(void *obj, const char *data);
+   static bool setCollisionMaxIterationsField(void *obj, const char *data);
+   static bool setCollisionDetectionModeField(void *obj, const char *data);
+   static bool setCollisionResponseModeField(void *obj, const char *data);
+   static bool setCollisionCircleSuperscribedField(void *obj, const char *data);
+   static bool setCollisionPolyListField(void *obj, const char *data);
+   static bool setSrcBlendFactorField(void *obj, const char *data);
+   static bool setDstBlendFactorField(void *obj, const char *data);
+   static bool setBlendColorField(void *obj, const char *data);
+   static bool setConstantForceField(void *obj, const char *data);
+   static bool setConstantForceGraviticField(void *obj, const char *data);
+   static bool setForceScaleField(void *obj, const char *data);
+   static bool setImmovableField(void *obj, const char *data);
+   static bool setForwardOnlyField(void *obj, const char *data);
+   static bool setAutoMassInertiaField(void *obj, const char *data);
+   static bool setMassField(void *obj, const char *data);
+   static bool setInertiaField(void *obj, const char *data);
+   static bool setDensityField(void *obj, const char *data);
+   static bool setFrictionField(void *obj, const char *data);
+   static bool setRestitutionField(void *obj, const char *data);
+   static bool setDampingField(void *obj, const char *data);
+   static bool setLinearVelocityField(void *obj, const char *data);
+   static bool setAngularVelocityField(void *obj, const char *data);
+   static bool setMinLinearVelocityField(void *obj, const char *data);
+   static bool setMaxLinearVelocityField(void *obj, const char *data);
+   static bool setMinAngularVelocityField(void *obj, const char *data);
+   static bool setMaxAngularVelocityField(void *obj, const char *data);
+   static bool setLinkPointsField(void *obj, const char *data);
+   static bool setMountOffsetField(void *obj, const char *data);
+   static const char *getLinkPointsField(void *obj, const char *data);
+
+public:
+   // ---- state (in declared order)
+   k2dSceneObjectDatablock *mConfigDataBlock;
+   Vector<k2dSceneObject *> mPotentialCollisionList;
+   bool mIsChild;
+   bool mPickable;
+   bool mSendAllowed;
+   bool mReceiveAllowed;
+   bool mAlwaysInScope;
+   U32 mDebugMask;
+   U32 mSerialiseKey;
+   bool mDeletePending;
+   F32 mPickHitTime;
+   Point2F mPickHitNormal;
+   U32 mTimerEventId;
+   k2dSceneObject *mpNextSceneObject;
+   k2dSceneObject *mpPreviousSceneObject;
+   k2dSceneWindow *mpCameraMountWindow;
+   k2dSceneObject *mpMountedTo;
+   Point2F mMountOffset;
+   S32 mMountNodeId;
+   F32 mMountForce;
+   bool mMountTrackRotation;
+   F32 mMountPreRotation;
+   bool mMountOwned;
+   bool mMountInheritAttributes;
+   Vector<LinkPoint> mLinkPoints;
+   SimObject *mpAttachedPath;
+   bool mNoResolve;
+   bool mVisible;
+   bool mPaused;
+   F32 mMountRotation;
+   bool mFlipX, mFlipY;
+   Point2F mSortPoint;
+   S32 mLayer;
+   S32 mGraphGroup;
+   F32 mLifetime;
+   bool mLifetimeActive;
+   S32 mWorldLimitMode;
+   Point2F mWorldLimitMin, mWorldLimitMax;
+   bool mWorldLimitCallback;
+   F32 mAutoMountRotation;
+   bool mAutoMountRotationActive;
+   bool mCollisionActiveSend, mCollisionActiveReceive;
+   bool mCollisionPhysicsSend, mCollisionPhysicsReceive;
+   U32 mCollisionLayerMask;
+   U32 mCollisionGroupMask;
+   bool mCollisionCallback;
+   bool mCollisionSuppress;
+   bool mBlendingEnabled;
+   S32 mSrcBlendFactor;
+   S32 mDstBlendFactor;
+   ColorF mBlendColor;
+   bool mUseMouseEvents;
+   bool mMouseLocked;
+   SimObject *mpAttachedGui;
+   SimObject *mpAttachedGuiSceneWindow;
+   bool mAttachedGuiSizeControl;
+   S32 mDrawOrder;
+   U32 mLayerMask;
+   U32 mGraphGroupMask;
+   Point2F mLocalCorners[4];
+   Point2F mWorldCorners[4];
+   RectF mLocalBoxRectangle;
+   RectF mWorldClipRectangle;
+   RectF mWorldBinRectangle;
+   F32 mWorldMinX, mWorldMaxX, mWorldMinY, mWorldMaxY;
+   F32 mLinkPointMatrix[4];
+   k2dSceneGraph *mpSceneGraph;
+   SimObject *mpOwningGroup;
+   // Container entry (owned by the container).
+   k2dSceneBinReference *mpFirstBinReference;
+   U32 mContainerSequenceKey;
+   k2dBinRange mBinRange;
+   bool mHasIntegrated;
+   bool mSafeDeleteReady;
+   bool mUpdateCallback;
+   /// True while the object is a direct member of its scene graph's member list.
+   bool mGraphMember;
+   k2dPhysics mPhysics;
+   Vector<k2dPhysics *> mCollisionPhysicsList;
+   Vector<MountedChild> mMountedChildren;
+   U32 mLastSerialiseId;
+   /// Storage the "LinkPoints" field reads through (its getter writes the link points).
+   Vector<Point2F> mLinkPointsFieldText;
+};
+
+/// The timer event of a scene object: fires "onTimer" each period.
+class k2dSceneObjectTimerEvent : public SimEvent
+{
+public:
+   explicit k2dSceneObjectTimerEvent(U32 periodMs) : mPeriod(periodMs) {}
+   void fire(SimObject *object) override;
+   U32 mPeriod;
+};
