@@ -234,6 +234,7 @@ void shutdownGame()
 
 void shutdownLibraries()
 {
+   Audio::shutdownDriver();
    if (gResourceManager)
       gResourceManager->purge();
    RedBook::destroy();
