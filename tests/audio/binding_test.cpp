@@ -36,6 +36,7 @@ TEST(OpenALBinding, StubsAnswerSilentlyBeforeLoading)
    alxStopAll();
 }
 
+#ifdef ORVANE_TEST_SEAMS
 TEST(OpenALBinding, LoadOutcomes)
 {
    struct Case
@@ -66,6 +67,8 @@ TEST(OpenALBinding, LoadOutcomes)
    OpenALBinding::setLibraryPath(nullptr);
 }
 
+#endif
+
 TEST(OpenALBinding, LoadingTwiceReleasesTheFirstLibrary)
 {
    ASSERT_TRUE(OpenALBinding::load());
@@ -75,6 +78,7 @@ TEST(OpenALBinding, LoadingTwiceReleasesTheFirstLibrary)
    expectStubs();
 }
 
+#ifdef ORVANE_TEST_SEAMS
 TEST(OpenALBinding, DriverFailsWithoutLibraryAndRecovers)
 {
    OpenALBinding::setLibraryPath(ORVANE_PARTIAL_OPENAL);
@@ -86,3 +90,4 @@ TEST(OpenALBinding, DriverFailsWithoutLibraryAndRecovers)
    Audio::shutdownDriver();
    expectStubs();
 }
+#endif

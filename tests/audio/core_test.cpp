@@ -9,7 +9,7 @@ using namespace OpenALBinding;
 namespace
 {
 U32 sNow = 100000;
-U32 testClock() { return sNow; }
+[[maybe_unused]] U32 testClock() { return sNow; }
 
 SoundDescription described(F32 volume, bool looping = false)
 {
@@ -36,12 +36,16 @@ protected:
    void SetUp() override
    {
       SoundTest::SetUp();
+#ifdef ORVANE_TEST_SEAMS
       Audio::setClock(testClock);
+#endif
       tone = sine("tone.wav", 1, "5");
    }
    void TearDown() override
    {
+#ifdef ORVANE_TEST_SEAMS
       Audio::setClock(nullptr);
+#endif
       SoundTest::TearDown();
    }
    AUDIOHANDLE play(F32 volume, bool looping = false)
@@ -106,6 +110,7 @@ TEST_F(CoreTest, OnlyALouderSoundSteals)
    EXPECT_TRUE(alxIsPlaying(loud));
 }
 
+#ifdef ORVANE_TEST_SEAMS
 TEST_F(CoreTest, CulledLoopingSoundComesBackAfterHalfASecond)
 {
    const AUDIOHANDLE looping = play(0.3f, true);
@@ -129,6 +134,7 @@ TEST_F(CoreTest, CulledLoopingSoundComesBackAfterHalfASecond)
    alxStop(looping);
    EXPECT_EQ(Audio::getLoopingCount(), 0u);
 }
+#endif
 
 TEST_F(CoreTest, LoopingSoundWithoutASourceWaitsForItsPlay)
 {

@@ -10,8 +10,13 @@ if(TARGET orvane_test_audio)
     ORVANE_PARTIAL_OPENAL="$<TARGET_FILE:orvane_test_openal_partial>")
 endif()
 
-# The real engine on scripts, measured with sox from wave-backend captures.
-foreach(scenario binding capture stream)
+# The real engine on scripts, measured with sox from wave-backend captures. The binding
+# scenario swaps the library through a test seam.
+set(audio_scenarios capture stream)
+if(ORVANE_TEST_SEAMS)
+  list(APPEND audio_scenarios binding)
+endif()
+foreach(scenario IN LISTS audio_scenarios)
   add_test(NAME audio.${scenario}
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/audio_test.py $<TARGET_FILE:orvane>
             ${scenario} $<TARGET_FILE:orvane_test_openal_partial>)
