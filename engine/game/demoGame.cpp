@@ -228,6 +228,7 @@ void shutdownGame()
 
 void shutdownLibraries()
 {
+   Audio::shutdownDriver();
    if (gResourceManager)
       gResourceManager->purge();
    RedBook::destroy();

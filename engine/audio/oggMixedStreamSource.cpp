@@ -1,0 +1,89 @@
+#include "audio/audioStreamSource.h"
+
+using namespace OpenALBinding;
+
+OggMixedStreamSource::OggMixedStreamSource(const char* name) : AudioStreamSource(name) {}
+
+OggMixedStreamSource::~OggMixedStreamSource()
+{
+   if (bReady)
+      freeStream();
+}
+
+bool OggMixedStreamSource::initStream()
+{
+   std::lock_guard<std::mutex> lock(mMutex);
+   alSourceStop(mSource);
+   alSourcei(mSource, AL_BUFFER, 0);
+   if (!genBuffers(mBufferList, NumMixedBuffers))
+      return false;
+   bBuffersAllocated = true;
+   return startQueue(mBufferList, 0);
+}
+
+void OggMixedStreamSource::freeStream()
+{
+   std::lock_guard<std::mutex> lock(mMutex);
+   if (!bBuffersAllocated)
+      return;
+   deleteBuffers(mBufferList, NumMixedBuffers);
+   for (bool& used : mBufferUsed)
+      used = false;
+   bBuffersAllocated = false;
+   bReady = false;
+}
+
+F32 OggMixedStreamSource::bufferSeconds(ALuint buffer)
+{
+   ALint size = 0, bits = 0, channels = 0, frequency = 0;
+   alGetBufferi(buffer, AL_SIZE, &size);
+   alGetBufferi(buffer, AL_BITS, &bits);
+   alGetBufferi(buffer, AL_CHANNELS, &channels);
+   alGetBufferi(buffer, AL_FREQUENCY, &frequency);
+   const F64 perSecond = F64(bits / 8) * channels * frequency;
+   return perSecond > 0 ? F32(size / perSecond) : 0.0f;
+}
+
+ALuint OggMixedStreamSource::getFreeBuffer()
+{
+   std::lock_guard<std::mutex> lock(mMutex);
+   if (!bBuffersAllocated)
+      return 0;
+   for (S32 i = 0; i < NumMixedBuffers; ++i)
+      if (!mBufferUsed[i])
+      {
+         mBufferUsed[i] = true;
+         return mBufferList[i];
+      }
+   ALint processed = 0;
+   alGetSourcei(mSource, AL_BUFFERS_PROCESSED, &processed);
+   if (processed <= 0)
+      return 0;
+   ALuint buffer = 0;
+   alSourceUnqueueBuffers(mSource, 1, &buffer);
+   mUnqueuedSeconds += bufferSeconds(buffer);
+   return buffer;
+}
+
+bool OggMixedStreamSource::queueBuffer(ALuint buffer)
+{
+   std::lock_guard<std::mutex> lock(mMutex);
+   alSourceQueueBuffers(mSource, 1, &buffer);
+   mQueuedSeconds += bufferSeconds(buffer);
+   return true;
+}
+
+bool OggMixedStreamSource::isPlaying()
+{
+   ALint state = 0;
+   alGetSourcei(mSource, AL_SOURCE_STATE, &state);
+   return state == AL_PLAYING;
+}
+
+F32 OggMixedStreamSource::GetElapsedTime()
+{
+   std::lock_guard<std::mutex> lock(mMutex);
+   F32 offset = 0.0f;
+   alGetSourcef(mSource, AL_SEC_OFFSET, &offset);
+   return offset + mUnqueuedSeconds;
+}
