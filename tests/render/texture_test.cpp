@@ -273,3 +273,55 @@ TEST_F(TextureWindow, DynamicTextureCopiesItsScreenRectangle)
    ASSERT_NE(dynamic.getTexture(), nullptr);
    EXPECT_NE(dynamic.getTexture()->getGLName(), 0u);
 }
+
+TEST_F(TextureWindow, TypesChooseLevelsFiltersWrapAndDetail)
+{
+   writeFile(file("src.ppm"), ppm(64, 64));
+   convert(file("src.ppm"), file("t.png"));
+   struct Case
+   {
+      U32 type;
+      bool clamp;
+      const char *reduction;  // setOpenGLMipReduction argument
+      GLint width, minFilter, wrap;
+      bool detail;
+   };
+   const Case cases[] = {
+      {PlainTexture, false, "0", 64, GL_LINEAR, GL_REPEAT, false},
+      {FullMipTexture, true, "3", 64, GL_LINEAR_MIPMAP_NEAREST, GL_CLAMP_TO_EDGE, false},
+      {HalvedMipTexture, false, "0", 64, GL_LINEAR_MIPMAP_LINEAR, GL_REPEAT, false},
+      {HeldTexture, false, "1", 32, GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT, true},
+      {ClearBorderMipTexture, false, "9", 2, GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT, false},  // reduction held to 5
+   };
+   for (const Case &c : cases)
+   {
+      SCOPED_TRACE(c.type);
+      Con::evaluateScript((std::string("setOpenGLMipReduction(") + c.reduction + ");").c_str());
+      TextureRef t(file("t").c_str(), c.type, c.clamp);
+      ASSERT_NE(t.getGLName(), 0u);
+      EXPECT_EQ(t.getDownloadedWidth(), U32(c.width));
+      const Level l = readBack(t.getGLName());
+      EXPECT_EQ(l.width, c.width);
+      GLint minFilter = 0, wrap = 0;
+      glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+      glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+      EXPECT_EQ(minFilter, c.minFilter);
+      EXPECT_EQ(wrap, c.wrap);
+      EXPECT_EQ(t.getRecord()->detailGLName != 0, c.detail);
+      if (c.type == HalvedMipTexture)
+      {
+         EXPECT_EQ(at(l, 10, 3)[0], U8(20 >> 1));
+      }
+      if (c.detail)
+      {
+         EXPECT_EQ(readBack(t.getRecord()->detailGLName).width, 2);  // level 1 + 4
+      }
+      t.release();
+      TextureManager::clearHolds();
+   }
+   Con::evaluateScript("setOpenGLMipReduction(0);");
+
+   // Inverted and halved: each byte of level 0 becomes (~v) >> 1.
+   TextureRef inverted(file("t").c_str(), InvertedHalvedMipTexture);
+   EXPECT_EQ(readBack(inverted.getGLName()).pixels[0], U8(U8(~0) >> 1));
+}
