@@ -168,7 +168,9 @@ def scenario_capture(exe, partial):
             freq = rough_frequency(folder, middle)
             check(abs(freq - 440) <= 5, "heard at %d Hz" % freq)
             levels[volume] = rms(middle)
+            print("volume %s: heard %.3f s at %d Hz" % (volume, length, freq))
     ratio = levels["0.5"] / levels["1.0"]
+    print("RMS ratio %.4f" % ratio)
     check(abs(ratio - 0.123) <= 0.123 * 0.01, "RMS ratio %.5f, not 0.123" % ratio)
 
 

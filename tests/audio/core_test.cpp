@@ -134,6 +134,44 @@ TEST_F(CoreTest, CulledLoopingSoundComesBackAfterHalfASecond)
    alxStop(looping);
    EXPECT_EQ(Audio::getLoopingCount(), 0u);
 }
+
+TEST_F(CoreTest, CulledStreamStartsAgainOrEnds)
+{
+   sine("long.wav", 2, "4");
+   const std::string path = ogg("long.wav", "long.ogg");
+   SoundDescription d = described(0.3f);
+   d.mIsStreaming = true;
+   const AUDIOHANDLE stream = alxPlayHandle(alxCreateSource(&d, path.c_str()));
+   ASSERT_TRUE(alxIsPlaying(stream));
+   const F32 fresh = alxGetStreamPosition(stream);  // what the first 16 blocks decoded
+   AUDIOHANDLE others[3];
+   for (AUDIOHANDLE &h : others)
+      h = play(0.4f);
+   const AUDIOHANDLE loud = play(0.5f);  // takes the stream's source
+   ASSERT_NE(loud, 0u);
+   EXPECT_FALSE(alxIsPlaying(stream));
+   alxStop(loud);
+   sNow += Audio::RevivalDelayMs;
+   alxUpdate();
+   EXPECT_TRUE(alxIsPlaying(stream));
+   EXPECT_FLOAT_EQ(alxGetStreamPosition(stream), fresh);  // decoded again from its beginning
+
+   // Culled again; no source is free and none is quieter: it waits.
+   play(0.5f);
+   EXPECT_FALSE(alxIsPlaying(stream));
+   sNow += Audio::RevivalDelayMs;
+   alxUpdate();
+   EXPECT_FALSE(alxIsPlaying(stream));
+   EXPECT_EQ(Audio::getStreamCount(), 1u);
+   // A quieter sound takes a source: the stream steals it and ends, leaving it free.
+   alxStop(others[0]);
+   const AUDIOHANDLE faint = play(0.2f);
+   ASSERT_NE(faint, 0u);
+   alxUpdate();
+   EXPECT_EQ(Audio::getStreamCount(), 0u);
+   EXPECT_FALSE(alxIsPlaying(faint));
+   EXPECT_EQ(busySlots(), 3);
+}
 #endif
 
 TEST_F(CoreTest, LoopingSoundWithoutASourceWaitsForItsPlay)
@@ -215,6 +253,18 @@ TEST_F(CoreTest, ParametersKeptWithAndWithoutSource)
    EXPECT_EQ(i, 90);
    alxGetSourcei(waiting, AL_LOOPING, &i);
    EXPECT_EQ(i, 1);
+}
+
+TEST_F(CoreTest, ChannelVolumeReachesPlayingSources)
+{
+   const AUDIOHANDLE h = play(1.0f);
+   ASSERT_TRUE(Audio::setChannelVolume(0, 0.5f));
+   F32 gain = 0;
+   alGetSourcef(Audio::getSlotInfo(0).source, AL_GAIN, &gain);
+   EXPECT_FLOAT_EQ(gain, 0.123f);
+   alxSourcef(h, AL_GAIN_LINEAR, 0.5f);  // 0.5 x 0.5 = 0.25 on the curve
+   alGetSourcef(Audio::getSlotInfo(0).source, AL_GAIN, &gain);
+   EXPECT_FLOAT_EQ(gain, Audio::linearToGain(0.25f));
 }
 
 TEST_F(CoreTest, WaveLengthCountsInSixtyFourBits)
