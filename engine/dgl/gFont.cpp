@@ -96,7 +96,14 @@ TextureRef GFont::getSheetTexture(U32 index) const
 
 U32 GFont::getSheetGLName(U32 index) const
 {
-   return index < mSheets.size() ? mSheets[index]->texture.getGLName() : 0;
+   if (index >= mSheets.size())
+      return 0;
+   // A sheet made before there was a GL library (a font built without a window) is sent
+   // the first time it is drawn.
+   TextureRef& texture = mSheets[index]->texture;
+   if (!texture.getGLName() && !texture.isNull())
+      texture.reupload();
+   return texture.getGLName();
 }
 
 GFont::GFont()
