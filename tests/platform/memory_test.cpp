@@ -35,11 +35,14 @@ TEST(Memory, OperatorsGiveDistinctAlignedBlocks)
 
    if (Memory::engineHeapActive())
    {
+      // Requests round up to 16 bytes; a free block is split only when at least 32 bytes
+      // remain, so a reused block may be up to 16 bytes larger (what earlier allocations
+      // left free differs from build to build).
       char *c = new char;
-      EXPECT_EQ(MemoryHeap::blockSize(c), 16u);
+      EXPECT_TRUE(MemoryHeap::blockSize(c) == 16u || MemoryHeap::blockSize(c) == 32u) << MemoryHeap::blockSize(c);
       EXPECT_EQ(MemoryHeap::blockFlags(c), (U32)MemoryHeap::FlagAllocated);
       char *d = new char[17];
-      EXPECT_EQ(MemoryHeap::blockSize(d), 32u);
+      EXPECT_TRUE(MemoryHeap::blockSize(d) == 32u || MemoryHeap::blockSize(d) == 48u) << MemoryHeap::blockSize(d);
       EXPECT_EQ(MemoryHeap::blockFlags(d), (U32)(MemoryHeap::FlagAllocated | MemoryHeap::FlagArray));
       delete c;
       delete[] d;
