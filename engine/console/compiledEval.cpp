@@ -67,8 +67,8 @@ void Con::setInstructionBudget(S64 count)
 
 /// The object a field expression names. Script calls made while the expression is
 /// evaluated (an index, the value to store, a method) can delete it, so a registered object
-/// is found again by its id at each use; an object still being built has no id yet and
-/// lives until its construction block ends.
+/// is found again by its id at each use. An object still being built has no id yet: it is
+/// used only while it is still the object being built.
 struct HeldObject
 {
    SimObject* obj = nullptr;
@@ -79,7 +79,12 @@ struct HeldObject
       id = o ? o->getId() : 0;
    }
    void clear() { set(nullptr); }
-   SimObject* get() const { return id ? Sim::findObject(id) : obj; }
+   SimObject* get(SimObject* building) const
+   {
+      if (id)
+         return Sim::findObject(id);
+      return obj && obj == building ? obj : nullptr;
+   }
 };
 
 static void reportOverflow(CodeBlock* block, U32 ip)
@@ -861,7 +866,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          {
             bool recursive = code[ip++] != 0;
             S64 id = 0;
-            if (SimObject* object = curObject.get())
+            if (SimObject* object = curObject.get(currentNewObject))
             {
                SimGroup* group = dynamic_cast<SimGroup*>(object);
                if (group)
@@ -897,8 +902,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          {
             std::string component;
             const char* val;
-            SimObject* object = curObject.get();
-            SimObject* prev = prevObject.get();
+            SimObject* object = curObject.get(currentNewObject);
+            SimObject* prev = prevObject.get(currentNewObject);
             if (object)
             {
                val = object->readField(curField, fieldIndex(curFieldArray));
@@ -943,8 +948,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                STR.setIntValue(intTop ? intStack[intTop] : 0);
             else if (instruction == SaveFieldFloat)
                STR.setFloatValue(floatTop ? floatStack[floatTop] : 0.0);
-            SimObject* object = curObject.get();
-            SimObject* prev = prevObject.get();
+            SimObject* object = curObject.get(currentNewObject);
+            SimObject* prev = prevObject.get(currentNewObject);
             if (object)
                object->writeField(curField, fieldIndex(curFieldArray), STR.getStringValue());
             else
