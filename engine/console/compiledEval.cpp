@@ -67,8 +67,8 @@ void Con::setInstructionBudget(S64 count)
 
 /// The object a field expression names. Script calls made while the expression is
 /// evaluated (an index, the value to store, a method) can delete it, so a registered object
-/// is found again by its id at each use. An object still being built has no id yet: it is
-/// used only while it is still the object being built.
+/// is found again by its id at each use. An object still being built (not yet in the
+/// dictionary) is used only while it is still the object being built.
 struct HeldObject
 {
    SimObject* obj = nullptr;
@@ -81,9 +81,11 @@ struct HeldObject
    void clear() { set(nullptr); }
    SimObject* get(SimObject* building) const
    {
-      if (id)
-         return Sim::findObject(id);
-      return obj && obj == building ? obj : nullptr;
+      if (!obj || obj == building)
+         return obj;
+      // The id is only compared with what the dictionary holds now; a deleted object's
+      // memory is never read.
+      return id && Sim::findObject(id) == obj ? obj : nullptr;
    }
 };
 

@@ -18,10 +18,10 @@ echo("-- a missing face falls back");
 populateFontCacheString("No Such Face", 10, "x");
 
 echo("-- strips");
-exportCachedFont("DejaVu Sans", 12, "strip.png", 1, 1);
-echo("strip: " @ isFile("strip.png"));
+exportCachedFont("DejaVu Sans", 12, "strips/strip.png", 1, 1);
+echo("strip: " @ isFile("strips/strip.png"));
 importCachedFont("DejaVu Sans", 12, "nothing.png", 1, 1);
-importCachedFont("DejaVu Sans", 12, "strip.png", 1, 1);
+importCachedFont("DejaVu Sans", 12, "strips/strip.png", 1, 1);
 
 echo("-- duplicates and writing");
 duplicateCachedFont("DejaVu Sans", 12, "Copy Face");

@@ -2,9 +2,9 @@
 // the texture functions answer.
 screenShot("shot.png", "PNG");
 echo("shot written: " @ isFile("shot.png"));
-echo("png2jpg: " @ png2jpg("pic.png", 80));
-echo("outputs: " @ isFile("pic.jpg") SPC isFile("pic.alpha.jpg"));
-echo("missing: " @ png2jpg("none.png"));
+echo("png2jpg: " @ png2jpg("art/pic.png", 80));
+echo("outputs: " @ isFile("art/pic.jpg") SPC isFile("art/pic.alpha.jpg"));
+echo("missing: " @ png2jpg("art/none.png"));
 echo("holds freed: " @ clearTextureHolds());
 setOpenGLMipReduction(9);
 setOpenGLAnisotropy(4);
