@@ -42,6 +42,7 @@ namespace
       bool lookingUp = false;       ///< its host name is being looked up
       U16 port = 0;                 ///< port to connect to after the look-up
       NetSocket listener = InvalidSocket;   ///< offered by this listener, not yet adopted
+      bool polled = false;          ///< a script's socket: the poll pass posts its records
    };
 
    std::map<NetSocket, SocketEntry> gSockets;
@@ -271,6 +272,7 @@ namespace
          if (id == InvalidSocket)
             return;
          gSockets[id].listener = listenerId;
+         gSockets[id].polled = true;
          SocketAcceptEvent event;
          event.portTag = U32(listenerId);
          event.connectionTag = U32(id);
@@ -308,7 +310,7 @@ namespace
       for (auto& [id, entry] : gSockets)
       {
          // An offered connection waits unread until a script takes it over.
-         if (entry.fd < 0 || entry.lookingUp || entry.listener != InvalidSocket)
+         if (!entry.polled || entry.fd < 0 || entry.lookingUp || entry.listener != InvalidSocket)
             continue;
          pollfd p;
          p.fd = entry.fd;
@@ -372,26 +374,37 @@ namespace
       return false;
    }
 
-   S32 bindFd(int fd, U16 port)
+   S32 bindFd(int fd, U16 port, bool loopbackByDefault = false, bool quiet = false)
    {
       sockaddr_in addr;
       std::memset(&addr, 0, sizeof(addr));
       addr.sin_family = AF_INET;
       addr.sin_port = htons(port);
-      addr.sin_addr.s_addr = htonl(INADDR_ANY);
+      addr.sin_addr.s_addr = htonl(loopbackByDefault ? INADDR_LOOPBACK : INADDR_ANY);
       const char* bindAddress = Con::getGlobalVariable("$Pref::Net::BindAddress");
       if (bindAddress && bindAddress[0])
       {
          if (inet_pton(AF_INET, bindAddress, &addr.sin_addr) == 1)
-            Con::printMessage("Binding server port to %s", bindAddress);
+         {
+            if (!quiet)
+               Con::printMessage("Binding server port to %s", bindAddress);
+         }
          else
          {
             Con::printWarning("inet_addr() failed for %s while binding!", bindAddress);
             addr.sin_addr.s_addr = htonl(INADDR_ANY);
          }
       }
-      else
-         Con::printMessage("Binding server port to default IP");
+      else if (!quiet)
+         Con::printMessage(loopbackByDefault ? "Binding server port to 127.0.0.1"
+                                             : "Binding server port to default IP");
+      int type = 0;
+      socklen_t typeLen = sizeof(type);
+      if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeLen) == 0 && type == SOCK_STREAM)
+      {
+         const int on = 1;
+         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+      }
       return bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 ? Net::NoError
                                                                               : errorCode(errno);
    }
@@ -510,10 +523,10 @@ namespace Net
       return fd < 0 ? InvalidSocket : addEntry(fd);
    }
 
-   S32 bindToPort(NetSocket socket, U16 port)
+   S32 bindToPort(NetSocket socket, U16 port, bool loopbackByDefault, bool quiet)
    {
       const int fd = fdOf(socket);
-      return fd < 0 ? NotASocket : bindFd(fd, port);
+      return fd < 0 ? NotASocket : bindFd(fd, port, loopbackByDefault, quiet);
    }
 
    S32 startListening(NetSocket socket, U16 backlog)
@@ -545,8 +558,6 @@ namespace Net
       NetSocket socket = openTcpSocket();
       if (socket != InvalidSocket)
       {
-         const int on = 1;
-         setsockopt(fdOf(socket), SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
          S32 error = bindToPort(socket, port);
          if (!error)
             error = startListening(socket, 4);
@@ -556,6 +567,8 @@ namespace Net
             closeEntry(socket);
             socket = InvalidSocket;
          }
+         else
+            gSockets[socket].polled = true;
       }
       return recordResult(socket);
    }
@@ -583,6 +596,7 @@ namespace Net
       if (socket != InvalidSocket)
       {
          SocketEntry& entry = gSockets[socket];
+         entry.polled = true;
          in_addr dotted;
          if (inet_pton(AF_INET, host.c_str(), &dotted) == 1)
          {
@@ -624,8 +638,10 @@ namespace Net
       return addEntry(conn);
    }
 
-   S32 sendBytes(NetSocket socket, const U8* data, U32 size)
+   S32 sendBytes(NetSocket socket, const U8* data, U32 size, U32* sent)
    {
+      if (sent)
+         *sent = 0;
       const int fd = fdOf(socket);
       if (fd < 0)
          return NotASocket;
@@ -633,7 +649,11 @@ namespace Net
       do
          n = send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
       while (n < 0 && errno == EINTR);
-      return n < 0 ? errorCode(errno) : NoError;
+      if (n < 0)
+         return errorCode(errno);
+      if (sent)
+         *sent = U32(n);
+      return NoError;
    }
 
    S32 sendTcp(NetSocket socket, const U8* data, U32 size)
@@ -680,6 +700,11 @@ namespace Net
       const bool known = findEntry(socket) != nullptr;
       closeEntry(socket);
       return known ? NoError : NotASocket;
+   }
+
+   NetSocket adoptSystemSocket(int fd)
+   {
+      return fd < 0 ? InvalidSocket : addEntry(fd);
    }
 
    void markAdopted(NetSocket socket)

@@ -43,27 +43,29 @@ namespace
       *port = U16(value);
       return true;
    }
+}
 
-   /// Four decimal octets "a.b.c.d".
-   bool readDotted(const char* text, U8 out[4])
+bool Net::parseDotted(const char* text, U8 out[4])
+{
+   for (U32 i = 0; i < 4; i++)
    {
-      for (U32 i = 0; i < 4; i++)
+      U32 value = 0, digits = 0;
+      while (*text >= '0' && *text <= '9' && digits < 3)
       {
-         U32 value = 0, digits = 0;
-         while (*text >= '0' && *text <= '9' && digits < 3)
-         {
-            value = value * 10 + U32(*text++ - '0');
-            digits++;
-         }
-         if (!digits || value > 255)
-            return false;
-         out[i] = U8(value);
-         if (i < 3 && *text++ != '.')
-            return false;
+         value = value * 10 + U32(*text++ - '0');
+         digits++;
       }
-      return *text == 0;
+      if (!digits || value > 255)
+         return false;
+      out[i] = U8(value);
+      if (i < 3 && *text++ != '.')
+         return false;
    }
+   return *text == 0;
+}
 
+namespace
+{
    bool parseIpx(const char* text, NetAddressRecord* address)
    {
       address->type = 1;
@@ -128,7 +130,7 @@ namespace Net
          std::memset(address->netNum, 0xFF, 4);
          return true;
       }
-      if (readDotted(host, address->netNum))
+      if (parseDotted(host, address->netNum))
          return true;
       return host[0] && lookUpHost(host, address->netNum);
    }

@@ -42,24 +42,32 @@ namespace Net
    NetSocket connectTcp(const char* addressText);
    NetSocket acceptConnection(NetSocket listener, NetAddressRecord* address);
    S32 sendTcp(NetSocket socket, const U8* data, U32 size);
-   S32 sendBytes(NetSocket socket, const U8* data, U32 size);
+   /// Sends what the socket takes now; sent (when given) receives the count taken.
+   S32 sendBytes(NetSocket socket, const U8* data, U32 size, U32* sent = nullptr);
    /// Receives up to size bytes; 0 with the count (0 when the peer closed), else an error.
    S32 receiveBytes(NetSocket socket, U8* buffer, U32 size, U32* bytesRead);
    /// Closes a socket (cancelling its look-up; its offered connections go with a listener).
    void closeTcpSocket(NetSocket socket);
    S32 releaseSocket(NetSocket socket);
    NetSocket openTcpSocket();
-   /// Binds to $Pref::Net::BindAddress when set (the wildcard address when it does not parse).
-   S32 bindToPort(NetSocket socket, U16 port);
+   /// Binds to $Pref::Net::BindAddress when set (the wildcard address when it does not
+   /// parse), else to every address, or to 127.0.0.1 only with loopbackByDefault; quiet
+   /// leaves the console out (the remote tools' clients read it). Stream sockets
+   /// (listeners) may reuse the address.
+   S32 bindToPort(NetSocket socket, U16 port, bool loopbackByDefault = false, bool quiet = false);
    S32 startListening(NetSocket socket, U16 backlog);
    S32 setSocketBlocking(NetSocket socket, bool blocking);
    /// An accepted socket a script took over: it no longer closes with its listener.
    void markAdopted(NetSocket socket);
+   /// A connected system socket (a socket pair end made by a test) under an engine id.
+   NetSocket adoptSystemSocket(int fd);
 
    // ---- addresses
    bool parseAddress(const char* text, NetAddressRecord* address);
    void formatAddress(const NetAddressRecord* address, char text[MaxAddressText]);
    bool sameAddress(const NetAddressRecord* a, const NetAddressRecord* b);
+   /// Four decimal octets "a.b.c.d" and nothing else.
+   bool parseDotted(const char* text, U8 address[4]);
    /// 0-15 for a hex digit, else -1.
    S32 hexDigitValue(char c);
    /// The IPv4 address of a host name, looked up now (false when unknown). Names under
