@@ -166,9 +166,16 @@ namespace
       if (!Net::gLookUpNames)
          return false;
 #endif
-      // Names under ".invalid" never exist: no resolver is asked about them.
+      // Names under ".invalid" never exist and "localhost" is this host: no resolver is
+      // asked about them.
       if (host.empty() || endsWithNoCase(host, ".invalid") || endsWithNoCase(host, ".invalid."))
          return false;
+      if (dStricmp(host.c_str(), "localhost") == 0 || endsWithNoCase(host, ".localhost"))
+      {
+         const U8 loopback[4] = {127, 0, 0, 1};
+         std::memcpy(out, loopback, 4);
+         return true;
+      }
       addrinfo hints;
       std::memset(&hints, 0, sizeof(hints));
       hints.ai_family = AF_INET;

@@ -84,10 +84,10 @@ TEST(NetAddress, SameAddressLooksAtNodeBytesOnlyForIpx)
    EXPECT_FALSE(Net::sameAddress(&a, &b));
 }
 
-TEST(NetAddress, LocalhostResolvesFromTheHostsFile)
+TEST(NetAddress, LocalhostIsThisHostWithoutAskingAResolver)
 {
    NetAddressRecord a;
-   ASSERT_TRUE(Net::parseAddress("localhost:80", &a));
+   ASSERT_TRUE(Net::parseAddress("LocalHost:80", &a));
    EXPECT_EQ(a.netNum[0], 127);
    EXPECT_EQ(a.port, 80);
 }

@@ -71,7 +71,7 @@ namespace Net
    /// 0-15 for a hex digit, else -1.
    S32 hexDigitValue(char c);
    /// The IPv4 address of a host name, looked up now (false when unknown). Names under
-   /// ".invalid" never resolve and are never asked for.
+   /// ".invalid" never resolve and "localhost" is 127.0.0.1; neither is asked for.
    bool lookUpHost(const char* host, U8 address[4]);
 
    // stub: the connection layer replaces these (server and client network steps)
