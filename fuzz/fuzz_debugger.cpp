@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "quietEngine.h"
+#include "game/net/net.h"
 #include "console/telnetDebugger.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    int ends[2];
    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, ends) != 0)
       return 0;
-   TelDebugger->adoptClient(ends[0], 0x7F000001);
+   TelDebugger->adoptClient(Net::adoptSystemSocket(ends[0]), 0x7F000001);
    std::string input = (size && (data[0] & 1)) ? "pw\n" : "";
    input += withoutEval(size ? data + 1 : data, size ? size - 1 : 0);
    size_t sent = 0;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "quietEngine.h"
+#include "game/net/net.h"
 #include "console/telnetConsole.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    int ends[2];
    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, ends) != 0)
       return 0;
-   TelConsole->adoptClient(ends[0]);
+   TelConsole->adoptClient(Net::adoptSystemSocket(ends[0]));
    if (size)
       send(ends[1], data, size, MSG_NOSIGNAL);
    TelConsole->process();

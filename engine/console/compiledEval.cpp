@@ -26,6 +26,7 @@
 #include "util/messaging/message.h"
 #include "console/stringStack.h"
 #include "core/stringTable.h"
+#include "sim/netStringTable.h"
 #include "platform/platformString.h"
 
 using namespace Compiler;
@@ -1017,6 +1018,27 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             ip++;
             break;
          case LoadTaggedString:
+            // First load: the text joins the network string table and its tag (byte 1 and
+            // the id) replaces it in the literal's 7 reserved bytes; then a plain load.
+            if (curStringTable && curStringTable[code[ip]] != 1 && gNetStringTable)
+            {
+               char* literal = curStringTable + code[ip];
+               const U32 id = gNetStringTable->addFromScript(literal);
+               char tag[16];
+               if (U32(dSprintf(tag, sizeof(tag), "\x01%u", id)) < 7)
+               {
+                  std::memcpy(literal, tag, std::strlen(tag) + 1);
+                  if (code[ip - 1] == LoadTaggedString)
+                     code[ip - 1] = LoadString;
+               }
+               else
+               {
+                  STR.setStringValue(tag);
+                  ip++;
+                  break;
+               }
+            }
+            [[fallthrough]];
          case LoadString:
             STR.setStringValue(curStringTable ? curStringTable + code[ip] : "");
             ip++;

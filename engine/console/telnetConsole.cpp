@@ -3,14 +3,10 @@
 #include "console/console.h"
 #include "platform/platformString.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
+#include "game/net/net.h"
+
 #include <cstring>
 #include <iterator>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 TelnetConsole* TelConsole = nullptr;
 
@@ -22,74 +18,58 @@ namespace TelnetSocket
    {
       if (port <= 0 || port > 65535)
          return -1;
-      sockaddr_in addr;
-      std::memset(&addr, 0, sizeof(addr));
-      addr.sin_family = AF_INET;
-      addr.sin_port = htons(U16(port));
-      addr.sin_addr.s_addr = htonl(loopbackByDefault ? INADDR_LOOPBACK : INADDR_ANY);
       const char* bindAddress = Con::getGlobalVariable("$Pref::Net::BindAddress");
-      if (bindAddress && bindAddress[0])
+      U8 dotted[4];
+      if (bindAddress && bindAddress[0] && !Net::parseDotted(bindAddress, dotted))
       {
          // A named address that does not parse binds nowhere rather than everywhere.
-         if (inet_pton(AF_INET, bindAddress, &addr.sin_addr) != 1)
-         {
-            Con::printError("Invalid bind address: %s", bindAddress);
-            return -1;
-         }
+         Con::printError("Invalid bind address: %s", bindAddress);
+         return -1;
       }
 
-      int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-      if (fd < 0)
+      NetSocket socket = Net::openTcpSocket();
+      if (socket == InvalidSocket)
          return -1;
-      int on = 1;
-      setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
-      if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(fd, 4) != 0)
+      if (Net::bindToPort(socket, U16(port), loopbackByDefault, true) != Net::NoError ||
+          Net::startListening(socket, 4) != Net::NoError ||
+          Net::setSocketBlocking(socket, false) != Net::NoError)
       {
-         close(fd);
+         Net::releaseSocket(socket);
          return -1;
       }
-      return fd;
+      return socket;
    }
 
    int acceptOne(int listener, U8 out[4])
    {
       if (listener < 0)
          return -1;
-      sockaddr_in addr;
-      socklen_t len = sizeof(addr);
-      int fd;
-      do
-         fd = accept4(listener, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
-      while (fd < 0 && errno == EINTR);
-      if (fd < 0)
+      NetAddressRecord address;
+      const NetSocket socket = Net::acceptConnection(listener, &address);
+      if (socket == InvalidSocket)
          return -1;
-      U32 a = ntohl(addr.sin_addr.s_addr);
-      out[0] = U8(a >> 24);
-      out[1] = U8(a >> 16);
-      out[2] = U8(a >> 8);
-      out[3] = U8(a);
-      return fd;
+      Net::setSocketBlocking(socket, false);
+      std::memcpy(out, address.netNum, 4);
+      return socket;
    }
 
    S32 sendSome(int fd, const void* data, U32 size)
    {
       if (fd < 0)
          return -1;
-      const char* p = static_cast<const char*>(data);
+      const U8* p = static_cast<const U8*>(data);
       U32 done = 0;
       while (done < size)
       {
-         ssize_t n = send(fd, p + done, size - done, MSG_NOSIGNAL | MSG_DONTWAIT);
-         if (n > 0)
-         {
-            done += U32(n);
-            continue;
-         }
-         if (n < 0 && errno == EINTR)
-            continue;
-         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+         U32 sent = 0;
+         const S32 error = Net::sendBytes(fd, p + done, size - done, &sent);
+         if (error == Net::WouldBlock)
             break;
-         return -1;
+         if (error != Net::NoError)
+            return -1;
+         if (!sent)
+            break;
+         done += sent;
       }
       return S32(done);
    }
@@ -100,19 +80,17 @@ namespace TelnetSocket
          return -2;
       if (!size)
          return -1;
-      ssize_t n;
-      do
-         n = recv(fd, buffer, size, 0);
-      while (n < 0 && errno == EINTR);
-      if (n >= 0)
-         return S32(n);
-      return (errno == EAGAIN || errno == EWOULDBLOCK) ? -1 : -2;
+      U32 count = 0;
+      const S32 error = Net::receiveBytes(fd, static_cast<U8*>(buffer), size, &count);
+      if (error == Net::NoError)
+         return S32(count);
+      return error == Net::WouldBlock ? -1 : -2;
    }
 
    void closeSocket(int& fd)
    {
       if (fd >= 0)
-         close(fd);
+         Net::releaseSocket(fd);
       fd = -1;
    }
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <unordered_map>
 
-// Small POSIX socket helpers shared by the telnet console and the telnet debugger. Every
-// socket is non-blocking and close-on-exec; sends never raise SIGPIPE and never wait.
+// Socket helpers shared by the telnet console and the telnet debugger, over the engine's
+// socket layer (sockets are its ids). Every socket is non-blocking; sends never wait.
 namespace TelnetSocket
 {
    /// A listening TCP socket on the port (backlog 4, SO_REUSEADDR, non-blocking), bound to

@@ -18,6 +18,7 @@
 #include "dgl/gFont.h"
 #include "dgl/gTexManager.h"
 #include "game/net/net.h"
+#include "game/net/tcpObject.h"
 #include "gui/core/guiCanvas.h"
 #include "platform/platformAssert.h"
 #include "platform/platformCPU.h"
@@ -289,6 +290,25 @@ void DemoGame::loopOnce()
    PROFILE_END();
 
    PROFILE_END();
+}
+
+//-----------------------------------------------------------------------------
+// Socket records
+//-----------------------------------------------------------------------------
+
+void DemoGame::processConnectedAcceptEvent(const SocketAcceptEvent* event)
+{
+   TCPObject::processAcceptEvent(event);
+}
+
+void DemoGame::processConnectedReceiveEvent(const SocketDataEvent* event)
+{
+   TCPObject::processReceiveEvent(event);
+}
+
+void DemoGame::processConnectedNotifyEvent(const SocketStateEvent* event)
+{
+   TCPObject::processNotifyEvent(event);
 }
 
 //-----------------------------------------------------------------------------

@@ -20,6 +20,9 @@ public:
    void processQuitEvent() override;
    void processTimeEvent(const TimeEvent* event) override;
    void processConsoleEvent(const ConsoleLineEvent* event) override;
+   void processConnectedAcceptEvent(const SocketAcceptEvent* event) override;
+   void processConnectedReceiveEvent(const SocketDataEvent* event) override;
+   void processConnectedNotifyEvent(const SocketStateEvent* event) override;
 
    /// Longest real time one time event accounts for (milliseconds).
    static const U32 MaxElapsedMs = 1024;

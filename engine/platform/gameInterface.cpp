@@ -24,6 +24,12 @@ namespace
       return stream;
    }
 
+   // While recording, a record is written when it is dispatched, so the values its handlers
+   // write (socket results, seeds) follow it in the journal as playback reads them. Values
+   // written outside a dispatch first write the records posted so far.
+   size_t gWrittenPending = 0;   // records at the head of the pending queue already written
+   bool gDispatching = false;
+
    // A stream that playback reads instead of the file (owned by whoever started it).
    Stream* gPlaySource = nullptr;
 
@@ -114,12 +120,6 @@ void GameInterface::queueEvent(const Event* event)
       return;
 
    MutexHandle lock(gQueueMutex);
-   if (mJournalMode.load() == JournalSave)
-   {
-      FileStream& js = journalFile();
-      js.writeBytes(event->size, event);
-      js.flush();
-   }
    U8* copy = new U8[event->size];
    std::memcpy(copy, event, event->size);
    mQueues[mPendingQueue].push_back(reinterpret_cast<Event*>(copy));
@@ -128,10 +128,13 @@ void GameInterface::queueEvent(const Event* event)
 void GameInterface::drainEvents()
 {
    U32 draining;
+   size_t written;
    {
       MutexHandle lock(gQueueMutex);
       draining = mPendingQueue;
       mPendingQueue ^= 1;
+      written = gWrittenPending;
+      gWrittenPending = 0;
    }
 
    // Records posted meanwhile (by handlers or other threads) go to the other queue and
@@ -139,10 +142,33 @@ void GameInterface::drainEvents()
    std::vector<Event*>& q = mQueues[draining];
    for (size_t i = 0; i < q.size(); i++)
    {
+      if (i >= written && mJournalMode.load() == JournalSave)
+         writeJournalRecord(q[i]);
+      const bool wasDispatching = gDispatching;
+      gDispatching = true;
       dispatchEvent(q[i]);
+      gDispatching = wasDispatching;
       delete[] reinterpret_cast<U8*>(q[i]);
    }
    q.clear();
+}
+
+void GameInterface::writeJournalRecord(const Event* event)
+{
+   MutexHandle lock(gQueueMutex);
+   FileStream& js = journalFile();
+   js.writeBytes(event->size, event);
+   js.flush();
+}
+
+void GameInterface::writePendingRecords()
+{
+   if (gDispatching || !gGame || gGame->mJournalMode.load() != JournalSave)
+      return;
+   MutexHandle lock(gQueueMutex);
+   std::vector<Event*>& q = gGame->mQueues[gGame->mPendingQueue];
+   for (; gWrittenPending < q.size(); gWrittenPending++)
+      writeJournalRecord(q[gWrittenPending]);
 }
 
 void GameInterface::dispatchEvent(const Event* event)
@@ -197,6 +223,8 @@ void GameInterface::startJournalRecording(const char* fileName)
 {
    MutexHandle lock(gQueueMutex);
    mJournalMode = JournalSave;
+   // Records posted before recording began are not part of the journal.
+   gWrittenPending = mQueues[mPendingQueue].size();
    gPlaySource = nullptr;
    FileStream& js = journalFile();
    js.close();
@@ -294,6 +322,8 @@ Stream* GameInterface::getJournalStream()
 
 void GameInterface::closeJournal()
 {
+   // Records posted while recording belong to the journal even when not yet dispatched.
+   writePendingRecords();
    MutexHandle lock(gQueueMutex);
    journalFile().close();
    gPlaySource = nullptr;
@@ -307,6 +337,7 @@ bool GameInterface::journalReadU32(U32* value)
 
 bool GameInterface::journalWriteU32(U32 value)
 {
+   writePendingRecords();
    MutexHandle lock(gQueueMutex);
    return journalStream().write(value);
 }
@@ -319,6 +350,7 @@ bool GameInterface::journalReadBytes(U32 count, void* buffer)
 
 bool GameInterface::journalWriteBytes(U32 count, const void* buffer)
 {
+   writePendingRecords();
    MutexHandle lock(gQueueMutex);
    return journalStream().writeBytes(count, buffer);
 }

@@ -79,6 +79,9 @@ public:
 private:
    /// Leaves playback: into shutdown with the break flag, else back to live input.
    void endJournalPlayback();
+   static void writeJournalRecord(const Event* event);
+   /// Writes the records posted but not yet written (outside a dispatch).
+   static void writePendingRecords();
 
    std::atomic<S32> mJournalMode;
    bool mRunning;

@@ -1,20 +1,88 @@
 #pragma once
-// The socket layer.
+// The socket layer: the engine's one UDP port, the scripts' TCP sockets and the address
+// records and texts every networking piece shares. Socket notifications become event
+// records (data, accept, state); while a journal is recorded the results of socket
+// operations are written to it, and while one plays they are read back and nothing is sent.
+//
+// Sockets are named by engine ids, never reused in a run (the system reuses its own
+// descriptors at once, and records and scripts may still carry an old id).
 #include "platform/types.h"
 #include "platform/event.h"
 
-// stub: replaced when networking is built
+typedef S32 NetSocket;
+static const NetSocket InvalidSocket = -1;
+
 namespace Net
 {
+   enum Error
+   {
+      NoError = 0,
+      WouldBlock = 3,
+      NotASocket = 4,
+      UnknownError = 5,
+   };
+
+   enum { DefaultPort = 28000, MaxAddressText = 256 };
+
    bool startUp();
    void shutDown();
+
+   // ---- datagrams
+   /// Opens (again) the UDP port; true when a datagram socket is open.
    bool openDatagramPort(U16 port);
-   /// Posts every waiting datagram as a packet event.
+   /// Posts every waiting datagram as a packet event, then runs one pass over the stream
+   /// sockets posting their data, accept and state records. Once per main-loop iteration.
    void pollDatagrams();
-   /// Sends one datagram to the address; false when it could not be sent.
-   bool sendDatagram(const NetAddressRecord* address, const U8* data, U32 size);
-   /// The server and client network steps of the time event.
+   /// Sends one datagram; an error code (0 during journal playback).
+   S32 sendDatagram(const NetAddressRecord* address, const U8* data, U32 size);
+
+   // ---- stream sockets
+   NetSocket listenOnPort(U16 port);
+   /// Connects to "[ip:]host[:port]"; a host name is looked up in the background.
+   NetSocket connectTcp(const char* addressText);
+   NetSocket acceptConnection(NetSocket listener, NetAddressRecord* address);
+   S32 sendTcp(NetSocket socket, const U8* data, U32 size);
+   /// Sends what the socket takes now; sent (when given) receives the count taken.
+   S32 sendBytes(NetSocket socket, const U8* data, U32 size, U32* sent = nullptr);
+   /// Receives up to size bytes; 0 with the count (0 when the peer closed), else an error.
+   S32 receiveBytes(NetSocket socket, U8* buffer, U32 size, U32* bytesRead);
+   /// Closes a socket (cancelling its look-up; its offered connections go with a listener).
+   void closeTcpSocket(NetSocket socket);
+   S32 releaseSocket(NetSocket socket);
+   NetSocket openTcpSocket();
+   /// Binds to $Pref::Net::BindAddress when set (the wildcard address when it does not
+   /// parse), else to every address, or to 127.0.0.1 only with loopbackByDefault; quiet
+   /// leaves the console out (the remote tools' clients read it). Stream sockets
+   /// (listeners) may reuse the address.
+   S32 bindToPort(NetSocket socket, U16 port, bool loopbackByDefault = false, bool quiet = false);
+   S32 startListening(NetSocket socket, U16 backlog);
+   S32 setSocketBlocking(NetSocket socket, bool blocking);
+   /// An accepted socket a script took over: it no longer closes with its listener.
+   void markAdopted(NetSocket socket);
+   /// A connected system socket (a socket pair end made by a test) under an engine id.
+   NetSocket adoptSystemSocket(int fd);
+
+   // ---- addresses
+   bool parseAddress(const char* text, NetAddressRecord* address);
+   void formatAddress(const NetAddressRecord* address, char text[MaxAddressText]);
+   bool sameAddress(const NetAddressRecord* a, const NetAddressRecord* b);
+   /// Four decimal octets "a.b.c.d" and nothing else.
+   bool parseDotted(const char* text, U8 address[4]);
+   /// 0-15 for a hex digit, else -1.
+   S32 hexDigitValue(char c);
+   /// The IPv4 address of a host name, looked up now (false when unknown). Names under
+   /// ".invalid" never resolve and "localhost" is 127.0.0.1; neither is asked for.
+   bool lookUpHost(const char* host, U8 address[4]);
+
+   // stub: the connection layer replaces these (server and client network steps)
    void sendPacketsToClients();
    void sendPacketsToServer();
+   // stub: the server query replaces this ("MasterServerAddress")
    void declareScriptVariables();
+
+#ifdef ORVANE_TEST_SEAMS
+   /// Test seams: make start-up fail; stop host names from being looked up at all.
+   extern bool gFailStartUp;
+   extern bool gLookUpNames;
+#endif
 }

@@ -1,0 +1,300 @@
+#include "game/net/tcpObject.h"
+
+#include "console/console.h"
+#include "platform/platformString.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+TCPObject* TCPObject::smTable[TCPObject::TableSize];
+
+namespace
+{
+   /// Connections offered by a listener (accept records) and not yet taken over: the one
+   /// socket number a new TCPObject may adopt, and the listener that offered it.
+   std::map<NetSocket, NetSocket> gOffered;
+
+   void forgetOffersOf(NetSocket listener)
+   {
+      for (auto it = gOffered.begin(); it != gOffered.end();)
+         it = it->second == listener ? gOffered.erase(it) : std::next(it);
+   }
+}
+
+IMPLEMENT_CONOBJECT(TCPObject);
+
+TCPObject::TCPObject() {}
+
+TCPObject::~TCPObject()
+{
+   closeSocket();
+}
+
+bool TCPObject::processArguments(S32 argc, const char** argv)
+{
+   if (argc == 0)
+      return true;
+   if (argc != 1)
+      return false;
+   const NetSocket socket = dAtoi(argv[0]);
+   auto it = gOffered.find(socket);
+   if (it == gOffered.end())
+   {
+      Con::printError("TCPObject: socket %s is not a connection waiting to be taken over.", argv[0]);
+      return false;
+   }
+   gOffered.erase(it);
+   Net::markAdopted(socket);
+   setSocket(socket);
+   return true;
+}
+
+bool TCPObject::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+   if (SimGroup* group = Sim::getTCPGroup())
+      group->addObject(this);
+   return true;
+}
+
+void TCPObject::onRemove()
+{
+   closeSocket();
+   mBuffer.clear();
+   mBuffer.shrink_to_fit();
+   Parent::onRemove();
+}
+
+void TCPObject::setSocket(NetSocket socket)
+{
+   if (mTag != InvalidSocket)
+      closeSocket();
+   mTag = socket;
+   if (socket == InvalidSocket)
+      return;
+   TCPObject*& head = smTable[U32(socket) & (TableSize - 1)];
+   mNext = head;
+   head = this;
+}
+
+void TCPObject::closeSocket()
+{
+   if (mTag == InvalidSocket)
+      return;
+   for (TCPObject** link = &smTable[U32(mTag) & (TableSize - 1)]; *link; link = &(*link)->mNext)
+      if (*link == this)
+      {
+         *link = mNext;
+         break;
+      }
+   if (mState == Listening)
+      forgetOffersOf(mTag);
+   Net::closeTcpSocket(mTag);
+   mTag = InvalidSocket;
+   mNext = nullptr;
+}
+
+TCPObject* TCPObject::findBySocket(NetSocket socket)
+{
+   if (socket == InvalidSocket)
+      return nullptr;
+   for (TCPObject* o = smTable[U32(socket) & (TableSize - 1)]; o; o = o->mNext)
+      if (o->mTag == socket)
+         return o;
+   return nullptr;
+}
+
+void TCPObject::callback(const char* name, const char* arg, const char* arg2)
+{
+   if (arg2)
+      Con::executeMethodArgs(this, 3, name, arg, arg2);
+   else if (arg)
+      Con::executeMethodArgs(this, 2, name, arg);
+   else
+      Con::executeMethodArgs(this, 1, name);
+}
+
+// ---- lines -----------------------------------------------------------------------------------
+
+U32 TCPObject::processLine(const U8* data, U32 length)
+{
+   U32 end = 0;
+   while (end < length && data[end] != '\n' && data[end] != 0)
+      end++;
+   const bool terminated = end < length;
+   std::string line;
+   if (!terminated || !mBuffer.empty())
+   {
+      mBuffer.append(reinterpret_cast<const char*>(data), end);
+      if (!terminated)
+      {
+         if (mBuffer.size() >= MaxPartialLine)
+         {
+            Con::printWarning("TCPObject: %u bytes arrived without a line end; they are passed on as one line.",
+                              U32(mBuffer.size()));
+            flushPartialLine();
+         }
+         return length;
+      }
+      line.swap(mBuffer);
+   }
+   else
+      line.assign(reinterpret_cast<const char*>(data), end);
+   if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+   onLine(line.c_str());
+   return end + 1;
+}
+
+void TCPObject::flushPartialLine()
+{
+   if (mBuffer.empty())
+      return;
+   std::string line;
+   line.swap(mBuffer);
+   onLine(line.c_str());
+}
+
+U32 TCPObject::processReceived(const U8* data, U32 length)
+{
+   return processLine(data, length);
+}
+
+// ---- notifications --------------------------------------------------------------------------
+
+void TCPObject::onLine(const char* line) { callback("onLine", line); }
+
+void TCPObject::onDNSResolved()
+{
+   mState = DNSResolved;
+   callback("onDNSResolved");
+}
+
+void TCPObject::onDNSFailed()
+{
+   mState = Disconnected;
+   callback("onDNSFailed");
+}
+
+void TCPObject::onConnected()
+{
+   mState = Connected;
+   callback("onConnected");
+}
+
+void TCPObject::onConnectFailed()
+{
+   mState = Disconnected;
+   callback("onConnectFailed");
+}
+
+void TCPObject::onConnectRequest(const NetAddressRecord* address, NetSocket socket)
+{
+   char text[Net::MaxAddressText];
+   Net::formatAddress(address, text);
+   char id[16];
+   dSprintf(id, sizeof(id), "%d", socket);
+   callback("onConnectRequest", text, id);
+}
+
+void TCPObject::onDisconnect()
+{
+   flushPartialLine();
+   mState = Disconnected;
+   callback("onDisconnect");
+}
+
+void TCPObject::connect(const char* address)
+{
+   closeSocket();
+   setSocket(Net::connectTcp(address));
+}
+
+void TCPObject::listen(U16 port)
+{
+   closeSocket();
+   mState = Listening;
+   setSocket(Net::listenOnPort(port));
+}
+
+void TCPObject::send(const char* text)
+{
+   Net::sendTcp(mTag, reinterpret_cast<const U8*>(text), U32(std::strlen(text)));
+}
+
+// ---- socket records --------------------------------------------------------------------------
+
+void TCPObject::processAcceptEvent(const SocketAcceptEvent* event)
+{
+   TCPObject* listener = findBySocket(NetSocket(event->portTag));
+   if (!listener)
+      return;
+   gOffered[NetSocket(event->connectionTag)] = NetSocket(event->portTag);
+   listener->onConnectRequest(&event->address, NetSocket(event->connectionTag));
+}
+
+void TCPObject::processReceiveEvent(const SocketDataEvent* event)
+{
+   const NetSocket socket = NetSocket(event->tag);
+   TCPObject* object = findBySocket(socket);
+   if (!object)
+   {
+      Con::printError("Got bad connected receive event.");
+      return;
+   }
+   // A callback may delete the object or give up the socket: stop feeding it then.
+   const SimObjectId id = object->getId();
+   const U8* data = event->data;
+   U32 left = event->size > SocketDataEvent::sizeFor(0) ? event->size - SocketDataEvent::sizeFor(0) : 0;
+   while (left)
+   {
+      const U32 used = object->processReceived(data, left);
+      if (!used || used > left)
+         break;
+      data += used;
+      left -= used;
+      if (left && (findBySocket(socket) != object || (id && Sim::findObject(id) != object)))
+         break;
+   }
+}
+
+void TCPObject::processNotifyEvent(const SocketStateEvent* event)
+{
+   TCPObject* object = findBySocket(NetSocket(event->tag));
+   if (!object)
+      return;
+   switch (event->state)
+   {
+      case SocketStateEvent::DNSResolved:   object->onDNSResolved(); break;
+      case SocketStateEvent::DNSFailed:     object->onDNSFailed(); break;
+      case SocketStateEvent::Connected:     object->onConnected(); break;
+      case SocketStateEvent::ConnectFailed: object->onConnectFailed(); break;
+      case SocketStateEvent::Disconnected:  object->onDisconnect(); break;
+      default: break;
+   }
+}
+
+// ---- script methods --------------------------------------------------------------------------
+
+ConsoleMethod(TCPObject, send, void, 3, 0, "(text, ...) Sends each text as it is, in order.")
+{
+   for (S32 i = 2; i < argc; i++)
+      object->send(argv[i]);
+}
+
+ConsoleMethod(TCPObject, listen, void, 3, 3, "(port) Listens for connections on the port.")
+{
+   object->listen(U16(dAtoi(argv[2])));
+}
+
+ConsoleMethod(TCPObject, connect, void, 3, 3, "(address) Connects to \"[ip:]host[:port]\".")
+{
+   object->connect(argv[2]);
+}
+
+ConsoleMethod(TCPObject, disconnect, void, 2, 2, "() Closes the socket without a callback.")
+{
+   object->closeSocket();
+}

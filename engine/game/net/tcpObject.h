@@ -1,0 +1,101 @@
+#pragma once
+// TCPObject: a line-oriented TCP socket for scripts (connect, listen, send, and every line
+// received as "onLine"). HTTPObject: a TCPObject that sends one HTTP request when it
+// connects and hands the response body to "onLine" line by line.
+#include "console/simBase.h"
+#include "game/net/net.h"
+
+#include <string>
+
+class TCPObject : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   enum State { Disconnected = 0, DNSResolved = 1, Connected = 2, Listening = 3 };
+   enum { TableSize = 256, MaxPartialLine = 1 << 20 };
+
+   TCPObject();
+   ~TCPObject() override;
+   DECLARE_CONOBJECT(TCPObject);
+
+   bool processArguments(S32 argc, const char** argv) override;
+   bool onAdd() override;
+   void onRemove() override;
+
+   // Event handling, in the order subclasses override them.
+   /// Takes what it can of the received bytes; the count consumed.
+   virtual U32 processReceived(const U8* data, U32 length);
+   virtual void onLine(const char* line);
+   virtual void onDNSResolved();
+   virtual void onDNSFailed();
+   virtual void onConnected();
+   virtual void onConnectFailed();
+   virtual void onConnectRequest(const NetAddressRecord* address, NetSocket socket);
+   virtual void onDisconnect();
+
+   /// Splits one line off the bytes (ended by LF or NUL, a final CR dropped); the count
+   /// consumed, terminator included. Bytes without an end wait in the partial line.
+   U32 processLine(const U8* data, U32 length);
+   void flushPartialLine();
+
+   void connect(const char* address);
+   void listen(U16 port);
+   void send(const char* text);
+   void closeSocket();
+   NetSocket getSocket() const { return mTag; }
+   S32 getState() const { return mState; }
+
+   static TCPObject* findBySocket(NetSocket socket);
+   static void processAcceptEvent(const SocketAcceptEvent* event);
+   static void processReceiveEvent(const SocketDataEvent* event);
+   static void processNotifyEvent(const SocketStateEvent* event);
+
+protected:
+   void setSocket(NetSocket socket);
+   void callback(const char* name, const char* arg = nullptr, const char* arg2 = nullptr);
+
+   NetSocket mTag = InvalidSocket;
+   TCPObject* mNext = nullptr;
+   S32 mState = Disconnected;
+   std::string mBuffer;   ///< bytes after the last line end
+
+private:
+   static TCPObject* smTable[TableSize];
+};
+
+class HTTPObject : public TCPObject
+{
+   typedef TCPObject Parent;
+
+public:
+   enum ParseState { StatusLine = 0, Headers = 1, ChunkSize = 2, Body = 3, Done = 4 };
+
+   DECLARE_CONOBJECT(HTTPObject);
+
+   void get(const char* address, const char* uri, const char* query);
+   void post(const char* address, const char* uri, const char* query, const char* post);
+
+   U32 processReceived(const U8* data, U32 length) override;
+   void onLine(const char* line) override;
+   void onConnected() override;
+   void onConnectFailed() override;
+   void onDisconnect() override;
+
+   /// The request target escaped for the request line.
+   static std::string escapeUrl(const std::string& path, const std::string* query);
+   /// The Host header of an address text.
+   static std::string hostHeader(const char* address);
+   S32 getParseState() const { return mParseState; }
+
+private:
+   void start(const char* address, const char* uri, const char* query, const char* post);
+   void freeTexts();
+
+   std::string mHost, mPath, mQuery, mPost;
+   bool mHasQuery = false, mHasPost = false;
+   S32 mParseState = StatusLine;
+   bool mChunked = false;
+   U32 mChunkLeft = 0;
+   std::string mSavedLine;   ///< a body line cut by a chunk's end
+};

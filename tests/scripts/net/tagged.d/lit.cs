@@ -1,0 +1,2 @@
+$fromDso = 'fire';
+$otherDso = 'water';
