@@ -181,7 +181,8 @@ namespace
    BENCHMARK(BM_EnginePopulateRange)->Unit(benchmark::kMillisecond)->Iterations(3);
    BENCHMARK(BM_FreeTypeRenderRange)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-   /// Prints as usual and keeps each benchmark's real time for the ratios.
+   /// Prints as usual and keeps each benchmark's processor time for the ratios (both sides
+   /// run on one thread; processor time is steadier than wall time on a shared machine).
    class RatioReporter : public benchmark::ConsoleReporter
    {
    public:
@@ -189,7 +190,7 @@ namespace
       void ReportRuns(const std::vector<Run>& runs) override
       {
          for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            times[r.benchmark_name()] = r.GetAdjustedCPUTime();
          ConsoleReporter::ReportRuns(runs);
       }
    };

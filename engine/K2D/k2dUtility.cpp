@@ -8,6 +8,8 @@
 #include "math/mMathFn.h"
 #include "platform/platformAssert.h"
 #include "platform/platformString.h"
+#include "platform/platformGL.h"
+#include "platform/platformVideo.h"
 #include <cmath>
 #include <cstdio>
 
@@ -313,8 +315,8 @@ void k2dSetDefaultSceneGraph(k2dSceneGraph *graph) { defaultSceneGraph() = graph
 
 S32 k2dGetMaxTextureSize()
 {
-   // stub: returns dgl::getMaxTextureSize() (GL_MAX_TEXTURE_SIZE) once the GL binding lands.
-   return 0;
+   // Without a GL library (a game that never opened a window) there is no driver to ask.
+   return GLBinding::isLoaded() ? dgl::getMaxTextureSize() : 0;
 }
 
 bool k2dDebugModeArgs(const char *className, const char *method, S32 argc, const char **argv, U32 &mask)

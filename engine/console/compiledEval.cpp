@@ -65,6 +65,28 @@ void Con::setInstructionBudget(S64 count)
 }
 #endif
 
+/// The object a field expression names. Script calls made while the expression is
+/// evaluated (an index, the value to store, a method) can delete it, so a registered object
+/// is found again by its id at each use. An object still being built has no id yet: it is
+/// used only while it is still the object being built.
+struct HeldObject
+{
+   SimObject* obj = nullptr;
+   SimObjectId id = 0;
+   void set(SimObject* o)
+   {
+      obj = o;
+      id = o ? o->getId() : 0;
+   }
+   void clear() { set(nullptr); }
+   SimObject* get(SimObject* building) const
+   {
+      if (id)
+         return Sim::findObject(id);
+      return obj && obj == building ? obj : nullptr;
+   }
+};
+
 static void reportOverflow(CodeBlock* block, U32 ip)
 {
    if (gUnwinding)
@@ -290,8 +312,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    if (name && saveCodeBlock != this)
       Con::setCurrentFile(name, mRoot);
 
-   SimObject* curObject = nullptr;
-   SimObject* prevObject = nullptr;
+   HeldObject curObject;
+   HeldObject prevObject;
    SimObject* currentNewObject = nullptr;
    StringTableEntry curField = nullptr;
    StringTableEntry prevField = nullptr;
@@ -761,8 +783,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             bool create = instruction == SetVariableCreate || instruction == SetVariableFromStringCreate;
 
             prevField = nullptr;
-            prevObject = nullptr;
-            curObject = nullptr;
+            prevObject.clear();
+            curObject.clear();
             curFNDocBlock = nullptr;
             curNSDocBlock = nullptr;
 
@@ -832,21 +854,21 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             prevObject = curObject;
             const char* text = STR.getStringValue();
             if (strchr(text, ' '))
-               curObject = nullptr;
+               curObject.clear();
             else
-               curObject = Sim::resolveObject(text);
+               curObject.set(Sim::resolveObject(text));
             break;
          }
          case SetObjectNew:
-            curObject = currentNewObject;
+            curObject.set(currentNewObject);
             break;
          case SetObjectChild:
          {
             bool recursive = code[ip++] != 0;
             S64 id = 0;
-            if (curObject)
+            if (SimObject* object = curObject.get(currentNewObject))
             {
-               SimGroup* group = dynamic_cast<SimGroup*>(curObject);
+               SimGroup* group = dynamic_cast<SimGroup*>(object);
                if (group)
                {
                   SimObject* child = group->findObjectByInternalName(StringTable->insert(STR.getStringValue()), recursive);
@@ -854,9 +876,9 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                }
                else
                {
-                  const char* nm = curObject->getName();
+                  const char* nm = object->getName();
                   Con::printErrorOfType(ConsoleLogEntry::Script, "%s: Attempt to use -> on non-group %s of class %s.",
-                                        getFileLine(ip - 2), nm ? nm : "", curObject->getClassName());
+                                        getFileLine(ip - 2), nm ? nm : "", object->getClassName());
                }
             }
             if (!pushInt(id))
@@ -880,9 +902,11 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          {
             std::string component;
             const char* val;
-            if (curObject)
+            SimObject* object = curObject.get(currentNewObject);
+            SimObject* prev = prevObject.get(currentNewObject);
+            if (object)
             {
-               val = curObject->readField(curField, fieldIndex(curFieldArray));
+               val = object->readField(curField, fieldIndex(curFieldArray));
                if (!val)
                   val = "";
             }
@@ -892,9 +916,9 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                S32 index = componentIndex(curField);
                const char* source;
                std::string sourceHold;
-               if (prevObject && prevField)
+               if (prev && prevField)
                {
-                  const char* v = prevObject->readField(prevField, fieldIndex(prevFieldArray));
+                  const char* v = prev->readField(prevField, fieldIndex(prevFieldArray));
                   sourceHold = v ? v : "";
                   source = sourceHold.c_str();
                }
@@ -924,19 +948,21 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                STR.setIntValue(intTop ? intStack[intTop] : 0);
             else if (instruction == SaveFieldFloat)
                STR.setFloatValue(floatTop ? floatStack[floatTop] : 0.0);
-            if (curObject)
-               curObject->writeField(curField, fieldIndex(curFieldArray), STR.getStringValue());
+            SimObject* object = curObject.get(currentNewObject);
+            SimObject* prev = prevObject.get(currentNewObject);
+            if (object)
+               object->writeField(curField, fieldIndex(curFieldArray), STR.getStringValue());
             else
             {
                S32 index = componentIndex(curField);
                if (index >= 0)
                {
                   std::string value = STR.getStringValue();
-                  if (prevObject && prevField)
+                  if (prev && prevField)
                   {
-                     const char* v = prevObject->readField(prevField, fieldIndex(prevFieldArray));
+                     const char* v = prev->readField(prevField, fieldIndex(prevFieldArray));
                      std::string updated = setComponent(v ? v : "", (U32)index, value.c_str());
-                     prevObject->writeField(prevField, fieldIndex(prevFieldArray), updated.c_str());
+                     prev->writeField(prevField, fieldIndex(prevFieldArray), updated.c_str());
                   }
                   else if (gScriptState.currentVariable)
                   {
@@ -945,7 +971,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                      gScriptState.currentVariable->setStringValue(updated.c_str());
                   }
                }
-               prevObject = nullptr;
+               prevObject.clear();
             }
             break;
          }

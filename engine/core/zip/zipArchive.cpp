@@ -1100,7 +1100,11 @@ bool ZipArchive::deleteFile(const char* filename)
    CentralDir* record = filename ? findRecord(filename) : nullptr;
    if (!record)
       return false;
-   record->mInternalFlags |= CDFileDeleted;
+   // A directory may list a name more than once: every record of it goes, or an older
+   // copy would reappear in the rebuilt archive.
+   for (CentralDir* r : mEntries)
+      if (r->mFilename == record->mFilename)
+         r->mInternalFlags |= CDFileDeleted;
    return true;
 }
 
