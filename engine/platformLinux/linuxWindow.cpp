@@ -156,6 +156,15 @@ bool LinuxPlatform::startVideo()
    if (gState.videoStarted)
       return true;
    applySdlHints();
+   // Without a display server SDL's probing of the window systems only fails (and leaves
+   // what the system libraries allocated behind): say so at once.
+   const char* x11 = getenv("DISPLAY");
+   const char* wayland = getenv("WAYLAND_DISPLAY");
+   if ((!x11 || !x11[0]) && (!wayland || !wayland[0]))
+   {
+      Con::printError("Unable to start the video system: no display.");
+      return false;
+   }
    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
    {
       Con::printError("Unable to start the video system: %s", SDL_GetError());

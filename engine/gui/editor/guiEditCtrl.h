@@ -1,0 +1,16 @@
+#pragma once
+// The current GUI editor: while a GUI editor control is awake it registers itself here,
+// and controls tell it before and after an inspector edit.
+class SimObject;
+class GuiControl;
+
+namespace GuiEditor
+{
+   /// stub: the GUI editor control registers itself on wake and clears this on sleep.
+   void setCurrent(SimObject* editor);
+   SimObject* getCurrent();
+   /// Fires "onControlInspectPreApply" / "onControlInspectPostApply" on the current editor
+   /// with the control's id.
+   void notifyInspectPreApply(GuiControl* control);
+   void notifyInspectPostApply(GuiControl* control);
+}
