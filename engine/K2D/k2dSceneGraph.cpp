@@ -303,9 +303,25 @@ void k2dSceneGraph::removeFromScene(k2dSceneObject *object)
       object->mpSceneGraph->removeFromScene(object);
       return;
    }
-   // stub: mounted children are told that their parent left, and a camera mounted on the
-   // object dismounts, once mounting and the scene window land.
+   // Mounted children are told that their parent leaves (owned ones are deleted safely).
+   for (U32 i = 0; i < object->mMountedChildren.size(); i++)
+   {
+      k2dSceneObject *child = object->mMountedChildren[i].mObject;
+      if (object->mMountedChildren[i].mLiveCount > 0 && child->getMountedParent() == object)
+         child->onMountParentRemoved(object);
+   }
    object->mMountedChildren.clear();
+   if (k2dSceneObject *parent = object->getMountedParent())
+   {
+      object->dismount();
+      for (U32 i = 0; i < parent->mMountedChildren.size(); i++)
+         if (parent->mMountedChildren[i].mObject == object)
+         {
+            parent->mMountedChildren.erase(i);
+            break;
+         }
+   }
+   // stub: a scene window's camera mounted on the object dismounts here once the scene window lands.
    if (object->isLinked())
    {
       object->unlink();

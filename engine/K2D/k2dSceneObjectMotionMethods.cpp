@@ -1,0 +1,337 @@
+// Script methods of scene objects for motion, targets, collision callbacks and casts,
+// mounting and world limits.
+#include "K2D/k2dSceneGraph.h"
+#include "K2D/k2dSceneObject.h"
+#include "K2D/k2dUtility.h"
+#include "console/console.h"
+#include "console/consoleTypes.h"
+#include "math/mMathFn.h"
+#include "platform/platformMemory.h"
+#include "platform/platformString.h"
+#include <cmath>
+#include <string>
+
+typedef k2dSceneObject K2DSO;
+extern EnumTable *k2dWorldLimitTable();
+
+namespace
+{
+/// A point at argv[first], as "x y" or as two numbers; next is the index after it.
+bool leadingPoint(S32 argc, const char **argv, S32 first, Point2F &p, S32 &next)
+{
+   if (argc <= first)
+      return false;
+   if (countElements(argv[first]) >= 2)
+   {
+      p = parsePoint2F(argv[first]);
+      next = first + 1;
+      return true;
+   }
+   if (argc > first + 1)
+   {
+      p = Point2F(dAtof(argv[first]), dAtof(argv[first + 1]));
+      next = first + 2;
+      return true;
+   }
+   return false;
+}
+
+bool finiteValues(const char *method, std::initializer_list<F32> values)
+{
+   for (F32 v : values)
+      if (!std::isfinite(v))
+      {
+         Con::printWarning("k2dSceneObject::%s() - Invalid (non-finite) value!", method);
+         return false;
+      }
+   return true;
+}
+
+bool optBool(S32 argc, const char **argv, S32 i, bool def) { return i < argc ? dAtob(argv[i]) : def; }
+F32 optFloat(S32 argc, const char **argv, S32 i, F32 def) { return i < argc ? F32(dAtof(argv[i])) : def; }
+
+K2DSO *findSceneObject(const char *name)
+{
+   return dynamic_cast<K2DSO *>(Sim::findObject(name));
+}
+} // namespace
+
+ConsoleMethod(k2dSceneObject, setImpulseForce, void, 3, 5, "(\"x y\" [, gravitic]) or (x, y [, gravitic])")
+{
+   Point2F f;
+   S32 next;
+   if (!leadingPoint(argc, argv, 2, f, next) || argc > next + 1)
+   {
+      Con::printWarning("k2dSceneObject::setImpulseForce() - Invalid number of parameters!");
+      return;
+   }
+   if (!finiteValues("setImpulseForce", {f.x, f.y}))
+      return;
+   if (optBool(argc, argv, next, false))
+      f *= object->getParentPhysics().getMass();
+   object->getParentPhysics().applyImpulse(f);
+}
+
+ConsoleMethod(k2dSceneObject, setAngularVelocity, void, 3, 3, "(degreesPerSecond)")
+{
+   const F32 w = dAtof(argv[2]);
+   if (finiteValues("setAngularVelocity", {w}))
+      object->getParentPhysics().setAngularVelocity(w);
+}
+
+ConsoleMethod(k2dSceneObject, getAngularVelocity, F32, 2, 2, "()")
+{
+   return object->getParentPhysics().getAngularVelocity();
+}
+
+ConsoleMethod(k2dSceneObject, setAutoRotation, void, 3, 3, "(degreesPerSecond)")
+{
+   const F32 w = dAtof(argv[2]);
+   if (finiteValues("setAutoRotation", {w}))
+      object->getParentPhysics().setAutoRotation(w);
+}
+
+ConsoleMethod(k2dSceneObject, getAutoRotation, F32, 2, 2, "()")
+{
+   return object->getParentPhysics().getAutoRotation();
+}
+
+ConsoleMethod(k2dSceneObject, setPositionTarget, void, 3, 8, "(point [, autoStop, callback, snap, margin])")
+{
+   Point2F p;
+   S32 next;
+   if (!leadingPoint(argc, argv, 2, p, next) || argc > next + 4)
+   {
+      Con::printWarning("k2dSceneObject::setPositionTarget() - Invalid number of parameters!");
+      return;
+   }
+   const F32 margin = optFloat(argc, argv, next + 3, 0.1f);
+   if (!finiteValues("setPositionTarget", {p.x, p.y, margin}))
+      return;
+   object->getParentPhysics().setPositionTarget(p, optBool(argc, argv, next, true), optBool(argc, argv, next + 1, false),
+                                                optBool(argc, argv, next + 2, true), margin);
+}
+
+ConsoleMethod(k2dSceneObject, setPositionTargetOff, void, 2, 2, "()")
+{
+   object->getParentPhysics().setPositionTargetOff();
+}
+
+ConsoleMethod(k2dSceneObject, setRotationTarget, void, 3, 7, "(degrees [, autoStop, callback, snap, margin])")
+{
+   const F32 angle = dAtof(argv[2]), margin = optFloat(argc, argv, 6, 0.1f);
+   if (!finiteValues("setRotationTarget", {angle, margin}))
+      return;
+   object->getParentPhysics().setRotationTarget(angle, optBool(argc, argv, 3, true), optBool(argc, argv, 4, false),
+                                                optBool(argc, argv, 5, true), margin);
+}
+
+ConsoleMethod(k2dSceneObject, setRotationTargetOff, void, 2, 2, "()")
+{
+   object->getParentPhysics().setRotationTargetOff();
+}
+
+ConsoleMethod(k2dSceneObject, moveTo, void, 4, 9, "(point, speed [, autoStop, callback, snap, margin])")
+{
+   Point2F p;
+   S32 next;
+   if (!leadingPoint(argc, argv, 2, p, next) || argc <= next || argc > next + 5)
+   {
+      Con::printWarning("k2dSceneObject::moveTo() - Invalid number of parameters!");
+      return;
+   }
+   const F32 speed = dAtof(argv[next]), margin = optFloat(argc, argv, next + 4, 0.1f);
+   if (!finiteValues("moveTo", {p.x, p.y, speed, margin}))
+      return;
+   k2dPhysics &ph = object->getParentPhysics();
+   ph.setPositionTarget(p, optBool(argc, argv, next + 1, true), optBool(argc, argv, next + 2, false),
+                        optBool(argc, argv, next + 3, true), margin);
+   ph.setLinearVelocity(Point2F(0, 0));
+   ph.setNetForce(Point2F(0, 0));
+   k2dVector v(p - ph.getPosition());
+   v.normaliseToLength(speed);
+   ph.setLinearVelocity(v);
+}
+
+ConsoleMethod(k2dSceneObject, setCollisionCallback, void, 3, 3, "(bool)")
+{
+   object->setCollisionCallback(dAtob(argv[2]));
+}
+
+ConsoleMethod(k2dSceneObject, getCollisionCallback, bool, 2, 2, "()")
+{
+   return object->getCollisionCallback();
+}
+
+
+ConsoleMethod(k2dSceneObject, castCollision, const char *, 3, 3, "(elapsed)")
+{
+   const F32 elapsed = dAtof(argv[2]);
+   if (!finiteValues("castCollision", {elapsed}))
+      return "";
+   k2dCollisionStatus status;
+   dMemset(&status, 0, sizeof(status));
+   if (!object->castCollision(elapsed, &status))
+      return "";
+   const k2dPhysics &ph = object->getParentPhysics();
+   const F32 t = status.mCollisionTimeReal;
+   const Point2F at = t > 0.0f ? ph.getPosition() + ph.getLinearVelocity() * t : ph.getPosition();
+   char *buf = Con::allocReturnBuffer(256);
+   dSprintf(buf, 256, "%d %f %f %f %f %f", status.mDstObject ? S32(status.mDstObject->getId()) : 0, t, at.x, at.y,
+            status.mCollisionNormal.x, status.mCollisionNormal.y);
+   return buf;
+}
+
+ConsoleMethod(k2dSceneObject, castCollisionList, const char *, 3, 3, "(elapsed)")
+{
+   const F32 elapsed = dAtof(argv[2]);
+   if (!finiteValues("castCollisionList", {elapsed}) || !object->castCollisionList(elapsed))
+      return "";
+   Vector<k2dCollisionStatus> &list = object->getCollisionStatusList();
+   std::string text;
+   char one[16];
+   for (const k2dCollisionStatus &s : list)
+   {
+      dSprintf(one, sizeof(one), "%d ", s.mDstObject ? S32(s.mDstObject->getId()) : 0);
+      if (text.size() + dStrlen(one) >= 4096)
+      {
+         Con::printWarning("k2dSceneObject::castCollisionList() - Too many collisions to return to scripts!");
+         break;
+      }
+      text += one;
+   }
+   list.clear();
+   char *buf = Con::allocReturnBuffer(U32(text.size() + 1));
+   dMemcpy(buf, text.c_str(), text.size() + 1);
+   return buf;
+}
+
+//-----------------------------------------------------------------------------
+// Mounting
+//-----------------------------------------------------------------------------
+
+ConsoleMethod(k2dSceneObject, mount, S32, 3, 10,
+              "(object [, offset] [, mountForce, trackRotation, sendToMount, owned, inheritAttributes])")
+{
+   K2DSO *parent = findSceneObject(argv[2]);
+   if (!parent)
+   {
+      Con::printWarning("k2dSceneObject::mount() - Couldn't find/Invalid object '%s'.", argv[2]);
+      return -1;
+   }
+   Point2F offset(0, 0);
+   S32 next = 3;
+   if (argc > 3)
+   {
+      if (countElements(argv[3]) == 2 && argc <= 9)
+      {
+         offset = parsePoint2F(argv[3]);
+         next = 4;
+      }
+      else if (countElements(argv[3]) == 1 && argc >= 5)
+      {
+         offset = Point2F(dAtof(argv[3]), dAtof(argv[4]));
+         next = 5;
+      }
+      else
+      {
+         Con::printWarning("k2dSceneObject::mount() - Invalid number of parameters!");
+         return -1;
+      }
+   }
+   const F32 force = optFloat(argc, argv, next, 0.0f);
+   if (!finiteValues("mount", {offset.x, offset.y, force}))
+      return -1;
+   const S32 id = object->mount(parent, offset, force, optBool(argc, argv, next + 1, true),
+                                optBool(argc, argv, next + 2, true), optBool(argc, argv, next + 3, true),
+                                optBool(argc, argv, next + 4, true));
+   if (id != -1)
+   {
+      object->updateSpatialConfig(true);
+      parent->updateSpatialConfig(true);
+   }
+   return id;
+}
+
+ConsoleMethod(k2dSceneObject, dismount, void, 2, 2, "()")
+{
+   object->dismount();
+}
+
+ConsoleMethod(k2dSceneObject, getIsMounted, bool, 2, 2, "()")
+{
+   return object->isMounted();
+}
+
+ConsoleMethod(k2dSceneObject, getMountedParent, S32, 2, 2, "()")
+{
+   return object->getMountedParent() ? S32(object->getMountedParent()->getId()) : 0;
+}
+
+//-----------------------------------------------------------------------------
+// World limits
+//-----------------------------------------------------------------------------
+
+ConsoleMethod(k2dSceneObject, setWorldLimit, void, 3, 8, "(mode [, bounds] [, callback])")
+{
+   S32 mode = K2DSO::WORLD_LIMIT_INVALID;
+   const EnumTable *t = k2dWorldLimitTable();
+   for (S32 i = 0; i < t->size; i++)
+      if (dStricmp(t->table[i].label, argv[2]) == 0)
+         mode = t->table[i].index;
+   if (mode == K2DSO::WORLD_LIMIT_OFF || mode == K2DSO::WORLD_LIMIT_INVALID)
+   {
+      object->setWorldLimit(mode, Point2F(0, 0), Point2F(0, 0), false);
+      return;
+   }
+   if (argc == 3)
+   {
+      Con::printWarning("k2dSceneObject::setWorldLimit() - Must specify bounds with this limit mode!");
+      return;
+   }
+   Point2F mn, mx;
+   S32 callbackArg;
+   if (countElements(argv[3]) == 4 && argc <= 5)
+   {
+      const RectF r = parseRectF(argv[3]);
+      mn = r.point;
+      mx = Point2F(r.extent.x, r.extent.y);
+      callbackArg = 4;
+   }
+   else if (argc >= 5 && argc <= 6 && countElements(argv[3]) == 2 && countElements(argv[4]) == 2)
+   {
+      mn = parsePoint2F(argv[3]);
+      mx = parsePoint2F(argv[4]);
+      callbackArg = 5;
+   }
+   else if (argc >= 7 && countElements(argv[3]) == 1)
+   {
+      mn = Point2F(dAtof(argv[3]), dAtof(argv[4]));
+      mx = Point2F(dAtof(argv[5]), dAtof(argv[6]));
+      callbackArg = 7;
+   }
+   else
+   {
+      Con::printWarning("k2dSceneObject::setWorldLimit() - Invalid number of parameters!");
+      return;
+   }
+   object->setWorldLimit(mode, mn, mx, optBool(argc, argv, callbackArg, false));
+}
+
+ConsoleMethod(k2dSceneObject, getWorldLimit, const char *, 2, 2, "()")
+{
+   const EnumTable *t = k2dWorldLimitTable();
+   const char *name = "";
+   for (S32 i = 0; i < t->size; i++)
+      if (t->table[i].index == object->mWorldLimitMode)
+         name = t->table[i].label;
+   char *buf = Con::allocReturnBuffer(256);
+   dSprintf(buf, 256, "%s %f %f %f %f %s", name, object->mWorldLimitMin.x, object->mWorldLimitMin.y,
+            object->mWorldLimitMax.x, object->mWorldLimitMax.y, object->mWorldLimitCallback ? "true" : "false");
+   return buf;
+}
+
+ConsoleMethod(k2dSceneObject, setDefaultWorldLimit, void, 2, 2, "()")
+{
+   object->setDefaultWorldLimit();
+}
