@@ -195,3 +195,34 @@ TEST(SceneTick, CirclesInAClosedBoxKeepTheirEnergy)
    EXPECT_GT(collisions, 0u);
    std::printf("collisions in 600 ticks: %u\n", collisions);
 }
+
+TEST(SceneTick, RectangleAndRadiusPicksTestTheShapes)
+{
+   Scene scene;
+   // A diamond (a square turned 45 degrees) of half diagonal sqrt(2): its bin rectangle
+   // reaches (1.41, 1.41), its shape does not.
+   k2dSceneObject *diamond = scene.add({0, 0});
+   diamond->setRotation(45);
+   diamond->updateSpatialConfig(true);
+   struct Case
+   {
+      const char *what;
+      bool rect;
+      Point2F a, b;
+      F32 radius;
+      U32 count;
+   };
+   const Case cases[] = {
+      {"rectangle over the bin corner only", true, {1.0f, 1.0f}, {1.4f, 1.4f}, 0, 0},
+      {"rectangle over the shape", true, {0.5f, -0.2f}, {1.2f, 0.2f}, 0, 1},
+      {"radius near the bin corner only", false, {1.3f, 1.3f}, {}, 0.2f, 0},
+      {"radius touching the tip", false, {1.6f, 0.0f}, {}, 0.3f, 1},
+   };
+   for (const Case &c : cases)
+   {
+      const U32 n = c.rect ? scene.graph->pickRectObjects(c.a, c.b, ~0u, ~0u, true, nullptr)
+                           : scene.graph->pickRadiusObjects(c.a, c.radius, ~0u, ~0u, true, nullptr);
+      EXPECT_EQ(c.count, n) << c.what;
+      scene.graph->getPickList().clear();
+   }
+}
