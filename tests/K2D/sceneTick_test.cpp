@@ -10,6 +10,62 @@
 #include <random>
 #include <vector>
 
+#ifdef ORVANE_HAVE_BOX2D
+#include <box2d/box2d.h>
+
+namespace
+{
+struct BeginCounter : b2ContactListener
+{
+   U32 circlePairs = 0;
+   void BeginContact(b2Contact *c) override
+   {
+      if (c->GetFixtureA()->GetBody()->GetType() == b2_dynamicBody &&
+          c->GetFixtureB()->GetBody()->GetType() == b2_dynamicBody)
+         circlePairs++;
+   }
+};
+
+/// Box2D on the same layout: zero gravity, four static walls, elastic frictionless circles.
+U32 box2dCircleContacts(const std::vector<Point2F> &pos, const std::vector<Point2F> &vel, F32 side, U32 steps)
+{
+   b2World world(b2Vec2(0, 0));
+   world.SetAllowSleeping(false);
+   BeginCounter counter;
+   world.SetContactListener(&counter);
+   b2BodyDef wallDef;
+   b2Body *walls = world.CreateBody(&wallDef);
+   const F32 h = side / 2;
+   const b2Vec2 corners[4] = {b2Vec2(-h, -h), b2Vec2(h, -h), b2Vec2(h, h), b2Vec2(-h, h)};
+   for (U32 i = 0; i < 4; i++)
+   {
+      b2EdgeShape edge;
+      edge.SetTwoSided(corners[i], corners[(i + 1) % 4]);
+      walls->CreateFixture(&edge, 0.0f);
+   }
+   for (size_t i = 0; i < pos.size(); i++)
+   {
+      b2BodyDef def;
+      def.type = b2_dynamicBody;
+      def.position.Set(pos[i].x, pos[i].y);
+      def.linearVelocity.Set(vel[i].x, vel[i].y);
+      b2Body *b = world.CreateBody(&def);
+      b2CircleShape circle;
+      circle.m_radius = 1.0f;
+      b2FixtureDef fd;
+      fd.shape = &circle;
+      fd.density = 1.0f;
+      fd.friction = 0.0f;
+      fd.restitution = 1.0f;
+      b->CreateFixture(&fd);
+   }
+   for (U32 i = 0; i < steps; i++)
+      world.Step(0.032f, 8, 3);
+   return counter.circlePairs;
+}
+} // namespace
+#endif
+
 namespace
 {
 struct Scene
@@ -148,6 +204,7 @@ TEST(SceneTick, CirclesInAClosedBoxKeepTheirEnergy)
    const F32 side = 70.0f; // 300 circles of diameter 2 on a grid of spacing 4: 25% fill
    const U32 perRow = 18;
    std::vector<k2dSceneObject *> circles;
+   std::vector<Point2F> startPos, startVel;
    for (U32 i = 0; i < 300; i++)
    {
       const Point2F p(-side / 2 + 3 + 3.8f * F32(i % perRow) + jitter(rng), -side / 2 + 3 + 3.8f * F32(i / perRow) + jitter(rng));
@@ -161,6 +218,8 @@ TEST(SceneTick, CirclesInAClosedBoxKeepTheirEnergy)
       o->setCollisionActive(true, true);
       const F32 a = angle(rng);
       o->setLinearVelocity(Point2F(10 * std::cos(a), 10 * std::sin(a)));
+      startPos.push_back(p);
+      startVel.push_back(o->getParentPhysics().getLinearVelocity());
       o->setWorldLimit(k2dSceneObject::WORLD_LIMIT_RIGID, Point2F(-side / 2, -side / 2), Point2F(side / 2, side / 2),
                        false);
       circles.push_back(o);
@@ -193,7 +252,12 @@ TEST(SceneTick, CirclesInAClosedBoxKeepTheirEnergy)
    EXPECT_EQ(0u, outside);
    EXPECT_NEAR(1.0, energy() / start, 0.05);
    EXPECT_GT(collisions, 0u);
-   std::printf("collisions in 600 ticks: %u\n", collisions);
+#ifdef ORVANE_HAVE_BOX2D
+   const U32 theirs = box2dCircleContacts(startPos, startVel, side, 600);
+   std::printf("circle collisions in 600 ticks: %u, Box2D begin contacts: %u\n", collisions, theirs);
+   EXPECT_LE(collisions, 2 * theirs);
+   EXPECT_GE(2 * collisions, theirs);
+#endif
 }
 
 TEST(SceneTick, RectangleAndRadiusPicksTestTheShapes)
