@@ -5,6 +5,7 @@
 #include "K2D/k2dSceneGraph.h"
 #include "K2D/k2dSceneObject.h"
 #include "console/console.h"
+#include "platform/platformMemory.h"
 
 #include <cmath>
 #include <random>
@@ -289,4 +290,72 @@ TEST(SceneTick, RectangleAndRadiusPicksTestTheShapes)
       EXPECT_EQ(c.count, n) << c.what;
       scene.graph->getPickList().clear();
    }
+}
+
+namespace
+{
+/// The measuring layout: N circles of size 2 on a jittered grid in a square of side
+/// sqrt(16 N) (25% fill), random directions at 10 units/s, rigid and elastic, inside rigid
+/// world limits, no callbacks.
+F32 buildCircleLayout(Scene &scene, U32 n, U32 seed)
+{
+   const F32 side = std::sqrt(16.0f * F32(n));
+   const U32 perRow = U32(std::ceil(std::sqrt(F32(n))));
+   const F32 spacing = side / F32(perRow);
+   std::mt19937 rng(seed);
+   std::uniform_real_distribution<float> jitter(-0.3f * (spacing - 2), 0.3f * (spacing - 2)), angle(0.0f, 6.2831853f);
+   for (U32 i = 0; i < n; i++)
+   {
+      const Point2F p(-side / 2 + spacing * (F32(i % perRow) + 0.5f) + jitter(rng),
+                      -side / 2 + spacing * (F32(i / perRow) + 0.5f) + jitter(rng));
+      k2dSceneObject *o = scene.add(p);
+      k2dPhysics &ph = o->getParentPhysics();
+      ph.setCircleSuperscribed(false);
+      ph.setCollisionDetection(k2dPhysics::CIRCLE);
+      ph.setCollisionResponse(k2dPhysics::RIGID);
+      ph.setRestitution(1);
+      ph.setFriction(0);
+      o->setCollisionActive(true, true);
+      const F32 a = angle(rng);
+      o->setLinearVelocity(Point2F(10 * std::cos(a), 10 * std::sin(a)));
+      o->setWorldLimit(k2dSceneObject::WORLD_LIMIT_RIGID, Point2F(-side / 2, -side / 2), Point2F(side / 2, side / 2),
+                       false);
+   }
+   return side;
+}
+} // namespace
+
+TEST(SceneTick, NoAllocationPerTickAfterWarmUp)
+{
+   Scene scene;
+   buildCircleLayout(scene, 500, 1);
+   scene.tick(60);
+   const U64 before = Memory::getAllocationCount();
+   scene.tick(100);
+   EXPECT_EQ(0u, Memory::getAllocationCount() - before) << "heap allocations in 100 ticks after warm-up";
+}
+
+TEST(SceneTick, BroadPhaseWorkPerObjectStaysFlatWithSize)
+{
+   F64 searches[2], potentials[2];
+   const U32 sizes[2] = {500, 2000};
+   for (U32 k = 0; k < 2; k++)
+   {
+      Scene scene;
+      buildCircleLayout(scene, sizes[k], 5);
+      scene.tick(60);
+      F64 s = 0, p = 0;
+      for (U32 t = 0; t < 60; t++)
+      {
+         scene.tick();
+         s += scene.graph->getLastStats().objectBinCollisionSearches;
+         p += scene.graph->getLastStats().objectPotentialCollisions;
+      }
+      searches[k] = s / (60.0 * sizes[k]);
+      potentials[k] = p / (60.0 * sizes[k]);
+   }
+   std::printf("per object per tick: bin searches %.3f / %.3f, potential collisions %.3f / %.3f\n", searches[0],
+               searches[1], potentials[0], potentials[1]);
+   EXPECT_NEAR(1.0, searches[1] / searches[0], 0.2);
+   EXPECT_NEAR(1.0, potentials[1] / potentials[0], 0.2);
 }
