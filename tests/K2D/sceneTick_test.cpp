@@ -359,3 +359,36 @@ TEST(SceneTick, BroadPhaseWorkPerObjectStaysFlatWithSize)
    EXPECT_NEAR(1.0, searches[1] / searches[0], 0.2);
    EXPECT_NEAR(1.0, potentials[1] / potentials[0], 0.2);
 }
+
+// RIGID raises the iteration limit of the collision loop to three: a fast body between two
+// close walls meets both in one tick; another mode stops at its one iteration.
+TEST(SceneTick, RigidRunsUpToThreeContactIterations)
+{
+   struct Case
+   {
+      k2dPhysics::eCollisionResponse mode;
+      U32 minCollisions, maxCollisions;
+   };
+   const Case cases[] = {{k2dPhysics::RIGID, 2, 3}, {k2dPhysics::BOUNCE, 1, 1}};
+   for (const Case &c : cases)
+   {
+      Scene scene;
+      for (F32 x : {-2.0f, 2.0f})
+      {
+         k2dSceneObject *wall = scene.add({x, 0}, Point2F(1, 10));
+         wall->setCollisionActive(false, true);
+         wall->getParentPhysics().setImmovable(true);
+      }
+      k2dSceneObject *body = scene.add({0, 0}, Point2F(1, 1));
+      body->setCollisionActive(true, false);
+      k2dPhysics &ph = body->getParentPhysics();
+      ph.setCollisionResponse(c.mode);
+      ph.setCollisionMaxIterations(1);
+      ph.setFriction(0);
+      body->setLinearVelocity(Point2F(100, 0));
+      scene.tick();
+      const U32 n = scene.graph->getLastStats().objectActualCollisions;
+      EXPECT_GE(n, c.minCollisions) << k2dPhysics::getCollisionResponseDescription(c.mode);
+      EXPECT_LE(n, c.maxCollisions) << k2dPhysics::getCollisionResponseDescription(c.mode);
+   }
+}
