@@ -335,3 +335,102 @@ ConsoleMethod(k2dSceneObject, setDefaultWorldLimit, void, 2, 2, "()")
 {
    object->setDefaultWorldLimit();
 }
+
+//-----------------------------------------------------------------------------
+// Link points and mount settings
+//-----------------------------------------------------------------------------
+
+ConsoleMethod(k2dSceneObject, addLinkPoint, S32, 2, 4, "([offset])")
+{
+   Point2F offset(0, 0);
+   S32 next = 2;
+   if (argc > 2 && (!leadingPoint(argc, argv, 2, offset, next) || next != argc))
+   {
+      Con::printWarning("k2dSceneObject::addLinkPoint() - Invalid number of parameters!");
+      return -1;
+   }
+   if (!finiteValues("addLinkPoint", {offset.x, offset.y}))
+      return -1;
+   return object->addLinkPoint(offset);
+}
+
+ConsoleMethod(k2dSceneObject, setLinkPoint, void, 4, 5, "(id, offset)")
+{
+   Point2F offset;
+   S32 next;
+   if (!leadingPoint(argc, argv, 3, offset, next) || next != argc)
+   {
+      Con::printWarning("k2dSceneObject::setLinkPoint() - Invalid number of parameters!");
+      return;
+   }
+   if (finiteValues("setLinkPoint", {offset.x, offset.y}))
+      object->setLinkPoint(dAtoi(argv[2]), offset);
+}
+
+ConsoleMethod(k2dSceneObject, removeLinkPoint, void, 3, 3, "(id)")
+{
+   object->removeMountNode(dAtoi(argv[2]));
+}
+
+ConsoleMethod(k2dSceneObject, removeAllLinkPoints, void, 2, 2, "()")
+{
+   object->removeAllLinkPoints();
+}
+
+ConsoleMethod(k2dSceneObject, getLinkPoint, const char *, 3, 3, "(id)")
+{
+   const K2DSO::LinkPoint *lp = object->findLinkPoint(dAtoi(argv[2]));
+   const Point2F p = lp ? lp->mWorldPosition : Point2F(0, 0);
+   char *buf = Con::allocReturnBuffer(64);
+   dSprintf(buf, 64, "%f %f", p.x, p.y);
+   return buf;
+}
+
+ConsoleMethod(k2dSceneObject, getLinkCount, S32, 2, 2, "()")
+{
+   return S32(object->getLinkPoints().size());
+}
+
+ConsoleMethod(k2dSceneObject, setMountForce, void, 3, 3, "(force)")
+{
+   const F32 f = dAtof(argv[2]);
+   if (object->isMounted() && finiteValues("setMountForce", {f}))
+      object->mMountForce = f;
+}
+
+ConsoleMethod(k2dSceneObject, getMountForce, F32, 2, 2, "()")
+{
+   return object->isMounted() ? object->mMountForce : 0.0f;
+}
+
+ConsoleMethod(k2dSceneObject, setMountTrackRotation, void, 3, 3, "(bool)")
+{
+   if (object->isMounted())
+      object->mMountTrackRotation = dAtob(argv[2]);
+}
+
+ConsoleMethod(k2dSceneObject, setMountOwned, void, 3, 3, "(bool)")
+{
+   if (object->isMounted())
+      object->mMountOwned = dAtob(argv[2]);
+}
+
+ConsoleMethod(k2dSceneObject, setPhysicsSuppress, void, 3, 3, "(bool)")
+{
+   object->getParentPhysics().setPhysicsSuppress(dAtob(argv[2]));
+}
+
+ConsoleMethod(k2dSceneObject, getPhysicsSuppress, bool, 2, 2, "()")
+{
+   return object->getParentPhysics().getPhysicsSuppress();
+}
+
+ConsoleMethod(k2dSceneObject, setForwardMovementOnly, void, 3, 3, "(bool)")
+{
+   object->getParentPhysics().setForwardOnly(dAtob(argv[2]));
+}
+
+ConsoleMethod(k2dSceneObject, getForwardMovementOnly, bool, 2, 2, "()")
+{
+   return object->getParentPhysics().getForwardOnly();
+}
