@@ -10,6 +10,7 @@
 #include "platform/platformString.h"
 #include <cmath>
 #include <string>
+#include <vector>
 
 typedef k2dSceneObject K2DSO;
 extern EnumTable *k2dWorldLimitTable();
@@ -49,6 +50,26 @@ bool finiteValues(const char *method, std::initializer_list<F32> values)
 
 bool optBool(S32 argc, const char **argv, S32 i, bool def) { return i < argc ? dAtob(argv[i]) : def; }
 F32 optFloat(S32 argc, const char **argv, S32 i, F32 def) { return i < argc ? F32(dAtof(argv[i])) : def; }
+
+/// Ids as "%d " each, in a 4,096-byte text; the warning when they do not fit.
+const char *returnIdList(const std::vector<S32> &ids, const char *overflowWarning)
+{
+   std::string text;
+   char one[16];
+   for (S32 id : ids)
+   {
+      dSprintf(one, sizeof(one), "%d ", id);
+      if (text.size() + dStrlen(one) >= 4096)
+      {
+         Con::printWarning("%s", overflowWarning);
+         break;
+      }
+      text += one;
+   }
+   char *buf = Con::allocReturnBuffer(U32(text.size() + 1));
+   dMemcpy(buf, text.c_str(), text.size() + 1);
+   return buf;
+}
 
 K2DSO *findSceneObject(const char *name)
 {
@@ -188,22 +209,11 @@ ConsoleMethod(k2dSceneObject, castCollisionList, const char *, 3, 3, "(elapsed)"
    if (!finiteValues("castCollisionList", {elapsed}) || !object->castCollisionList(elapsed))
       return "";
    Vector<k2dCollisionStatus> &list = object->getCollisionStatusList();
-   std::string text;
-   char one[16];
+   std::vector<S32> ids;
    for (const k2dCollisionStatus &s : list)
-   {
-      dSprintf(one, sizeof(one), "%d ", s.mDstObject ? S32(s.mDstObject->getId()) : 0);
-      if (text.size() + dStrlen(one) >= 4096)
-      {
-         Con::printWarning("k2dSceneObject::castCollisionList() - Too many collisions to return to scripts!");
-         break;
-      }
-      text += one;
-   }
+      ids.push_back(s.mDstObject ? S32(s.mDstObject->getId()) : 0);
    list.clear();
-   char *buf = Con::allocReturnBuffer(U32(text.size() + 1));
-   dMemcpy(buf, text.c_str(), text.size() + 1);
-   return buf;
+   return returnIdList(ids, "k2dSceneObject::castCollisionList() - Too many collisions to return to scripts!");
 }
 
 //-----------------------------------------------------------------------------
@@ -433,4 +443,81 @@ ConsoleMethod(k2dSceneObject, setForwardMovementOnly, void, 3, 3, "(bool)")
 ConsoleMethod(k2dSceneObject, getForwardMovementOnly, bool, 2, 2, "()")
 {
    return object->getParentPhysics().getForwardOnly();
+}
+
+ConsoleMethod(k2dSceneObject, rotateTo, void, 4, 8, "(degrees, speed [, autoStop, callback, snap, margin])")
+{
+   F32 target = dAtof(argv[2]), speed = dAtof(argv[3]);
+   const F32 margin = optFloat(argc, argv, 7, 0.1f);
+   if (!finiteValues("rotateTo", {target, speed, margin}))
+      return;
+   if (speed <= 0.0f)
+   {
+      Con::printWarning("k2dSceneObject::rotateTo() - 'angularSpeed' must be greater than zero!");
+      speed = std::fabs(speed);
+   }
+   k2dPhysics &ph = object->getParentPhysics();
+   ph.setRotationTarget(target, optBool(argc, argv, 4, true), optBool(argc, argv, 5, false), optBool(argc, argv, 6, true),
+                        margin);
+   ph.setAutoRotation(0.0f);
+   ph.setAngularVelocity(0.0f);
+   ph.setNetAngularForce(0.0f);
+   auto wrap = [](F32 a) {
+      a = std::fmod(a, 360.0f);
+      return a < 0.0f ? a + 360.0f : a;
+   };
+   const F32 current = wrap(ph.getRotation());
+   target = wrap(target);
+   if (current == target)
+      return;
+   const F32 up = wrap(target - current), down = wrap(current - target);
+   bool increasing = up < down;
+   if (up == down)
+      increasing = current > target;
+   ph.setAngularVelocity(increasing ? speed : -speed);
+}
+
+ConsoleMethod(k2dSceneObject, mountToLinkpoint, S32, 3, 9,
+              "(object [, linkpointID] [, mountForce, trackRotation, sendToMount, owned, inheritAttributes])")
+{
+   K2DSO *parent = findSceneObject(argv[2]);
+   if (!parent)
+   {
+      Con::printWarning("k2dSceneObject::mountToLinkpoint() - Couldn't find/Invalid object '%s'.", argv[2]);
+      return -1;
+   }
+   const S32 id = argc > 3 ? dAtoi(argv[3]) : 0;
+   if (!parent->findLinkPoint(id))
+   {
+      Con::printWarning("k2dSceneObject::mountToLinkpoint() - Couldn't find linkpointID %d on object %s", id,
+                        parent->getIdString());
+      return -1;
+   }
+   if (object->getMountedParent() == parent && object->mMountNodeId == id)
+   {
+      Con::printWarning("k2dSceneObject::mountToLinkpoint() - Already mounted to %s at linkpoint %d",
+                        parent->getIdString(), id);
+      return id;
+   }
+   const F32 force = optFloat(argc, argv, 4, 0.0f);
+   if (!finiteValues("mountToLinkpoint", {force}))
+      return -1;
+   const S32 result = object->mountToNode(parent, id, force, optBool(argc, argv, 5, true), optBool(argc, argv, 6, true),
+                                          optBool(argc, argv, 7, true), optBool(argc, argv, 8, true));
+   if (result != -1)
+   {
+      object->updateSpatialConfig(true);
+      parent->updateSpatialConfig(true);
+   }
+   return result;
+}
+
+ConsoleMethod(k2dSceneObject, getAllMountedChildren, const char *, 2, 2, "()")
+{
+   Vector<K2DSO *> children;
+   object->getMountedChildren(children);
+   std::vector<S32> ids;
+   for (K2DSO *c : children)
+      ids.push_back(S32(c->getId()));
+   return returnIdList(ids, "k2dSceneObject::getAllMountedChildren() - Too many children to return to scripts!");
 }
