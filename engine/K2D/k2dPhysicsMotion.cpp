@@ -60,8 +60,7 @@ bool k2dPhysics::updateSpatials(F32 elapsed, bool holdPosition)
    PROFILE_SCOPE(K2D_k2dPhysics_updateSpatials);
    if (isImmovable())
       return true;
-   const bool hadOwner = mOwner != nullptr;
-   SimObjectPtr<SimObject> owner(mOwner);
+   const k2dLiveObject owner(mOwner);
    if (mAngularVelocityActive || mAutoRotationActive)
    {
       const F32 rate = mAutoRotationActive ? mAutoRotation : mAngularVelocity;
@@ -72,7 +71,7 @@ bool k2dPhysics::updateSpatials(F32 elapsed, bool holdPosition)
          setRotation(old + rate * elapsed);
          mRotationTargetBusy = false;
          checkRotationTarget(old, rate, elapsed);
-         if (hadOwner && owner.isNull())
+         if (owner.isDeleted())
             return false;
       }
       else
@@ -94,7 +93,7 @@ bool k2dPhysics::updateSpatials(F32 elapsed, bool holdPosition)
       setPosition(start + step);
       mPositionTargetBusy = false;
       checkPositionTarget(start, step);
-      return !(hadOwner && owner.isNull());
+      return !owner.isDeleted();
    }
    else
       setPosition(mPosition + mLinearVelocity * elapsed);

@@ -488,7 +488,7 @@ bool k2dSceneGraph::passesTickFilter(k2dSceneObject *o) const
    return true;
 }
 
-bool k2dSceneGraph::runTickPass(S32 pass, SimObjectPtr<k2dSceneGraph> &self)
+bool k2dSceneGraph::runTickPass(S32 pass, const k2dLiveObject &self)
 {
    takeSnapshot(mTickSnapshot);
    for (U32 i = 0; i < mTickSnapshot.size(); i++)
@@ -502,7 +502,7 @@ bool k2dSceneGraph::runTickPass(S32 pass, SimObjectPtr<k2dSceneGraph> &self)
          o->integrateObject(mSceneTime, 0.032f, &mDebugStats);
       else
          o->onUpdate(mSceneTime, 0.032f, &mDebugStats);
-      if (self.isNull())
+      if (self.isDeleted())
          return false;
    }
    return true;
@@ -513,10 +513,10 @@ void k2dSceneGraph::processTick()
    if (!isProperlyAdded() || !mpSceneObjectList)
       return;
    PROFILE_SCOPE(K2D_k2dSceneGraph_processTick);
-   SimObjectPtr<k2dSceneGraph> self(this);
+   const k2dLiveObject self(this);
 
    processDeleteRequests(false);
-   if (self.isNull() || mScenePaused)
+   if (self.isDeleted() || mScenePaused)
       return;
 
    mSceneTime += 0.032f;
@@ -550,7 +550,7 @@ void k2dSceneGraph::processTick()
       PROFILE_SCOPE(K2D_k2dSceneGraph_onUpdateSceneTick);
       Con::executeMethodArgs(this, 1, "onUpdateSceneTick");
    }
-   if (self.isNull())
+   if (self.isDeleted())
       return;
    mLastDebugStats = mDebugStats;
    mDebugStats.reset();

@@ -53,6 +53,9 @@ k2dSceneObject::k2dSceneObject()
 {
    mPhysics.initialise(this, nullptr);
    mCollisionPhysicsList.push_back(&mPhysics);
+   // Room for a crowded step up front, so that ticks in a running scene do not allocate.
+   mPotentialCollisionList.reserve(16);
+   mCollisionStatusList.reserve(16);
    k2dRotationMatrix(0.0f, mLinkPointMatrix, nullptr);
    for (U32 i = 0; i < 4; i++)
       mLocalCorners[i] = mWorldCorners[i] = Point2F(0, 0);

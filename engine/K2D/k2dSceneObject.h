@@ -409,6 +409,19 @@ public:
    Vector<Point2F> mLinkPointsFieldText;
 };
 
+/// Tells whether an object still exists after a script callback without allocating (a
+/// tracked reference would): registered objects are looked up by their id.
+class k2dLiveObject
+{
+public:
+   explicit k2dLiveObject(SimObject *object) : mObject(object), mId(object ? object->getId() : 0) {}
+   bool isDeleted() const { return mObject && mId != 0 && Sim::findObjectById(mId) != mObject; }
+
+private:
+   SimObject *mObject;
+   SimObjectId mId;
+};
+
 /// The timer event of a scene object: fires "onTimer" each period.
 class k2dSceneObjectTimerEvent : public SimEvent
 {

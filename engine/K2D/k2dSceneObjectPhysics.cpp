@@ -56,11 +56,11 @@ void k2dSceneObject::preIntegrate(F32, F32, k2dDebugStats *)
 
 void k2dSceneObject::integrateObject(F32, F32 elapsed, k2dDebugStats *stats)
 {
-   SimObjectPtr<k2dSceneObject> self(this);
+   const k2dLiveObject self(this);
    if (mHasIntegrated)
    {
       updateLocalPhysics(elapsed, stats);
-      if (self.isNull())
+      if (self.isDeleted())
          return;
    }
    if (mAutoMountRotationActive)
@@ -68,7 +68,7 @@ void k2dSceneObject::integrateObject(F32, F32 elapsed, k2dDebugStats *stats)
    if (mWorldLimitMode != WORLD_LIMIT_OFF)
    {
       updateWorldLimit(elapsed);
-      if (self.isNull())
+      if (self.isDeleted())
          return;
    }
    if (mpMountedTo)
@@ -112,7 +112,7 @@ void k2dSceneObject::applyForces(F32 elapsed)
 void k2dSceneObject::updateLocalPhysics(F32 elapsed, k2dDebugStats *stats)
 {
    PROFILE_SCOPE(K2D_k2dSceneObject_updateLocalPhysics);
-   SimObjectPtr<k2dSceneObject> self(this);
+   const k2dLiveObject self(this);
    const bool send = getCollisionActiveSend();
    if (send)
    {
@@ -149,7 +149,7 @@ void k2dSceneObject::updateLocalPhysics(F32 elapsed, k2dDebugStats *stats)
       const F32 t = mPhysics.targetTimeClamp(remaining);
       k2dCollisionStatus status;
       const bool hit = checkCollisionSend(t, &status, stats);
-      if (self.isNull())
+      if (self.isDeleted())
          return;
       if (!hit || !status.mHandled || mPhysics.isImmovable())
       {
@@ -266,28 +266,28 @@ void k2dSceneObject::reportCollision(k2dCollisionStatus *status, k2dDebugStats *
       k2dPhysics::resolveCollision(status);
    }
    // Each callback may delete either object: both are re-checked after every call.
-   SimObjectPtr<k2dSceneObject> srcRef(src), dstRef(dst);
+   const k2dLiveObject srcRef(src), dstRef(dst);
    if (src && src->mCollisionCallback)
    {
       src->onScriptCollision(status);
-      if (srcRef.isNull())
+      if (srcRef.isDeleted())
          return;
    }
-   if (dst && dstRef.isValid() && dst->mCollisionCallback && Con::getBoolVariable("$pref::K2D::dualCollisionCallbacks", true))
+   if (dst && !dstRef.isDeleted() && dst->mCollisionCallback && Con::getBoolVariable("$pref::K2D::dualCollisionCallbacks", true))
    {
       k2dCollisionStatus mirrored;
       k2dPhysics::mirrorStatus(*status, mirrored);
       dst->onScriptCollision(&mirrored);
-      if (srcRef.isNull())
+      if (srcRef.isDeleted())
          return;
    }
    if (src)
    {
       src->onCollision(status);
-      if (srcRef.isNull())
+      if (srcRef.isDeleted())
          return;
    }
-   if (dst && dstRef.isValid())
+   if (dst && !dstRef.isDeleted())
       dst->onCollision(status);
 }
 
@@ -691,7 +691,7 @@ void k2dSceneObject::updateWorldLimit(F32 elapsed)
    if (mWorldLimitMode == WORLD_LIMIT_OFF)
       return;
    static const char *const sides[4] = {"left", "right", "top", "bottom"};
-   SimObjectPtr<k2dSceneObject> self(this);
+   const k2dLiveObject self(this);
    bool any = false;
    for (U32 i = 0; i < 4; i++)
    {
@@ -709,7 +709,7 @@ void k2dSceneObject::updateWorldLimit(F32 elapsed)
          continue;
       any = true;
       onWorldLimit(&status, sides[i]);
-      if (self.isNull())
+      if (self.isDeleted())
          return;
    }
    if (any)
@@ -722,9 +722,9 @@ void k2dSceneObject::onWorldLimit(k2dCollisionStatus *status, const char *side)
       return;
    if (mWorldLimitCallback && isProperlyAdded())
    {
-      SimObjectPtr<k2dSceneObject> self(this);
+      const k2dLiveObject self(this);
       Con::executeMethodArgs(this, 3, "onWorldLimit", worldLimitName(mWorldLimitMode), side);
-      if (self.isNull())
+      if (self.isDeleted())
          return;
    }
    k2dPhysics::mergeContacts(status);
