@@ -6,7 +6,6 @@
 #include "console/console.h"
 #include "console/consoleObject.h"
 #include "core/stringTable.h"
-#include "math/mMathFn.h"
 #include "platform/platformString.h"
 #include <cmath>
 #include <algorithm>
@@ -76,7 +75,8 @@ k2dPhysics::k2dPhysics()
      mMinAngularVelocity(0), mMaxLinearVelocity(10000.0f), mMaxAngularVelocity(10000.0f), mNetForce(0, 0),
      mNetAngularForce(0), mNetForceActive(false), mNetAngularForceActive(false), mLinearVelocityActive(false),
      mAngularVelocityActive(false), mInverseMass(1.0f), mInverseInertia(1.0f / 16.6f), mHalfSize(5, 5),
-     mCollisionCircleRadius(0), mContactHistoryEnabled(false), mLastSerialiseId(1)
+     mCollisionCircleRadius(0), mContactHistoryEnabled(false), mPositionTargetBusy(false),
+     mRotationTargetBusy(false), mLastSerialiseId(1)
 {
    rebuildMatrices();
    setSize(Point2F(10, 10));
@@ -123,7 +123,8 @@ void k2dPhysics::setPosition(const Point2F &position)
 {
    mPosition = position;
    mSpatialChanged = true;
-   // stub: an active position target is tested here once scene physics lands.
+   if (mPositionTargetActive && !mPositionTargetBusy)
+      checkPositionTarget(mPosition, Point2F(0, 0));
 }
 
 void k2dPhysics::setPositionInterpolated(const Point2F &position)
@@ -150,7 +151,8 @@ void k2dPhysics::setRotation(F32 degrees)
    mRotation = std::fmod(degrees, 360.0f);
    rebuildMatrices();
    mSpatialChanged = true;
-   // stub: an active rotation target is tested here once scene physics lands.
+   if (mRotationTargetActive && !mRotationTargetBusy)
+      checkRotationTarget(mRotation, 0.0f, 0.0f);
 }
 
 void k2dPhysics::setRotationInterpolated(F32 degrees)

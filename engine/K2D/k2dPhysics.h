@@ -4,6 +4,7 @@
 // targets and the detection and response modes. Every scene object embeds one.
 #include "K2D/k2dVector.h"
 #include "core/tVector.h"
+#include "math/mMathFn.h"
 
 class k2dSceneObject;
 class k2dPhysics;
@@ -120,6 +121,42 @@ public:
    // ---- per-frame interpolation: fraction is the part of the coming tick not yet elapsed
    void interpolate(F32 fraction);
 
+   // ---- motion (one tick: forces, then velocities, then position and rotation)
+   bool isImmovable() const { return mImmovable || mIsZeroF32(mMass); }
+   void applyForce(const Point2F &force);
+   void applyImpulse(const Point2F &impulse);
+   void updateNetVelocity(F32 elapsed);
+   void updateGrossVelocity(F32 elapsed);
+   /// False when a target callback deleted the owner (nothing of this record may be used then).
+   bool updateSpatials(F32 elapsed, bool holdPosition = false);
+   /// Shortens a step so that an active position target is not overshot.
+   F32 targetTimeClamp(F32 elapsed);
+   void setPositionTarget(const Point2F &target, bool autoStop, bool callback, bool snap, F32 margin);
+   void setPositionTargetOff() { mPositionTargetActive = false; }
+   void setRotationTarget(F32 degrees, bool autoStop, bool callback, bool snap, F32 margin);
+   void setRotationTargetOff() { mRotationTargetActive = false; }
+   bool getPositionTargetActive() const { return mPositionTargetActive; }
+   bool getRotationTargetActive() const { return mRotationTargetActive; }
+   /// Takes the end-of-tick snapshots that interpolation runs between.
+   void takeTickSnapshots() { setPositionInterpolated(mPosition); setRotationInterpolated(mRotation); }
+
+   // ---- collision detection (the source is this body; the status names the destination)
+   bool calculateCollision(F32 elapsed, k2dCollisionStatus *status);
+   static void mirrorStatus(const k2dCollisionStatus &status, k2dCollisionStatus &mirrored);
+
+   // ---- collision response
+   static void resolveCollision(k2dCollisionStatus *status);
+   static void resolveOverlap(k2dCollisionStatus *status);
+   static void resolveForwardCollision(k2dCollisionStatus *status);
+   /// Two contacts become one at their middle (both sides).
+   static void mergeContacts(k2dCollisionStatus *status);
+   static void moveToImpact(k2dCollisionStatus *status);
+   static void nudge(k2dCollisionStatus *status, U32 contact);
+   static void respond(eCollisionResponse mode, bool srcSolve, bool dstSolve, k2dCollisionStatus *status);
+   void recordContact(const k2dCollisionStatus &status);
+   void setContactHistoryEnabled(bool enabled);
+   const Vector<k2dCollisionStatus> &getContactHistory() const { return mContactHistory; }
+
    // ---- single-body tests (world space)
    bool pointTest(const Point2F &point);
    bool lineTest(const Point2F &start, const Point2F &end, Point2F &normal, F32 &hitTime);
@@ -175,6 +212,10 @@ private:
    void generateCollisionCircle();
    void calculateMassInertia();
    void rebuildMatrices();
+   bool checkPositionTarget(const Point2F &start, const Point2F &step);
+   void checkRotationTarget(F32 oldAngle, F32 rate, F32 elapsed);
+   void reachPositionTarget();
+   void reachRotationTarget();
    bool circleLineTest(const Point2F &start, const Point2F &end, Point2F &normal, F32 &hitTime);
    bool polygonLineTest(const Point2F &start, const Point2F &end, Point2F &normal, F32 &hitTime);
 
@@ -237,5 +278,7 @@ public:
    Point2F mHalfSize;
    F32 mCollisionCircleRadius;
    bool mContactHistoryEnabled;
+   Vector<k2dCollisionStatus> mContactHistory;
+   bool mPositionTargetBusy, mRotationTargetBusy;
    U32 mLastSerialiseId;
 };

@@ -9,6 +9,7 @@
 #include "console/consoleTypes.h"
 #include "core/stringTable.h"
 #include "math/mMathFn.h"
+#include "platform/platformMemory.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
 #include <algorithm>
@@ -303,9 +304,25 @@ void k2dSceneGraph::removeFromScene(k2dSceneObject *object)
       object->mpSceneGraph->removeFromScene(object);
       return;
    }
-   // stub: mounted children are told that their parent left, and a camera mounted on the
-   // object dismounts, once mounting and the scene window land.
+   // Mounted children are told that their parent leaves (owned ones are deleted safely).
+   for (U32 i = 0; i < object->mMountedChildren.size(); i++)
+   {
+      k2dSceneObject *child = object->mMountedChildren[i].mObject;
+      if (object->mMountedChildren[i].mLiveCount > 0 && child->getMountedParent() == object)
+         child->onMountParentRemoved(object);
+   }
    object->mMountedChildren.clear();
+   if (k2dSceneObject *parent = object->getMountedParent())
+   {
+      object->dismount();
+      for (U32 i = 0; i < parent->mMountedChildren.size(); i++)
+         if (parent->mMountedChildren[i].mObject == object)
+         {
+            parent->mMountedChildren.erase(i);
+            break;
+         }
+   }
+   // stub: a scene window's camera mounted on the object dismounts here once the scene window lands.
    if (object->isLinked())
    {
       object->unlink();
@@ -471,7 +488,7 @@ bool k2dSceneGraph::passesTickFilter(k2dSceneObject *o) const
    return true;
 }
 
-bool k2dSceneGraph::runTickPass(S32 pass, SimObjectPtr<k2dSceneGraph> &self)
+bool k2dSceneGraph::runTickPass(S32 pass, const k2dLiveObject &self)
 {
    takeSnapshot(mTickSnapshot);
    for (U32 i = 0; i < mTickSnapshot.size(); i++)
@@ -485,7 +502,7 @@ bool k2dSceneGraph::runTickPass(S32 pass, SimObjectPtr<k2dSceneGraph> &self)
          o->integrateObject(mSceneTime, 0.032f, &mDebugStats);
       else
          o->onUpdate(mSceneTime, 0.032f, &mDebugStats);
-      if (self.isNull())
+      if (self.isDeleted())
          return false;
    }
    return true;
@@ -496,10 +513,10 @@ void k2dSceneGraph::processTick()
    if (!isProperlyAdded() || !mpSceneObjectList)
       return;
    PROFILE_SCOPE(K2D_k2dSceneGraph_processTick);
-   SimObjectPtr<k2dSceneGraph> self(this);
+   const k2dLiveObject self(this);
 
    processDeleteRequests(false);
-   if (self.isNull() || mScenePaused)
+   if (self.isDeleted() || mScenePaused)
       return;
 
    mSceneTime += 0.032f;
@@ -533,7 +550,7 @@ void k2dSceneGraph::processTick()
       PROFILE_SCOPE(K2D_k2dSceneGraph_onUpdateSceneTick);
       Con::executeMethodArgs(this, 1, "onUpdateSceneTick");
    }
-   if (self.isNull())
+   if (self.isDeleted())
       return;
    mLastDebugStats = mDebugStats;
    mDebugStats.reset();
@@ -843,6 +860,27 @@ static bool pointExact(k2dSceneObject *object, void *point)
    return object->isPointInObject(*static_cast<Point2F *>(point));
 }
 
+/// True when a body's coordinates are small enough for the exact tests' products.
+static bool exactTestable(const k2dPhysics &p)
+{
+   const F32 limit = 1e18f;
+   return std::fabs(p.getPosition().x) < limit && std::fabs(p.getPosition().y) < limit && p.getSize().x < limit &&
+          p.getSize().y < limit;
+}
+
+/// A temporary body swept over 1/300 s must touch the object's own physics. Bodies too
+/// large for the tests' arithmetic keep the container's rectangle answer.
+static bool sweptExact(k2dSceneObject *object, void *probe)
+{
+   if (!exactTestable(*static_cast<k2dPhysics *>(probe)) || !exactTestable(object->getParentPhysics()))
+      return true;
+   k2dCollisionStatus status;
+   dMemset(&status, 0, sizeof(status));
+   status.mDstObject = object;
+   status.mDstPhysics = &object->getParentPhysics();
+   return static_cast<k2dPhysics *>(probe)->calculateCollision(0.0033333334f, &status);
+}
+
 U32 k2dSceneGraph::pickPointObjects(const Point2F &point, U32 groupMask, U32 layerMask, bool showInvisible,
                                     k2dSceneObject *excluded)
 {
@@ -861,9 +899,12 @@ U32 k2dSceneGraph::pickRectObjects(const Point2F &c1, const Point2F &c2, U32 gro
    const Point2F mx(getMax(c1.x, c2.x), getMax(c1.y, c2.y));
    mSceneContainer.findObjects(RectF(mn, mx - mn), layerMask, groupMask, showInvisible, true, appendToLayerPickList,
                                this, excluded, false);
-   // stub: the swept test of a temporary square body against each object refines this pick
-   // once scene physics lands; until then the bin rectangle decides.
-   return pickExact(mLayerPickList, nullptr, nullptr);
+   k2dPhysics probe;
+   probe.initialise(nullptr);
+   probe.setCollisionPolyPrimitive(4);
+   probe.setSize(mx - mn);
+   probe.setPosition((mn + mx) * 0.5f);
+   return pickExact(mLayerPickList, sweptExact, &probe);
 }
 
 U32 k2dSceneGraph::pickRadiusObjects(const Point2F &centre, F32 radius, U32 groupMask, U32 layerMask,
@@ -872,9 +913,14 @@ U32 k2dSceneGraph::pickRadiusObjects(const Point2F &centre, F32 radius, U32 grou
    clearPickList();
    mSceneContainer.findObjects(RectF(centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius), layerMask,
                                groupMask, showInvisible, true, appendToLayerPickList, this, excluded, false);
-   // stub: the swept test of a temporary circle body refines this pick once scene physics
-   // lands; until then the bin rectangle decides.
-   return pickExact(mLayerPickList, nullptr, nullptr);
+   // The probe circle's radius is the pick radius (an inscribed circle of size 2r).
+   k2dPhysics probe;
+   probe.initialise(nullptr);
+   probe.setCollisionDetection(k2dPhysics::CIRCLE);
+   probe.setCircleSuperscribed(false);
+   probe.setSize(Point2F(2.0f * radius, 2.0f * radius));
+   probe.setPosition(centre);
+   return pickExact(mLayerPickList, sweptExact, &probe);
 }
 
 static bool hitTimeLess(const k2dSceneObject *a, const k2dSceneObject *b) { return a->getPickHitTime() < b->getPickHitTime(); }

@@ -9,6 +9,7 @@
 #include "core/tVector.h"
 
 class k2dSceneObject;
+class k2dLiveObject;
 class k2dTileMap;
 
 /// The configuration a scene graph reads when it is added.
@@ -157,7 +158,7 @@ public:
 private:
    typedef Vector<k2dSceneObject *> ObjectVector;
    U32 pickExact(ObjectVector *layerLists, bool (*exact)(k2dSceneObject *, void *), void *data);
-   bool runTickPass(S32 pass, SimObjectPtr<k2dSceneGraph> &self);
+   bool runTickPass(S32 pass, const k2dLiveObject &self);
    void takeSnapshot(Vector<DeleteRequest> &out);
    bool passesTickFilter(k2dSceneObject *object) const;
    void collectLayer(U32 layer, ObjectVector &out);

@@ -8,6 +8,7 @@
 #include "core/stringTable.h"
 #include "math/mMathFn.h"
 #include "math/mathTypes.h"
+#include "platform/platformMemory.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
 #include <cmath>
@@ -52,10 +53,26 @@ k2dSceneObject::k2dSceneObject()
 {
    mPhysics.initialise(this, nullptr);
    mCollisionPhysicsList.push_back(&mPhysics);
+   // Room for a crowded step up front, so that ticks in a running scene do not allocate.
+   mPotentialCollisionList.reserve(16);
+   mCollisionStatusList.reserve(16);
    k2dRotationMatrix(0.0f, mLinkPointMatrix, nullptr);
    for (U32 i = 0; i < 4; i++)
       mLocalCorners[i] = mWorldCorners[i] = Point2F(0, 0);
-   // stub: the four world-limit walls are set up with the world limits (mounting and limits land later).
+   static const char *const sides[4] = {"left", "right", "top", "bottom"};
+   for (U32 i = 0; i < 4; i++)
+   {
+      k2dPhysics &wall = mWorldLimitPhysics[i];
+      wall.initialise(nullptr, sides[i]);
+      wall.setSize(Point2F(10000.0f, 10000.0f));
+      wall.setCollisionDetection(k2dPhysics::POLYGON);
+      wall.setImmovable(true);
+      dMemset(&mWorldLimitStatus[i], 0, sizeof(k2dCollisionStatus));
+      mWorldLimitStatus[i].mSrcObject = this;
+      mWorldLimitStatus[i].mSrcPhysics = &mPhysics;
+      mWorldLimitStatus[i].mDstPhysics = &wall;
+   }
+   placeWorldLimitWalls();
 }
 
 k2dSceneObject::~k2dSceneObject()
@@ -149,14 +166,15 @@ bool k2dSceneObject::setWorldLimitModeField(void *obj, const char *data)
 
 bool k2dSceneObject::setWorldLimitMinField(void *obj, const char *data)
 {
-   // stub: the world-limit walls follow the corner once world limits land.
    self(obj)->mWorldLimitMin = fieldPoint(data);
+   self(obj)->placeWorldLimitWalls();
    return false;
 }
 
 bool k2dSceneObject::setWorldLimitMaxField(void *obj, const char *data)
 {
    self(obj)->mWorldLimitMax = fieldPoint(data);
+   self(obj)->placeWorldLimitWalls();
    return false;
 }
 
@@ -514,7 +532,7 @@ void k2dSceneObject::setPosition(const Point2F &position)
    mPhysics.setPosition(position);
    mPhysics.resetTickPosition();
    calculateMountNodes(position);
-   // stub: rigidly mounted children follow at once (mounting lands later).
+   updateMountedChildren();
 }
 
 void k2dSceneObject::setRotation(F32 degrees)
@@ -565,10 +583,6 @@ bool k2dSceneObject::isPointInObject(const Point2F &point)
    return mPhysics.pointTest(point);
 }
 
-void k2dSceneObject::onMountParentRemoved(k2dSceneObject *)
-{
-   // stub: the mount is dropped (and an owned child deleted) once mounting lands.
-}
 
 void k2dSceneObject::updateSpatialConfig(bool recalculateLinkPoints)
 {
@@ -865,30 +879,7 @@ void k2dSceneObject::setLifetime(F32 lifetime)
 // Ticking
 //-----------------------------------------------------------------------------
 
-void k2dSceneObject::preIntegrate(F32, F32, k2dDebugStats *)
-{
-   // stub: mounts, world limits and forces take their step here once scene physics lands.
-}
 
-void k2dSceneObject::integrateObject(F32 sceneTime, F32 elapsed, k2dDebugStats *stats)
-{
-   mHasIntegrated = true;
-   if (mLifetimeActive)
-   {
-      const F32 remaining = mLifetime - elapsed;
-      setLifetime(remaining);
-      if (remaining <= 0.0f)
-      {
-         setLifetime(0.0f);
-         // The object may be gone after this (an object in no scene is deleted at once).
-         safeDelete();
-         return;
-      }
-   }
-   // stub: velocities, collisions and world limits are integrated here once scene physics
-   // lands; only the spatial step runs now.
-   updateSpatialConfig(false);
-}
 
 void k2dSceneObject::onUpdate(F32, F32, k2dDebugStats *)
 {
@@ -898,37 +889,15 @@ void k2dSceneObject::onUpdate(F32, F32, k2dDebugStats *)
    Con::executeMethodArgs(this, 1, "onUpdate");
 }
 
-void k2dSceneObject::interpolateObject(F32 fraction)
-{
-   mPhysics.interpolate(fraction);
-   updateWorldClip(mPhysics.getRenderPosition());
-}
 
-void k2dSceneObject::updateLocalPhysics(F32, k2dDebugStats *)
-{
-   // stub: the physics step of one tick arrives with scene physics.
-}
 
 Vector<k2dPhysics *> &k2dSceneObject::getCollisionAreaPhysics(const RectF &)
 {
    return mCollisionPhysicsList;
 }
 
-bool k2dSceneObject::checkCollisionSend(F32, k2dCollisionStatus *, k2dDebugStats *)
-{
-   // stub: collision detection arrives with scene physics.
-   return false;
-}
 
-void k2dSceneObject::processCollisionStatus(k2dCollisionStatus *, k2dDebugStats *)
-{
-   // stub: collision response arrives with scene physics.
-}
 
-void k2dSceneObject::processAllCollisionStatus(Vector<k2dCollisionStatus> *, k2dDebugStats *)
-{
-   // stub: collision response arrives with scene physics.
-}
 
 void k2dSceneObject::customCollisionResponse(k2dCollisionStatus *status)
 {
@@ -936,22 +905,8 @@ void k2dSceneObject::customCollisionResponse(k2dCollisionStatus *status)
       status->mHandled = true;
 }
 
-void k2dSceneObject::onScriptCollision(k2dCollisionStatus *)
-{
-   // stub: the script's "onCollision" is called here once scene physics lands.
-}
 
-bool k2dSceneObject::castCollision(F32, k2dCollisionStatus *)
-{
-   // stub: arrives with scene physics.
-   return false;
-}
 
-bool k2dSceneObject::castCollisionList(F32)
-{
-   // stub: arrives with scene physics.
-   return false;
-}
 
 void k2dSceneObject::performPostInit()
 {
@@ -984,25 +939,6 @@ bool k2dSceneObject::saveStream(Stream &, U32, U32)
 // Link points
 //-----------------------------------------------------------------------------
 
-S32 k2dSceneObject::addLinkPoint(const Point2F &localOffset)
-{
-   S32 id = 1;
-   for (const LinkPoint &lp : mLinkPoints)
-      id = getMax(id, lp.mId + 1);
-   LinkPoint lp;
-   lp.mId = id;
-   lp.mReferenceCount = 0;
-   lp.mLocalOffset = localOffset;
-   lp.mWorldPosition = Point2F(0, 0);
-   mLinkPoints.push_back(lp);
-   calculateMountNodes(mPhysics.getPosition());
-   return id;
-}
-
-void k2dSceneObject::removeAllLinkPoints()
-{
-   mLinkPoints.clear();
-}
 
 void k2dSceneObject::calculateMountNodes(const Point2F &position)
 {

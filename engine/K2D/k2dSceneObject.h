@@ -214,10 +214,37 @@ public:
 
    // ---- link points (mount nodes offered to children)
    S32 addLinkPoint(const Point2F &localOffset);
+   bool setLinkPoint(S32 id, const Point2F &localOffset);
+   void removeMountNode(S32 id);
    void removeAllLinkPoints();
+   const LinkPoint *findLinkPoint(S32 id) const;
    void calculateMountNodes(const Point2F &position);
    const Vector<LinkPoint> &getLinkPoints() const { return mLinkPoints; }
    bool isMounted() const { return mpMountedTo != nullptr; }
+   bool isRigidlyMounted() const { return mpMountedTo && mIsZeroF32(mMountForce); }
+   k2dSceneObject *getMountedParent() const { return mpMountedTo; }
+
+   // ---- mounting
+   S32 mount(k2dSceneObject *parent, const Point2F &offset, F32 force, bool trackRotation, bool sendToMount,
+             bool owned, bool inheritAttributes);
+   S32 mountToNode(k2dSceneObject *parent, S32 id, F32 force, bool trackRotation, bool sendToMount, bool owned,
+                   bool inheritAttributes);
+   bool dismount();
+   void updateMount(F32 elapsed, bool useSetPosition);
+   void updateMountedChildren();
+   void getMountedChildren(Vector<k2dSceneObject *> &children) const;
+
+   // ---- world limits
+   void setWorldLimit(S32 mode, const Point2F &minimum, const Point2F &maximum, bool callback);
+   void setDefaultWorldLimit();
+   void updateWorldLimit(F32 elapsed);
+   void onWorldLimit(k2dCollisionStatus *status, const char *side);
+   S32 getWorldLimitMode() const { return mWorldLimitMode; }
+   const k2dPhysics &getWorldLimitWall(U32 side) const { return mWorldLimitPhysics[side]; }
+
+   // ---- forces and casts
+   void applyForces(F32 elapsed);
+   Vector<k2dCollisionStatus> &getCollisionStatusList() { return mCollisionStatusList; }
 
    k2dPhysics &getParentPhysics() { return mPhysics; }
    const k2dPhysics &getParentPhysics() const { return mPhysics; }
@@ -234,6 +261,10 @@ public:
 protected:
    friend class k2dSceneObjectTimerEvent;
    void setSceneGraphReference(k2dSceneGraph *graph);
+   void placeWorldLimitWalls();
+   /// Gathers every contact of this step with the container's candidates in mCollisionStatusList.
+   U32 gatherCollisions(F32 elapsed, k2dCollisionStatus *status, bool skipPendingDelete, k2dDebugStats *stats);
+   void reportCollision(k2dCollisionStatus *status, k2dDebugStats *stats);
    void linkAfter(k2dSceneObject *previous);
    void unlink();
 
@@ -371,8 +402,24 @@ public:
    Vector<k2dPhysics *> mCollisionPhysicsList;
    Vector<MountedChild> mMountedChildren;
    U32 mLastSerialiseId;
+   Vector<k2dCollisionStatus> mCollisionStatusList;
+   k2dPhysics mWorldLimitPhysics[4];
+   k2dCollisionStatus mWorldLimitStatus[4];
    /// Storage the "LinkPoints" field reads through (its getter writes the link points).
    Vector<Point2F> mLinkPointsFieldText;
+};
+
+/// Tells whether an object still exists after a script callback without allocating (a
+/// tracked reference would): registered objects are looked up by their id.
+class k2dLiveObject
+{
+public:
+   explicit k2dLiveObject(SimObject *object) : mObject(object), mId(object ? object->getId() : 0) {}
+   bool isDeleted() const { return mObject && mId != 0 && Sim::findObjectById(mId) != mObject; }
+
+private:
+   SimObject *mObject;
+   SimObjectId mId;
 };
 
 /// The timer event of a scene object: fires "onTimer" each period.

@@ -836,19 +836,19 @@ const char* executeMethodArgs(SimObject* object, S32 argc, const char* name, ...
       return "";
    if (argc > 127)
       argc = 127;
-   std::vector<const char*> argv;
-   argv.reserve(argc + 1);
-   argv.push_back(name);
-   argv.push_back(name);
+   // At most 128 entries: a stack array, so callbacks made every tick do not allocate.
+   const char* argv[128];
+   argv[0] = name;
+   argv[1] = name;
    va_list args;
    va_start(args, name);
    for (S32 i = 1; i < argc; i++)
    {
       const char* a = va_arg(args, const char*);
-      argv.push_back(a ? a : "");
+      argv[i + 1] = a ? a : "";
    }
    va_end(args);
-   return execute(object, argc + 1, argv.data());
+   return execute(object, argc + 1, argv);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -2,3 +2,10 @@
 add_test(NAME K2D.vector_functions
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/vector_functions.py $<TARGET_FILE:orvane>)
 set_tests_properties(K2D.vector_functions PROPERTIES TIMEOUT 120)
+
+# Swept polygon tests are compared with Box2D's time of impact (libbox2d-dev).
+find_library(BOX2D_LIBRARY box2d)
+if(BOX2D_LIBRARY)
+  target_link_libraries(orvane_test_K2D PRIVATE ${BOX2D_LIBRARY})
+  target_compile_definitions(orvane_test_K2D PRIVATE ORVANE_HAVE_BOX2D=1)
+endif()
