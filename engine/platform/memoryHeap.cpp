@@ -521,19 +521,9 @@ void MemoryHeap::absorbNext(Block *block)
 
 // --- the interface ------------------------------------------------------------------------------
 
-void *MemoryHeap::alloc(dsize_t size, bool array)
+// A block of the rounded request, best fit from the tree or from a new page, split to size.
+MemoryHeap::Block *MemoryHeap::takeBlock(U32 request)
 {
-   lock();
-   if (size == 0)
-   {
-      unlock();
-      return nullptr;
-   }
-   if (mMarkers)
-      mMarkers(0, true);
-   if (size > MaxRequest)
-      outOfMemory();
-   U32 request = roundUp16(size);
    Block *block = nullptr;
    if (Node *n = findFreeNode(request))
    {
@@ -543,21 +533,12 @@ void *MemoryHeap::alloc(dsize_t size, bool array)
    else
       block = newPageBlock(request);
    splitBlock(block, request);
-   block->flags = array ? (FlagAllocated | FlagArray) : FlagAllocated;
-   if (mMarkers)
-      mMarkers(0, false);
-   unlock();
-   return block->user();
+   return block;
 }
 
-void MemoryHeap::free(void *ptr)
+// Frees a block: merged with free neighbours, then into the tree.
+void MemoryHeap::releaseBlock(Block *block)
 {
-   if (!ptr)
-      return;
-   lock();
-   if (mMarkers)
-      mMarkers(1, true);
-   Block *block = Block::of(ptr);
    block->flags = 0;
    Block *next = block->next();
    if (next && next->flags == 0)
@@ -573,9 +554,72 @@ void MemoryHeap::free(void *ptr)
       block = prev;
    }
    insertFreeBlock(block);
+}
+
+void *MemoryHeap::alloc(dsize_t size, bool array)
+{
+   lock();
+   if (size == 0)
+   {
+      unlock();
+      return nullptr;
+   }
+   if (mMarkers)
+      mMarkers(0, true);
+   if (size > MaxRequest)
+      outOfMemory();
+   Block *block = takeBlock(roundUp16(size));
+   block->flags = array ? (FlagAllocated | FlagArray) : FlagAllocated;
+   if (mMarkers)
+      mMarkers(0, false);
+   unlock();
+   return block->user();
+}
+
+void MemoryHeap::free(void *ptr)
+{
+   if (!ptr)
+      return;
+   lock();
+   if (mMarkers)
+      mMarkers(1, true);
+   releaseBlock(Block::of(ptr));
    if (mMarkers)
       mMarkers(1, false);
    unlock();
+}
+
+void MemoryHeap::allocBatch(U32 size, void **out, U32 count)
+{
+   lock();
+   if (mMarkers)
+      mMarkers(0, true);
+   for (U32 i = 0; i < count; i++)
+   {
+      Block *block = takeBlock(size);
+      block->flags = FlagAllocated;
+      out[i] = block->user();
+   }
+   if (mMarkers)
+      mMarkers(0, false);
+   unlock();
+}
+
+void MemoryHeap::freeBatch(void *const *ptrs, U32 count)
+{
+   lock();
+   if (mMarkers)
+      mMarkers(1, true);
+   for (U32 i = 0; i < count; i++)
+      releaseBlock(Block::of(ptrs[i]));
+   if (mMarkers)
+      mMarkers(1, false);
+   unlock();
+}
+
+void MemoryHeap::markAllocated(void *ptr, bool array)
+{
+   Block::of(ptr)->flags = array ? (FlagAllocated | FlagArray) : FlagAllocated;
 }
 
 void *MemoryHeap::realloc(void *ptr, dsize_t size)

@@ -55,6 +55,14 @@ public:
    void  free(void *ptr);
    void *realloc(void *ptr, dsize_t size);
 
+   /// Fills out[0..count) with blocks of exactly size bytes (a multiple of 16, at least 16)
+   /// under one lock, marked allocated; for caches kept in front of the heap.
+   void  allocBatch(U32 size, void **out, U32 count);
+   /// Frees count blocks under one lock.
+   void  freeBatch(void *const *ptrs, U32 count);
+   /// Marks a block handed out again by such a cache: allocated, array or single.
+   static void markAllocated(void *ptr, bool array);
+
    // Inspection.
    static U32 blockSize(const void *ptr);
    static U32 blockFlags(const void *ptr);
@@ -98,6 +106,8 @@ private:
    void   *newPage(dsize_t dataSize);
    void    splitBlock(Block *block, U32 size);
    void    absorbNext(Block *block);
+   Block  *takeBlock(U32 request);
+   void    releaseBlock(Block *block);
    void    outOfMemory();
    Node   *allocNode();
    void    freeNode(Node *n);

@@ -29,7 +29,7 @@ namespace Platform
 
 namespace Processor
 {
-   /// Identifies the processor, measures its clock (one second), prints the
+   /// Identifies the processor, measures its clock (about 20 ms against the monotonic clock), prints the
    /// "Processor Init:" report and installs the image routines.
    void init();
 

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <atomic>
 #include <new>
+#include <mutex>
+#include <pthread.h>
 
 // The engine heap would hide every allocation from AddressSanitizer: it stays off in any
 // build the sanitizer instruments, however the build was configured.
@@ -48,15 +50,191 @@ namespace
          sHeap = new (sHeapStorage) MemoryHeap(nullptr, nullptr, nullptr, memoryMarkers);
       return sHeap;
    }
+
+   // Small blocks (up to 512 bytes) freed on a thread wait in that thread's cache, one list
+   // per block size, and its next requests of that size take them back without the heap's
+   // lock. A list that runs dry is refilled from the heap in one locked batch, a list that
+   // grows past its limit hands half back in one locked batch. To the heap a cached block is
+   // still allocated; the dump returns the calling thread's cache to the heap first, so
+   // its blocks count as free there. A thread's cache goes back to the heap when it ends.
+   const U32 CachedMaxSize = 512;
+   const U32 CacheClasses = CachedMaxSize / 16;
+   const U32 CacheLimit = 64;  // blocks per size
+   const U32 CacheRefill = 16; // blocks taken per refill
+
+   struct CachedBlock
+   {
+      CachedBlock *next;
+   };
+
+   struct ThreadCache
+   {
+      enum State : U8 { Unused, Active, Ended };
+      State            state;
+      U32              count[CacheClasses];
+      CachedBlock     *head[CacheClasses];
+      // Allocations made by this thread: written by its thread only, so counting needs no
+      // shared cache line; readers add up every thread's count.
+      std::atomic<U64> allocations;
+      ThreadCache     *nextLive;
+   };
+
+   // Trivially constructed and destroyed, so every access is a plain thread-local address;
+   // the end of a thread is seen through a key's destructor.
+   thread_local ThreadCache tCache;
+   pthread_key_t sCacheKey;
+   pthread_once_t sCacheKeyOnce = PTHREAD_ONCE_INIT;
+
+   // Keeps the newest `keep` blocks of a list (the ones likeliest still in the processor's
+   // cache) and returns the rest to the heap.
+   void releaseClass(ThreadCache &cache, U32 cls, U32 keep)
+   {
+      if (cache.count[cls] <= keep)
+         return;
+      CachedBlock **cut = &cache.head[cls];
+      for (U32 i = 0; i < keep; i++)
+         cut = &(*cut)->next;
+      CachedBlock *b = *cut;
+      *cut = nullptr;
+      cache.count[cls] = keep;
+      void *batch[CacheLimit];
+      U32 n = 0;
+      while (b)
+      {
+         CachedBlock *next = b->next; // read before the heap reuses the block's bytes
+         batch[n++] = b;
+         b = next;
+         if (n == CacheLimit)
+         {
+            heap()->freeBatch(batch, n);
+            n = 0;
+         }
+      }
+      if (n)
+         heap()->freeBatch(batch, n);
+   }
+
+   void releaseCache(ThreadCache &cache)
+   {
+      for (U32 cls = 0; cls < CacheClasses; cls++)
+         releaseClass(cache, cls, 0);
+   }
+
+   // Threads with a cache, and the allocations of threads that ended.
+   std::mutex sLiveMutex;
+   ThreadCache *sLive = nullptr;
+   std::atomic<U64> sAllocationCount{0};
+
+   void threadEnded(void *)
+   {
+      releaseCache(tCache);
+      tCache.state = ThreadCache::Ended; // later requests of this thread go to the heap
+      std::lock_guard<std::mutex> guard(sLiveMutex);
+      sAllocationCount.fetch_add(tCache.allocations.load(std::memory_order_relaxed), std::memory_order_relaxed);
+      for (ThreadCache **at = &sLive; *at; at = &(*at)->nextLive)
+         if (*at == &tCache)
+         {
+            *at = tCache.nextLive;
+            break;
+         }
+   }
+
+   U64 countedAllocations()
+   {
+      std::lock_guard<std::mutex> guard(sLiveMutex);
+      U64 total = sAllocationCount.load(std::memory_order_relaxed);
+      for (ThreadCache *c = sLive; c; c = c->nextLive)
+         total += c->allocations.load(std::memory_order_relaxed);
+      return total;
+   }
+
+   ThreadCache *threadCache()
+   {
+      ThreadCache &cache = tCache;
+      if (cache.state == ThreadCache::Active) [[likely]]
+         return &cache;
+      if (cache.state == ThreadCache::Ended)
+         return nullptr;
+      pthread_once(&sCacheKeyOnce, [] { pthread_key_create(&sCacheKey, threadEnded); });
+      pthread_setspecific(sCacheKey, &cache);
+      {
+         std::lock_guard<std::mutex> guard(sLiveMutex);
+         cache.nextLive = sLive;
+         sLive = &cache;
+      }
+      cache.state = ThreadCache::Active;
+      return &cache;
+   }
+
+   inline void *cachedAlloc(ThreadCache *cache, dsize_t size, bool array)
+   {
+      U32 request = (U32)((size + 15) & ~(dsize_t)15);
+      U32 cls = request / 16 - 1;
+      CachedBlock *b = cache->head[cls];
+      if (!b)
+      {
+         // The first block serves this request; the others (some may be 16 bytes larger
+         // when the rest was too small to split off) wait in their own lists.
+         void *batch[CacheRefill];
+         heap()->allocBatch(request, batch, CacheRefill);
+         for (U32 i = 1; i < CacheRefill; i++)
+         {
+            U32 c = MemoryHeap::blockSize(batch[i]) / 16 - 1;
+            if (c >= CacheClasses)
+            {
+               heap()->free(batch[i]);
+               continue;
+            }
+            CachedBlock *cb = (CachedBlock *)batch[i];
+            cb->next = cache->head[c];
+            cache->head[c] = cb;
+            cache->count[c]++;
+         }
+         if (array)
+            MemoryHeap::markAllocated(batch[0], true);
+         return batch[0];
+      }
+      cache->head[cls] = b->next;
+      cache->count[cls]--;
+      MemoryHeap::markAllocated(b, array);
+      return b;
+   }
+
+   inline ThreadCache *countAllocation()
+   {
+      ThreadCache *cache = threadCache();
+      if (cache)
+         cache->allocations.store(cache->allocations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+      else
+         sAllocationCount.fetch_add(1, std::memory_order_relaxed);
+      return cache;
+   }
+
+   inline void cachedFree(void *ptr)
+   {
+      U32 size = MemoryHeap::blockSize(ptr);
+      ThreadCache *cache = size <= CachedMaxSize ? threadCache() : nullptr;
+      if (!cache)
+      {
+         heap()->free(ptr);
+         return;
+      }
+      U32 cls = size / 16 - 1;
+      CachedBlock *b = (CachedBlock *)ptr;
+      b->next = cache->head[cls];
+      cache->head[cls] = b;
+      if (++cache->count[cls] > CacheLimit)
+         releaseClass(*cache, cls, CacheLimit / 2);
+   }
 }
 #endif
 
+#ifndef ORVANE_ENGINE_HEAP
 namespace
 {
    std::atomic<U64> sAllocationCount{0};
 }
 
-#ifndef ORVANE_ENGINE_HEAP
 // The sanitizer's allocator serves every request; its hook counts them.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void *, size_t),
                                                         void (*)(const volatile void *));
@@ -69,7 +247,14 @@ namespace
 
 namespace Memory
 {
-   U64 getAllocationCount() { return sAllocationCount.load(std::memory_order_relaxed); }
+   U64 getAllocationCount()
+   {
+#ifdef ORVANE_ENGINE_HEAP
+      return countedAllocations();
+#else
+      return sAllocationCount.load(std::memory_order_relaxed);
+#endif
+   }
 
    bool engineHeapActive()
    {
@@ -83,7 +268,9 @@ namespace Memory
    void *alloc(dsize_t size, bool array)
    {
 #ifdef ORVANE_ENGINE_HEAP
-      sAllocationCount.fetch_add(1, std::memory_order_relaxed);
+      ThreadCache *cache = countAllocation();
+      if (cache && size - 1 < CachedMaxSize) // 0 wraps past the limit and goes to the heap
+         return cachedAlloc(cache, size, array);
       return heap()->alloc(size, array);
 #else
       return size ? ::malloc(size) : nullptr;
@@ -93,7 +280,8 @@ namespace Memory
    void free(void *ptr)
    {
 #ifdef ORVANE_ENGINE_HEAP
-      heap()->free(ptr);
+      if (ptr)
+         cachedFree(ptr);
 #else
       ::free(ptr);
 #endif
@@ -102,7 +290,7 @@ namespace Memory
    void *realloc(void *ptr, dsize_t size)
    {
 #ifdef ORVANE_ENGINE_HEAP
-      sAllocationCount.fetch_add(1, std::memory_order_relaxed);
+      countAllocation();
       return heap()->realloc(ptr, size);
 #else
       if (size == 0)
@@ -117,6 +305,8 @@ namespace Memory
    void freeMemoryDump()
    {
 #ifdef ORVANE_ENGINE_HEAP
+      if (ThreadCache *cache = threadCache())
+         releaseCache(*cache);
       heap()->freeMemoryDump([](const char *line) { Con::printMessage("%s", line); });
 #else
       Con::printMessage("Total free blocks: 0  Max Depth: 0  Min Depth: 1000  Average Depth: 0");

@@ -169,11 +169,16 @@ U32 Processor::report(const char *name, U32 properties, U32 measuredMhz, void (*
    return clock;
 }
 
-// The counter's rate over one second of the monotonic clock. The thread sleeps through the
-// second instead of spinning; the counter runs on regardless.
+// The counter's rate against the monotonic clock over about 20 ms, scaled to one second:
+// long enough for a figure good to well under a megahertz, short enough that start-up does
+// not wait on it. The thread sleeps through most of the interval and spins only at its end.
 static U32 measureMhz()
 {
 #if defined(__x86_64__) || defined(__i386__)
+   const U64 intervalNs = 20000000ull;
+   auto nsSince = [](const timespec &from, const timespec &to) {
+      return (U64)(to.tv_sec - from.tv_sec) * 1000000000ull + (U64)(to.tv_nsec - from.tv_nsec);
+   };
    timespec start, now;
    clock_gettime(CLOCK_MONOTONIC, &start);
    U64 c0 = __rdtsc();
@@ -181,12 +186,15 @@ static U32 measureMhz()
    for (;;)
    {
       clock_gettime(CLOCK_MONOTONIC, &now);
-      elapsedNs = (U64)(now.tv_sec - start.tv_sec) * 1000000000ull + (U64)(now.tv_nsec - start.tv_nsec);
-      if (elapsedNs >= 1000000000ull)
+      elapsedNs = nsSince(start, now);
+      if (elapsedNs >= intervalNs)
          break;
-      U64 left = 1000000000ull - elapsedNs;
-      timespec nap = {0, (long)(left > 100000000ull ? 100000000ull : left)};
-      nanosleep(&nap, nullptr);
+      U64 left = intervalNs - elapsedNs;
+      if (left > 1000000ull)
+      {
+         timespec nap = {0, (long)(left - 500000ull)};
+         nanosleep(&nap, nullptr);
+      }
    }
    U64 c1 = __rdtsc();
    // The ticks over the time that actually passed, scaled to one second.

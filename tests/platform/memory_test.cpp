@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -67,4 +69,51 @@ TEST(Memory, AllocReallocFree)
    ASSERT_NE(fresh, nullptr);
    dFree(fresh);
    Memory::free(nullptr);
+}
+
+TEST(Memory, ReusedSmallBlocksTakeTheirNewKind)
+{
+   if (!Memory::engineHeapActive())
+      GTEST_SKIP() << "the system allocator serves this build";
+   // A freed small block is handed out again for the next request of its size, marked as
+   // the new request asks.
+   void *single = Memory::alloc(48, false);
+   Memory::free(single);
+   void *array = Memory::alloc(48, true);
+   EXPECT_EQ(array, single);
+   EXPECT_EQ(MemoryHeap::blockFlags(array), (U32)(MemoryHeap::FlagAllocated | MemoryHeap::FlagArray));
+   Memory::free(array);
+   void *again = Memory::alloc(40, false);
+   EXPECT_EQ(again, single);
+   EXPECT_EQ(MemoryHeap::blockFlags(again), (U32)MemoryHeap::FlagAllocated);
+   Memory::free(again);
+}
+
+TEST(Memory, BlocksCrossThreadsAndEveryThreadIsCounted)
+{
+   const U32 count = 5000;
+   std::vector<void *> blocks(count);
+   const U64 before = Memory::getAllocationCount();
+   // Blocks made on one thread, written and freed on another, after which both threads end
+   // and their caches go back to the heap.
+   std::thread maker([&] {
+      for (U32 i = 0; i < count; i++)
+         blocks[i] = Memory::alloc(16 + i % 600);
+   });
+   maker.join();
+   std::thread freer([&] {
+      for (U32 i = 0; i < count; i++)
+      {
+         memset(blocks[i], 0xA5, 16 + i % 600);
+         Memory::free(blocks[i]);
+      }
+   });
+   freer.join();
+   if (Memory::engineHeapActive()) // the engine heap counts per thread and adds them up
+      EXPECT_GE(Memory::getAllocationCount() - before, (U64)count);
+   // The heap still serves this thread.
+   void *p = Memory::alloc(100);
+   ASSERT_NE(p, nullptr);
+   memset(p, 1, 100);
+   Memory::free(p);
 }
