@@ -1,0 +1,263 @@
+// The Theora player: header parsing and its messages, frame conversion against ffmpeg's own
+// decoding, conversion bounds, and the play thread's clock and stop. Clips are made by ffmpeg
+// (libtheora, libvorbis) in a scratch folder; the sound runs on OpenAL Soft's null backend.
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "audio/theoraTexture.h"
+#include "audioTestUtil.h"
+#include "core/stream.h"
+
+namespace
+{
+std::vector<std::string> sLines;
+void collect(U32, const char* line) { sLines.push_back(line); }
+
+class TheoraTest : public SoundTest
+{
+protected:
+   void SetUp() override
+   {
+      SoundTest::SetUp();
+      sLines.clear();
+      Con::addOutputListener(collect);
+   }
+   void TearDown() override
+   {
+      Con::removeOutputListener(collect);
+      SoundTest::TearDown();
+   }
+
+   /// `ffmpeg -f lavfi -i testsrc=size=SIZE:rate=RATE [-f lavfi -i sine=f=440:r=44100] -t SECONDS
+   ///  -c:v libtheora [-c:a libvorbis] NAME`.
+   std::string clip(const std::string& name, const std::string& size = "322x242", const std::string& rate = "25",
+                    const std::string& seconds = "3", bool sound = true)
+   {
+      std::vector<std::string> args = { "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                        "testsrc=size=" + size + ":rate=" + rate };
+      if (sound)
+         args.insert(args.end(), { "-f", "lavfi", "-i", "sine=f=440:r=44100" });
+      args.insert(args.end(), { "-t", seconds, "-c:v", "libtheora" });
+      if (sound)
+         args.insert(args.end(), { "-c:a", "libvorbis" });
+      args.push_back(name);
+      run(args);
+      return known(name);
+   }
+
+   bool hasLine(const std::string& line) const
+   {
+      for (const std::string& l : sLines)
+         if (l == line)
+            return true;
+      return false;
+   }
+   std::string lines() const
+   {
+      std::string t;
+      for (const std::string& l : sLines)
+         t += l + "\n";
+      return t;
+   }
+};
+
+std::string readAll(const std::string& path)
+{
+   std::ifstream f(path, std::ios::binary);
+   return std::string(std::istreambuf_iterator<char>(f), {});
+}
+}
+
+TEST_F(TheoraTest, LoadingMessagesAndHeaderErrors)
+{
+   const std::string full = clip("clip.ogv");
+   run({ "ffmpeg", "-v", "error", "-y", "-i", "clip.ogv", "-vn", "-c:a", "copy", "novideo.ogv" });
+   // The cut ends inside the setup headers: the first pages hold the identification headers,
+   // the Vorbis setup header is the last and longest (~3 KB).
+   const std::string bytes = readAll(full);
+   writeFile(dir / "cut.ogv", bytes.substr(0, 2000));
+   known("novideo.ogv");
+
+   {
+      TheoraTexture video;
+      ASSERT_TRUE(video.setFile(full.c_str(), false)) << lines();
+      EXPECT_TRUE(hasLine("TheoraTexture - Loading file '" + full + "'")) << lines();
+      bool theora = false, frame = false, vorbis = false;
+      for (const std::string& l : sLines)
+      {
+         theora |= l.rfind("   Ogg logical stream ", 0) == 0 && l.find(" is Theora 336x256 25.00 fps video") != std::string::npos;
+         vorbis |= l.rfind("   Ogg logical stream ", 0) == 0 && l.find(" is Vorbis 1 channel 44100 Hz audio.") != std::string::npos;
+      }
+      frame = hasLine("      - Frame content is 322x242 with offset (0,0).");
+      EXPECT_TRUE(theora && frame && vorbis) << lines();
+      EXPECT_TRUE(video.isReady());
+      EXPECT_TRUE(video.hasAudio());
+      EXPECT_FALSE(video.isPlaying());
+   }
+
+   struct Case { const char* file; const char* error; };
+   const Case cases[] = {
+      { "novideo.ogv", "TheoraTexture::parseHeaders - No theora stream headers found." },
+      { "cut.ogv", "TheoraTexture::parseHeaders - End of file while searching for codec headers." },
+   };
+   for (const Case& c : cases)
+   {
+      sLines.clear();
+      TheoraTexture video;
+      EXPECT_FALSE(video.setFile((dir / c.file).c_str(), true)) << c.file;
+      EXPECT_TRUE(hasLine(c.error)) << c.file << "\n" << lines();
+      EXPECT_TRUE(hasLine("TheoraTexture::setFile - Failed to parse Ogg headers")) << c.file;
+      EXPECT_FALSE(video.isReady());
+   }
+
+   sLines.clear();
+   TheoraTexture missing;
+   EXPECT_FALSE(missing.setFile((dir / "none.ogv").c_str(), true));
+   EXPECT_TRUE(hasLine("TheoraTexture::setFile - Theora file '" + dir / "none.ogv" + "' not found.")) << lines();
+}
+
+TEST_F(TheoraTest, FrameMatchesReferenceDecoder)
+{
+   const std::string full = clip("clip.ogv");
+   run({ "ffmpeg", "-v", "error", "-y", "-i", "clip.ogv", "-vf", "select=eq(n\\,40)", "-frames:v", "1",
+         "-sws_flags", "neighbor", "-pix_fmt", "rgb24", "-f", "rawvideo", "f40.rgb" });
+   const std::string reference = readAll(dir / "f40.rgb");
+   ASSERT_EQ(reference.size(), 322u * 242u * 3u);
+
+   Stream* s = gResourceManager->openStream(full.c_str());
+   ASSERT_TRUE(s);
+   {
+      TheoraTexture video;
+      ASSERT_TRUE(video.openForDecoding(s));
+      for (int n = 0; n <= 40; ++n)
+         ASSERT_TRUE(video.decodeNextFrame()) << n;
+      GBitmap* bmp = video.getBackBitmap();
+      ASSERT_EQ(bmp->getWidth(), 322u);
+      ASSERT_EQ(bmp->getHeight(), 242u);
+      const U8* bits = bmp->getBits();
+      double sum = 0;
+      for (size_t i = 0; i < reference.size(); ++i)
+         sum += std::abs(int(bits[i]) - int(U8(reference[i])));
+      EXPECT_LT(sum / reference.size(), 3.0);
+      // The clip runs out after its 75 frames.
+      int more = 0;
+      while (video.decodeNextFrame() && more < 100)
+         ++more;
+      EXPECT_EQ(more, 75 - 41);
+   }
+   gResourceManager->closeStream(s);
+}
+
+// Synthetic planes: odd picture sizes, offsets, negative strides, and bitmaps larger or
+// smaller than the picture never make the conversion leave either (ASan watches).
+TEST(TheoraConvert, StaysInsidePlanesAndBitmap)
+{
+   struct Case { S32 yw, yh, ox, oy, bw, bh; bool flip; };
+   const Case cases[] = {
+      { 16, 8, 0, 0, 15, 7, false },    // odd picture in an even frame
+      { 20, 12, 2, 4, 15, 7, false },   // picture at an offset
+      { 34, 18, 0, 0, 33, 17, true },   // negative strides
+      { 16, 8, 0, 0, 40, 30, false },   // kept bitmap larger than the frame
+      { 16, 8, 3, 5, 15, 7, true },     // offset past what the frame holds
+      { 2, 2, 0, 0, 1, 1, false },
+   };
+   for (const Case& c : cases)
+   {
+      const S32 uw = c.yw / 2, uh = c.yh / 2;
+      std::vector<U8> y(size_t(c.yw * c.yh), 180), u(size_t(uw * uh), 90), v(size_t(uw * uh), 200);
+      yuv_buffer yuv = {};
+      yuv.y_width = c.yw;
+      yuv.y_height = c.yh;
+      yuv.uv_width = uw;
+      yuv.uv_height = uh;
+      if (c.flip)
+      {
+         yuv.y_stride = -c.yw;
+         yuv.uv_stride = -uw;
+         yuv.y = y.data() + (c.yh - 1) * c.yw;
+         yuv.u = u.data() + (uh - 1) * uw;
+         yuv.v = v.data() + (uh - 1) * uw;
+      }
+      else
+      {
+         yuv.y_stride = c.yw;
+         yuv.uv_stride = uw;
+         yuv.y = y.data();
+         yuv.u = u.data();
+         yuv.v = v.data();
+      }
+      // Exact-size pixel storage so any write past the bitmap is caught.
+      GBitmap bmp(U32(c.bw), U32(c.bh), false, GBitmap::RGB);
+      std::memset(bmp.getBits(), 7, bmp.getLevelSize(0));
+      TheoraTexture::convertYUV(yuv, c.ox, c.oy, &bmp);
+      // Y 180, U 90, V 200 converts to (255, 146, 113) by the integer tables.
+      const U8* p = bmp.getBits();
+      EXPECT_EQ(p[0], 255) << c.bw << "x" << c.bh;
+      EXPECT_EQ(p[1], 146) << c.bw << "x" << c.bh;
+      EXPECT_EQ(p[2], 113) << c.bw << "x" << c.bh;
+      // Pixels with no decoded picture behind them stay as they were.
+      if (c.bw > c.yw - c.ox)
+         EXPECT_EQ(bmp.getBits()[(c.bw - 1) * 3], 7);
+   }
+}
+
+TEST_F(TheoraTest, SilentClipPlaysOutByTheTickClock)
+{
+   const std::string silent = clip("silent.ogv", "64x48", "25", "3", false);
+   TheoraTexture video;
+   ASSERT_TRUE(video.setFile(silent.c_str(), true));
+   EXPECT_FALSE(video.hasAudio());
+   const auto start = std::chrono::steady_clock::now();
+   while (video.isPlaying() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+   {
+      video.getFrameTexture();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+   }
+   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+   EXPECT_FALSE(video.isPlaying());
+   EXPECT_NEAR(seconds, 3.0, 0.15);
+}
+
+TEST_F(TheoraTest, StopEndsALongWaitPromptly)
+{
+   // One frame every two seconds.
+   const std::string slow = clip("slow.ogv", "64x48", "1/2", "6", false);
+   TheoraTexture video;
+   ASSERT_TRUE(video.setFile(slow.c_str(), true));
+   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+   ASSERT_TRUE(video.isPlaying());
+   const auto start = std::chrono::steady_clock::now();
+   video.stop();
+   const auto took = std::chrono::steady_clock::now() - start;
+   EXPECT_FALSE(video.isPlaying());
+   EXPECT_LT(took, std::chrono::milliseconds(100));
+   // Playing again after a stop starts a new thread.
+   EXPECT_TRUE(video.play());
+   EXPECT_TRUE(video.isPlaying());
+}
+
+TEST_F(TheoraTest, SoundFeedsTheMixedStreamAndClock)
+{
+   const std::string full = clip("clip.ogv", "64x48", "25", "2");
+   TheoraTexture video;
+   ASSERT_TRUE(video.setFile(full.c_str(), true));
+   ASSERT_TRUE(video.hasAudio());
+   ASSERT_NE(video.getAudioHandle(), NULL_AUDIOHANDLE);
+   std::this_thread::sleep_for(std::chrono::milliseconds(500));
+   alxUpdate();
+   EXPECT_TRUE(video.isPlaying());
+   const F32 t = video.getPlaybackTime();
+   EXPECT_GT(t, 0.2f);
+   EXPECT_LT(t, 1.5f);
+   const auto start = std::chrono::steady_clock::now();
+   while (video.isPlaying() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+   {
+      alxUpdate();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+   }
+   EXPECT_FALSE(video.isPlaying());
+}
