@@ -19,7 +19,7 @@ using namespace OpenALBinding;
 
 namespace
 {
-enum { ReadBlockSize = 4096, MaxAudioBytes = 16384 };
+enum { ReadBlockSize = 4096, MaxAudioBytes = 16384, MaxFrameSide = 8192 };
 
 /// The integer YUV to RGB tables; clamp covers sums from -384 to 639.
 struct YUVTables
@@ -396,7 +396,14 @@ bool TheoraTexture::openForDecodingHeaders()
       Con::printError("TheoraTexture::setFile - Failed to parse Ogg headers");
       return false;
    }
-   if (theora_decode_init(&mTheoraState, &mTheoraInfo) != 0)
+   // Pictures are bounded so a damaged header cannot ask for gigabytes of frames.
+   const bool sizeOk = mTheoraInfo.frame_width > 0 && mTheoraInfo.frame_height > 0 &&
+                       mTheoraInfo.width <= MaxFrameSide && mTheoraInfo.height <= MaxFrameSide &&
+                       mTheoraInfo.frame_width <= mTheoraInfo.width && mTheoraInfo.frame_height <= mTheoraInfo.height;
+   if (!sizeOk)
+      Con::printError("TheoraTexture::parseHeaders - Unsupported frame size %ux%u.", U32(mTheoraInfo.width),
+                      U32(mTheoraInfo.height));
+   if (!sizeOk || theora_decode_init(&mTheoraState, &mTheoraInfo) != 0)
    {
       clearStates();
       Con::printError("TheoraTexture::setFile - Failed to parse Ogg headers");

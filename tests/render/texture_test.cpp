@@ -43,7 +43,7 @@ protected:
          TextureManager::create();
       Con::setGlobalVariable("$pref::Video::windowedRes", "640 480 32");
       Con::setGlobalVariable("$pref::Video::fullScreen", "0");
-      Platform::initWindow(DesktopInfo{1024, 768, 24}, "Orvane");
+      Platform::initWindow(Platform::DesktopInfo{1024, 768, 24}, "Orvane");
       gRenderEnabled = true;
    }
 

@@ -52,8 +52,8 @@ namespace
          mDir = mkdtemp(tmpl);
          Con::setGlobalVariable("$pref::Video::windowedRes", "640 480 32");
          Con::setBoolVariable("$pref::Video::fullScreen", false);
-         DesktopInfo desktop;
-         Platform::getDesktopInfo(desktop);
+         Platform::DesktopInfo desktop;
+         Platform::getDesktopInfo(&desktop);
          Platform::initWindow(desktop, "dgl");
          ASSERT_EQ(Video::getResolution().w, U32(kWidth));
          dgl::setClipRect(RectI(0, 0, kWidth, kHeight));
