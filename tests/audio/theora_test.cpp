@@ -261,3 +261,85 @@ TEST_F(TheoraTest, SoundFeedsTheMixedStreamAndClock)
    }
    EXPECT_FALSE(video.isPlaying());
 }
+
+namespace
+{
+/// The 16-bit samples of a wave file's data chunk, channels mixed to one.
+std::vector<double> waveSamples(const std::string& path, int channels)
+{
+   const std::string bytes = readAll(path);
+   std::vector<double> out;
+   size_t pos = 12;
+   while (pos + 8 <= bytes.size())
+   {
+      U32 size = 0;
+      std::memcpy(&size, bytes.data() + pos + 4, 4);
+      if (bytes.compare(pos, 4, "data") == 0)
+      {
+         const size_t end = std::min(bytes.size(), pos + 8 + size_t(size));
+         for (size_t i = pos + 8; i + 2 * size_t(channels) <= end; i += 2 * size_t(channels))
+         {
+            double sum = 0;
+            for (int c = 0; c < channels; ++c)
+            {
+               S16 v;
+               std::memcpy(&v, bytes.data() + i + 2 * size_t(c), 2);
+               sum += v;
+            }
+            out.push_back(sum / channels);
+         }
+         break;
+      }
+      pos += 8 + size + (size & 1);
+   }
+   return out;
+}
+}
+
+// The clip's tone through OpenAL Soft's wave backend: heard for the clip's length, at its pitch.
+TEST(TheoraCapture, ToneLastsTheClipAtItsPitch)
+{
+   ScratchDir dir;
+   ASSERT_EQ(runTool({ "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=25", "-f", "lavfi",
+                       "-i", "sine=f=440:r=44100", "-t", "3", "-c:v", "libtheora", "-c:a", "libvorbis", "clip.ogv" },
+                     dir.path).status, 0);
+   writeFile(dir / "alsoft.conf", "[general]\ndrivers = wave\nfrequency = 44100\nchannels = stereo\n"
+                                  "sample-type = int16\noutput-limiter = false\ndither = false\nhrtf = false\n"
+                                  "[wave]\nfile = " + dir / "capture.wav" + "\n");
+   const std::string before = getenv("ALSOFT_CONF") ? getenv("ALSOFT_CONF") : "";
+   setenv("ALSOFT_CONF", (dir / "alsoft.conf").c_str(), 1);
+   ASSERT_TRUE(Audio::initDriver());
+   gResourceManager->addPath(dir.path.c_str());
+   {
+      TheoraTexture video;
+      ASSERT_TRUE(video.setFile((dir / "clip.ogv").c_str(), true));
+      ASSERT_TRUE(video.hasAudio());
+      const auto start = std::chrono::steady_clock::now();
+      while (video.isPlaying() && std::chrono::steady_clock::now() - start < std::chrono::seconds(15))
+      {
+         alxUpdate();
+         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      // The queued sound plays out.
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+   }
+   Audio::shutdownDriver();
+   gResourceManager->purge();
+   setenv("ALSOFT_CONF", before.c_str(), 1);
+
+   const std::vector<double> s = waveSamples(dir / "capture.wav", 2);
+   ASSERT_GT(s.size(), 44100u);
+   size_t first = s.size(), last = 0;
+   for (size_t i = 0; i < s.size(); ++i)
+      if (std::abs(s[i]) > 200)
+      {
+         first = std::min(first, i);
+         last = i;
+      }
+   ASSERT_LT(first, last);
+   EXPECT_NEAR(double(last - first) / 44100.0, 3.0, 0.1);
+   size_t crossings = 0;
+   for (size_t i = first + 1; i <= last; ++i)
+      crossings += (s[i - 1] < 0) != (s[i] < 0);
+   EXPECT_NEAR(crossings / 2.0 / (double(last - first) / 44100.0), 440.0, 10.0);
+}
