@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 #include "audio/audioStreamSource.h"
 #include "console/console.h"
@@ -49,10 +48,6 @@ const YUVTables& yuvTables()
    static const YUVTables tables;
    return tables;
 }
-
-#ifdef ORVANE_TEST_SEAMS
-std::atomic<U32> sHoldMs{ 0 };
-#endif
 
 /// Left and right weights of each Vorbis channel when more than two are mixed to stereo
 /// (centre channels go to both sides, the low-frequency channel is dropped).
@@ -118,13 +113,6 @@ TheoraTexture::~TheoraTexture()
       stop();
    release(false);
 }
-
-#ifdef ORVANE_TEST_SEAMS
-void TheoraTexture::holdPlayThread(U32 ms)
-{
-   sHoldMs = ms;
-}
-#endif
 
 S32 TheoraTexture::readBlock()
 {
@@ -268,8 +256,8 @@ bool TheoraTexture::parseHeaders()
    }
 }
 
-/// Clears whatever libogg, libtheora and libvorbis state is set up.
-void TheoraTexture::clearStates()
+/// Clears the Vorbis stream, decoder and headers; no sound from then on.
+void TheoraTexture::clearAudioStates()
 {
    if (mVorbisSynthInit)
    {
@@ -289,6 +277,12 @@ void TheoraTexture::clearStates()
       mVorbisHeadersInit = false;
    }
    mHasAudio = false;
+}
+
+/// Clears whatever libogg, libtheora and libvorbis state is set up.
+void TheoraTexture::clearStates()
+{
+   clearAudioStates();
    if (mTheoraDecoderInit)
    {
       theora_clear(&mTheoraState);
@@ -347,27 +341,12 @@ bool TheoraTexture::setFile(const char* path, bool doPlay, bool keepTextures, co
       Con::printMessage("   Ogg logical stream %x is Vorbis %d channel %d Hz audio.",
                         U32(mVorbisStream.serialno), mVorbisInfo.channels, S32(mVorbisInfo.rate));
       if (!setupAudio(desc))
-      {
-         vorbis_block_clear(&mVorbisBlock);
-         vorbis_dsp_clear(&mVorbisDsp);
-         mVorbisSynthInit = false;
-         ogg_stream_clear(&mVorbisStream);
-         mVorbisStreamInit = false;
-         mHasAudio = false;
-      }
+         clearAudioStates();
    }
-   if (!mHasAudio && mVorbisHeadersInit)
-   {
-      vorbis_comment_clear(&mVorbisComment);
-      vorbis_info_clear(&mVorbisInfo);
-      mVorbisHeadersInit = false;
-   }
+   if (!mHasAudio)
+      clearAudioStates();
 
-   if (haveFrames && (mFront->bitmap->getWidth() != mTheoraInfo.frame_width ||
-                      mFront->bitmap->getHeight() != mTheoraInfo.frame_height))
-   {
-      // Kept frames of another picture size still work: conversion stays inside both.
-   }
+   // Kept frames of another picture size still work: conversion stays inside both.
    if (!haveFrames && !createTextures(true))
    {
       release(false);
@@ -433,18 +412,7 @@ bool TheoraTexture::openForDecoding(Stream* stream)
       return false;
    }
    // Sound is not decoded here.
-   if (mVorbisStreamInit)
-   {
-      ogg_stream_clear(&mVorbisStream);
-      mVorbisStreamInit = false;
-   }
-   if (mVorbisHeadersInit)
-   {
-      vorbis_comment_clear(&mVorbisComment);
-      vorbis_info_clear(&mVorbisInfo);
-      mVorbisHeadersInit = false;
-   }
-   mHasAudio = false;
+   clearAudioStates();
    if (!createTextures(false))
    {
       release(false);
@@ -556,10 +524,6 @@ void TheoraTexture::playThread()
    F32 frameTime = 0.0f;
    while (mPlaying && !mPlayThread->shouldStop)
    {
-#ifdef ORVANE_TEST_SEAMS
-      if (const U32 hold = sHoldMs.exchange(0))
-         std::this_thread::sleep_for(std::chrono::milliseconds(hold));
-#endif
       if (audioGoing)
       {
          audioGoing = feedAudio();
@@ -792,15 +756,13 @@ void TheoraTexture::release(bool keep)
       gResourceManager->closeStream(mFile);
    mFile = nullptr;
    mOwnsFile = false;
+   mReady = false;
    if (!keep)
    {
-      mReady = false;
       delete mFront;
       delete mBack;
       mFront = mBack = nullptr;
       delete[] mPathCopy;
       mPathCopy = nullptr;
    }
-   else
-      mReady = false;
 }

@@ -65,11 +65,6 @@ public:
    /// either are left alone.
    static void convertYUV(const yuv_buffer& yuv, S32 offsetX, S32 offsetY, GBitmap* bitmap);
 
-#ifdef ORVANE_TEST_SEAMS
-   /// Test seam: the next pass of every play thread first sleeps this long (ms).
-   static void holdPlayThread(U32 ms);
-#endif
-
 private:
    static void playThreadEntry(void* arg);
    void playThread();
@@ -82,6 +77,7 @@ private:
    void convertFrame();
    void release(bool keep);
    void clearStates();
+   void clearAudioStates();
 
    S32 readBlock();
    void queuePage(ogg_page* page);

@@ -294,28 +294,29 @@ std::vector<double> waveSamples(const std::string& path, int channels)
    }
    return out;
 }
-}
 
-// The clip's tone through OpenAL Soft's wave backend: heard for the clip's length, at its pitch.
-TEST(TheoraCapture, ToneLastsTheClipAtItsPitch)
+
+/// Plays an ffmpeg clip (64x48 video, 440 Hz tone) of the given length through OpenAL Soft's
+/// wave backend. The capture, channels mixed, at 44100 Hz.
+std::vector<double> captureClip(const std::string& seconds)
 {
    ScratchDir dir;
-   ASSERT_EQ(runTool({ "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=25", "-f", "lavfi",
-                       "-i", "sine=f=440:r=44100", "-t", "3", "-c:v", "libtheora", "-c:a", "libvorbis", "clip.ogv" },
+   EXPECT_EQ(runTool({ "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=25", "-f", "lavfi",
+                       "-i", "sine=f=440:r=44100", "-t", seconds, "-c:v", "libtheora", "-c:a", "libvorbis", "clip.ogv" },
                      dir.path).status, 0);
    writeFile(dir / "alsoft.conf", "[general]\ndrivers = wave\nfrequency = 44100\nchannels = stereo\n"
                                   "sample-type = int16\noutput-limiter = false\ndither = false\nhrtf = false\n"
                                   "[wave]\nfile = " + dir / "capture.wav" + "\n");
    const std::string before = getenv("ALSOFT_CONF") ? getenv("ALSOFT_CONF") : "";
    setenv("ALSOFT_CONF", (dir / "alsoft.conf").c_str(), 1);
-   ASSERT_TRUE(Audio::initDriver());
+   EXPECT_TRUE(Audio::initDriver());
    gResourceManager->addPath(dir.path.c_str());
    {
       TheoraTexture video;
-      ASSERT_TRUE(video.setFile((dir / "clip.ogv").c_str(), true));
-      ASSERT_TRUE(video.hasAudio());
+      EXPECT_TRUE(video.setFile((dir / "clip.ogv").c_str(), true));
+      EXPECT_TRUE(video.hasAudio());
       const auto start = std::chrono::steady_clock::now();
-      while (video.isPlaying() && std::chrono::steady_clock::now() - start < std::chrono::seconds(15))
+      while (video.isPlaying() && std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
       {
          alxUpdate();
          std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -326,9 +327,12 @@ TEST(TheoraCapture, ToneLastsTheClipAtItsPitch)
    Audio::shutdownDriver();
    gResourceManager->purge();
    setenv("ALSOFT_CONF", before.c_str(), 1);
+   return waveSamples(dir / "capture.wav", 2);
+}
 
-   const std::vector<double> s = waveSamples(dir / "capture.wav", 2);
-   ASSERT_GT(s.size(), 44100u);
+/// The first and last loud sample.
+std::pair<size_t, size_t> loudSpan(const std::vector<double>& s)
+{
    size_t first = s.size(), last = 0;
    for (size_t i = 0; i < s.size(); ++i)
       if (std::abs(s[i]) > 200)
@@ -336,6 +340,16 @@ TEST(TheoraCapture, ToneLastsTheClipAtItsPitch)
          first = std::min(first, i);
          last = i;
       }
+   return { first, last };
+}
+}
+
+// The clip's tone through OpenAL Soft's wave backend: heard for the clip's length, at its pitch.
+TEST(TheoraCapture, ToneLastsTheClipAtItsPitch)
+{
+   const std::vector<double> s = captureClip("3");
+   ASSERT_GT(s.size(), 44100u);
+   const auto [first, last] = loudSpan(s);
    ASSERT_LT(first, last);
    EXPECT_NEAR(double(last - first) / 44100.0, 3.0, 0.1);
    size_t crossings = 0;
