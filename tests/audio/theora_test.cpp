@@ -10,7 +10,10 @@
 
 #include "audio/theoraTexture.h"
 #include "audioTestUtil.h"
+#include "core/memStream.h"
 #include "core/stream.h"
+
+#include <theora/theoraenc.h>
 
 namespace
 {
@@ -356,4 +359,105 @@ TEST(TheoraCapture, ToneLastsTheClipAtItsPitch)
    for (size_t i = first + 1; i <= last; ++i)
       crossings += (s[i - 1] < 0) != (s[i] < 0);
    EXPECT_NEAR(crossings / 2.0 / (double(last - first) / 44100.0), 440.0, 10.0);
+}
+
+namespace
+{
+/// A Theora-only Ogg file from libtheora's encoder: frames of frameW x frameH (multiples of
+/// 16) showing a picture of picW x picH at (picX, picY) from the upper left. The picture is dark
+/// with a bright 4 x 2 patch in its upper-left corner; outside it the frame is mid grey.
+std::string encodeTheora(U32 frameW, U32 frameH, U32 picW, U32 picH, U32 picX, U32 picY, int frames)
+{
+   th_info info;
+   th_info_init(&info);
+   info.frame_width = frameW;
+   info.frame_height = frameH;
+   info.pic_width = picW;
+   info.pic_height = picH;
+   info.pic_x = picX;
+   info.pic_y = picY;
+   info.fps_numerator = 10;
+   info.fps_denominator = 1;
+   info.pixel_fmt = TH_PF_420;
+   info.quality = 63;
+   th_enc_ctx* enc = th_encode_alloc(&info);
+   th_info_clear(&info);
+   if (!enc)
+      return "";
+   ogg_stream_state os;
+   ogg_stream_init(&os, 77);
+   std::string out;
+   ogg_page page;
+   const auto flush = [&](bool all) {
+      while (all ? ogg_stream_flush(&os, &page) : ogg_stream_pageout(&os, &page))
+      {
+         out.append(reinterpret_cast<const char*>(page.header), size_t(page.header_len));
+         out.append(reinterpret_cast<const char*>(page.body), size_t(page.body_len));
+      }
+   };
+   th_comment comment;
+   th_comment_init(&comment);
+   ogg_packet packet;
+   while (th_encode_flushheader(enc, &comment, &packet) > 0)
+   {
+      ogg_stream_packetin(&os, &packet);
+      flush(true);   // the first header alone on the first page
+   }
+   th_comment_clear(&comment);
+
+   std::vector<U8> y(size_t(frameW) * frameH), u(size_t(frameW / 2) * (frameH / 2), 128), v = u;
+   for (U32 row = 0; row < frameH; ++row)
+      for (U32 col = 0; col < frameW; ++col)
+      {
+         const bool inPic = col >= picX && col < picX + picW && row >= picY && row < picY + picH;
+         const bool patch = inPic && col < picX + 4 && row < picY + 2;
+         y[size_t(row) * frameW + col] = U8(!inPic ? 128 : (patch ? 235 : 16));
+      }
+   th_ycbcr_buffer buf;
+   buf[0] = { int(frameW), int(frameH), int(frameW), y.data() };
+   buf[1] = { int(frameW / 2), int(frameH / 2), int(frameW / 2), u.data() };
+   buf[2] = { int(frameW / 2), int(frameH / 2), int(frameW / 2), v.data() };
+   for (int f = 0; f < frames; ++f)
+   {
+      th_encode_ycbcr_in(enc, buf);
+      while (th_encode_packetout(enc, f == frames - 1, &packet) > 0)
+         ogg_stream_packetin(&os, &packet);
+      flush(false);
+   }
+   flush(true);
+   ogg_stream_clear(&os);
+   th_encode_free(enc);
+   return out;
+}
+}
+
+// Odd picture sizes at offsets from the upper left: the bitmap is the picture, its corner
+// patch lands on the bitmap's upper-left corner, and nothing outside it is touched (ASan).
+TEST(TheoraEncoded, OddPicturesAtOffsets)
+{
+   struct Case { U32 fw, fh, pw, ph, px, py; };
+   const Case cases[] = {
+      { 32, 16, 15, 7, 2, 4 },
+      { 48, 32, 33, 17, 0, 0 },
+      { 48, 32, 33, 17, 14, 14 },
+   };
+   for (const Case& c : cases)
+   {
+      std::string file = encodeTheora(c.fw, c.fh, c.pw, c.ph, c.px, c.py, 3);
+      ASSERT_FALSE(file.empty());
+      MemStream s(U32(file.size()), file.data(), true, false);
+      TheoraTexture video;
+      ASSERT_TRUE(video.openForDecoding(&s)) << c.pw << "x" << c.ph;
+      int frames = 0;
+      while (video.decodeNextFrame())
+         ++frames;
+      EXPECT_EQ(frames, 3);
+      const GBitmap* bmp = video.getBackBitmap();
+      ASSERT_EQ(bmp->getWidth(), c.pw);
+      ASSERT_EQ(bmp->getHeight(), c.ph);
+      const U8* corner = bmp->getAddress(0, 0);
+      const U8* far = bmp->getAddress(S32(c.pw) - 1, S32(c.ph) - 1);
+      EXPECT_GT(corner[0], 200) << c.pw << "x" << c.ph << " at " << c.px << "," << c.py;
+      EXPECT_LT(far[0], 50) << c.pw << "x" << c.ph << " at " << c.px << "," << c.py;
+   }
 }
