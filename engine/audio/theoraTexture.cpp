@@ -669,24 +669,51 @@ void TheoraTexture::convertYUV(const yuv_buffer& yuv, S32 offsetX, S32 offsetY, 
    for (S32 y = 0; y < h; y += 2)
    {
       const S32 rows = std::min(2, h - y);
-      for (S32 x = 0; x < w; x += 2)
+      for (S32 dy = 0; dy < rows; dy += (hs && vs) ? 2 : 1)
       {
-         const S32 cols = std::min(2, w - x);
-         for (S32 dy = 0; dy < rows; ++dy)
+         const ptrdiff_t chromaRow = ptrdiff_t((offsetY >> vs) + ((y + dy) >> vs)) * yuv.uv_stride;
+         const U8* uRow = yuv.u + chromaRow + (offsetX >> hs);
+         const U8* vRow = yuv.v + chromaRow + (offsetX >> hs);
+         const U8* y0 = yuv.y + ptrdiff_t(offsetY + y + dy) * yuv.y_stride + offsetX;
+         U8* out0 = bits + ptrdiff_t(y + dy) * bitmapPitch;
+         if (hs && vs)
          {
-            const ptrdiff_t chromaRow = ptrdiff_t((offsetY >> vs) + ((y + dy) >> vs)) * yuv.uv_stride;
-            const U8* uRow = yuv.u + chromaRow + (offsetX >> hs);
-            const U8* vRow = yuv.v + chromaRow + (offsetX >> hs);
-            const U8* yRow = yuv.y + ptrdiff_t(offsetY + y + dy) * yuv.y_stride + offsetX;
-            U8* out = bits + ptrdiff_t(y + dy) * bitmapPitch + ptrdiff_t(x) * 3;
-            for (S32 dx = 0; dx < cols; ++dx)
+            // 4:2:0: both rows of the block at once.
+            const bool second = rows == 2;
+            const U8* y1 = second ? y0 + yuv.y_stride : y0;
+            U8* out1 = second ? out0 + bitmapPitch : nullptr;
+            for (S32 x = 0; x < w; x += 2)
             {
-               const S32 cx = (x + dx) >> hs;
-               const S32 luma = t.y[yRow[x + dx]];
-               *out++ = t.clamp[luma + t.rv[vRow[cx]]];
-               *out++ = t.clamp[luma - (t.gu[uRow[cx]] + t.gv[vRow[cx]])];
-               *out++ = t.clamp[luma + t.bu[uRow[cx]]];
+               const S32 c = x >> 1;
+               const S32 rv = t.rv[vRow[c]], guv = t.gu[uRow[c]] + t.gv[vRow[c]], bu = t.bu[uRow[c]];
+               const S32 cols = std::min(2, w - x);
+               for (S32 dx = 0; dx < cols; ++dx)
+               {
+                  S32 luma = t.y[y0[x + dx]];
+                  U8* o = out0 + (x + dx) * 3;
+                  o[0] = t.clamp[luma + rv];
+                  o[1] = t.clamp[luma - guv];
+                  o[2] = t.clamp[luma + bu];
+                  if (out1)
+                  {
+                     luma = t.y[y1[x + dx]];
+                     o = out1 + (x + dx) * 3;
+                     o[0] = t.clamp[luma + rv];
+                     o[1] = t.clamp[luma - guv];
+                     o[2] = t.clamp[luma + bu];
+                  }
+               }
             }
+            continue;
+         }
+         for (S32 x = 0; x < w; ++x)
+         {
+            const S32 c = x >> hs;
+            const S32 luma = t.y[y0[x]];
+            U8* o = out0 + x * 3;
+            o[0] = t.clamp[luma + t.rv[vRow[c]]];
+            o[1] = t.clamp[luma - (t.gu[uRow[c]] + t.gv[vRow[c]])];
+            o[2] = t.clamp[luma + t.bu[uRow[c]]];
          }
       }
    }

@@ -38,13 +38,15 @@ protected:
    /// `ffmpeg -f lavfi -i testsrc=size=SIZE:rate=RATE [-f lavfi -i sine=f=440:r=44100] -t SECONDS
    ///  -c:v libtheora [-c:a libvorbis] NAME`.
    std::string clip(const std::string& name, const std::string& size = "322x242", const std::string& rate = "25",
-                    const std::string& seconds = "3", bool sound = true)
+                    const std::string& seconds = "3", bool sound = true, const std::string& pixelFormat = "")
    {
       std::vector<std::string> args = { "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
                                         "testsrc=size=" + size + ":rate=" + rate };
       if (sound)
          args.insert(args.end(), { "-f", "lavfi", "-i", "sine=f=440:r=44100" });
       args.insert(args.end(), { "-t", seconds, "-c:v", "libtheora" });
+      if (!pixelFormat.empty())
+         args.insert(args.end(), { "-pix_fmt", pixelFormat });
       if (sound)
          args.insert(args.end(), { "-c:a", "libvorbis" });
       args.push_back(name);
@@ -123,36 +125,41 @@ TEST_F(TheoraTest, LoadingMessagesAndHeaderErrors)
    EXPECT_TRUE(hasLine("TheoraTexture::setFile - Theora file '" + dir / "none.ogv" + "' not found.")) << lines();
 }
 
+// ffmpeg's libtheora writes 4:4:4 from its RGB test source unless asked for 4:2:0.
 TEST_F(TheoraTest, FrameMatchesReferenceDecoder)
 {
-   const std::string full = clip("clip.ogv");
-   run({ "ffmpeg", "-v", "error", "-y", "-i", "clip.ogv", "-vf", "select=eq(n\\,40)", "-frames:v", "1",
-         "-sws_flags", "neighbor", "-pix_fmt", "rgb24", "-f", "rawvideo", "f40.rgb" });
-   const std::string reference = readAll(dir / "f40.rgb");
-   ASSERT_EQ(reference.size(), 322u * 242u * 3u);
-
-   Stream* s = gResourceManager->openStream(full.c_str());
-   ASSERT_TRUE(s);
+   for (const std::string format : { "", "yuv420p" })
    {
-      TheoraTexture video;
-      ASSERT_TRUE(video.openForDecoding(s));
-      for (int n = 0; n <= 40; ++n)
-         ASSERT_TRUE(video.decodeNextFrame()) << n;
-      GBitmap* bmp = video.getBackBitmap();
-      ASSERT_EQ(bmp->getWidth(), 322u);
-      ASSERT_EQ(bmp->getHeight(), 242u);
-      const U8* bits = bmp->getBits();
-      double sum = 0;
-      for (size_t i = 0; i < reference.size(); ++i)
-         sum += std::abs(int(bits[i]) - int(U8(reference[i])));
-      EXPECT_LT(sum / reference.size(), 3.0);
-      // The clip runs out after its 75 frames.
-      int more = 0;
-      while (video.decodeNextFrame() && more < 100)
-         ++more;
-      EXPECT_EQ(more, 75 - 41);
+      const std::string name = "clip" + format + ".ogv";
+      const std::string full = clip(name, "322x242", "25", "3", true, format);
+      run({ "ffmpeg", "-v", "error", "-y", "-i", name, "-vf", "select=eq(n\\,40)", "-frames:v", "1",
+            "-sws_flags", "neighbor", "-pix_fmt", "rgb24", "-f", "rawvideo", "f40.rgb" });
+      const std::string reference = readAll(dir / "f40.rgb");
+      ASSERT_EQ(reference.size(), 322u * 242u * 3u);
+
+      Stream* s = gResourceManager->openStream(full.c_str());
+      ASSERT_TRUE(s);
+      {
+         TheoraTexture video;
+         ASSERT_TRUE(video.openForDecoding(s));
+         for (int n = 0; n <= 40; ++n)
+            ASSERT_TRUE(video.decodeNextFrame()) << n;
+         GBitmap* bmp = video.getBackBitmap();
+         ASSERT_EQ(bmp->getWidth(), 322u);
+         ASSERT_EQ(bmp->getHeight(), 242u);
+         const U8* bits = bmp->getBits();
+         double sum = 0;
+         for (size_t i = 0; i < reference.size(); ++i)
+            sum += std::abs(int(bits[i]) - int(U8(reference[i])));
+         EXPECT_LT(sum / reference.size(), 3.0) << format;
+         // The clip runs out after its 75 frames.
+         int more = 0;
+         while (video.decodeNextFrame() && more < 100)
+            ++more;
+         EXPECT_EQ(more, 75 - 41);
+      }
+      gResourceManager->closeStream(s);
    }
-   gResourceManager->closeStream(s);
 }
 
 // Synthetic planes: odd picture sizes, offsets, negative strides, and bitmaps larger or
