@@ -261,6 +261,13 @@ void updateScores(bool sourcesOnly)
    scoreCulled(sStreamList, listener);
 }
 
+/// A slot whose stream a video feeds: never stolen.
+bool isHeldSlot(const SourceSlot& slot)
+{
+   AudioStreamSource* stream = slot.handle ? alxFindStream(slot.handle) : nullptr;
+   return stream && stream->isHeld();
+}
+
 /// Takes the quietest source scoring strictly below the volume; -1 when none does.
 S32 stealSource(F32 volume)
 {
@@ -268,7 +275,7 @@ S32 stealSource(F32 volume)
    S32 best = -1;
    F32 bestScore = volume;
    for (U32 i = 0; i < sSlotCount; ++i)
-      if (sSlots[i].score < bestScore)
+      if (sSlots[i].score < bestScore && !isHeldSlot(sSlots[i]))
       {
          best = S32(i);
          bestScore = sSlots[i].score;
@@ -313,8 +320,8 @@ void sweepStoppedSources()
       if (!slot.handle || (slot.handle & AUDIOHANDLE_LOADING_BIT) || isPlaying(slot.source))
          continue;
       AudioStreamSource* stream = alxFindStream(slot.handle);
-      if (stream && stream->isStarved())
-         continue;  // its update starts it again
+      if (stream && (stream->isStarved() || stream->isHeld()))
+         continue;  // its update (or its feeder) starts it again
       if (!(slot.handle & AUDIOHANDLE_INACTIVE_BIT))
       {
          LoopingSoundRecord* r = findLooping(slot.handle);

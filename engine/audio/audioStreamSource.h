@@ -28,6 +28,9 @@ public:
    /// True when the source stopped only because the stream fell behind, so the next update
    /// starts it again instead of the pool taking it back.
    virtual bool isStarved() { return false; }
+   /// True while something outside the pool feeds the stream (a playing video): its source is
+   /// neither swept when it stops nor taken by a louder sound.
+   virtual bool isHeld() const { return false; }
 
    AUDIOHANDLE mHandle = NULL_AUDIOHANDLE;
    ALuint mSource = 0;
@@ -136,7 +139,13 @@ public:
    /// A buffer to fill: one never used yet, else one the source has played; 0 when none.
    ALuint getFreeBuffer();
    bool queueBuffer(ALuint buffer);
+   /// A buffer from getFreeBuffer that was not filled after all.
+   void giveBack(ALuint buffer);
    bool isPlaying();
+   /// Plays the source again when it stopped with buffers queued.
+   void restartIfStopped();
+   void setHeld(bool held) { mHeld = held; }
+   bool isHeld() const override { return mHeld.load(); }
 
 private:
    static F32 bufferSeconds(ALuint buffer);
@@ -147,4 +156,5 @@ private:
    bool bBuffersAllocated = false;
    F32 mUnqueuedSeconds = 0.0f;
    F32 mQueuedSeconds = 0.0f;
+   std::atomic<bool> mHeld{ false };
 };

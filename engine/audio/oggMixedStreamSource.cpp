@@ -73,6 +73,26 @@ bool OggMixedStreamSource::queueBuffer(ALuint buffer)
    return true;
 }
 
+void OggMixedStreamSource::giveBack(ALuint buffer)
+{
+   std::lock_guard<std::mutex> lock(mMutex);
+   for (S32 i = 0; i < NumMixedBuffers; ++i)
+      if (mBufferList[i] == buffer)
+         mBufferUsed[i] = false;
+}
+
+void OggMixedStreamSource::restartIfStopped()
+{
+   std::lock_guard<std::mutex> lock(mMutex);
+   if (!bReady || mReleased)
+      return;
+   ALint state = 0, queued = 0;
+   alGetSourcei(mSource, AL_SOURCE_STATE, &state);
+   alGetSourcei(mSource, AL_BUFFERS_QUEUED, &queued);
+   if (state == AL_STOPPED && queued > 0)
+      alSourcePlay(mSource);
+}
+
 bool OggMixedStreamSource::isPlaying()
 {
    ALint state = 0;

@@ -30,3 +30,9 @@ foreach(cs IN LISTS audio_scripts)
   set_tests_properties(script.audio.${name} PROPERTIES
     ENVIRONMENT "ALSOFT_CONF=${CMAKE_CURRENT_LIST_DIR}/null.conf")
 endforeach()
+
+# The video tests encode tiny pictures of odd sizes and offsets with libtheora's encoder.
+if(TARGET orvane_test_audio)
+  pkg_check_modules(THEORAENC REQUIRED IMPORTED_TARGET theoraenc)
+  target_link_libraries(orvane_test_audio PRIVATE PkgConfig::THEORAENC)
+endif()

@@ -1,0 +1,795 @@
+#include "audio/theoraTexture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "audio/audioStreamSource.h"
+#include "console/console.h"
+#include "core/resManager.h"
+#include "core/stream.h"
+#include "platform/platformMutex.h"
+#include "platform/platformSemaphore.h"
+#include "platform/platformString.h"
+#include "platform/platformThread.h"
+#include "platform/profiler.h"
+
+using namespace OpenALBinding;
+
+namespace
+{
+enum { ReadBlockSize = 4096, MaxAudioBytes = 16384, MaxFrameSide = 8192 };
+
+/// The integer YUV to RGB tables; clamp covers sums from -384 to 639.
+struct YUVTables
+{
+   S32 y[256], rv[256], gv[256], gu[256], bu[256];
+   U8 clampStore[1024];
+   const U8* clamp = clampStore + 384;
+
+   YUVTables()
+   {
+      for (S32 i = 0; i < 256; ++i)
+      {
+         // >> on negative values is an arithmetic shift (C++20).
+         y[i] = (298 * i - 4768) >> 8;
+         rv[i] = (409 * i - 52224) >> 8;
+         gv[i] = (208 * i - 26496) >> 8;
+         gu[i] = (100 * i - 12672) >> 8;
+         bu[i] = (516 * i - 65920) >> 8;
+      }
+      for (S32 i = -384; i < 640; ++i)
+         clampStore[i + 384] = U8(i <= 0 ? 0 : (i > 255 ? 255 : i));
+   }
+};
+
+const YUVTables& yuvTables()
+{
+   static const YUVTables tables;
+   return tables;
+}
+
+/// Left and right weights of each Vorbis channel when more than two are mixed to stereo
+/// (centre channels go to both sides, the low-frequency channel is dropped).
+void downmixWeights(S32 channels, S32 index, F32& left, F32& right)
+{
+   static const char* const layouts[] = {
+      "LCR", "LRlr", "LCRlr", "LCRlrF", "LCRlrcF", "LCRlrlrF",
+   };
+   const char kind = (channels >= 3 && channels <= 8 && index < channels) ? layouts[channels - 3][index] : 'C';
+   switch (kind)
+   {
+   case 'L': case 'l': left = 1.0f; right = 0.0f; break;
+   case 'R': case 'r': left = 0.0f; right = 1.0f; break;
+   case 'F': left = right = 0.0f; break;
+   default: left = right = 0.7071f; break;
+   }
+}
+
+S16 toPcm16(F32 sample)
+{
+   const S32 v = S32(std::lrintf(sample * 32768.0f));
+   return S16(std::clamp(v, -32768, 32767));
+}
+}
+
+TheoraFrameTexture::TheoraFrameTexture(U32 width, U32 height, bool withTexture)
+{
+   bitmap = new GBitmap(std::max(width, 1u), std::max(height, 1u), false, GBitmap::RGB);
+   std::memset(bitmap->getBits(), 0, bitmap->getLevelSize(0));
+   if (withTexture)
+      texture = TextureRef(nullptr, bitmap, true);   // the texture keeps the bitmap
+   // Without a texture manager (no display yet) the bitmap stays ours.
+   ownsBitmap = texture.isNull();
+}
+
+TheoraFrameTexture::~TheoraFrameTexture()
+{
+   texture.release();
+   if (ownsBitmap)
+      delete bitmap;
+}
+
+TheoraTexture::TheoraTexture()
+{
+   std::memset(&mOggSync, 0, sizeof(mOggSync));
+   std::memset(&mOggPage, 0, sizeof(mOggPage));
+   std::memset(&mTheoraStream, 0, sizeof(mTheoraStream));
+   std::memset(&mVorbisStream, 0, sizeof(mVorbisStream));
+   std::memset(&mTheoraInfo, 0, sizeof(mTheoraInfo));
+   std::memset(&mTheoraComment, 0, sizeof(mTheoraComment));
+   std::memset(&mTheoraState, 0, sizeof(mTheoraState));
+   std::memset(&mVorbisInfo, 0, sizeof(mVorbisInfo));
+   std::memset(&mVorbisComment, 0, sizeof(mVorbisComment));
+   std::memset(&mVorbisDsp, 0, sizeof(mVorbisDsp));
+   std::memset(&mVorbisBlock, 0, sizeof(mVorbisBlock));
+   mAudioDescription.mIsStreaming = true;
+   mAudioDescription.mType = 1;
+}
+
+TheoraTexture::~TheoraTexture()
+{
+   if (mPlaying)
+      stop();
+   release(false);
+}
+
+S32 TheoraTexture::readBlock()
+{
+   if (!mFile)
+      return 0;
+   const U32 size = mFile->getStreamSize();
+   const U32 pos = mFile->getPosition();
+   const U32 count = pos < size ? std::min<U32>(ReadBlockSize, size - pos) : 0;
+   if (!count)
+      return 0;
+   char* buffer = ogg_sync_buffer(&mOggSync, ReadBlockSize);
+   if (!buffer || !mFile->read(count, buffer))
+      return 0;
+   ogg_sync_wrote(&mOggSync, long(count));
+   return S32(count);
+}
+
+void TheoraTexture::queuePage(ogg_page* page)
+{
+   if (mTheoraStreamInit)
+      ogg_stream_pagein(&mTheoraStream, page);
+   if (mHasAudio && mVorbisStreamInit)
+      ogg_stream_pagein(&mVorbisStream, page);
+}
+
+bool TheoraTexture::readPage()
+{
+   while (ogg_sync_pageout(&mOggSync, &mOggPage) <= 0)
+      if (readBlock() <= 0)
+         return false;
+   queuePage(&mOggPage);
+   return true;
+}
+
+/// Takes header packets of one stream until it has three or the pages run out; false (with
+/// the error printed) for a broken packet or one that is not a header.
+template <class Decode>
+static bool takeHeaders(ogg_stream_state* stream, S32& done, const Decode& decode, const char* brokenError,
+                        const char* badError)
+{
+   ogg_packet packet;
+   while (done < 3)
+   {
+      const int r = ogg_stream_packetout(stream, &packet);
+      if (r == 0)
+         break;
+      if (r < 0 || !decode(&packet))
+      {
+         Con::printError("%s", r < 0 ? brokenError : badError);
+         return false;
+      }
+      ++done;
+   }
+   return true;
+}
+
+bool TheoraTexture::parseHeaders()
+{
+   mHasAudio = false;
+   mTheoraHeaders = mVorbisHeaders = 0;
+   mFile->setPosition(0);
+   const char* const noTheora = "TheoraTexture::parseHeaders - No theora stream headers found.";
+   if (readBlock() <= 0)
+   {
+      Con::printError("%s", noTheora);
+      return false;
+   }
+
+   // Beginning-of-stream pages name the logical streams.
+   bool scanning = true;
+   while (scanning)
+   {
+      if (ogg_sync_pageout(&mOggSync, &mOggPage) <= 0)
+      {
+         if (readBlock() > 0)
+            continue;
+         if (mTheoraHeaders)
+            break;
+         Con::printError("%s", noTheora);
+         return false;
+      }
+      if (!ogg_page_bos(&mOggPage))
+      {
+         queuePage(&mOggPage);
+         break;
+      }
+      ogg_stream_state test;
+      ogg_stream_init(&test, ogg_page_serialno(&mOggPage));
+      ogg_stream_pagein(&test, &mOggPage);
+      ogg_packet packet;
+      const bool got = ogg_stream_packetout(&test, &packet) == 1;
+      if (got && !mTheoraHeaders && theora_decode_header(&mTheoraInfo, &mTheoraComment, &packet) >= 0)
+      {
+         mTheoraStream = test;
+         mTheoraStreamInit = true;
+         mTheoraHeaders = 1;
+      }
+      else if (got && !mVorbisHeaders && vorbis_synthesis_headerin(&mVorbisInfo, &mVorbisComment, &packet) >= 0)
+      {
+         mVorbisStream = test;
+         mVorbisStreamInit = true;
+         mVorbisHeaders = 1;
+         mHasAudio = true;
+      }
+      else
+         ogg_stream_clear(&test);
+      if (mTheoraHeaders && mVorbisHeaders)
+         break;
+   }
+   if (!mTheoraHeaders)
+   {
+      Con::printError("%s", noTheora);
+      return false;
+   }
+
+   // The remaining two headers of each stream.
+   const auto theoraHeader = [this](ogg_packet* p) { return theora_decode_header(&mTheoraInfo, &mTheoraComment, p) >= 0; };
+   const auto vorbisHeader = [this](ogg_packet* p) { return vorbis_synthesis_headerin(&mVorbisInfo, &mVorbisComment, p) >= 0; };
+   for (;;)
+   {
+      if (!takeHeaders(&mTheoraStream, mTheoraHeaders, theoraHeader,
+                       "TheoraPlayer::parseHeaders - Error parsing Theora stream headers; corrupt stream? (nothing read?)",
+                       "TheoraPlayer::parseHeaders - Error parsing Theora stream headers; corrupt stream?  (failed to decode)"))
+         return false;
+      if (mTheoraHeaders >= 3 && (!mHasAudio || mVorbisHeaders >= 3))
+         return true;
+      if (mHasAudio && mVorbisHeaders > 0 &&
+          !takeHeaders(&mVorbisStream, mVorbisHeaders, vorbisHeader,
+                       "Error parsing vorbis stream headers; corrupt stream? (nothing read?)",
+                       "Error parsing Vorbis stream headers; corrupt stream? (bad synthesis_headerin)"))
+         return false;
+      if (mTheoraHeaders >= 3 && (!mHasAudio || mVorbisHeaders >= 3))
+         return true;
+      if (ogg_sync_pageout(&mOggSync, &mOggPage) > 0)
+         queuePage(&mOggPage);
+      else if (readBlock() <= 0)
+      {
+         Con::printError("TheoraTexture::parseHeaders - End of file while searching for codec headers.");
+         return false;
+      }
+   }
+}
+
+/// Clears the Vorbis stream, decoder and headers; no sound from then on.
+void TheoraTexture::clearAudioStates()
+{
+   if (mVorbisSynthInit)
+   {
+      vorbis_block_clear(&mVorbisBlock);
+      vorbis_dsp_clear(&mVorbisDsp);
+      mVorbisSynthInit = false;
+   }
+   if (mVorbisStreamInit)
+   {
+      ogg_stream_clear(&mVorbisStream);
+      mVorbisStreamInit = false;
+   }
+   if (mVorbisHeadersInit)
+   {
+      vorbis_comment_clear(&mVorbisComment);
+      vorbis_info_clear(&mVorbisInfo);
+      mVorbisHeadersInit = false;
+   }
+   mHasAudio = false;
+}
+
+/// Clears whatever libogg, libtheora and libvorbis state is set up.
+void TheoraTexture::clearStates()
+{
+   clearAudioStates();
+   if (mTheoraDecoderInit)
+   {
+      theora_clear(&mTheoraState);
+      mTheoraDecoderInit = false;
+   }
+   if (mTheoraStreamInit)
+   {
+      ogg_stream_clear(&mTheoraStream);
+      mTheoraStreamInit = false;
+   }
+   if (mTheoraHeadersInit)
+   {
+      theora_comment_clear(&mTheoraComment);
+      theora_info_clear(&mTheoraInfo);
+      mTheoraHeadersInit = false;
+   }
+   if (mSyncInit)
+   {
+      ogg_sync_clear(&mOggSync);
+      mSyncInit = false;
+   }
+   mFrameDecoded = false;
+}
+
+bool TheoraTexture::setFile(const char* path, bool doPlay, bool keepTextures, const SoundDescription* desc)
+{
+   if (mPlaying)
+      stop();
+   if (mReady || mFile)
+      release(keepTextures);
+   const bool haveFrames = mFront && mBack;
+
+   delete[] mPathCopy;
+   mPathCopy = nullptr;
+   if (path)
+   {
+      mPathCopy = new char[std::strlen(path) + 1];
+      std::strcpy(mPathCopy, path);
+   }
+   mFile = (path && gResourceManager) ? gResourceManager->openStream(path) : nullptr;
+   if (!mFile)
+   {
+      Con::printError("TheoraTexture::setFile - Theora file '%s' not found.", path ? path : "");
+      return false;
+   }
+   mOwnsFile = true;
+   Con::printMessage("TheoraTexture - Loading file '%s'", path);
+   if (!openForDecodingHeaders())
+      return false;
+
+   if (mHasAudio)
+   {
+      vorbis_synthesis_init(&mVorbisDsp, &mVorbisInfo);
+      vorbis_block_init(&mVorbisDsp, &mVorbisBlock);
+      mVorbisSynthInit = true;
+      Con::printMessage("   Ogg logical stream %x is Vorbis %d channel %d Hz audio.",
+                        U32(mVorbisStream.serialno), mVorbisInfo.channels, S32(mVorbisInfo.rate));
+      if (!setupAudio(desc))
+         clearAudioStates();
+   }
+   if (!mHasAudio)
+      clearAudioStates();
+
+   // Kept frames of another picture size still work: conversion stays inside both.
+   if (!haveFrames && !createTextures(true))
+   {
+      release(false);
+      return false;
+   }
+   mReady = true;
+   if (doPlay)
+      play();
+   return true;
+}
+
+/// Headers of the open file and the video decoder; false (states cleared) when unparsable.
+bool TheoraTexture::openForDecodingHeaders()
+{
+   ogg_sync_init(&mOggSync);
+   mSyncInit = true;
+   theora_info_init(&mTheoraInfo);
+   theora_comment_init(&mTheoraComment);
+   mTheoraHeadersInit = true;
+   vorbis_info_init(&mVorbisInfo);
+   vorbis_comment_init(&mVorbisComment);
+   mVorbisHeadersInit = true;
+   if (!parseHeaders())
+   {
+      clearStates();
+      Con::printError("TheoraTexture::setFile - Failed to parse Ogg headers");
+      return false;
+   }
+   // Pictures are bounded so a damaged header cannot ask for gigabytes of frames.
+   const bool sizeOk = mTheoraInfo.frame_width > 0 && mTheoraInfo.frame_height > 0 &&
+                       mTheoraInfo.width <= MaxFrameSide && mTheoraInfo.height <= MaxFrameSide &&
+                       mTheoraInfo.frame_width <= mTheoraInfo.width && mTheoraInfo.frame_height <= mTheoraInfo.height;
+   if (!sizeOk)
+      Con::printError("TheoraTexture::parseHeaders - Unsupported frame size %ux%u.", U32(mTheoraInfo.width),
+                      U32(mTheoraInfo.height));
+   if (!sizeOk || theora_decode_init(&mTheoraState, &mTheoraInfo) != 0)
+   {
+      clearStates();
+      Con::printError("TheoraTexture::setFile - Failed to parse Ogg headers");
+      return false;
+   }
+   mTheoraDecoderInit = true;
+   mFrameRate = mTheoraInfo.fps_denominator ? F32(mTheoraInfo.fps_numerator) / F32(mTheoraInfo.fps_denominator) : 0.0f;
+   Con::printMessage("   Ogg logical stream %x is Theora %dx%d %.02f fps video", U32(mTheoraStream.serialno),
+                     S32(mTheoraInfo.width), S32(mTheoraInfo.height), mFrameRate);
+   Con::printMessage("      - Frame content is %dx%d with offset (%d,%d).", S32(mTheoraInfo.frame_width),
+                     S32(mTheoraInfo.frame_height), S32(mTheoraInfo.offset_x), S32(mTheoraInfo.offset_y));
+   return true;
+}
+
+bool TheoraTexture::openForDecoding(Stream* stream)
+{
+   if (mPlaying)
+      stop();
+   release(false);
+   if (!stream)
+      return false;
+   mFile = stream;
+   mOwnsFile = false;
+   if (!openForDecodingHeaders())
+   {
+      mFile = nullptr;
+      return false;
+   }
+   // Sound is not decoded here.
+   clearAudioStates();
+   if (!createTextures(false))
+   {
+      release(false);
+      return false;
+   }
+   mReady = true;
+   return true;
+}
+
+bool TheoraTexture::decodeNextFrame()
+{
+   if (!mReady || mPlaying)
+      return false;
+   ogg_packet packet;
+   for (;;)
+   {
+      if (ogg_stream_packetout(&mTheoraStream, &packet) > 0)
+      {
+         if (theora_decode_packetin(&mTheoraState, &packet) == 0)
+         {
+            mFrameDecoded = true;
+            convertFrame();
+            return true;
+         }
+         continue;
+      }
+      if (!readPage())
+         return false;
+   }
+}
+
+bool TheoraTexture::setupAudio(const SoundDescription* desc)
+{
+   SoundDescription fallback;
+   fallback.mIsStreaming = true;
+   fallback.mType = 1;
+   const SoundDescription& use = desc ? *desc : fallback;
+   mAudioHandle = alxCreateSource(&use, "oggMixedStream");
+   if (mAudioHandle == NULL_AUDIOHANDLE)
+   {
+      Con::printError("Could not alxCreateSource for oggMixedStream.\n");
+      return false;
+   }
+   mAudioStream = dynamic_cast<OggMixedStreamSource*>(alxFindStream(mAudioHandle));
+   if (!mAudioStream)
+   {
+      alxStop(mAudioHandle);
+      mAudioHandle = NULL_AUDIOHANDLE;
+      Con::printError("Could not find oggMixedStreamSource ptr.");
+      return false;
+   }
+   mAudioDescription = use;
+   return true;
+}
+
+bool TheoraTexture::createTextures(bool withTextures)
+{
+   const U32 w = mTheoraInfo.frame_width, h = mTheoraInfo.frame_height;
+   if (!w || !h)
+      return false;
+   mFront = new TheoraFrameTexture(w, h, withTextures);
+   mBack = new TheoraFrameTexture(w, h, withTextures);
+   yuvTables();
+   return true;
+}
+
+bool TheoraTexture::play()
+{
+   if (!mReady || mPlaying)
+      return mPlayThread != nullptr;
+   if (mPlayThread)
+   {
+      // A thread that ran out on its own is joined before a new one starts.
+      mPlayThread->join();
+      delete mPlayThread;
+      mPlayThread = nullptr;
+      delete mSemaphore;
+      delete mMutex;
+      mSemaphore = nullptr;
+      mMutex = nullptr;
+   }
+   if (mHasAudio && mAudioStream)
+   {
+      mAudioStream->setHeld(true);
+      feedAudio();
+      alxPlayHandle(mAudioHandle);
+   }
+   mMutex = new Mutex();
+   mSemaphore = new Semaphore(0);
+   mPlaying = true;
+   mPlayThread = new Thread(playThreadEntry, this, false);
+   mPlayThread->start();
+   return mPlayThread != nullptr;
+}
+
+void TheoraTexture::playThreadEntry(void* arg)
+{
+   static_cast<TheoraTexture*>(arg)->playThread();
+}
+
+void TheoraTexture::playThread()
+{
+   char line[64];
+   dSprintf(line, sizeof(line), "Theora play thread #%i starts", S32(Thread::getCurrentThreadId()));
+   Platform::debugPrintLine(line);
+   bool videoGoing = true;
+   bool audioGoing = mHasAudio;
+   mStartTick = Platform::getTickCount();
+   F32 frameTime = 0.0f;
+   while (mPlaying && !mPlayThread->shouldStop)
+   {
+      if (audioGoing)
+      {
+         audioGoing = feedAudio();
+         // A source that starved while the sweep left it alone is started again.
+         if (audioGoing)
+            mAudioStream->restartIfStopped();
+      }
+      if (videoGoing)
+         videoGoing = decodeVideoFrame(frameTime);
+      if (!videoGoing && !audioGoing)
+         break;
+      convertFrame();
+
+      S32 wait = S32((frameTime - getPlaybackTime()) * 1000.0f);
+      if (!videoGoing)
+      {
+         // Only sound is left: sleep until about one more buffer has played.
+         const S32 rate = mVorbisInfo.rate > 0 ? S32(mVorbisInfo.rate) : 44100;
+         const S32 channels = std::min(mVorbisInfo.channels > 0 ? mVorbisInfo.channels : 2, 2);
+         wait = std::max(10, S32(MaxAudioBytes * 1000LL / (rate * channels * 2)) / 2);
+      }
+      if (wait > 0)
+         mSemaphore->acquire(true, wait);
+      {
+         MutexHandle lock(mMutex);
+         std::swap(mFront, mBack);
+      }
+   }
+   mPlaying = false;
+   if (mAudioStream)
+      mAudioStream->setHeld(false);
+   dSprintf(line, sizeof(line), "Theora play thread #%i exits", S32(Thread::getCurrentThreadId()));
+   Platform::debugPrintLine(line);
+}
+
+bool TheoraTexture::decodeVideoFrame(F32& frameTime)
+{
+   PROFILE_SCOPE(TheoraTexture_readyVideo);
+   ogg_packet packet;
+   for (;;)
+   {
+      if (ogg_stream_packetout(&mTheoraStream, &packet) <= 0)
+      {
+         if (!readPage())
+            return false;
+         continue;
+      }
+      if (theora_decode_packetin(&mTheoraState, &packet) != 0)
+         continue;
+      mFrameDecoded = true;
+      frameTime = F32(theora_granule_time(&mTheoraState, mTheoraState.granulepos)) +
+                  (mFrameRate > 0 ? 1.0f / mFrameRate : 0.0f);
+      if (getPlaybackTime() < frameTime)
+         return true;
+   }
+}
+
+bool TheoraTexture::feedAudio()
+{
+   PROFILE_SCOPE(TheoraTexture_readyAudio);
+   if (!mAudioStream || !mVorbisSynthInit)
+      return false;
+   const S32 channels = mVorbisInfo.channels;
+   const S32 outChannels = channels == 1 ? 1 : 2;
+   S16 data[MaxAudioBytes / 2];
+   for (;;)
+   {
+      const ALuint buffer = mAudioStream->getFreeBuffer();
+      if (!buffer)
+         return true;
+      float** pcm = nullptr;
+      S32 available;
+      while ((available = vorbis_synthesis_pcmout(&mVorbisDsp, &pcm)) <= 0)
+      {
+         ogg_packet packet;
+         if (ogg_stream_packetout(&mVorbisStream, &packet) > 0)
+         {
+            if (vorbis_synthesis(&mVorbisBlock, &packet) == 0)
+               vorbis_synthesis_blockin(&mVorbisDsp, &mVorbisBlock);
+         }
+         else if (!readPage())
+         {
+            mAudioStream->giveBack(buffer);
+            Platform::debugPrintLine("[Theora] Audio stream at end");
+            return false;
+         }
+      }
+      const S32 samples = std::min(available, S32(MaxAudioBytes / (outChannels * 2)));
+      S16* out = data;
+      if (channels <= 2)
+      {
+         for (S32 i = 0; i < samples; ++i)
+            for (S32 c = 0; c < channels; ++c)
+               *out++ = toPcm16(pcm[c][i]);
+      }
+      else
+      {
+         F32 wl[8], wr[8], sumL = 0, sumR = 0;
+         const S32 used = std::min(channels, 8);
+         for (S32 c = 0; c < used; ++c)
+         {
+            downmixWeights(channels, c, wl[c], wr[c]);
+            sumL += wl[c];
+            sumR += wr[c];
+         }
+         for (S32 i = 0; i < samples; ++i)
+         {
+            F32 l = 0, r = 0;
+            for (S32 c = 0; c < used; ++c)
+            {
+               l += pcm[c][i] * wl[c];
+               r += pcm[c][i] * wr[c];
+            }
+            *out++ = toPcm16(sumL > 0 ? l / sumL : 0.0f);
+            *out++ = toPcm16(sumR > 0 ? r / sumR : 0.0f);
+         }
+      }
+      vorbis_synthesis_read(&mVorbisDsp, samples);
+      alBufferData(buffer, outChannels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, data,
+                   ALsizei(outChannels * samples * 2), ALsizei(mVorbisInfo.rate));
+      mAudioStream->queueBuffer(buffer);
+   }
+}
+
+void TheoraTexture::convertYUV(const yuv_buffer& yuv, S32 offsetX, S32 offsetY, GBitmap* bitmap)
+{
+   if (!bitmap || !yuv.y || !yuv.u || !yuv.v || offsetX < 0 || offsetY < 0 || yuv.uv_width <= 0 || yuv.uv_height <= 0)
+      return;
+   const YUVTables& t = yuvTables();
+   // Chroma is halved in a direction when its plane is smaller (4:2:0, 4:2:2) or full (4:4:4).
+   const S32 hs = yuv.uv_width < yuv.y_width ? 1 : 0;
+   const S32 vs = yuv.uv_height < yuv.y_height ? 1 : 0;
+   // Stay inside both the bitmap and the decoded planes.
+   S32 w = std::min(S32(bitmap->getWidth()), yuv.y_width - offsetX);
+   S32 h = std::min(S32(bitmap->getHeight()), yuv.y_height - offsetY);
+   w = std::min(w, (yuv.uv_width - (offsetX >> hs)) << hs);
+   h = std::min(h, (yuv.uv_height - (offsetY >> vs)) << vs);
+   if (w <= 0 || h <= 0)
+      return;
+   const ptrdiff_t bitmapPitch = ptrdiff_t(bitmap->getWidth()) * 3;
+   U8* const bits = bitmap->getBits();
+   // Pixels go in 2 x 2 blocks; with halved chroma the block shares one chroma pair.
+   for (S32 y = 0; y < h; y += 2)
+   {
+      const S32 rows = std::min(2, h - y);
+      for (S32 dy = 0; dy < rows; dy += (hs && vs) ? 2 : 1)
+      {
+         const ptrdiff_t chromaRow = ptrdiff_t((offsetY >> vs) + ((y + dy) >> vs)) * yuv.uv_stride;
+         const U8* uRow = yuv.u + chromaRow + (offsetX >> hs);
+         const U8* vRow = yuv.v + chromaRow + (offsetX >> hs);
+         const U8* y0 = yuv.y + ptrdiff_t(offsetY + y + dy) * yuv.y_stride + offsetX;
+         U8* out0 = bits + ptrdiff_t(y + dy) * bitmapPitch;
+         if (hs && vs)
+         {
+            // 4:2:0: both rows of the block at once.
+            const bool second = rows == 2;
+            const U8* y1 = second ? y0 + yuv.y_stride : y0;
+            U8* out1 = second ? out0 + bitmapPitch : nullptr;
+            for (S32 x = 0; x < w; x += 2)
+            {
+               const S32 c = x >> 1;
+               const S32 rv = t.rv[vRow[c]], guv = t.gu[uRow[c]] + t.gv[vRow[c]], bu = t.bu[uRow[c]];
+               const S32 cols = std::min(2, w - x);
+               for (S32 dx = 0; dx < cols; ++dx)
+               {
+                  S32 luma = t.y[y0[x + dx]];
+                  U8* o = out0 + (x + dx) * 3;
+                  o[0] = t.clamp[luma + rv];
+                  o[1] = t.clamp[luma - guv];
+                  o[2] = t.clamp[luma + bu];
+                  if (out1)
+                  {
+                     luma = t.y[y1[x + dx]];
+                     o = out1 + (x + dx) * 3;
+                     o[0] = t.clamp[luma + rv];
+                     o[1] = t.clamp[luma - guv];
+                     o[2] = t.clamp[luma + bu];
+                  }
+               }
+            }
+            continue;
+         }
+         for (S32 x = 0; x < w; ++x)
+         {
+            const S32 c = x >> hs;
+            const S32 luma = t.y[y0[x]];
+            U8* o = out0 + x * 3;
+            o[0] = t.clamp[luma + t.rv[vRow[c]]];
+            o[1] = t.clamp[luma - (t.gu[uRow[c]] + t.gv[vRow[c]])];
+            o[2] = t.clamp[luma + t.bu[uRow[c]]];
+         }
+      }
+   }
+}
+
+void TheoraTexture::convertFrame()
+{
+   if (!mFrameDecoded || !mBack)
+      return;
+   yuv_buffer yuv;
+   if (theora_decode_YUVout(&mTheoraState, &yuv) != 0)
+      return;
+   convertYUV(yuv, S32(mTheoraInfo.offset_x), S32(mTheoraInfo.offset_y), mBack->bitmap);
+   mBack->changed = true;
+}
+
+F32 TheoraTexture::getPlaybackTime()
+{
+   if (mHasAudio && mAudioStream && mAudioStream->isPlaying())
+      return mAudioStream->GetElapsedTime();
+   return F32(Platform::getTickCount() - mStartTick) * 0.001f;
+}
+
+TextureRef& TheoraTexture::getFrameTexture()
+{
+   static TextureRef none;
+   MutexHandle lock(mMutex);
+   if (!mFront)
+      return none;
+   if (mFront->changed)
+   {
+      mFront->texture.reupload();
+      mFront->changed = false;
+   }
+   return mFront->texture;
+}
+
+void TheoraTexture::stop()
+{
+   mPlaying = false;
+   if (!mPlayThread)
+      return;
+   mPlayThread->shouldStop = true;
+   mSemaphore->release();
+   mPlayThread->join();
+   delete mPlayThread;
+   mPlayThread = nullptr;
+   delete mSemaphore;
+   mSemaphore = nullptr;
+   delete mMutex;
+   mMutex = nullptr;
+   if (mAudioStream)
+      mAudioStream->setHeld(false);
+}
+
+void TheoraTexture::release(bool keep)
+{
+   stop();
+   if (mAudioHandle != NULL_AUDIOHANDLE)
+   {
+      alxStop(mAudioHandle);
+      mAudioHandle = NULL_AUDIOHANDLE;
+      mAudioStream = nullptr;
+   }
+   clearStates();
+   if (mFile && mOwnsFile && gResourceManager)
+      gResourceManager->closeStream(mFile);
+   mFile = nullptr;
+   mOwnsFile = false;
+   mReady = false;
+   if (!keep)
+   {
+      delete mFront;
+      delete mBack;
+      mFront = mBack = nullptr;
+      delete[] mPathCopy;
+      mPathCopy = nullptr;
+   }
+}
