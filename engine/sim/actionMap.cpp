@@ -725,12 +725,12 @@ void ActionMap::clearBreakTable()
 // Script methods
 //-----------------------------------------------------------------------------
 
-ConsoleMethod(ActionMap, bind, bool, 5, 10, "(device, action, [modifier spec, mod...], command)")
+ConsoleMethod(ActionMap, bind, bool, 5, 10, "(device, action, [modifiers, mod...], command)")
 {
    return object->processBind(argc - 2, argv + 2, nullptr);
 }
 
-ConsoleMethod(ActionMap, bindObj, bool, 6, 11, "(device, action, [modifier spec, mod...], command, object)")
+ConsoleMethod(ActionMap, bindObj, bool, 6, 11, "(device, action, [modifiers, mod...], command, object)")
 {
    SimObject* target = Sim::findObject(argv[argc - 1]);
    if (!target)
