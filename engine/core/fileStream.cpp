@@ -97,6 +97,20 @@ bool FileStream::setPosition(U32 pos)
    return okOrEOS(m_streamStatus);
 }
 
+bool FileStream::truncate(U32 size)
+{
+   if (m_streamStatus == Closed || !(mStreamCaps & StreamWrite)) return false;
+   const U32 pos = getPosition();
+   if (mDirty && !flush()) return false;
+   clearBuffer();
+   if (mFile.truncate(size) != File::Ok && mFile.getStatus() != File::EOS)
+   {
+      takeFileStatus();
+      return false;
+   }
+   return setPosition(pos < size ? pos : size);
+}
+
 bool FileStream::flush()
 {
    if (!mDirty) return true;

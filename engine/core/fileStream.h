@@ -25,6 +25,7 @@ public:
    U32  getPosition() const override;
    bool setPosition(U32 pos) override;
    U32  getStreamSize() override;
+   bool truncate(U32 size) override;
 
    virtual bool open(const char* path, AccessMode mode);
    virtual void close();

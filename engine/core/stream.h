@@ -35,6 +35,8 @@ public:
    virtual U32  getPosition() const = 0;
    virtual bool setPosition(U32 pos) = 0;
    virtual U32  getStreamSize() = 0;
+   /// Shortens the stream to size bytes; false for streams that cannot be shortened.
+   virtual bool truncate(U32 size) { (void)size; return false; }
    /// One length byte (0-255), that many bytes; buffer gets a terminator (256 bytes).
    virtual void readString(char buffer[256]);
    /// One length byte = min(strlen, maxLen) (null text: 0), then the bytes. maxLen is

@@ -48,6 +48,8 @@ public:
    /// Size (low 32 bits); 0 unless the status is Ok or EOS.
    U32    getSize() const;
    Status flush();
+   /// Cuts the file to the given size (write access only); the position is kept.
+   Status truncate(U32 size);
    Status close();
    Status getStatus() const { return mStatus; }
    /// Only when Ok; a short read gives EOS.

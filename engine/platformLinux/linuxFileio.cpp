@@ -243,6 +243,14 @@ File::Status File::flush()
    return mStatus;
 }
 
+File::Status File::truncate(U32 size)
+{
+   if (mStatus != Ok && mStatus != EOS) return mStatus;
+   if (!hasCapability(FileWrite)) return mStatus = IllegalCall;
+   if (ftruncate(mHandle, off_t(size)) != 0) return setStatusFromErrno(errno);
+   return mStatus;
+}
+
 File::Status File::close()
 {
    if (mStatus == Closed && mHandle < 0) return mStatus;

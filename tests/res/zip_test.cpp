@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 
+#include "core/fileStream.h"
 #include "core/memStream.h"
 #include "core/resManager.h"
 #include "core/zip/zipArchive.h"
@@ -412,6 +413,56 @@ TEST(ZipWrite, FailedRebuildLeavesTheOldArchive)
    ConsoleCapture capture;
    EXPECT_FALSE(zip.closeArchive());
    EXPECT_EQ(readFile(dir / "k.zip"), before);
+}
+
+TEST(ZipWrite, RewritingOnACallersStreamLeavesNoOldCopies)
+{
+   // An archive that lists "dup.txt" twice, with a large entry to drop: the rebuilt archive
+   // is much shorter than the old one and names "dup.txt" once, with the new data.
+   ScratchDir dir;
+   std::string archive = dir / "d.zip";
+   ASSERT_EQ(runTool({"python3", "-c",
+                      "import zipfile,sys,warnings,random\nwarnings.simplefilter('ignore')\n"
+                      "random.seed(3)\nz=zipfile.ZipFile(sys.argv[1],'w')\n"
+                      "z.writestr('dup.txt','first');z.writestr('dup.txt','second')\n"
+                      "z.writestr('big.bin',bytes(random.getrandbits(8) for _ in range(30000)))\nz.close()",
+                      archive})
+                .status,
+             0);
+   for (bool inMemory : {false, true})
+   {
+      std::string image = readFile(archive);
+      std::vector<U8> buffer(image.begin(), image.end());
+      FileStream file;
+      MemStream memory(U32(buffer.size()), buffer.data());
+      std::string copy = dir / "copy.zip";
+      writeFile(copy, image);
+      ASSERT_TRUE(inMemory || file.open(copy.c_str(), FileStream::ReadWrite));
+      Stream *stream = inMemory ? static_cast<Stream *>(&memory) : &file;
+      {
+         Zip::ZipArchive zip;
+         ASSERT_TRUE(zip.openArchive(stream, Zip::ZipArchive::ReadWrite));
+         EXPECT_TRUE(zip.deleteFile("big.bin"));
+         Stream *s = zip.openFile("dup.txt", Zip::ZipArchive::Write);
+         ASSERT_NE(s, nullptr);
+         s->write(5, "third");
+         zip.closeFile(s);
+         ASSERT_TRUE(zip.closeArchive()) << (inMemory ? "memory" : "file");
+      }
+      if (!inMemory)
+      {
+         file.close();
+         EXPECT_LT(readFile(copy).size(), 1000u) << "the old tail is cut off";
+         EXPECT_EQ(runTool({"unzip", "-t", "-q", copy}).status, 0);
+         EXPECT_EQ(runTool({"python3", "-c", "import zipfile,sys\nprint(zipfile.ZipFile(sys.argv[1]).namelist())", copy}).out,
+                   "['dup.txt']\n");
+      }
+      MemStream again(U32(buffer.size()), buffer.data());
+      Zip::ZipArchive zip;
+      ASSERT_TRUE(inMemory ? zip.openArchive(&again, Zip::ZipArchive::Read) : zip.openArchive(copy.c_str()));
+      EXPECT_EQ(zip.numEntries(), 1u);
+      EXPECT_EQ(readEntry(zip, "dup.txt"), "third");
+   }
 }
 
 TEST(ZipExtract, ExtractChecksCrcAndRefusesUnsafeNames)

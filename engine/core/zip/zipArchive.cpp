@@ -742,6 +742,8 @@ bool ZipArchive::closeArchive()
                ok = tmp.read(piece, buf.data()) && mStream->write(piece, buf.data());
                size -= piece;
             }
+            if (ok)
+               ok = cutStreamTail(mStream);
          }
          tmp.close();
          if (!tmpName.empty())
@@ -750,6 +752,32 @@ bool ZipArchive::closeArchive()
    }
    releaseAll();
    return ok;
+}
+
+// After a rebuilt archive was copied over the start of a caller's stream, the old archive's
+// tail must not stay behind it: readers look for the directory record from the end.
+bool ZipArchive::cutStreamTail(Stream* stream)
+{
+   const U32 end = stream->getPosition();
+   const U32 size = stream->getStreamSize();
+   if (size <= end || stream->truncate(end))
+      return true;
+   // A stream that cannot be shortened gets its tail cleared; the record is still found
+   // when the cleared tail fits in the room a comment may take.
+   std::vector<U8> zeros(8192, 0);
+   bool ok = true;
+   for (U32 left = size - end; ok && left > 0;)
+   {
+      U32 piece = left < zeros.size() ? left : U32(zeros.size());
+      ok = stream->write(piece, zeros.data());
+      left -= piece;
+   }
+   if (!ok || size - end > 65535)
+   {
+      Con::printError("ZipArchive::closeArchive - the stream could not be shortened to the new archive's %u bytes.", end);
+      return false;
+   }
+   return true;
 }
 
 bool ZipArchive::copyOldEntry(CentralDir* record, Stream* target)
@@ -964,15 +992,21 @@ Stream* ZipArchive::openFile(const char* path, AccessMode mode)
    std::string name = normaliseEntryName(path);
    if (name.empty() || name.back() == '/' || name.size() > 0xFFFF)
       return nullptr;
-   if (CentralDir* existing = findRecord(name.c_str()))
-   {
-      if (existing->mInternalFlags & CDFileOpen)
+   // A name the archive lists more than once is replaced as a whole: no older copy of the
+   // entry survives the rebuild.
+   std::vector<CentralDir*> existing;
+   for (CentralDir* r : mEntries)
+      if (r->mFilename == name)
       {
-         verbose("ZipArchive::openFile - File %s is already open", name.c_str());
-         return nullptr;
+         if (r->mInternalFlags & CDFileOpen)
+         {
+            verbose("ZipArchive::openFile - File %s is already open", name.c_str());
+            return nullptr;
+         }
+         existing.push_back(r);
       }
-      removeRecord(existing);
-   }
+   for (CentralDir* r : existing)
+      removeRecord(r);
    CentralDir* record = new CentralDir;
    record->mFilename = name;
    record->mCompressMethod = 8;
