@@ -548,6 +548,7 @@ for (%i = 0; %i < 3; %i++)
    work();
 echo("n=" @ $n);
 dbgSetParameters($Game::argv2, "pw");
+echo("listening again");
 """
 
 def scenario_session(exe):
@@ -565,6 +566,9 @@ def scenario_session(exe):
         ])
         c.sock.close()
         read_stdout_until(proc, "n=3")
+        # The script then opens the door again; a client that came before that would reach
+        # the old listener as it closes.
+        read_stdout_until(proc, "listening again")
 
         c = Client(connect(port, proc))
         c.talk([
