@@ -27,7 +27,7 @@
 #include <unistd.h>
 #include <vector>
 
-#ifdef ORVANE_TEST_SEAMS
+#if defined(ORVANE_TEST_SEAMS) || defined(ORVANE_FUZZING)
 bool Net::gFailStartUp = false;
 bool Net::gLookUpNames = true;
 #endif
@@ -162,7 +162,7 @@ namespace
 
    bool resolve(const std::string& host, U8 out[4])
    {
-#ifdef ORVANE_TEST_SEAMS
+#if defined(ORVANE_TEST_SEAMS) || defined(ORVANE_FUZZING)
       if (!Net::gLookUpNames)
          return false;
 #endif

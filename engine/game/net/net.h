@@ -80,8 +80,9 @@ namespace Net
    // stub: the server query replaces this ("MasterServerAddress")
    void declareScriptVariables();
 
-#ifdef ORVANE_TEST_SEAMS
-   /// Test seams: make start-up fail; stop host names from being looked up at all.
+#if defined(ORVANE_TEST_SEAMS) || defined(ORVANE_FUZZING)
+   /// Test seams: make start-up fail; stop host names from being looked up at all (fuzz
+   /// builds too, so that no input ever reaches a resolver).
    extern bool gFailStartUp;
    extern bool gLookUpNames;
 #endif
