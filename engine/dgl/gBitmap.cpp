@@ -457,6 +457,15 @@ bool GBitmap::readBmp(Stream& stream)
       return false;
    }
 
+   // The rows are stored uncompressed: a file too short to hold them all is refused before
+   // an image of the size its header claims is made.
+   const U64 rowBytes64 = U64(w) * (bitCount / 8);
+   const U64 stride = (rowBytes64 + 3) & ~U64(3);
+   if (pixelsAt + stride * U64(rows - 1) + rowBytes64 > stream.getStreamSize())
+   {
+      delete pal;
+      return false;
+   }
    if (!allocate(U32(w), U32(rows), false, bitCount == 8 ? Palettized : RGB))
    {
       delete pal;
