@@ -160,6 +160,15 @@ bool k2dTrigger::report(const std::vector<SimObjectId> &ids, const char *callbac
 void k2dTrigger::checkCollisions()
 {
    PROFILE_SCOPE(K2D_k2dTrigger_checkCollisions);
+   if (!mEnterCallback && !mStayCallback && !mLeaveCallback)
+   {
+      // Nothing to report: the contacts are forgotten, so that an object touching the
+      // trigger once a callback is switched on again counts as entering.
+      mContacts[0].clear();
+      mContacts[1].clear();
+      mCurrent = 0;
+      return;
+   }
    // Lists filled by an earlier tick whose flags were switched off meanwhile are not reported twice.
    mEntered.clear();
    mStayed.clear();
@@ -185,8 +194,7 @@ void k2dTrigger::checkCollisions()
    else if (mLeaveCallback)
       previous.forEach([&](SimObjectId id) { mLeft.push_back(id); });
 
-   // The lists are moved aside while scripts run, so a callback that ends in this trigger's
-   // own deletion never leaves them half walked.
+   // This tick's contacts become the previous ones before any script runs.
    mCurrent ^= 1;
    if (mEnterCallback && !mEntered.empty())
    {
