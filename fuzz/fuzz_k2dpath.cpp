@@ -1,5 +1,6 @@
 // Fuzz target: the fields a saved level gives a path ("nodeCount", "node<i>", "objectCount",
-// "object<i>") filled with random texts, then read back by performPostInit. The input is
+// "object<i>") filled with random texts, then read back by performPostInit and stepped a few
+// ticks (the path type follows the input's length). The input is
 // split at zero bytes into those texts; malformed or huge values must be skipped with a
 // warning, never read past their text or looped over without bound.
 #include <cstdint>
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
    k2dPath *path = new k2dPath;
    path->registerObject();
    gScene->addToScene(path, false);
+   path->setPathType(S32(size % 4));
    path->writeField(StringTable->insert("nodeCount"), nullptr, texts[0].c_str());
    path->writeField(StringTable->insert("objectCount"), nullptr, texts[1].c_str());
    for (U32 i = 0; i < 3; i++)

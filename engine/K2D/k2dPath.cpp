@@ -457,6 +457,8 @@ bool k2dPath::stepObject(k2dPathObject &record, F32 elapsed)
    dSprintf(idText, sizeof(idText), "%u", id);
 
    const S32 count = S32(mNodes.size());
+   // A start node given out of range is taken round the ring.
+   record.mSourceNode = wrapNode(record.mSourceNode);
    record.mDestinationNode = wrapNode(record.mDestinationNode);
    const Point2F position = record.mObject->getParentPhysics().getPosition();
    const F32 distance = (mNodes[record.mDestinationNode].position - position).len();
@@ -556,6 +558,8 @@ void k2dPath::moveCurve(k2dPathObject &record, bool bezier, F32 elapsed)
    const F32 t = length < kShortSegment ? 1.0f : getMin(1.0f, record.mTravelled / length);
    const Point2F p = bezier ? bezierPoint(record.mSourceNode, record.mDestinationNode, record.mDirection, t)
                             : catmullPoint(record.mSourceNode, record.mDestinationNode, record.mDirection, t);
+   if (!std::isfinite(p.x) || !std::isfinite(p.y))
+      return;
    k2dSceneObject *object = record.mObject;
    k2dPhysics &physics = object->getParentPhysics();
    const Point2F m = p - physics.getPosition();
@@ -850,7 +854,9 @@ ConsoleMethod(k2dPath, attachObject, void, 4, 10,
       Con::printWarning("Invalid k2dSceneObject passed to Path::attachObject.");
       return;
    }
-   const F32 speed = dAtof(argv[3]);
+   F32 speed = dAtof(argv[3]);
+   if (!std::isfinite(speed))
+      speed = 0.0f;
    const S32 direction = argc > 4 && dAtoi(argv[4]) <= 0 ? -1 : 1;
    const S32 start = argc > 5 ? dAtoi(argv[5]) : 0;
    const S32 end = argc > 6 ? dAtoi(argv[6]) : 0;
@@ -952,7 +958,7 @@ ConsoleMethod(k2dPath, getNode, const char *, 3, 3, "(index) \"x y rotation weig
 
 K2D_PATH_NODE_SETTER(setStartNode, mStartNode)
 K2D_PATH_NODE_SETTER(setEndNode, mEndNode)
-K2D_PATH_SETTER(setSpeed, record->mSpeed = dAtof(value))
+K2D_PATH_SETTER(setSpeed, if (std::isfinite(dAtof(value))) record->mSpeed = dAtof(value))
 K2D_PATH_SETTER(setMoveForward, record->mInitialDirection = dAtob(value) ? 1 : -1)
 K2D_PATH_SETTER(setOrient, record->mOrient = dAtob(value))
 K2D_PATH_SETTER(setRotationOffset, record->mRotationOffset = dAtof(value))
