@@ -338,3 +338,35 @@ TEST(Path, MalformedSavedFieldsAreSkippedWithAWarning)
          EXPECT_TRUE(gLines.empty()) << gLines[0];
    }
 }
+
+TEST(Path, DebugLinesFollowTheRingAndMarkTheNodes)
+{
+   struct Case
+   {
+      S32 type;
+      U32 segmentPieces;
+      F32 markerCornerX; // x of node 0's first marker corner
+   } cases[] = {
+      {k2dPath::PATH_LINEAR, 1, -2.0f},
+      {k2dPath::PATH_CATMULL, 100, -2.0f},
+      // Bezier markers turn with the node (90 degrees: corner (-2, -2) goes to (2, -2)).
+      {k2dPath::PATH_BEZIER, 100, 2.0f},
+   };
+   for (const Case &c : cases)
+   {
+      Scene scene;
+      k2dPath *path = scene.add(new k2dPath);
+      path->setPathType(c.type);
+      path->addNode(Point2F(0, 0), 90.0f, 5.0f, -1);
+      path->addNode(Point2F(10, 0), 0.0f, 5.0f, -1);
+      path->addNode(Point2F(10, 10), 0.0f, 5.0f, -1);
+      std::vector<Point2F> lines;
+      path->getDebugLines(lines);
+      const U32 ring = 3 * c.segmentPieces * 2;
+      ASSERT_EQ(ring + 3 * 4 * 2, lines.size()) << c.type;
+      EXPECT_EQ(Point2F(0, 0), lines[0]);
+      EXPECT_NEAR(0.0f, (lines[ring - 1] - Point2F(0, 0)).len(), 1e-4) << "the last segment closes the ring";
+      EXPECT_NEAR(c.markerCornerX, lines[ring].x, 1e-4) << c.type;
+      EXPECT_NEAR(-2.0f, lines[ring].y, 1e-4) << c.type;
+   }
+}
