@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "game/net/net.h"
 #include "platform/gameInterface.h"
+#include "udpPort.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -72,19 +73,6 @@ struct Checker : GameInterface
       }
    }
 };
-
-U16 freeUdpPort()
-{
-   const int probe = socket(AF_INET, SOCK_DGRAM, 0);
-   sockaddr_in a{};
-   a.sin_family = AF_INET;
-   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-   bind(probe, reinterpret_cast<sockaddr *>(&a), sizeof(a));
-   socklen_t len = sizeof(a);
-   getsockname(probe, reinterpret_cast<sockaddr *>(&a), &len);
-   close(probe);
-   return ntohs(a.sin_port);
-}
 } // namespace
 
 TEST(Datagrams, TenThousandASecondAreAllPostedWhileScriptsIdle)
@@ -92,7 +80,7 @@ TEST(Datagrams, TenThousandASecondAreAllPostedWhileScriptsIdle)
    const U32 count = 50000, rate = 10000;
    Checker game;
    Con::setGlobalVariable("$Pref::Net::BindAddress", "127.0.0.1");
-   const U16 port = freeUdpPort();
+   const U16 port = freeLoopbackUdpPort();
    ASSERT_TRUE(Net::openDatagramPort(port));
 
    std::vector<std::string> args = {"python3", "-c", Sender, std::to_string(port), std::to_string(count),
