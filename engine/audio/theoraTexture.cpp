@@ -591,8 +591,12 @@ bool TheoraTexture::decodeVideoFrame(F32& frameTime)
       if (theora_decode_packetin(&mTheoraState, &packet) != 0)
          continue;
       mFrameDecoded = true;
-      frameTime = F32(theora_granule_time(&mTheoraState, mTheoraState.granulepos)) +
-                  (mFrameRate > 0 ? 1.0f / mFrameRate : 0.0f);
+      // The time the frame's showing ends: its index from 0, plus one, over the frame rate
+      // (the library's own granule time already is an end time).
+      const ogg_int64_t index = theora_granule_frame(&mTheoraState, mTheoraState.granulepos);
+      frameTime = mFrameRate > 0 && index >= 0
+                     ? F32(F64(index + 1) * mTheoraInfo.fps_denominator / mTheoraInfo.fps_numerator)
+                     : F32(theora_granule_time(&mTheoraState, mTheoraState.granulepos));
       if (getPlaybackTime() < frameTime)
          return true;
    }

@@ -229,7 +229,7 @@ TEST_F(TheoraTest, SilentClipPlaysOutByTheTickClock)
    }
    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
    EXPECT_FALSE(video.isPlaying());
-   EXPECT_NEAR(seconds, 3.0, 0.15);
+   EXPECT_NEAR(seconds, 3.0, 0.1);
 }
 
 TEST_F(TheoraTest, StopEndsALongWaitPromptly)
