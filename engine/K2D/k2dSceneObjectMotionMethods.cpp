@@ -51,26 +51,6 @@ bool finiteValues(const char *method, std::initializer_list<F32> values)
 bool optBool(S32 argc, const char **argv, S32 i, bool def) { return i < argc ? dAtob(argv[i]) : def; }
 F32 optFloat(S32 argc, const char **argv, S32 i, F32 def) { return i < argc ? F32(dAtof(argv[i])) : def; }
 
-/// Ids as "%d " each, in a 4,096-byte text; the warning when they do not fit.
-const char *returnIdList(const std::vector<S32> &ids, const char *overflowWarning)
-{
-   std::string text;
-   char one[16];
-   for (S32 id : ids)
-   {
-      dSprintf(one, sizeof(one), "%d ", id);
-      if (text.size() + dStrlen(one) >= 4096)
-      {
-         Con::printWarning("%s", overflowWarning);
-         break;
-      }
-      text += one;
-   }
-   char *buf = Con::allocReturnBuffer(U32(text.size() + 1));
-   dMemcpy(buf, text.c_str(), text.size() + 1);
-   return buf;
-}
-
 K2DSO *findSceneObject(const char *name)
 {
    return dynamic_cast<K2DSO *>(Sim::findObject(name));
@@ -213,7 +193,7 @@ ConsoleMethod(k2dSceneObject, castCollisionList, const char *, 3, 3, "(elapsed)"
    for (const k2dCollisionStatus &s : list)
       ids.push_back(s.mDstObject ? S32(s.mDstObject->getId()) : 0);
    list.clear();
-   return returnIdList(ids, "k2dSceneObject::castCollisionList() - Too many collisions to return to scripts!");
+   return k2dReturnIdList(ids, "k2dSceneObject::castCollisionList() - Too many collisions to return to scripts!");
 }
 
 //-----------------------------------------------------------------------------
@@ -519,5 +499,5 @@ ConsoleMethod(k2dSceneObject, getAllMountedChildren, const char *, 2, 2, "()")
    std::vector<S32> ids;
    for (K2DSO *c : children)
       ids.push_back(S32(c->getId()));
-   return returnIdList(ids, "k2dSceneObject::getAllMountedChildren() - Too many children to return to scripts!");
+   return k2dReturnIdList(ids, "k2dSceneObject::getAllMountedChildren() - Too many children to return to scripts!");
 }

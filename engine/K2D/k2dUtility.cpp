@@ -9,6 +9,7 @@
 #include "platform/platformAssert.h"
 #include "platform/platformString.h"
 #include "platform/platformGL.h"
+#include "platform/platformMemory.h"
 #include "platform/platformVideo.h"
 #include <cmath>
 #include <cstdio>
@@ -353,6 +354,25 @@ const char *k2dReturnPoint(const Point2F &p)
 {
    char *buf = Con::allocReturnBuffer(128);
    dSprintf(buf, 128, "%f %f", p.x, p.y);
+   return buf;
+}
+
+const char *k2dReturnIdList(const std::vector<S32> &ids, const char *overflowWarning)
+{
+   std::string text;
+   char one[16];
+   for (S32 id : ids)
+   {
+      dSprintf(one, sizeof(one), "%d ", id);
+      if (text.size() + dStrlen(one) >= 4096)
+      {
+         Con::printWarning("%s", overflowWarning);
+         break;
+      }
+      text += one;
+   }
+   char *buf = Con::allocReturnBuffer(U32(text.size() + 1));
+   dMemcpy(buf, text.c_str(), text.size() + 1);
    return buf;
 }
 

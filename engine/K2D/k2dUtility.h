@@ -5,6 +5,7 @@
 #include "math/mPoint.h"
 #include "math/mRect.h"
 #include <string>
+#include <vector>
 
 class k2dSceneGraph;
 
@@ -58,3 +59,5 @@ S32 k2dGetMaxTextureSize();
 /// Scene float results for scripts: "%f", and "%f %f" for points.
 const char *k2dReturnFloat(F32 value);
 const char *k2dReturnPoint(const Point2F &p);
+/// Ids as "%d " each in a 4,096-byte text; the warning, and the list ends, when the next does not fit.
+const char *k2dReturnIdList(const std::vector<S32> &ids, const char *overflowWarning);

@@ -156,5 +156,7 @@ private:
    bool bBuffersAllocated = false;
    F32 mUnqueuedSeconds = 0.0f;
    F32 mQueuedSeconds = 0.0f;
+   /// Buffers queued while the source stood stopped (not yet heard).
+   S32 mQueuedWhileStopped = 0;
    std::atomic<bool> mHeld{ false };
 };

@@ -1,5 +1,7 @@
 #include "audio/audioStreamSource.h"
 
+#include <algorithm>
+
 using namespace OpenALBinding;
 
 OggMixedStreamSource::OggMixedStreamSource(const char* name) : AudioStreamSource(name) {}
@@ -15,6 +17,7 @@ bool OggMixedStreamSource::initStream()
    std::lock_guard<std::mutex> lock(mMutex);
    alSourceStop(mSource);
    alSourcei(mSource, AL_BUFFER, 0);
+   mQueuedWhileStopped = 0;
    if (!genBuffers(mBufferList, NumMixedBuffers))
       return false;
    bBuffersAllocated = true;
@@ -68,7 +71,11 @@ ALuint OggMixedStreamSource::getFreeBuffer()
 bool OggMixedStreamSource::queueBuffer(ALuint buffer)
 {
    std::lock_guard<std::mutex> lock(mMutex);
+   ALint state = 0;
+   alGetSourcei(mSource, AL_SOURCE_STATE, &state);
    alSourceQueueBuffers(mSource, 1, &buffer);
+   if (state == AL_STOPPED)
+      mQueuedWhileStopped++;
    mQueuedSeconds += bufferSeconds(buffer);
    return true;
 }
@@ -88,8 +95,28 @@ void OggMixedStreamSource::restartIfStopped()
       return;
    ALint state = 0, queued = 0;
    alGetSourcei(mSource, AL_SOURCE_STATE, &state);
+   if (state != AL_STOPPED)
+   {
+      if (state == AL_PLAYING)
+         mQueuedWhileStopped = 0;
+      return;
+   }
+   // A stopped source starts again from the head of its queue, and it had played every buffer
+   // queued before it stopped: those leave the queue (back to the free list) so they are not
+   // heard twice, and only the ones queued since play.
    alGetSourcei(mSource, AL_BUFFERS_QUEUED, &queued);
-   if (state == AL_STOPPED && queued > 0)
+   const S32 played = std::max<S32>(0, queued - mQueuedWhileStopped);
+   for (S32 n = 0; n < played; ++n)
+   {
+      ALuint buffer = 0;
+      alSourceUnqueueBuffers(mSource, 1, &buffer);
+      mUnqueuedSeconds += bufferSeconds(buffer);
+      for (S32 i = 0; i < NumMixedBuffers; ++i)
+         if (mBufferList[i] == buffer)
+            mBufferUsed[i] = false;
+   }
+   mQueuedWhileStopped = 0;
+   if (queued > played)
       alSourcePlay(mSource);
 }
 

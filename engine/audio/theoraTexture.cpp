@@ -1,6 +1,7 @@
 #include "audio/theoraTexture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -508,6 +509,18 @@ bool TheoraTexture::play()
    return mPlayThread != nullptr;
 }
 
+#ifdef ORVANE_TEST_SEAMS
+namespace
+{
+std::atomic<U32> sHoldPlayThreadMs{0};
+}
+
+void TheoraTexture::holdPlayThreadOnce(U32 ms)
+{
+   sHoldPlayThreadMs = ms;
+}
+#endif
+
 void TheoraTexture::playThreadEntry(void* arg)
 {
    static_cast<TheoraTexture*>(arg)->playThread();
@@ -524,12 +537,16 @@ void TheoraTexture::playThread()
    F32 frameTime = 0.0f;
    while (mPlaying && !mPlayThread->shouldStop)
    {
+#ifdef ORVANE_TEST_SEAMS
+      if (const U32 hold = sHoldPlayThreadMs.exchange(0))
+         Platform::sleep(hold);
+#endif
       if (audioGoing)
       {
          audioGoing = feedAudio();
-         // A source that starved while the sweep left it alone is started again.
-         if (audioGoing)
-            mAudioStream->restartIfStopped();
+         // A source that starved while the sweep left it alone is started again, also when
+         // this feed reached the end of the sound.
+         mAudioStream->restartIfStopped();
       }
       if (videoGoing)
          videoGoing = decodeVideoFrame(frameTime);
@@ -574,8 +591,12 @@ bool TheoraTexture::decodeVideoFrame(F32& frameTime)
       if (theora_decode_packetin(&mTheoraState, &packet) != 0)
          continue;
       mFrameDecoded = true;
-      frameTime = F32(theora_granule_time(&mTheoraState, mTheoraState.granulepos)) +
-                  (mFrameRate > 0 ? 1.0f / mFrameRate : 0.0f);
+      // The time the frame's showing ends: its index from 0, plus one, over the frame rate
+      // (the library's own granule time already is an end time).
+      const ogg_int64_t index = theora_granule_frame(&mTheoraState, mTheoraState.granulepos);
+      frameTime = mFrameRate > 0 && index >= 0
+                     ? F32(F64(index + 1) * mTheoraInfo.fps_denominator / mTheoraInfo.fps_numerator)
+                     : F32(theora_granule_time(&mTheoraState, mTheoraState.granulepos));
       if (getPlaybackTime() < frameTime)
          return true;
    }

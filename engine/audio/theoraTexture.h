@@ -65,6 +65,11 @@ public:
    /// either are left alone.
    static void convertYUV(const yuv_buffer& yuv, S32 offsetX, S32 offsetY, GBitmap* bitmap);
 
+#ifdef ORVANE_TEST_SEAMS
+   /// The next pass of any play thread stalls this long first (as a thread the system holds).
+   static void holdPlayThreadOnce(U32 ms);
+#endif
+
 private:
    static void playThreadEntry(void* arg);
    void playThread();

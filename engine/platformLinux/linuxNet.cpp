@@ -312,8 +312,11 @@ namespace
 
    void pollStreams()
    {
-      std::vector<pollfd> fds;
-      std::vector<NetSocket> ids;
+      // Kept between passes: a pass per main-loop iteration allocates nothing.
+      static std::vector<pollfd> fds;
+      static std::vector<NetSocket> ids;
+      fds.clear();
+      ids.clear();
       for (auto& [id, entry] : gSockets)
       {
          // An offered connection waits unread until a script takes it over.
@@ -462,9 +465,12 @@ namespace Net
       gUdpPort = port;
       int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
       S32 error = fd < 0 ? errorCode(errno) : bindFd(fd, port);
-      const int size = 32768, on = 1;
-      if (!error && (setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof(size)) != 0 ||
-                     setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof(size)) != 0 ||
+      // 32 KB holds only a few milliseconds of small datagrams at 10,000 a second (the kernel
+      // counts each with its overhead): a main loop held that long lost some. The receive side
+      // gets 256 KB (the system's cap applies), the send side keeps 32 KB.
+      const int receiveSize = 256 * 1024, sendSize = 32768, on = 1;
+      if (!error && (setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveSize, sizeof(receiveSize)) != 0 ||
+                     setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendSize, sizeof(sendSize)) != 0 ||
                      setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof(on)) != 0))
          error = errorCode(errno);
       if (error)

@@ -9,3 +9,8 @@ if(BOX2D_LIBRARY)
   target_link_libraries(orvane_test_K2D PRIVATE ${BOX2D_LIBRARY})
   target_compile_definitions(orvane_test_K2D PRIVATE ORVANE_HAVE_BOX2D=1)
 endif()
+
+# Swept circles and motion under force and damping against closed forms in Python.
+add_test(NAME K2D.closed_forms
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/closed_forms.py $<TARGET_FILE:orvane>)
+set_tests_properties(K2D.closed_forms PROPERTIES TIMEOUT 200)

@@ -229,7 +229,7 @@ TEST_F(TheoraTest, SilentClipPlaysOutByTheTickClock)
    }
    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
    EXPECT_FALSE(video.isPlaying());
-   EXPECT_NEAR(seconds, 3.0, 0.15);
+   EXPECT_NEAR(seconds, 3.0, 0.1);
 }
 
 TEST_F(TheoraTest, StopEndsALongWaitPromptly)
@@ -307,8 +307,9 @@ std::vector<double> waveSamples(const std::string& path, int channels)
 
 
 /// Plays an ffmpeg clip (64x48 video, 440 Hz tone) of the given length through OpenAL Soft's
-/// wave backend. The capture, channels mixed, at 44100 Hz.
-std::vector<double> captureClip(const std::string& seconds)
+/// wave backend. The capture, channels mixed, at 44100 Hz. With holdMs, the play thread is
+/// held that long once the video has played holdAtMs.
+std::vector<double> captureClip(const std::string& seconds, U32 holdAtMs = 0, U32 holdMs = 0)
 {
    ScratchDir dir;
    EXPECT_EQ(runTool({ "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=25", "-f", "lavfi",
@@ -326,8 +327,14 @@ std::vector<double> captureClip(const std::string& seconds)
       EXPECT_TRUE(video.setFile((dir / "clip.ogv").c_str(), true));
       EXPECT_TRUE(video.hasAudio());
       const auto start = std::chrono::steady_clock::now();
+      bool held = holdMs == 0;
       while (video.isPlaying() && std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
       {
+         if (!held && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(holdAtMs))
+         {
+            TheoraTexture::holdPlayThreadOnce(holdMs);
+            held = true;
+         }
          alxUpdate();
          std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
@@ -366,6 +373,29 @@ TEST(TheoraCapture, ToneLastsTheClipAtItsPitch)
    for (size_t i = first + 1; i <= last; ++i)
       crossings += (s[i - 1] < 0) != (s[i] < 0);
    EXPECT_NEAR(crossings / 2.0 / (double(last - first) / 44100.0), 440.0, 10.0);
+}
+
+// A play thread held longer than its queued sound (about three seconds of buffers) lets the
+// source run dry; once the thread runs again the sound is heard again, and all of the clip's
+// sound is heard.
+TEST(TheoraCapture, HeldPlayThreadIsHeardAgain)
+{
+   const std::vector<double> s = captureClip("6", 1000, 4000);
+   ASSERT_GT(s.size(), 44100u);
+   const auto [first, last] = loudSpan(s);
+   ASSERT_LT(first, last);
+   // Sounding time in 10 ms windows: the whole clip, wherever the gap fell.
+   U32 sounding = 0;
+   for (size_t w = 0; w + 441 <= s.size(); w += 441)
+   {
+      bool loud = false;
+      for (size_t i = w; i < w + 441 && !loud; ++i)
+         loud = std::abs(s[i]) > 200;
+      sounding += loud;
+   }
+   EXPECT_NEAR(sounding / 100.0, 6.0, 0.2);
+   // Sound after the hold (1 s in, 4 s long) has ended.
+   EXPECT_GT(double(last - first) / 44100.0, 5.5);
 }
 
 namespace

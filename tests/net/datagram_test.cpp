@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "game/net/net.h"
 #include "platform/gameInterface.h"
+#include "udpPort.h"
 
 #include <arpa/inet.h>
 #include <cstring>
@@ -27,27 +28,13 @@ namespace
          from.push_back(e->sourceAddress);
       }
    };
-
-   U16 enginePort()
-   {
-      // A port free on 127.0.0.1 right now.
-      const int probe = socket(AF_INET, SOCK_DGRAM, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-      socklen_t len = sizeof(a);
-      getsockname(probe, reinterpret_cast<sockaddr*>(&a), &len);
-      close(probe);
-      return ntohs(a.sin_port);
-   }
 }
 
 TEST(Datagrams, ArriveAsPacketRecordsExceptEmptyAndOwnOnes)
 {
    PacketGame game;
    Con::setGlobalVariable("$Pref::Net::BindAddress", "127.0.0.1");
-   const U16 port = enginePort();
+   const U16 port = freeLoopbackUdpPort();
    ASSERT_TRUE(Net::openDatagramPort(port));
 
    const int peer = socket(AF_INET, SOCK_DGRAM, 0);
@@ -100,7 +87,7 @@ TEST(Datagrams, AnUnparsableBindAddressBindsEveryAddressAfterAWarning)
 {
    Con::setGlobalVariable("$Pref::Net::BindAddress", "not an address");
    Con::clearLogBuffer();
-   EXPECT_TRUE(Net::openDatagramPort(enginePort()));
+   EXPECT_TRUE(Net::openDatagramPort(freeLoopbackUdpPort()));
    const ConsoleLogEntry* log;
    U32 count;
    bool warned = false;

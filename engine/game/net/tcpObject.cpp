@@ -118,11 +118,19 @@ void TCPObject::callback(const char* name, const char* arg, const char* arg2)
 
 // ---- lines -----------------------------------------------------------------------------------
 
+namespace
+{
+/// Storage lines are handed out from, kept between lines so a steady stream of them costs no
+/// allocation. A line handed out while another is in a callback takes fresh storage.
+std::string gLineStorage;
+} // namespace
+
 U32 TCPObject::processLine(const U8* data, U32 length)
 {
-   U32 end = 0;
-   while (end < length && data[end] != '\n' && data[end] != 0)
-      end++;
+   const void* newline = std::memchr(data, '\n', length);
+   U32 end = newline ? U32(static_cast<const U8*>(newline) - data) : length;
+   if (const void* nul = std::memchr(data, 0, end))
+      end = U32(static_cast<const U8*>(nul) - data);
    const bool terminated = end < length;
    std::string line;
    if (!terminated || !mBuffer.empty())
@@ -141,10 +149,19 @@ U32 TCPObject::processLine(const U8* data, U32 length)
       line.swap(mBuffer);
    }
    else
+   {
+      line.swap(gLineStorage);
       line.assign(reinterpret_cast<const char*>(data), end);
+   }
    if (!line.empty() && line.back() == '\r')
       line.pop_back();
+   // The callback may delete this object: nothing of it is touched afterwards.
    onLine(line.c_str());
+   if (line.capacity() > gLineStorage.capacity() && line.capacity() <= 4096)
+   {
+      line.clear();
+      gLineStorage.swap(line);
+   }
    return end + 1;
 }
 
