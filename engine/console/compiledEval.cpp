@@ -74,21 +74,43 @@ struct HeldObject
 {
    SimObject* obj = nullptr;
    SimObjectId id = 0;
+   // For an object just found in the id dictionary: the dictionaries' removal count then.
+   // While it has not moved the object is still registered and needs no second search.
+   U64 foundAt = ~U64(0);
    void set(SimObject* o)
    {
       obj = o;
       id = o ? o->getId() : 0;
+      foundAt = ~U64(0);
+   }
+   void setFound(SimObject* o)
+   {
+      set(o);
+      if (o)
+         foundAt = SimIdDictionary::removals();
    }
    void clear() { set(nullptr); }
    SimObject* get(SimObject* building) const
    {
       if (!obj || obj == building)
          return obj;
+      if (foundAt == SimIdDictionary::removals())
+         return obj;
       // The id is only compared with what the dictionary holds now; a deleted object's
       // memory is never read.
       return id && Sim::findObject(id) == obj ? obj : nullptr;
    }
 };
+
+/// Whether a text is a plain object id (up to nine digits, the usual case), and which.
+static bool plainObjectId(const char* text, U32& id)
+{
+   id = 0;
+   const char* digit = text;
+   while (*digit >= '0' && *digit <= '9' && digit - text < 9)
+      id = id * 10 + (U32)(*digit++ - '0');
+   return digit > text && !*digit;
+}
 
 static void reportOverflow(CodeBlock* block, U32 ip)
 {
@@ -856,7 +878,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          {
             prevObject = curObject;
             const char* text = STR.getStringValue();
-            if (strchr(text, ' '))
+            U32 id;
+            if (plainObjectId(text, id))
+               curObject.setFound(Sim::findObjectById(id));
+            else if (strchr(text, ' '))
                curObject.clear();
             else
                curObject.set(Sim::resolveObject(text));
@@ -906,7 +931,6 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             std::string component;
             const char* val;
             SimObject* object = curObject.get(currentNewObject);
-            SimObject* prev = prevObject.get(currentNewObject);
             if (object)
             {
                val = object->readField(curField, fieldIndex(curFieldArray));
@@ -916,6 +940,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             else
             {
                // Component access: ".x", ".y", ".z" of a vector text.
+               SimObject* prev = prevObject.get(currentNewObject);
                S32 index = componentIndex(curField);
                const char* source;
                std::string sourceHold;
@@ -952,7 +977,6 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             else if (instruction == SaveFieldFloat)
                STR.setFloatValue(floatTop ? floatStack[floatTop] : 0.0);
             SimObject* object = curObject.get(currentNewObject);
-            SimObject* prev = prevObject.get(currentNewObject);
             if (object)
                object->writeField(curField, fieldIndex(curFieldArray), STR.getStringValue());
             else
@@ -960,6 +984,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                S32 index = componentIndex(curField);
                if (index >= 0)
                {
+                  SimObject* prev = prevObject.get(currentNewObject);
                   std::string value = STR.getStringValue();
                   if (prev && prevField)
                   {
@@ -1126,7 +1151,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             else if (callType == MethodCall)
             {
-               SimObject* obj = callArgc > 1 ? Sim::resolveObject(callArgv[1]) : nullptr;
+               U32 id;
+               SimObject* obj = callArgc < 2                          ? nullptr
+                                : plainObjectId(callArgv[1], id) ? Sim::findObjectById(id)
+                                                                   : Sim::resolveObject(callArgv[1]);
                if (!obj)
                {
                   Con::printWarningOfType(ConsoleLogEntry::Script,
