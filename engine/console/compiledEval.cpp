@@ -814,10 +814,28 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             curNSDocBlock = nullptr;
 
             VariableEntry* ve = nullptr;
+            VariableDictionary* dict = nullptr;
             if (var && var[0] == '$')
-               ve = create ? gScriptState.globalVars.add(var) : gScriptState.globalVars.lookup(var);
+               dict = &gScriptState.globalVars;
             else if (!gScriptState.stack.empty())
-               ve = create ? gScriptState.stack.back()->add(var) : gScriptState.stack.back()->lookup(var);
+               dict = gScriptState.stack.back();
+            if (dict && dict->hashTable && (instruction == SetVariable || instruction == SetVariableCreate))
+            {
+               // The entry this site found last, while its table has lost no entry since.
+               if (!variableSites)
+                  variableSites = new VariableSite[codeSize]();
+               VariableSite& site = variableSites[ip - 1];
+               if (site.entry && site.stamp == dict->hashTable->stamp)
+                  ve = site.entry;
+               else
+               {
+                  ve = create ? dict->add(var) : dict->lookup(var);
+                  site.entry = ve;
+                  site.stamp = dict->hashTable->stamp;
+               }
+            }
+            else if (dict)
+               ve = create ? dict->add(var) : dict->lookup(var);
             else if (create)
                Con::printWarningOfType(ConsoleLogEntry::Script, "Accessing local variable in global scope... failed: %s", var);
             if (!ve && !create && Con::gWarnUndefinedScriptVariables)
