@@ -37,6 +37,7 @@ CodeBlock::~CodeBlock()
    delete[] globalFloats;
    delete[] functionFloats;
    delete[] code;
+   delete[] variableSites;
    delete[] lineBreakPairs;
    delete[] breakList;
 }

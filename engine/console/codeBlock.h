@@ -33,6 +33,15 @@ public:
    U32 codeSize = 0;                     // in words
    CodeWord* code = nullptr;
 
+   // What a variable instruction last found, by the ip of its name operand: the entry and
+   // the stamp of the table it was found in (made on first use, codeSize entries).
+   struct VariableSite
+   {
+      U64 stamp;
+      class VariableEntry* entry;
+   };
+   VariableSite* variableSites = nullptr;
+
    U32 refCount = 0;
    U32 lineBreakPairCount = 0;
    // 2 * lineBreakPairCount words {line, ip}; after loading/compiling for execution the

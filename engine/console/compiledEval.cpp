@@ -74,21 +74,43 @@ struct HeldObject
 {
    SimObject* obj = nullptr;
    SimObjectId id = 0;
+   // For an object just found in the id dictionary: the dictionaries' removal count then.
+   // While it has not moved the object is still registered and needs no second search.
+   U64 foundAt = ~U64(0);
    void set(SimObject* o)
    {
       obj = o;
       id = o ? o->getId() : 0;
+      foundAt = ~U64(0);
+   }
+   void setFound(SimObject* o)
+   {
+      set(o);
+      if (o)
+         foundAt = SimIdDictionary::removals();
    }
    void clear() { set(nullptr); }
    SimObject* get(SimObject* building) const
    {
       if (!obj || obj == building)
          return obj;
+      if (foundAt == SimIdDictionary::removals())
+         return obj;
       // The id is only compared with what the dictionary holds now; a deleted object's
       // memory is never read.
       return id && Sim::findObject(id) == obj ? obj : nullptr;
    }
 };
+
+/// Whether a text is a plain object id (up to nine digits, the usual case), and which.
+static bool plainObjectId(const char* text, U32& id)
+{
+   id = 0;
+   const char* digit = text;
+   while (*digit >= '0' && *digit <= '9' && digit - text < 9)
+      id = id * 10 + (U32)(*digit++ - '0');
+   return digit > text && !*digit;
+}
 
 static void reportOverflow(CodeBlock* block, U32 ip)
 {
@@ -346,6 +368,120 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          currentNewObject = nullptr;
    };
 
+#if defined(__GNUC__)
+   // Threaded dispatch: each instruction ends by jumping straight to the next one's code.
+   static void* const dispatchTable[] = {
+      &&op_DefineFunction,
+      &&op_CreateObject,
+      &&op_AddObject,
+      &&op_EndObject,
+      &&op_JumpIfFloatFalse,
+      &&op_JumpIfIntFalse,
+      &&op_JumpIfFloatTrue,
+      &&op_JumpIfIntTrue,
+      &&op_JumpIfIntFalseKeep,
+      &&op_JumpIfIntTrueKeep,
+      &&op_Jump,
+      &&op_Return,
+      &&op_CompareEqual,
+      &&op_CompareGreater,
+      &&op_CompareGreaterEqual,
+      &&op_CompareLess,
+      &&op_CompareLessEqual,
+      &&op_CompareNotEqual,
+      &&op_Xor,
+      &&op_Mod,
+      &&op_BitAnd,
+      &&op_BitOr,
+      &&op_Not,
+      &&op_NotFloat,
+      &&op_Complement,
+      &&op_ShiftRight,
+      &&op_ShiftLeft,
+      &&op_LogicalAnd,
+      &&op_LogicalOr,
+      &&op_Add,
+      &&op_Subtract,
+      &&op_Multiply,
+      &&op_Divide,
+      &&op_Negate,
+      &&op_SetVariable,
+      &&op_SetVariableCreate,
+      &&op_SetVariableFromString,
+      &&op_SetVariableFromStringCreate,
+      &&op_LoadVariableInt,
+      &&op_LoadVariableFloat,
+      &&op_LoadVariableString,
+      &&op_SaveVariableInt,
+      &&op_SaveVariableFloat,
+      &&op_SaveVariableString,
+      &&op_SetObject,
+      &&op_SetObjectNew,
+      &&op_SetObjectChild,
+      &&op_SetField,
+      &&op_SetFieldIndex,
+      &&op_LoadFieldInt,
+      &&op_LoadFieldFloat,
+      &&op_LoadFieldString,
+      &&op_SaveFieldInt,
+      &&op_SaveFieldFloat,
+      &&op_SaveFieldString,
+      &&op_StringToInt,
+      &&op_StringToFloat,
+      &&op_StringToNone,
+      &&op_FloatToInt,
+      &&op_FloatToString,
+      &&op_FloatToNone,
+      &&op_IntToFloat,
+      &&op_IntToString,
+      &&op_IntToNone,
+      &&op_LoadInt,
+      &&op_LoadFloat,
+      &&op_LoadTaggedString,
+      &&op_LoadString,
+      &&op_DocString,
+      &&op_LoadIdentifier,
+      &&op_CallResolve,
+      &&op_Call,
+      &&op_AdvanceString,
+      &&op_AdvanceStringWithChar,
+      &&op_AdvanceStringWithUnderscore,
+      &&op_AdvanceStringWithNul,
+      &&op_RewindString,
+      &&op_TerminateRewindString,
+      &&op_CompareStrings,
+      &&op_PushArgument,
+      &&op_PushFrame,
+      &&op_Breakpoint,
+      &&op_default
+   };
+#ifdef ORVANE_FUZZING
+#define SPEND_INSTRUCTION_BUDGET        \
+   if (gInstructionBudget == 0)         \
+   {                                    \
+      gUnwinding = true;                \
+      goto leave;                       \
+   }                                    \
+   if (gInstructionBudget > 0)          \
+      gInstructionBudget--;
+#else
+#define SPEND_INSTRUCTION_BUDGET
+#endif
+   // Ends an instruction: the checks made after every one, then on to the next.
+#define NEXT_INSTRUCTION                                                         \
+   do                                                                           \
+   {                                                                            \
+      if (STR.mOverflow)                                                        \
+         reportOverflow(this, ip);                                              \
+      if (gUnwinding || ip >= codeSize)                                         \
+         goto leave;                                                            \
+      SPEND_INSTRUCTION_BUDGET                                                  \
+      instruction = (U32)code[ip++];                                            \
+      goto* dispatchTable[instruction < (U32)Invalid ? instruction : (U32)Invalid]; \
+   } while (0)
+#else
+#define NEXT_INSTRUCTION goto nextInstruction
+#endif
    U32 instruction;
    for (;;)
    {
@@ -365,7 +501,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    dispatch:
       switch (instruction)
       {
-         case DefineFunction:
+         case DefineFunction: op_DefineFunction:
          {
             StringTableEntry fnName = (StringTableEntry)code[ip];
             StringTableEntry fnNamespace = (StringTableEntry)code[ip + 1];
@@ -386,10 +522,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             curFNDocBlock = nullptr;
             ip = endIp;
-            break;
+            NEXT_INSTRUCTION;
          }
 
-         case CreateObject:
+         case CreateObject: op_CreateObject:
          {
             StringTableEntry objParent = (StringTableEntry)code[ip];
             bool isDataBlock = code[ip + 1] != 0;
@@ -513,7 +649,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             break;
          }
 
-         case AddObject:
+         case AddObject: op_AddObject:
          {
             bool placeAtRoot = code[ip++] != 0;
             curFNDocBlock = nullptr;
@@ -521,7 +657,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             if (!currentNewObject)
             {
                failCreation();
-               break;
+               NEXT_INSTRUCTION;
             }
             if (!currentNewObject->isProperlyAdded())
             {
@@ -544,7 +680,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   delete currentNewObject;
                   currentNewObject = nullptr;
                   failCreation();
-                  break;
+                  NEXT_INSTRUCTION;
                }
             }
 
@@ -559,7 +695,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   dataBlock->deleteObject();
                   currentNewObject = nullptr;
                   failCreation();
-                  break;
+                  NEXT_INSTRUCTION;
                }
             }
 
@@ -622,10 +758,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             else if (!pushInt(currentNewObject->getId()))
                reportOverflow(this, ip);
-            break;
+            NEXT_INSTRUCTION;
          }
 
-         case EndObject:
+         case EndObject: op_EndObject:
          {
             bool keep = code[ip++] != 0;
             if (!keep)
@@ -638,34 +774,34 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             else
                currentNewObject = nullptr;
-            break;
+            NEXT_INSTRUCTION;
          }
 
-         case JumpIfFloatFalse:
+         case JumpIfFloatFalse: op_JumpIfFloatFalse:
             if (popFloat() == 0.0)
                ip = (U32)code[ip];
             else
                ip++;
-            break;
-         case JumpIfFloatTrue:
+            NEXT_INSTRUCTION;
+         case JumpIfFloatTrue: op_JumpIfFloatTrue:
             if (popFloat() != 0.0)
                ip = (U32)code[ip];
             else
                ip++;
-            break;
-         case JumpIfIntFalse:
+            NEXT_INSTRUCTION;
+         case JumpIfIntFalse: op_JumpIfIntFalse:
             if (popInt() == 0)
                ip = (U32)code[ip];
             else
                ip++;
-            break;
-         case JumpIfIntTrue:
+            NEXT_INSTRUCTION;
+         case JumpIfIntTrue: op_JumpIfIntTrue:
             if (popInt() != 0)
                ip = (U32)code[ip];
             else
                ip++;
-            break;
-         case JumpIfIntFalseKeep:
+            NEXT_INSTRUCTION;
+         case JumpIfIntFalseKeep: op_JumpIfIntFalseKeep:
             if (intTop && intStack[intTop] == 0)
                ip = (U32)code[ip];
             else
@@ -673,8 +809,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                popInt();
                ip++;
             }
-            break;
-         case JumpIfIntTrueKeep:
+            NEXT_INSTRUCTION;
+         case JumpIfIntTrueKeep: op_JumpIfIntTrueKeep:
             if (intTop && intStack[intTop] != 0)
                ip = (U32)code[ip];
             else
@@ -682,17 +818,17 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                popInt();
                ip++;
             }
-            break;
-         case Jump:
+            NEXT_INSTRUCTION;
+         case Jump: op_Jump:
             ip = (U32)code[ip];
-            break;
+            NEXT_INSTRUCTION;
 
-         case CompareEqual:
-         case CompareGreater:
-         case CompareGreaterEqual:
-         case CompareLess:
-         case CompareLessEqual:
-         case CompareNotEqual:
+         case CompareEqual: op_CompareEqual:
+         case CompareGreater: op_CompareGreater:
+         case CompareGreaterEqual: op_CompareGreaterEqual:
+         case CompareLess: op_CompareLess:
+         case CompareLessEqual: op_CompareLessEqual:
+         case CompareNotEqual: op_CompareNotEqual:
          {
             F64 left = popFloat();
             F64 right = popFloat();
@@ -707,17 +843,17 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                default: r = left != right; break;
             }
             pushInt(r ? 1 : 0);
-            break;
+            NEXT_INSTRUCTION;
          }
 
-         case Xor:
-         case BitAnd:
-         case BitOr:
-         case ShiftRight:
-         case ShiftLeft:
-         case Mod:
-         case LogicalAnd:
-         case LogicalOr:
+         case Xor: op_Xor:
+         case BitAnd: op_BitAnd:
+         case BitOr: op_BitOr:
+         case ShiftRight: op_ShiftRight:
+         case ShiftLeft: op_ShiftLeft:
+         case Mod: op_Mod:
+         case LogicalAnd: op_LogicalAnd:
+         case LogicalOr: op_LogicalOr:
          {
             S64 left = popInt();
             S64 right = popInt();
@@ -735,25 +871,25 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                default: r = (left || right) ? 1 : 0; break;
             }
             pushInt(r);
-            break;
+            NEXT_INSTRUCTION;
          }
 
-         case Not:
+         case Not: op_Not:
             if (intTop)
                intStack[intTop] = intStack[intTop] == 0 ? 1 : 0;
-            break;
-         case NotFloat:
+            NEXT_INSTRUCTION;
+         case NotFloat: op_NotFloat:
             pushInt(popFloat() == 0.0 ? 1 : 0);
-            break;
-         case Complement:
+            NEXT_INSTRUCTION;
+         case Complement: op_Complement:
             if (intTop)
                intStack[intTop] = ~intStack[intTop];
-            break;
+            NEXT_INSTRUCTION;
 
-         case Add:
-         case Subtract:
-         case Multiply:
-         case Divide:
+         case Add: op_Add:
+         case Subtract: op_Subtract:
+         case Multiply: op_Multiply:
+         case Divide: op_Divide:
          {
             F64 left = popFloat();
             F64 right = popFloat();
@@ -766,17 +902,17 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                default: r = left / right; break;
             }
             pushFloat(r);
-            break;
+            NEXT_INSTRUCTION;
          }
-         case Negate:
+         case Negate: op_Negate:
             if (floatTop)
                floatStack[floatTop] = -floatStack[floatTop];
-            break;
+            NEXT_INSTRUCTION;
 
-         case SetVariable:
-         case SetVariableFromString:
-         case SetVariableCreate:
-         case SetVariableFromStringCreate:
+         case SetVariable: op_SetVariable:
+         case SetVariableFromString: op_SetVariableFromString:
+         case SetVariableCreate: op_SetVariableCreate:
+         case SetVariableFromStringCreate: op_SetVariableFromStringCreate:
          {
             StringTableEntry var;
             if (instruction == SetVariable || instruction == SetVariableCreate)
@@ -792,33 +928,51 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             curNSDocBlock = nullptr;
 
             VariableEntry* ve = nullptr;
+            VariableDictionary* dict = nullptr;
             if (var && var[0] == '$')
-               ve = create ? gScriptState.globalVars.add(var) : gScriptState.globalVars.lookup(var);
+               dict = &gScriptState.globalVars;
             else if (!gScriptState.stack.empty())
-               ve = create ? gScriptState.stack.back()->add(var) : gScriptState.stack.back()->lookup(var);
+               dict = gScriptState.stack.back();
+            if (dict && dict->hashTable && (instruction == SetVariable || instruction == SetVariableCreate))
+            {
+               // The entry this site found last, while its table has lost no entry since.
+               if (!variableSites)
+                  variableSites = new VariableSite[codeSize]();
+               VariableSite& site = variableSites[ip - 1];
+               if (site.entry && site.stamp == dict->hashTable->stamp)
+                  ve = site.entry;
+               else
+               {
+                  ve = create ? dict->add(var) : dict->lookup(var);
+                  site.entry = ve;
+                  site.stamp = dict->hashTable->stamp;
+               }
+            }
+            else if (dict)
+               ve = create ? dict->add(var) : dict->lookup(var);
             else if (create)
                Con::printWarningOfType(ConsoleLogEntry::Script, "Accessing local variable in global scope... failed: %s", var);
             if (!ve && !create && Con::gWarnUndefinedScriptVariables)
                Con::printWarningOfType(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", var);
             gScriptState.currentVariable = ve;
-            break;
+            NEXT_INSTRUCTION;
          }
 
-         case LoadVariableInt:
+         case LoadVariableInt: op_LoadVariableInt:
          {
             VariableEntry* ve = gScriptState.currentVariable;
             if (!pushInt(ve ? ve->getIntValue() : 0))
                reportOverflow(this, ip);
-            break;
+            NEXT_INSTRUCTION;
          }
-         case LoadVariableFloat:
+         case LoadVariableFloat: op_LoadVariableFloat:
          {
             VariableEntry* ve = gScriptState.currentVariable;
             if (!pushFloat(ve ? ve->getFloatValue() : 0.0))
                reportOverflow(this, ip);
-            break;
+            NEXT_INSTRUCTION;
          }
-         case LoadVariableString:
+         case LoadVariableString: op_LoadVariableString:
          {
             VariableEntry* ve = gScriptState.currentVariable;
             if (!ve)
@@ -836,36 +990,39 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                STR.setIntValue(ve->ival);
             else
                STR.setStringValue(ve->getStringValue());
-            break;
+            NEXT_INSTRUCTION;
          }
 
-         case SaveVariableInt:
+         case SaveVariableInt: op_SaveVariableInt:
             if (gScriptState.currentVariable)
                gScriptState.currentVariable->setIntValue((S32)(intTop ? intStack[intTop] : 0));
-            break;
-         case SaveVariableFloat:
+            NEXT_INSTRUCTION;
+         case SaveVariableFloat: op_SaveVariableFloat:
             if (gScriptState.currentVariable)
                gScriptState.currentVariable->setFloatValue((F32)(floatTop ? floatStack[floatTop] : 0.0));
-            break;
-         case SaveVariableString:
+            NEXT_INSTRUCTION;
+         case SaveVariableString: op_SaveVariableString:
             if (gScriptState.currentVariable)
                gScriptState.currentVariable->setStringValue(STR.getStringValue(), STR.getStringLength());
-            break;
+            NEXT_INSTRUCTION;
 
-         case SetObject:
+         case SetObject: op_SetObject:
          {
             prevObject = curObject;
             const char* text = STR.getStringValue();
-            if (strchr(text, ' '))
+            U32 id;
+            if (plainObjectId(text, id))
+               curObject.setFound(Sim::findObjectById(id));
+            else if (strchr(text, ' '))
                curObject.clear();
             else
                curObject.set(Sim::resolveObject(text));
-            break;
+            NEXT_INSTRUCTION;
          }
-         case SetObjectNew:
+         case SetObjectNew: op_SetObjectNew:
             curObject.set(currentNewObject);
-            break;
-         case SetObjectChild:
+            NEXT_INSTRUCTION;
+         case SetObjectChild: op_SetObjectChild:
          {
             bool recursive = code[ip++] != 0;
             S64 id = 0;
@@ -886,27 +1043,26 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             if (!pushInt(id))
                reportOverflow(this, ip);
-            break;
+            NEXT_INSTRUCTION;
          }
 
-         case SetField:
+         case SetField: op_SetField:
             prevField = curField;
             prevFieldArray = curFieldArray;
             curField = (StringTableEntry)code[ip++];
             curFieldArray.clear();
-            break;
-         case SetFieldIndex:
+            NEXT_INSTRUCTION;
+         case SetFieldIndex: op_SetFieldIndex:
             curFieldArray = STR.getStringValue();
-            break;
+            NEXT_INSTRUCTION;
 
-         case LoadFieldInt:
-         case LoadFieldFloat:
-         case LoadFieldString:
+         case LoadFieldInt: op_LoadFieldInt:
+         case LoadFieldFloat: op_LoadFieldFloat:
+         case LoadFieldString: op_LoadFieldString:
          {
             std::string component;
             const char* val;
             SimObject* object = curObject.get(currentNewObject);
-            SimObject* prev = prevObject.get(currentNewObject);
             if (object)
             {
                val = object->readField(curField, fieldIndex(curFieldArray));
@@ -916,6 +1072,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             else
             {
                // Component access: ".x", ".y", ".z" of a vector text.
+               SimObject* prev = prevObject.get(currentNewObject);
                S32 index = componentIndex(curField);
                const char* source;
                std::string sourceHold;
@@ -940,19 +1097,19 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                STR.setStringValue(val);
             if (!ok)
                reportOverflow(this, ip);
-            break;
          }
+         // Its strings are released above, before the jump.
+         NEXT_INSTRUCTION;
 
-         case SaveFieldInt:
-         case SaveFieldFloat:
-         case SaveFieldString:
+         case SaveFieldInt: op_SaveFieldInt:
+         case SaveFieldFloat: op_SaveFieldFloat:
+         case SaveFieldString: op_SaveFieldString:
          {
             if (instruction == SaveFieldInt)
                STR.setIntValue(intTop ? intStack[intTop] : 0);
             else if (instruction == SaveFieldFloat)
                STR.setFloatValue(floatTop ? floatStack[floatTop] : 0.0);
             SimObject* object = curObject.get(currentNewObject);
-            SimObject* prev = prevObject.get(currentNewObject);
             if (object)
                object->writeField(curField, fieldIndex(curFieldArray), STR.getStringValue());
             else
@@ -960,6 +1117,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                S32 index = componentIndex(curField);
                if (index >= 0)
                {
+                  SimObject* prev = prevObject.get(currentNewObject);
                   std::string value = STR.getStringValue();
                   if (prev && prevField)
                   {
@@ -976,48 +1134,49 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                }
                prevObject.clear();
             }
-            break;
          }
+         // Its strings are released above, before the jump.
+         NEXT_INSTRUCTION;
 
-         case StringToInt:
+         case StringToInt: op_StringToInt:
             if (!pushInt(Con::textToS32(STR.getStringValue())))
                reportOverflow(this, ip);
-            break;
-         case StringToFloat:
+            NEXT_INSTRUCTION;
+         case StringToFloat: op_StringToFloat:
             if (!pushFloat(Con::textToF64(STR.getStringValue())))
                reportOverflow(this, ip);
-            break;
-         case StringToNone:
-            break;
-         case FloatToInt:
+            NEXT_INSTRUCTION;
+         case StringToNone: op_StringToNone:
+            NEXT_INSTRUCTION;
+         case FloatToInt: op_FloatToInt:
             pushInt(floatToInt(popFloat()));
-            break;
-         case FloatToString:
+            NEXT_INSTRUCTION;
+         case FloatToString: op_FloatToString:
             STR.setFloatValue(popFloat());
-            break;
-         case FloatToNone:
+            NEXT_INSTRUCTION;
+         case FloatToNone: op_FloatToNone:
             popFloat();
-            break;
-         case IntToFloat:
+            NEXT_INSTRUCTION;
+         case IntToFloat: op_IntToFloat:
             pushFloat((F64)popInt());
-            break;
-         case IntToString:
+            NEXT_INSTRUCTION;
+         case IntToString: op_IntToString:
             STR.setIntValue(popInt());
-            break;
-         case IntToNone:
+            NEXT_INSTRUCTION;
+         case IntToNone: op_IntToNone:
             popInt();
-            break;
+            NEXT_INSTRUCTION;
 
-         case LoadInt:
+         case LoadInt: op_LoadInt:
             if (!pushInt((S32)(U32)code[ip++]))
                reportOverflow(this, ip);
-            break;
-         case LoadFloat:
+            NEXT_INSTRUCTION;
+         case LoadFloat: op_LoadFloat:
             if (!pushFloat(curFloatTable ? curFloatTable[code[ip]] : 0.0))
                reportOverflow(this, ip);
             ip++;
-            break;
-         case LoadTaggedString:
+            NEXT_INSTRUCTION;
+         case LoadTaggedString: op_LoadTaggedString:
             // First load: the text joins the network string table and its tag (byte 1 and
             // the id) replaces it in the literal's 7 reserved bytes; then a plain load.
             if (curStringTable && curStringTable[code[ip]] != 1 && gNetStringTable)
@@ -1035,15 +1194,15 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                {
                   STR.setStringValue(tag);
                   ip++;
-                  break;
+                  NEXT_INSTRUCTION;
                }
             }
             [[fallthrough]];
-         case LoadString:
+         case LoadString: op_LoadString:
             STR.setStringValue(curStringTable ? curStringTable + code[ip] : "");
             ip++;
-            break;
-         case DocString:
+            NEXT_INSTRUCTION;
+         case DocString: op_DocString:
          {
             const char* text = curStringTable ? curStringTable + code[ip] : "";
             ip++;
@@ -1063,17 +1222,17 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             else
                curFNDocBlock = text;
-            break;
+            NEXT_INSTRUCTION;
          }
-         case LoadIdentifier:
+         case LoadIdentifier: op_LoadIdentifier:
          {
             StringTableEntry id = (StringTableEntry)code[ip++];
             STR.setStringValue(id ? id : "");
-            break;
+            NEXT_INSTRUCTION;
          }
 
-         case CallResolve:
-         case Call:
+         case CallResolve: op_CallResolve:
+         case Call: op_Call:
          {
             StringTableEntry fnName = (StringTableEntry)code[ip];
             StringTableEntry fnNamespace = (StringTableEntry)code[ip + 1];
@@ -1126,7 +1285,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             else if (callType == MethodCall)
             {
-               SimObject* obj = callArgc > 1 ? Sim::resolveObject(callArgv[1]) : nullptr;
+               U32 id;
+               SimObject* obj = callArgc < 2                          ? nullptr
+                                : plainObjectId(callArgv[1], id) ? Sim::findObjectById(id)
+                                                                   : Sim::resolveObject(callArgv[1]);
                if (!obj)
                {
                   Con::printWarningOfType(ConsoleLogEntry::Script,
@@ -1322,34 +1484,34 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             break;
          }
 
-         case AdvanceString:
+         case AdvanceString: op_AdvanceString:
             STR.advance();
-            break;
-         case AdvanceStringWithChar:
+            NEXT_INSTRUCTION;
+         case AdvanceStringWithChar: op_AdvanceStringWithChar:
             STR.advanceChar((char)code[ip++]);
-            break;
-         case AdvanceStringWithUnderscore:
+            NEXT_INSTRUCTION;
+         case AdvanceStringWithUnderscore: op_AdvanceStringWithUnderscore:
             STR.advanceChar('_');
-            break;
-         case AdvanceStringWithNul:
-         case PushArgument:
+            NEXT_INSTRUCTION;
+         case AdvanceStringWithNul: op_AdvanceStringWithNul:
+         case PushArgument: op_PushArgument:
             STR.advanceNul();
-            break;
-         case RewindString:
+            NEXT_INSTRUCTION;
+         case RewindString: op_RewindString:
             STR.rewind();
-            break;
-         case TerminateRewindString:
+            NEXT_INSTRUCTION;
+         case TerminateRewindString: op_TerminateRewindString:
             STR.rewindTerminate();
-            break;
-         case CompareStrings:
+            NEXT_INSTRUCTION;
+         case CompareStrings: op_CompareStrings:
             if (!pushInt(STR.compare()))
                reportOverflow(this, ip);
-            break;
-         case PushFrame:
+            NEXT_INSTRUCTION;
+         case PushFrame: op_PushFrame:
             STR.pushFrame();
-            break;
+            NEXT_INSTRUCTION;
 
-         case Breakpoint:
+         case Breakpoint: op_Breakpoint:
          {
             if (!gScriptState.stack.empty())
             {
@@ -1366,18 +1528,23 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             goto dispatch;
          }
 
-         case Return:
+         case Return: op_Return:
             goto leave;
 
-         default:
+         default: op_default:
             goto leave;
       }
 
+#if !defined(__GNUC__)
+   nextInstruction:
+#endif
       if (STR.mOverflow)
          reportOverflow(this, ip);
       if (gUnwinding)
          goto leave;
    }
+#undef NEXT_INSTRUCTION
+#undef SPEND_INSTRUCTION_BUDGET
 
 leave:
    const char* result;

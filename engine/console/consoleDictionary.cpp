@@ -162,6 +162,8 @@ void VariableEntry::setStringValue(const char* value, U32 len)
 // ---------------------------------------------------------------------------------------
 // VariableDictionary
 
+U64 VariableDictionary::sStampCounter = 0;
+
 VariableDictionary::VariableDictionary()
 {
 }
@@ -201,6 +203,7 @@ void VariableDictionary::setState(ScriptState* state, VariableDictionary* ref)
    hashTable->count = 0;
    hashTable->size = 15;
    hashTable->fastMod = fastModFor(hashTable->size);
+   hashTable->stamp = newStamp();
    hashTable->data = new VariableEntry*[hashTable->size]();
 }
 
@@ -260,6 +263,7 @@ void VariableDictionary::remove(VariableEntry* entry)
       walk = &((*walk)->nextEntry);
    }
    *walk = entry->nextEntry;
+   hashTable->stamp = newStamp();
    if (exprState && exprState->currentVariable == entry)
       exprState->currentVariable = nullptr;
    delete entry;
@@ -268,9 +272,12 @@ void VariableDictionary::remove(VariableEntry* entry)
 
 void VariableDictionary::reset()
 {
-   if (!hashTable || hashTable->owner != this)
+   if (!hashTable || hashTable->owner != this || hashTable->count == 0)
       return;
-   for (S32 i = 0; i < hashTable->size; i++)
+   hashTable->stamp = newStamp();
+   // Stops at the last entry: a call frame's few locals rarely fill the later buckets.
+   S32 left = hashTable->count;
+   for (S32 i = 0; i < hashTable->size && left > 0; i++)
    {
       VariableEntry* walk = hashTable->data[i];
       while (walk)
@@ -286,6 +293,7 @@ void VariableDictionary::reset()
          else
             delete walk;
          walk = next;
+         left--;
       }
       hashTable->data[i] = nullptr;
    }

@@ -78,7 +78,11 @@ public:
       S32 count = 0;
       VariableEntry** data = nullptr;
       U64 fastMod = 0;   // reciprocal of size for the bucket computation
+      // Changes (to a value never used before) whenever an entry may leave the table, so
+      // an entry remembered with the stamp is still in the table while the stamp holds.
+      U64 stamp = 0;
    };
+   static U64 newStamp() { return ++sStampCounter; }
 
    // Bucket of an interned name: (address / 4) modulo the bucket count, computed with a
    // precomputed reciprocal (the address is cut to 32 bits first).
@@ -138,6 +142,9 @@ public:
 
    // Every entry of the table (unordered).
    void getEntries(std::vector<VariableEntry*>& out) const;
+
+private:
+   static U64 sStampCounter;
 };
 
 // The interpreter's shared state: "this" object, current variable, trace flag, the

@@ -2,6 +2,7 @@
 // The object model: SimObject and its safe references, sets and groups,
 // datablocks, timed events, the id and name dictionaries and the Sim manager.
 
+#include <atomic>
 #include "console/consoleObject.h"
 #include <mutex>
 #include <string>
@@ -79,7 +80,12 @@ public:
    void remove(SimObject *obj);
    SimObject *find(U32 id);
 
+   /// Moves whenever an object leaves any id dictionary: a holder that found an object by
+   /// id knows it is still registered while the count has not moved.
+   static U64 removals() { return sRemovals.load(std::memory_order_relaxed); }
+
 private:
+   static std::atomic<U64> sRemovals;
    SimObject *mTable[TableSize];
    std::recursive_mutex mMutex;
 };

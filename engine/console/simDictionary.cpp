@@ -113,12 +113,17 @@ SimObject *SimNameDictionary::find(const char *internedName)
 // SimIdDictionary
 //-----------------------------------------------------------------------------
 
+std::atomic<U64> SimIdDictionary::sRemovals{0};
+
 SimIdDictionary::SimIdDictionary()
 {
    std::memset(mTable, 0, sizeof(mTable));
 }
 
-SimIdDictionary::~SimIdDictionary() {}
+SimIdDictionary::~SimIdDictionary()
+{
+   sRemovals.fetch_add(1, std::memory_order_relaxed);
+}
 
 void SimIdDictionary::insert(SimObject *obj)
 {
@@ -142,6 +147,7 @@ void SimIdDictionary::remove(SimObject *obj)
       {
          *walk = obj->nextIdObject;
          obj->nextIdObject = nullptr;
+         sRemovals.fetch_add(1, std::memory_order_relaxed);
          return;
       }
       walk = &(*walk)->nextIdObject;

@@ -19,8 +19,8 @@ int main(int argc, char** argv)
       self[n] = 0;
       args[0] = self;
    }
-   // The font rasteriser and font configuration live as long as the driver runs.
-   Platform::openFontLibrary();
+   // The font rasteriser and font configuration open with the first font (reading the
+   // system's font configuration is the largest part of start-up) and close at exit.
    const int rc = Platform::runDriver(S32(args.size()), args.data());
    Platform::closeFontLibrary();
    return rc;
