@@ -368,120 +368,6 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          currentNewObject = nullptr;
    };
 
-#if defined(__GNUC__)
-   // Threaded dispatch: each instruction ends by jumping straight to the next one's code.
-   static void* const dispatchTable[] = {
-      &&op_DefineFunction,
-      &&op_CreateObject,
-      &&op_AddObject,
-      &&op_EndObject,
-      &&op_JumpIfFloatFalse,
-      &&op_JumpIfIntFalse,
-      &&op_JumpIfFloatTrue,
-      &&op_JumpIfIntTrue,
-      &&op_JumpIfIntFalseKeep,
-      &&op_JumpIfIntTrueKeep,
-      &&op_Jump,
-      &&op_Return,
-      &&op_CompareEqual,
-      &&op_CompareGreater,
-      &&op_CompareGreaterEqual,
-      &&op_CompareLess,
-      &&op_CompareLessEqual,
-      &&op_CompareNotEqual,
-      &&op_Xor,
-      &&op_Mod,
-      &&op_BitAnd,
-      &&op_BitOr,
-      &&op_Not,
-      &&op_NotFloat,
-      &&op_Complement,
-      &&op_ShiftRight,
-      &&op_ShiftLeft,
-      &&op_LogicalAnd,
-      &&op_LogicalOr,
-      &&op_Add,
-      &&op_Subtract,
-      &&op_Multiply,
-      &&op_Divide,
-      &&op_Negate,
-      &&op_SetVariable,
-      &&op_SetVariableCreate,
-      &&op_SetVariableFromString,
-      &&op_SetVariableFromStringCreate,
-      &&op_LoadVariableInt,
-      &&op_LoadVariableFloat,
-      &&op_LoadVariableString,
-      &&op_SaveVariableInt,
-      &&op_SaveVariableFloat,
-      &&op_SaveVariableString,
-      &&op_SetObject,
-      &&op_SetObjectNew,
-      &&op_SetObjectChild,
-      &&op_SetField,
-      &&op_SetFieldIndex,
-      &&op_LoadFieldInt,
-      &&op_LoadFieldFloat,
-      &&op_LoadFieldString,
-      &&op_SaveFieldInt,
-      &&op_SaveFieldFloat,
-      &&op_SaveFieldString,
-      &&op_StringToInt,
-      &&op_StringToFloat,
-      &&op_StringToNone,
-      &&op_FloatToInt,
-      &&op_FloatToString,
-      &&op_FloatToNone,
-      &&op_IntToFloat,
-      &&op_IntToString,
-      &&op_IntToNone,
-      &&op_LoadInt,
-      &&op_LoadFloat,
-      &&op_LoadTaggedString,
-      &&op_LoadString,
-      &&op_DocString,
-      &&op_LoadIdentifier,
-      &&op_CallResolve,
-      &&op_Call,
-      &&op_AdvanceString,
-      &&op_AdvanceStringWithChar,
-      &&op_AdvanceStringWithUnderscore,
-      &&op_AdvanceStringWithNul,
-      &&op_RewindString,
-      &&op_TerminateRewindString,
-      &&op_CompareStrings,
-      &&op_PushArgument,
-      &&op_PushFrame,
-      &&op_Breakpoint,
-      &&op_default
-   };
-#ifdef ORVANE_FUZZING
-#define SPEND_INSTRUCTION_BUDGET        \
-   if (gInstructionBudget == 0)         \
-   {                                    \
-      gUnwinding = true;                \
-      goto leave;                       \
-   }                                    \
-   if (gInstructionBudget > 0)          \
-      gInstructionBudget--;
-#else
-#define SPEND_INSTRUCTION_BUDGET
-#endif
-   // Ends an instruction: the checks made after every one, then on to the next.
-#define NEXT_INSTRUCTION                                                         \
-   do                                                                           \
-   {                                                                            \
-      if (STR.mOverflow)                                                        \
-         reportOverflow(this, ip);                                              \
-      if (gUnwinding || ip >= codeSize)                                         \
-         goto leave;                                                            \
-      SPEND_INSTRUCTION_BUDGET                                                  \
-      instruction = (U32)code[ip++];                                            \
-      goto* dispatchTable[instruction < (U32)Invalid ? instruction : (U32)Invalid]; \
-   } while (0)
-#else
-#define NEXT_INSTRUCTION goto nextInstruction
-#endif
    U32 instruction;
    for (;;)
    {
@@ -501,7 +387,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    dispatch:
       switch (instruction)
       {
-         case DefineFunction: op_DefineFunction:
+         case DefineFunction:
          {
             StringTableEntry fnName = (StringTableEntry)code[ip];
             StringTableEntry fnNamespace = (StringTableEntry)code[ip + 1];
@@ -522,10 +408,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             curFNDocBlock = nullptr;
             ip = endIp;
-            NEXT_INSTRUCTION;
+            break;
          }
 
-         case CreateObject: op_CreateObject:
+         case CreateObject:
          {
             StringTableEntry objParent = (StringTableEntry)code[ip];
             bool isDataBlock = code[ip + 1] != 0;
@@ -649,7 +535,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             break;
          }
 
-         case AddObject: op_AddObject:
+         case AddObject:
          {
             bool placeAtRoot = code[ip++] != 0;
             curFNDocBlock = nullptr;
@@ -657,7 +543,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             if (!currentNewObject)
             {
                failCreation();
-               NEXT_INSTRUCTION;
+               break;
             }
             if (!currentNewObject->isProperlyAdded())
             {
@@ -680,7 +566,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   delete currentNewObject;
                   currentNewObject = nullptr;
                   failCreation();
-                  NEXT_INSTRUCTION;
+                  break;
                }
             }
 
@@ -695,7 +581,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   dataBlock->deleteObject();
                   currentNewObject = nullptr;
                   failCreation();
-                  NEXT_INSTRUCTION;
+                  break;
                }
             }
 
@@ -758,10 +644,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             else if (!pushInt(currentNewObject->getId()))
                reportOverflow(this, ip);
-            NEXT_INSTRUCTION;
+            break;
          }
 
-         case EndObject: op_EndObject:
+         case EndObject:
          {
             bool keep = code[ip++] != 0;
             if (!keep)
@@ -774,34 +660,34 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             else
                currentNewObject = nullptr;
-            NEXT_INSTRUCTION;
+            break;
          }
 
-         case JumpIfFloatFalse: op_JumpIfFloatFalse:
+         case JumpIfFloatFalse:
             if (popFloat() == 0.0)
                ip = (U32)code[ip];
             else
                ip++;
-            NEXT_INSTRUCTION;
-         case JumpIfFloatTrue: op_JumpIfFloatTrue:
+            break;
+         case JumpIfFloatTrue:
             if (popFloat() != 0.0)
                ip = (U32)code[ip];
             else
                ip++;
-            NEXT_INSTRUCTION;
-         case JumpIfIntFalse: op_JumpIfIntFalse:
+            break;
+         case JumpIfIntFalse:
             if (popInt() == 0)
                ip = (U32)code[ip];
             else
                ip++;
-            NEXT_INSTRUCTION;
-         case JumpIfIntTrue: op_JumpIfIntTrue:
+            break;
+         case JumpIfIntTrue:
             if (popInt() != 0)
                ip = (U32)code[ip];
             else
                ip++;
-            NEXT_INSTRUCTION;
-         case JumpIfIntFalseKeep: op_JumpIfIntFalseKeep:
+            break;
+         case JumpIfIntFalseKeep:
             if (intTop && intStack[intTop] == 0)
                ip = (U32)code[ip];
             else
@@ -809,8 +695,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                popInt();
                ip++;
             }
-            NEXT_INSTRUCTION;
-         case JumpIfIntTrueKeep: op_JumpIfIntTrueKeep:
+            break;
+         case JumpIfIntTrueKeep:
             if (intTop && intStack[intTop] != 0)
                ip = (U32)code[ip];
             else
@@ -818,17 +704,17 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                popInt();
                ip++;
             }
-            NEXT_INSTRUCTION;
-         case Jump: op_Jump:
+            break;
+         case Jump:
             ip = (U32)code[ip];
-            NEXT_INSTRUCTION;
+            break;
 
-         case CompareEqual: op_CompareEqual:
-         case CompareGreater: op_CompareGreater:
-         case CompareGreaterEqual: op_CompareGreaterEqual:
-         case CompareLess: op_CompareLess:
-         case CompareLessEqual: op_CompareLessEqual:
-         case CompareNotEqual: op_CompareNotEqual:
+         case CompareEqual:
+         case CompareGreater:
+         case CompareGreaterEqual:
+         case CompareLess:
+         case CompareLessEqual:
+         case CompareNotEqual:
          {
             F64 left = popFloat();
             F64 right = popFloat();
@@ -843,17 +729,17 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                default: r = left != right; break;
             }
             pushInt(r ? 1 : 0);
-            NEXT_INSTRUCTION;
+            break;
          }
 
-         case Xor: op_Xor:
-         case BitAnd: op_BitAnd:
-         case BitOr: op_BitOr:
-         case ShiftRight: op_ShiftRight:
-         case ShiftLeft: op_ShiftLeft:
-         case Mod: op_Mod:
-         case LogicalAnd: op_LogicalAnd:
-         case LogicalOr: op_LogicalOr:
+         case Xor:
+         case BitAnd:
+         case BitOr:
+         case ShiftRight:
+         case ShiftLeft:
+         case Mod:
+         case LogicalAnd:
+         case LogicalOr:
          {
             S64 left = popInt();
             S64 right = popInt();
@@ -871,25 +757,25 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                default: r = (left || right) ? 1 : 0; break;
             }
             pushInt(r);
-            NEXT_INSTRUCTION;
+            break;
          }
 
-         case Not: op_Not:
+         case Not:
             if (intTop)
                intStack[intTop] = intStack[intTop] == 0 ? 1 : 0;
-            NEXT_INSTRUCTION;
-         case NotFloat: op_NotFloat:
+            break;
+         case NotFloat:
             pushInt(popFloat() == 0.0 ? 1 : 0);
-            NEXT_INSTRUCTION;
-         case Complement: op_Complement:
+            break;
+         case Complement:
             if (intTop)
                intStack[intTop] = ~intStack[intTop];
-            NEXT_INSTRUCTION;
+            break;
 
-         case Add: op_Add:
-         case Subtract: op_Subtract:
-         case Multiply: op_Multiply:
-         case Divide: op_Divide:
+         case Add:
+         case Subtract:
+         case Multiply:
+         case Divide:
          {
             F64 left = popFloat();
             F64 right = popFloat();
@@ -902,17 +788,17 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                default: r = left / right; break;
             }
             pushFloat(r);
-            NEXT_INSTRUCTION;
+            break;
          }
-         case Negate: op_Negate:
+         case Negate:
             if (floatTop)
                floatStack[floatTop] = -floatStack[floatTop];
-            NEXT_INSTRUCTION;
+            break;
 
-         case SetVariable: op_SetVariable:
-         case SetVariableFromString: op_SetVariableFromString:
-         case SetVariableCreate: op_SetVariableCreate:
-         case SetVariableFromStringCreate: op_SetVariableFromStringCreate:
+         case SetVariable:
+         case SetVariableFromString:
+         case SetVariableCreate:
+         case SetVariableFromStringCreate:
          {
             StringTableEntry var;
             if (instruction == SetVariable || instruction == SetVariableCreate)
@@ -955,24 +841,24 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             if (!ve && !create && Con::gWarnUndefinedScriptVariables)
                Con::printWarningOfType(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", var);
             gScriptState.currentVariable = ve;
-            NEXT_INSTRUCTION;
+            break;
          }
 
-         case LoadVariableInt: op_LoadVariableInt:
+         case LoadVariableInt:
          {
             VariableEntry* ve = gScriptState.currentVariable;
             if (!pushInt(ve ? ve->getIntValue() : 0))
                reportOverflow(this, ip);
-            NEXT_INSTRUCTION;
+            break;
          }
-         case LoadVariableFloat: op_LoadVariableFloat:
+         case LoadVariableFloat:
          {
             VariableEntry* ve = gScriptState.currentVariable;
             if (!pushFloat(ve ? ve->getFloatValue() : 0.0))
                reportOverflow(this, ip);
-            NEXT_INSTRUCTION;
+            break;
          }
-         case LoadVariableString: op_LoadVariableString:
+         case LoadVariableString:
          {
             VariableEntry* ve = gScriptState.currentVariable;
             if (!ve)
@@ -990,23 +876,23 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                STR.setIntValue(ve->ival);
             else
                STR.setStringValue(ve->getStringValue());
-            NEXT_INSTRUCTION;
+            break;
          }
 
-         case SaveVariableInt: op_SaveVariableInt:
+         case SaveVariableInt:
             if (gScriptState.currentVariable)
                gScriptState.currentVariable->setIntValue((S32)(intTop ? intStack[intTop] : 0));
-            NEXT_INSTRUCTION;
-         case SaveVariableFloat: op_SaveVariableFloat:
+            break;
+         case SaveVariableFloat:
             if (gScriptState.currentVariable)
                gScriptState.currentVariable->setFloatValue((F32)(floatTop ? floatStack[floatTop] : 0.0));
-            NEXT_INSTRUCTION;
-         case SaveVariableString: op_SaveVariableString:
+            break;
+         case SaveVariableString:
             if (gScriptState.currentVariable)
                gScriptState.currentVariable->setStringValue(STR.getStringValue(), STR.getStringLength());
-            NEXT_INSTRUCTION;
+            break;
 
-         case SetObject: op_SetObject:
+         case SetObject:
          {
             prevObject = curObject;
             const char* text = STR.getStringValue();
@@ -1017,12 +903,12 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                curObject.clear();
             else
                curObject.set(Sim::resolveObject(text));
-            NEXT_INSTRUCTION;
+            break;
          }
-         case SetObjectNew: op_SetObjectNew:
+         case SetObjectNew:
             curObject.set(currentNewObject);
-            NEXT_INSTRUCTION;
-         case SetObjectChild: op_SetObjectChild:
+            break;
+         case SetObjectChild:
          {
             bool recursive = code[ip++] != 0;
             S64 id = 0;
@@ -1043,22 +929,22 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             if (!pushInt(id))
                reportOverflow(this, ip);
-            NEXT_INSTRUCTION;
+            break;
          }
 
-         case SetField: op_SetField:
+         case SetField:
             prevField = curField;
             prevFieldArray = curFieldArray;
             curField = (StringTableEntry)code[ip++];
             curFieldArray.clear();
-            NEXT_INSTRUCTION;
-         case SetFieldIndex: op_SetFieldIndex:
+            break;
+         case SetFieldIndex:
             curFieldArray = STR.getStringValue();
-            NEXT_INSTRUCTION;
+            break;
 
-         case LoadFieldInt: op_LoadFieldInt:
-         case LoadFieldFloat: op_LoadFieldFloat:
-         case LoadFieldString: op_LoadFieldString:
+         case LoadFieldInt:
+         case LoadFieldFloat:
+         case LoadFieldString:
          {
             std::string component;
             const char* val;
@@ -1097,13 +983,12 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                STR.setStringValue(val);
             if (!ok)
                reportOverflow(this, ip);
+            break;
          }
-         // Its strings are released above, before the jump.
-         NEXT_INSTRUCTION;
 
-         case SaveFieldInt: op_SaveFieldInt:
-         case SaveFieldFloat: op_SaveFieldFloat:
-         case SaveFieldString: op_SaveFieldString:
+         case SaveFieldInt:
+         case SaveFieldFloat:
+         case SaveFieldString:
          {
             if (instruction == SaveFieldInt)
                STR.setIntValue(intTop ? intStack[intTop] : 0);
@@ -1134,49 +1019,48 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                }
                prevObject.clear();
             }
+            break;
          }
-         // Its strings are released above, before the jump.
-         NEXT_INSTRUCTION;
 
-         case StringToInt: op_StringToInt:
+         case StringToInt:
             if (!pushInt(Con::textToS32(STR.getStringValue())))
                reportOverflow(this, ip);
-            NEXT_INSTRUCTION;
-         case StringToFloat: op_StringToFloat:
+            break;
+         case StringToFloat:
             if (!pushFloat(Con::textToF64(STR.getStringValue())))
                reportOverflow(this, ip);
-            NEXT_INSTRUCTION;
-         case StringToNone: op_StringToNone:
-            NEXT_INSTRUCTION;
-         case FloatToInt: op_FloatToInt:
+            break;
+         case StringToNone:
+            break;
+         case FloatToInt:
             pushInt(floatToInt(popFloat()));
-            NEXT_INSTRUCTION;
-         case FloatToString: op_FloatToString:
+            break;
+         case FloatToString:
             STR.setFloatValue(popFloat());
-            NEXT_INSTRUCTION;
-         case FloatToNone: op_FloatToNone:
+            break;
+         case FloatToNone:
             popFloat();
-            NEXT_INSTRUCTION;
-         case IntToFloat: op_IntToFloat:
+            break;
+         case IntToFloat:
             pushFloat((F64)popInt());
-            NEXT_INSTRUCTION;
-         case IntToString: op_IntToString:
+            break;
+         case IntToString:
             STR.setIntValue(popInt());
-            NEXT_INSTRUCTION;
-         case IntToNone: op_IntToNone:
+            break;
+         case IntToNone:
             popInt();
-            NEXT_INSTRUCTION;
+            break;
 
-         case LoadInt: op_LoadInt:
+         case LoadInt:
             if (!pushInt((S32)(U32)code[ip++]))
                reportOverflow(this, ip);
-            NEXT_INSTRUCTION;
-         case LoadFloat: op_LoadFloat:
+            break;
+         case LoadFloat:
             if (!pushFloat(curFloatTable ? curFloatTable[code[ip]] : 0.0))
                reportOverflow(this, ip);
             ip++;
-            NEXT_INSTRUCTION;
-         case LoadTaggedString: op_LoadTaggedString:
+            break;
+         case LoadTaggedString:
             // First load: the text joins the network string table and its tag (byte 1 and
             // the id) replaces it in the literal's 7 reserved bytes; then a plain load.
             if (curStringTable && curStringTable[code[ip]] != 1 && gNetStringTable)
@@ -1194,15 +1078,15 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                {
                   STR.setStringValue(tag);
                   ip++;
-                  NEXT_INSTRUCTION;
+                  break;
                }
             }
             [[fallthrough]];
-         case LoadString: op_LoadString:
+         case LoadString:
             STR.setStringValue(curStringTable ? curStringTable + code[ip] : "");
             ip++;
-            NEXT_INSTRUCTION;
-         case DocString: op_DocString:
+            break;
+         case DocString:
          {
             const char* text = curStringTable ? curStringTable + code[ip] : "";
             ip++;
@@ -1222,17 +1106,17 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             else
                curFNDocBlock = text;
-            NEXT_INSTRUCTION;
+            break;
          }
-         case LoadIdentifier: op_LoadIdentifier:
+         case LoadIdentifier:
          {
             StringTableEntry id = (StringTableEntry)code[ip++];
             STR.setStringValue(id ? id : "");
-            NEXT_INSTRUCTION;
+            break;
          }
 
-         case CallResolve: op_CallResolve:
-         case Call: op_Call:
+         case CallResolve:
+         case Call:
          {
             StringTableEntry fnName = (StringTableEntry)code[ip];
             StringTableEntry fnNamespace = (StringTableEntry)code[ip + 1];
@@ -1484,34 +1368,34 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             break;
          }
 
-         case AdvanceString: op_AdvanceString:
+         case AdvanceString:
             STR.advance();
-            NEXT_INSTRUCTION;
-         case AdvanceStringWithChar: op_AdvanceStringWithChar:
+            break;
+         case AdvanceStringWithChar:
             STR.advanceChar((char)code[ip++]);
-            NEXT_INSTRUCTION;
-         case AdvanceStringWithUnderscore: op_AdvanceStringWithUnderscore:
+            break;
+         case AdvanceStringWithUnderscore:
             STR.advanceChar('_');
-            NEXT_INSTRUCTION;
-         case AdvanceStringWithNul: op_AdvanceStringWithNul:
-         case PushArgument: op_PushArgument:
+            break;
+         case AdvanceStringWithNul:
+         case PushArgument:
             STR.advanceNul();
-            NEXT_INSTRUCTION;
-         case RewindString: op_RewindString:
+            break;
+         case RewindString:
             STR.rewind();
-            NEXT_INSTRUCTION;
-         case TerminateRewindString: op_TerminateRewindString:
+            break;
+         case TerminateRewindString:
             STR.rewindTerminate();
-            NEXT_INSTRUCTION;
-         case CompareStrings: op_CompareStrings:
+            break;
+         case CompareStrings:
             if (!pushInt(STR.compare()))
                reportOverflow(this, ip);
-            NEXT_INSTRUCTION;
-         case PushFrame: op_PushFrame:
+            break;
+         case PushFrame:
             STR.pushFrame();
-            NEXT_INSTRUCTION;
+            break;
 
-         case Breakpoint: op_Breakpoint:
+         case Breakpoint:
          {
             if (!gScriptState.stack.empty())
             {
@@ -1528,23 +1412,18 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             goto dispatch;
          }
 
-         case Return: op_Return:
+         case Return:
             goto leave;
 
-         default: op_default:
+         default:
             goto leave;
       }
 
-#if !defined(__GNUC__)
-   nextInstruction:
-#endif
       if (STR.mOverflow)
          reportOverflow(this, ip);
       if (gUnwinding)
          goto leave;
    }
-#undef NEXT_INSTRUCTION
-#undef SPEND_INSTRUCTION_BUDGET
 
 leave:
    const char* result;
