@@ -9,3 +9,8 @@ if(BOX2D_LIBRARY)
   target_link_libraries(orvane_test_K2D PRIVATE ${BOX2D_LIBRARY})
   target_compile_definitions(orvane_test_K2D PRIVATE ORVANE_HAVE_BOX2D=1)
 endif()
+
+# The scene classes' script methods against their documented lists, with argument limits.
+add_test(NAME K2D.method_lists
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/method_lists.py $<TARGET_FILE:orvane>)
+set_tests_properties(K2D.method_lists PROPERTIES TIMEOUT 300)
