@@ -804,7 +804,8 @@ void k2dSceneWindow::drawControl(Point2I offset, const RectI &updateRect)
          top += mCameraShakeOffset.y;
          bottom += mCameraShakeOffset.y;
       }
-      const RectI savedViewport = dgl::getViewport();
+      GLint savedViewport[4] = {0, 0, 0, 0};
+      glGetIntegerv(GL_VIEWPORT, savedViewport);
       glMatrixMode(GL_PROJECTION);
       glPushMatrix();
       glLoadIdentity();
@@ -830,7 +831,7 @@ void k2dSceneWindow::drawControl(Point2I offset, const RectI &updateRect)
       glPopMatrix();
       glMatrixMode(GL_MODELVIEW);
       glPopMatrix();
-      dgl::setViewport(savedViewport);
+      glViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
       if (self.isNull())
          return;
       if (mpSceneGraph && (mpSceneGraph->getDebugMask() & 1))

@@ -4,7 +4,7 @@
 # xrun: --wm
 import os, re, subprocess, sys, time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from rig import Game, xdotool
+from rig import Game, pixel, xdotool
 
 engine = sys.argv[1]
 script = r'''
@@ -90,6 +90,13 @@ with Game(engine, script, env=env) as g:
     g.wait_for_line("D down")
     g.send('echo("D exists " @ isObject(D));')
     g.wait_for_line("D exists 0")
+    # The statistics banner: its background from the window's top-left corner, with text.
+    g.send('S.setDebugOn(0); W.setDebugBanner("DejaVu Sans Mono", 12, "1 1 1", "0 0 1 1"); shot("banner");')
+    g.wait_for_line("shot banner")
+    assert pixel(g.path("shotbanner.png"), 2, 2) == "srgb(0,0,255)", pixel(g.path("shotbanner.png"), 2, 2)
+    colours = subprocess.run(["convert", g.path("shotbanner.png"), "-crop", "600x60+0+0", "-unique-colors", "txt:"],
+                             capture_output=True, text=True, timeout=30).stdout
+    assert "#FFFFFF" in colours, colours
     g.send("quit();")
     assert g.wait(30) == 0, "\n".join(g.output()[-30:])
     assert not [l for l in g.output() if "runtime error" in l or "Sanitizer" in l], g.output()
