@@ -252,13 +252,13 @@ void k2dSceneObject::updateAttachedGui()
    {
       const Point2F a = window->worldToWindow(clip.point);
       const Point2F b = window->worldToWindow(clip.point + clip.extent);
-      control->setBoundsRect(RectI(S32(a.x), S32(a.y), S32(b.x - a.x), S32(b.y - a.y)));
+      control->setBoundsRect(RectI(k2dToPixel(a.x), k2dToPixel(a.y), k2dToPixel(b.x - a.x), k2dToPixel(b.y - a.y)));
    }
    else
    {
       const Point2F c = window->worldToWindow(clip.point + clip.extent * 0.5f);
       const Point2I &ext = control->getExtent();
-      control->setBoundsRect(RectI(S32(c.x - F32(ext.x / 2)), S32(c.y - F32(ext.y / 2)), ext.x, ext.y));
+      control->setBoundsRect(RectI(k2dToPixel(c.x - F32(ext.x / 2)), k2dToPixel(c.y - F32(ext.y / 2)), ext.x, ext.y));
    }
 }
 

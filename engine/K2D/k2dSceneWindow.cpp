@@ -675,7 +675,7 @@ void k2dSceneWindow::setMousePosition(const Point2F &worldPoint)
    }
    calculateCameraView(&mCameraCurrent);
    const Point2F w = worldToWindow(worldPoint);
-   canvas->setCursorPos(localToScreen(Point2I(S32(w.x), S32(w.y))));
+   canvas->setCursorPos(localToScreen(Point2I(k2dToPixel(w.x), k2dToPixel(w.y))));
 }
 
 Point2F k2dSceneWindow::getMousePosition()

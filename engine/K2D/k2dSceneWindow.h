@@ -18,6 +18,16 @@
 class k2dSceneObject;
 class GFont;
 
+/// A window coordinate as a pixel: truncated towards zero, clamped to a range any control
+/// can hold (not-a-number gives 0).
+inline S32 k2dToPixel(F32 v)
+{
+   if (!(v == v))
+      return 0;
+   const F32 limit = 1073741824.0f;
+   return S32(v < -limit ? -limit : v > limit ? limit : v);
+}
+
 class k2dSceneWindow : public GuiControl, public virtual ITickable
 {
    typedef GuiControl Parent;

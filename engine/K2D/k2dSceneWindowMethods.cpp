@@ -495,7 +495,7 @@ ConsoleMethod(k2dSceneWindow, getCanvasPoint, const char *, 3, 4, "(\"x y\" or x
    Point2F p;
    if (!pointArgsOrWarn("getCanvasPoint", argc, argv, p))
       return "";
-   const Point2I c = object->localToScreen(Point2I(S32(p.x), S32(p.y)));
+   const Point2I c = object->localToScreen(Point2I(k2dToPixel(p.x), k2dToPixel(p.y)));
    char *buf = Con::allocReturnBuffer(32);
    dSprintf(buf, 32, "%d %d", c.x, c.y);
    return buf;
@@ -509,7 +509,7 @@ ConsoleMethod(k2dSceneWindow, getIsWindowPoint, bool, 3, 4, "(\"x y\" or x, y) T
    object->calculateCameraView(&object->mCameraCurrent);
    const Point2F w = object->worldToWindow(p);
    const RectI &b = object->getBounds();
-   const S32 px = S32(std::floor(w.x)) + b.point.x, py = S32(std::floor(w.y)) + b.point.y;
+   const S32 px = k2dToPixel(std::floor(w.x)) + b.point.x, py = k2dToPixel(std::floor(w.y)) + b.point.y;
    return px >= b.point.x && px < b.point.x + b.extent.x && py >= b.point.y && py < b.point.y + b.extent.y;
 }
 
