@@ -8,22 +8,13 @@
 #include "K2D/k2dSceneGraph.h"
 #include "K2D/k2dSceneObject.h"
 #include "K2D/k2dSceneWindow.h"
-#include "console/console.h"
-#include "console/simBase.h"
-#include "core/stringTable.h"
+#include "fuzzCommon.h"
 
-static void quiet(U32, const char *) {}
 static k2dSceneWindow *gWindow;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-   if (!StringTable)
-      StringTable::create();
-   Con::startUp();
-   Sim::startUp();
-   Con::setLogMode(0);
-   Con::setBoolVariable("$Con::logBufferEnabled", false);
-   Con::addOutputListener(quiet);
+   FuzzCommon::startQuietEngine();
    k2dSceneGraph *scene = new k2dSceneGraph;
    scene->registerObject("FuzzScene");
    k2dSceneObject *object = new k2dSceneObject;
@@ -49,19 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
    if (size < 1)
       return 0;
-   std::vector<std::string> args;
-   std::string current;
-   for (size_t i = 1; i < size && args.size() < 18; i++)
-   {
-      if (data[i] == 0)
-      {
-         args.push_back(current);
-         current.clear();
-      }
-      else
-         current += char(data[i]);
-   }
-   args.push_back(current);
+   const std::vector<std::string> args = FuzzCommon::splitAtZeros(data + 1, size - 1, 18);
    const char *method = kMethods[data[0] % (sizeof(kMethods) / sizeof(kMethods[0]))];
    std::vector<const char *> argv = {method, ""};
    for (const std::string &a : args)
