@@ -4,6 +4,9 @@
 #include "console/simBase.h"
 #include "core/stringTable.h"
 #include "core/zip/zipArchive.h"
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace FuzzCommon
 {
@@ -19,6 +22,25 @@ namespace FuzzCommon
       Con::setLogMode(0);
       Con::setBoolVariable("$Con::logBufferEnabled", false);
       Con::addOutputListener(quiet);
+   }
+
+   /// The texts between zero bytes (at most limit of them, the last taking the rest).
+   inline std::vector<std::string> splitAtZeros(const uint8_t* data, size_t size, size_t limit)
+   {
+      std::vector<std::string> args;
+      std::string current;
+      for (size_t i = 0; i < size && args.size() < limit; i++)
+      {
+         if (data[i] == 0)
+         {
+            args.push_back(current);
+            current.clear();
+         }
+         else
+            current += char(data[i]);
+      }
+      args.push_back(current);
+      return args;
    }
 
    /// Opens and reads every entry of an open archive (at most 64, each for bounded work

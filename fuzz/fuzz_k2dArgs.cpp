@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "console/simBase.h"
 #include "core/stringTable.h"
+#include "fuzzCommon.h"
 
 static void quiet(U32, const char *) {}
 static k2dSceneGraph *gScene;
@@ -52,19 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
    if (size < 1)
       return 0;
-   std::vector<std::string> args;
-   std::string current;
-   for (size_t i = 1; i < size && args.size() < 18; i++)
-   {
-      if (data[i] == 0)
-      {
-         args.push_back(current);
-         current.clear();
-      }
-      else
-         current += char(data[i]);
-   }
-   args.push_back(current);
+   const std::vector<std::string> args = FuzzCommon::splitAtZeros(data + 1, size - 1, 18);
 
    const U32 objectCount = sizeof(kObjectMethods) / sizeof(kObjectMethods[0]);
    const U32 sceneCount = sizeof(kSceneMethods) / sizeof(kSceneMethods[0]);

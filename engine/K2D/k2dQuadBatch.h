@@ -1,39 +1,57 @@
 #pragma once
-// A batch of textured quads drawn in texture runs. The scene flushes every batch after
-// each layer it draws; no scene code fills one yet, so a flush finds nothing to draw.
+// A batch of textured quads. Drawable scene objects submit quads (corners, texture, frame
+// coordinates, blend state, colour) instead of drawing them; a flush draws every run of
+// consecutive quads that share texture, blend state and colour with one call from client
+// arrays (position and frame coordinate interleaved, 16 bytes a vertex, U16 indices, texture
+// modulated by the colour). The scene flushes after each layer, and before any object draws
+// directly, so the draw order is kept.
+#include "core/color.h"
 #include "core/tVector.h"
 #include "math/mPoint.h"
-
-class SimObject;
 
 class k2dQuadBatch
 {
 public:
-   enum { MaxVertices = 4092, IndexedQuads = 228 };
+   /// Quads one draw call can index with U16 indices (four vertices a quad).
+   enum { MaxQuadsPerDraw = 16383 };
 
    struct Quad
    {
-      Point2F corners[4];
-      SimObject *imageMap;
-      U32 frame;
+      Point2F corners[4];      ///< in draw order around the quad
+      U32 texture;             ///< GL texture name (0: untextured)
+      Point2F frameCoords[4];  ///< texture coordinates of the corners
+      bool blending;           ///< blending on with the two factors, else off
+      S32 srcBlend, dstBlend;  ///< GL blend factors
+      ColorF colour;           ///< the colour the texture is modulated by
    };
 
    k2dQuadBatch();
    virtual ~k2dQuadBatch();
 
-   /// Draws the quads (none are ever added yet) and, with reset, empties the batch.
+   void add(const Quad &quad) { mQuads.push_back(quad); }
+   /// Draws the quads run by run and, with reset, empties the batch.
    void flush(bool reset);
    /// Flushes every batch of the global list.
    static void flushAll(bool reset);
-   /// Adds a batch to the global list (the static sprite type adds the program's batch).
+   /// Adds a batch to the global list (the global batch is on it from the start).
    static void addToBatchList(k2dQuadBatch *batch);
    /// The program's one batch.
    static k2dQuadBatch &getGlobalBatch();
-   /// The shared index table: quad k uses 4k, 4k+1, 4k+2, 4k+1, 4k+2, 4k+3.
+   /// The shared index table: quad k uses 4k, 4k+1, 4k+2, 4k, 4k+2, 4k+3.
    static const U16 *getIndexTable();
+   /// With batching off every quad is drawn with its own call (the same triangles).
+   static void setBatching(bool on);
+   static bool getBatching();
+   /// Draw calls issued by flushes since the last reset.
+   static U32 getDrawCalls();
+   static void resetDrawCalls();
+   /// True when two quads draw with the same texture, blend state and colour.
+   static bool sameState(const Quad &a, const Quad &b);
 
    U32 getQuadCount() const { return mQuads.size(); }
 
 private:
+   void drawRun(const Quad *quads, U32 count);
    Vector<Quad> mQuads;
+   Vector<F32> mVertices;
 };

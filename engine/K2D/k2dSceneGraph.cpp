@@ -4,6 +4,8 @@
 #include "K2D/k2dQuadBatch.h"
 #include "K2D/k2dSceneObject.h"
 #include "K2D/k2dTileMap.h"
+#include "K2D/k2dSceneWindow.h"
+#include "platform/platformGL.h"
 #include "K2D/k2dUtility.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
@@ -135,8 +137,11 @@ void k2dSceneGraph::onRemove()
    processDeleteRequests(true);
    while (!mAttachedWindows.empty())
    {
-      // stub: a scene window is detached through its resetSceneGraph once the window type lands.
-      mAttachedWindows.removeObject(mAttachedWindows.last());
+      SimObject *window = mAttachedWindows.last();
+      if (k2dSceneWindow *w = dynamic_cast<k2dSceneWindow *>(window))
+         w->resetSceneGraph();
+      if (!mAttachedWindows.empty() && mAttachedWindows.last() == window)
+         mAttachedWindows.removeObject(window);
    }
 }
 
@@ -322,7 +327,8 @@ void k2dSceneGraph::removeFromScene(k2dSceneObject *object)
             break;
          }
    }
-   // stub: a scene window's camera mounted on the object dismounts here once the scene window lands.
+   if (object->mpCameraMountWindow)
+      object->mpCameraMountWindow->dismountMe(object);
    if (object->isLinked())
    {
       object->unlink();
@@ -662,8 +668,8 @@ void k2dSceneGraph::renderView(const RectF &view, U32 layerMask, U32 groupMask, 
          }
          k2dQuadBatch::flushAll(true);
       }
-      // stub: GL blending is switched off and the colour reset to opaque white here once the
-      // GL binding lands.
+      glDisable(GL_BLEND);
+      glColor4f(1, 1, 1, 1);
    }
    stats->objectsHitPercRendered =
       stats->objectsPotentialRender ? 100.0f * F32(stats->objectsActualRendered) / F32(stats->objectsPotentialRender)

@@ -2,6 +2,7 @@
 #include "K2D/k2dSceneObject.h"
 #include "K2D/k2dSceneGraph.h"
 #include "K2D/k2dSceneObjectDatablock.h"
+#include "K2D/k2dSceneWindow.h"
 #include "K2D/k2dUtility.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
@@ -405,9 +406,9 @@ bool k2dSceneObject::onAdd()
 void k2dSceneObject::onRemove()
 {
    Con::executeMethodArgs(this, 1, "onRemove");
-   // stub: the attached GUI control and window are released here once attachGui lands.
-   mpAttachedGui = nullptr;
-   mpAttachedGuiSceneWindow = nullptr;
+   detachGui();
+   if (mpCameraMountWindow)
+      mpCameraMountWindow->dismountMe(this);
    if (mpSceneGraph)
       mpSceneGraph->removeFromScene(this);
    removeAllLinkPoints();
@@ -811,12 +812,6 @@ void k2dSceneObject::setDamping(F32 damping)
    mPhysics.setDamping(damping);
 }
 
-void k2dSceneObject::applyBlending()
-{
-   // stub: GL blending (glBlendFunc with the object's factors and its blend colour, or blending
-   // off and opaque white) arrives with the GL binding; no scene drawing runs before then.
-}
-
 //-----------------------------------------------------------------------------
 // Timer and lifetime
 //-----------------------------------------------------------------------------
@@ -911,16 +906,6 @@ void k2dSceneObject::customCollisionResponse(k2dCollisionStatus *status)
 void k2dSceneObject::performPostInit()
 {
    // stub: re-mounting by "mountToID" after a level load arrives with scene files.
-}
-
-void k2dSceneObject::onObjectMouseEvent(const char *, const void *, const Point2F &)
-{
-   // stub: object mouse events arrive with the scene window.
-}
-
-void k2dSceneObject::renderObject(const RectF &, const RectF &)
-{
-   // stub: the debug overlays are drawn here once the scene window renders scenes.
 }
 
 bool k2dSceneObject::loadStream(Stream &, k2dSceneGraph *, Vector<k2dSceneObject *> &, bool)

@@ -193,6 +193,12 @@ public:
    /// Sets up blending and colour before a drawable type draws.
    void applyBlending();
 
+   // ---- a GUI control following the object in a scene window
+   void attachGui(GuiControl *control, k2dSceneWindow *window, bool sizeControl);
+   void detachGui();
+   void updateAttachedGui();
+   void onWatchedObjectDeleted(SimObject *object) override;
+
    // ---- timer and lifetime
    void setTimerOn(F32 periodMs);
    void setTimerOff();

@@ -2,6 +2,7 @@
 // collision reports and callbacks, casts, mounting on link points, and world limits.
 #include "K2D/k2dSceneGraph.h"
 #include "K2D/k2dSceneObject.h"
+#include "K2D/k2dSceneWindow.h"
 #include "K2D/k2dUtility.h"
 #include "console/console.h"
 #include "platform/platformMemory.h"
@@ -88,9 +89,10 @@ void k2dSceneObject::integrateObject(F32, F32 elapsed, k2dDebugStats *stats)
          return;
       }
    }
-   // stub: an attached GUI control follows the object here once attachGui lands with the scene window.
+   updateAttachedGui();
    updateSpatialConfig(true);
-   // stub: a scene window's camera mounted on the object is updated here once the scene window lands.
+   if (mpCameraMountWindow)
+      mpCameraMountWindow->updateCameraMount(elapsed);
 }
 
 void k2dSceneObject::applyForces(F32 elapsed)
@@ -179,8 +181,9 @@ void k2dSceneObject::interpolateObject(F32 fraction)
 {
    mPhysics.interpolate(fraction);
    updateWorldClip(mPhysics.getRenderPosition());
-   // stub: an attached GUI control and a scene window's mounted camera follow here once the
-   // scene window lands.
+   updateAttachedGui();
+   if (mpCameraMountWindow)
+      mpCameraMountWindow->interpolateCameraMount(fraction);
 }
 
 //-----------------------------------------------------------------------------

@@ -14,3 +14,7 @@ endif()
 add_test(NAME K2D.closed_forms
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/closed_forms.py $<TARGET_FILE:orvane>)
 set_tests_properties(K2D.closed_forms PROPERTIES TIMEOUT 200)
+# The scene classes' script methods against their documented lists, with argument limits.
+add_test(NAME K2D.method_lists
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/method_lists.py $<TARGET_FILE:orvane>)
+set_tests_properties(K2D.method_lists PROPERTIES TIMEOUT 300)

@@ -1,0 +1,225 @@
+// The quad batch on a real GL context: 2,000 quads of a test drawable (two textures, three
+// layers, mixed draw order, two blend states) drawn through a scene window look the same
+// with batching on and off, and each layer costs one draw call per run of shared state.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "K2D/k2dQuadBatch.h"
+#include "K2D/k2dSceneGraph.h"
+#include "K2D/k2dSceneObject.h"
+#include "K2D/k2dSceneWindow.h"
+#include "console/console.h"
+#include "core/fileStream.h"
+#include "dgl/dgl.h"
+#include "dgl/gBitmap.h"
+#include "dgl/gTexManager.h"
+#include "platform/platformFont.h"
+#include "platform/platformGL.h"
+#include "platform/platformVideo.h"
+#include "platform/platformWindow.h"
+
+namespace
+{
+   const S32 kWidth = 640, kHeight = 480;
+
+   /// Every quad submitted, in order, with its layer and state.
+   struct Submitted
+   {
+      U32 layer;
+      k2dQuadBatch::Quad quad;
+   };
+   std::vector<Submitted> gSubmitted;
+
+   /// A drawable that submits its box as one textured quad.
+   class QuadObject : public k2dSceneObject
+   {
+   public:
+      TextureRef texture;
+      void renderObject(const RectF &, const RectF &) override
+      {
+         k2dQuadBatch::Quad q;
+         for (U32 i = 0; i < 4; i++)
+            q.corners[i] = mWorldCorners[i];
+         q.texture = texture.getGLName();
+         q.frameCoords[0].set(0, 0);
+         q.frameCoords[1].set(1, 0);
+         q.frameCoords[2].set(1, 1);
+         q.frameCoords[3].set(0, 1);
+         q.blending = mBlendingEnabled;
+         q.srcBlend = mSrcBlendFactor;
+         q.dstBlend = mDstBlendFactor;
+         q.colour = mBlendColor;
+         k2dQuadBatch::getGlobalBatch().add(q);
+         gSubmitted.push_back({getLayer(), q});
+      }
+   };
+
+   class QuadBatchWindow : public testing::Test
+   {
+   protected:
+      void SetUp() override
+      {
+         TextureManager::create();
+         char tmpl[] = "/tmp/orvane-quads-XXXXXX";
+         mDir = mkdtemp(tmpl);
+         Con::setGlobalVariable("$pref::Video::windowedRes", "640 480 32");
+         Con::setBoolVariable("$pref::Video::fullScreen", false);
+         Platform::DesktopInfo desktop;
+         Platform::getDesktopInfo(&desktop);
+         Platform::initWindow(desktop, "quads");
+         ASSERT_EQ(Video::getResolution().w, U32(kWidth));
+      }
+
+      void TearDown() override
+      {
+         k2dQuadBatch::setBatching(true);
+         GLBinding::enableMetrics(false);
+         Video::destroy();
+         TextureManager::destroy();
+         Platform::closeFontLibrary();
+         if (!HasFailure()) std::system(("rm -rf '" + mDir + "'").c_str());
+      }
+
+      static TextureRef solidTexture(const char *name, U8 r, U8 g, U8 b)
+      {
+         GBitmap *bmp = new GBitmap(8, 8, false, GBitmap::RGBA);
+         for (S32 y = 0; y < 8; y++)
+            for (S32 x = 0; x < 8; x++)
+            {
+               U8 *p = bmp->getAddress(x, y);
+               // A darker corner pixel shows the frame coordinates' orientation.
+               const U8 k = (x == 0 && y == 0) ? 2 : 1;
+               p[0] = U8(r / k), p[1] = U8(g / k), p[2] = U8(b / k), p[3] = 255;
+            }
+         return TextureRef(name, bmp, false);
+      }
+
+      /// Draws the window's frame and returns its pixels (bottom row first).
+      std::vector<U8> draw(k2dSceneWindow *w)
+      {
+         dgl::setClipRect(RectI(0, 0, kWidth, kHeight));
+         glClearColor(0, 0, 0, 1);
+         glClear(GL_COLOR_BUFFER_BIT);
+         w->drawControl(Point2I(0, 0), RectI(0, 0, kWidth, kHeight));
+         std::vector<U8> rows(size_t(kWidth) * kHeight * 3);
+         glReadBuffer(GL_BACK);
+         glPixelStorei(GL_PACK_ALIGNMENT, 1);
+         glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+         Video::swapBuffers();
+         return rows;
+      }
+
+      std::string savePng(const std::vector<U8> &rows, const char *name)
+      {
+         GBitmap bmp(kWidth, kHeight, false, GBitmap::RGB);
+         for (S32 y = 0; y < kHeight; y++)
+            std::memcpy(bmp.getAddress(0, y), &rows[size_t(kHeight - 1 - y) * kWidth * 3], size_t(kWidth) * 3);
+         const std::string path = mDir + "/" + name;
+         FileStream out;
+         EXPECT_TRUE(out.open(path.c_str(), FileStream::Write));
+         EXPECT_TRUE(bmp.savePng(out));
+         out.close();
+         return path;
+      }
+
+      static S32 drawCalls()
+      {
+         S32 n = 0;
+         for (S32 c = 0; c < 4; c++)
+            n += gGLState.primCount[c];
+         return n;
+      }
+
+      std::string mDir;
+   };
+}
+
+TEST_F(QuadBatchWindow, BatchedRunsDrawTheSamePixelsWithOneCallPerRun)
+{
+   k2dSceneGraph *scene = new k2dSceneGraph;
+   ASSERT_TRUE(scene->registerObject());
+   k2dSceneWindow *w = new k2dSceneWindow;
+   w->mBounds = RectI(0, 0, kWidth, kHeight);
+   ASSERT_TRUE(w->registerObject());
+   w->setSceneGraph(scene);
+
+   TextureRef red = solidTexture("quadsRed", 220, 40, 40);
+   TextureRef blue = solidTexture("quadsBlue", 40, 60, 230);
+   std::mt19937 rng(7);
+   std::uniform_real_distribution<F32> x(-50, 50), y(-37.5f, 37.5f), size(1, 6);
+   const U32 layers[3] = {1, 4, 9};
+   for (U32 i = 0; i < 2000; i++)
+   {
+      QuadObject *o = new QuadObject;
+      ASSERT_TRUE(o->registerObject());
+      scene->addToScene(o);
+      o->setLayer(layers[rng() % 3]);
+      // Runs: textures change now and then, not at every quad.
+      o->texture = (i / (1 + rng() % 6)) % 2 ? red : blue;
+      o->setSize(Point2F(size(rng), size(rng)));
+      o->setPosition(Point2F(x(rng), y(rng)));
+      if (i % 9 == 0)
+      {
+         o->setBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+         o->setBlendColor(ColorF(1, 1, 1, 0.5f));
+      }
+      o->updateSpatialConfig(true);
+      o->updateWorldClip(o->getParentPhysics().getPosition());
+      o->mHasIntegrated = true;
+   }
+
+   GLBinding::enableMetrics(true);
+   k2dQuadBatch::setBatching(false);
+   const std::vector<U8> single = draw(w);
+   k2dQuadBatch::setBatching(true);
+   gSubmitted.clear();
+   const std::vector<U8> batched = draw(w);
+   ASSERT_EQ(gSubmitted.size(), 2000u);
+   EXPECT_TRUE(single == batched);
+   const std::string a = savePng(single, "single.png"), b = savePng(batched, "batched.png");
+   FILE *p = popen(("compare -metric AE '" + a + "' '" + b + "' null: 2>&1").c_str(), "r");
+   char out[64] = {0};
+   ASSERT_TRUE(p);
+   EXPECT_TRUE(std::fgets(out, sizeof(out), p) != nullptr);
+   pclose(p);
+   EXPECT_STREQ(out, "0");
+   // Something of both textures is on screen.
+   U32 reds = 0, blues = 0;
+   for (size_t i = 0; i < batched.size(); i += 3)
+   {
+      reds += batched[i] == 220 && batched[i + 2] == 40;
+      blues += batched[i] == 40 && batched[i + 2] == 230;
+   }
+   EXPECT_GT(reds, 0u);
+   EXPECT_GT(blues, 0u) << savePng(batched, "keep.png");
+
+   // Layer by layer: the draw calls equal the runs of shared state in the submitted order.
+   for (U32 layer : layers)
+   {
+      SCOPED_TRACE(layer);
+      w->setRenderMasks(1u << layer, ~0u);
+      gSubmitted.clear();
+      std::memset(gGLState.primCount, 0, sizeof(gGLState.primCount));
+      draw(w);
+      U32 runs = 0;
+      for (size_t i = 0; i < gSubmitted.size(); i++)
+      {
+         EXPECT_EQ(gSubmitted[i].layer, layer);
+         if (i == 0 || !k2dQuadBatch::sameState(gSubmitted[i - 1].quad, gSubmitted[i].quad))
+            runs++;
+      }
+      EXPECT_GT(runs, 10u);
+      EXPECT_LT(runs, gSubmitted.size());
+      EXPECT_EQ(drawCalls(), S32(runs));
+   }
+   scene->deleteObject();
+   w->deleteObject();
+}
