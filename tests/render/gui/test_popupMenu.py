@@ -1,9 +1,9 @@
 # A popup menu on the screen: it opens at a point of the window, draws its items, and the
 # keyboard chooses one; "onSelectItem" gets the item's position and text.
 # xrun: --wm
-import os, re, subprocess, sys, time
+import os, subprocess, sys, time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from rig import Game, xdotool
+from rig import Game, find_window, xdotool
 
 engine = sys.argv[1]
 script = r'''
@@ -27,25 +27,14 @@ echo("ready");
 '''
 env = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
 
-def find_window(title, timeout=20):
-    """A window's id by its name in the window tree (bounded wait)."""
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True,
-                              timeout=10).stdout
-        m = re.search(r'(0x[0-9a-f]+) "%s"' % re.escape(title), tree)
-        if m:
-            return m.group(1)
-        time.sleep(0.1)
-    raise AssertionError("no window named %r" % title)
-
 with Game(engine, script, env=env) as g:
     g.wait_for_line("ready")
     win = g.window("Menus")
     xdotool("windowactivate", "--sync", win)
     # Down moves over the separator and the greyed item: Open, then Close.
     g.send('Context.showPopup(20, 20); echo("closed");')
-    menu = find_window("Menu")   # a popup takes no focus: the keys reach it through the window
+    menu = find_window("Menu")
+    assert menu, "no popup menu"   # a popup takes no focus: the keys reach it through the window
     # The menu is drawn: a light face with dark text on it.
     shot = g.path("menu.png")
     dark = 0.0
@@ -65,7 +54,7 @@ with Game(engine, script, env=env) as g:
     g.wait_for_line("closed")
     # Escape closes the menu without a choice.
     g.send('Context.showPopup(); echo("escaped");')
-    find_window("Menu")   # a popup takes no focus: the keys reach it through the window
+    assert find_window("Menu"), "no popup menu"   # a popup takes no focus: the keys reach it through the window
     xdotool("key", "Escape")
     g.wait_for_line("escaped")
     assert sum("selected" in l for l in g.output()) == 1, g.output()
