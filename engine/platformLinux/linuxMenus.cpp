@@ -192,11 +192,13 @@ void Platform::destroyMenuBar()
 
 void Platform::redrawMenuBar()
 {
-   // The bar is drawn with the window's next frame; nothing is cached here.
+   // stub: the menu bar strip above the client area (the window grows by it) is drawn and
+   // clicked here once the window layer draws it; until then the bar is a model only.
 }
 
 S32 Platform::getMenuBarHeight()
 {
+   // stub: the strip's height once the menu bar is drawn (see redrawMenuBar).
    return 0;
 }
 
