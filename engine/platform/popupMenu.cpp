@@ -24,20 +24,21 @@ namespace
 PopupMenu::PopupMenu() : SimObject(LinkClassName | LinkSuperClassName)
 {
    mMenuNumber = smNextMenuNumber++;
-   mSubMenus = new SimSet;
-   mSubMenus->registerObject();
+   SimSet* set = new SimSet;
+   set->registerObject();
+   mSubMenus = set;
 }
 
 PopupMenu::~PopupMenu()
 {
-   if (mSubMenus)
+   if (SimSet* set = mSubMenus.getObject())
    {
       // Deleting a menu deletes the menus it opens.
-      for (SimObject* sub : mSubMenus->snapshot())
-         if (mSubMenus->isMember(sub))
+      for (SimObject* sub : set->snapshot())
+         if (mSubMenus.isValid() && set->isMember(sub))
             sub->deleteObject();
-      mSubMenus->deleteObject();
-      mSubMenus = nullptr;
+      if (mSubMenus.isValid())
+         set->deleteObject();
    }
    Platform::destroyMenu(mMenu);
    mMenu = nullptr;
@@ -99,7 +100,7 @@ S32 PopupMenu::insertItem(S32 pos, const char* title, const char* accelerator)
 
 void PopupMenu::removeItem(S32 pos)
 {
-   if (Platform::getMenuItemSubMenu(mMenu, pos))
+   if (mSubMenus.isValid() && Platform::getMenuItemSubMenu(mMenu, pos))
       if (SimObject* sub = Platform::getMenuItemData(mMenu, pos))
          mSubMenus->removeObject(sub);
    Platform::removeMenuItem(mMenu, pos);
@@ -112,6 +113,12 @@ S32 PopupMenu::insertSubMenu(S32 pos, const char* title, PopupMenu* subMenu)
    {
       Con::printError("PopupMenu::insertSubMenu - Invalid PopupMenu object specified for submenu");
       return -1;
+   }
+   if (mSubMenus.isNull())
+   {
+      SimSet* set = new SimSet;
+      set->registerObject();
+      mSubMenus = set;
    }
    if (mSubMenus->isMember(subMenu))
    {
@@ -200,7 +207,7 @@ bool PopupMenu::canHandleID(S32 id, U32 depth)
 {
    if (ownsId(id))
       return true;
-   if (depth >= kMaxMenuDepth)
+   if (depth >= kMaxMenuDepth || mSubMenus.isNull())
       return false;
    for (SimObject* obj : mSubMenus->snapshot())
       if (PopupMenu* sub = dynamic_cast<PopupMenu*>(obj))
@@ -211,7 +218,7 @@ bool PopupMenu::canHandleID(S32 id, U32 depth)
 
 bool PopupMenu::handleSelect(S32 id, U32 depth)
 {
-   if (depth < kMaxMenuDepth)
+   if (depth < kMaxMenuDepth && mSubMenus.isValid())
       for (SimObject* obj : mSubMenus->snapshot())
          if (PopupMenu* sub = dynamic_cast<PopupMenu*>(obj))
             if (sub->canHandleID(id, depth + 1))

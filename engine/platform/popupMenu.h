@@ -44,7 +44,7 @@ public:
 
    Platform::NativeMenu* getNativeMenu() const { return mMenu; }
    S32 getMenuNumber() const { return mMenuNumber; }
-   SimSet* getSubMenus() const { return mSubMenus; }
+   SimSet* getSubMenus() const { return mSubMenus.getObject(); }
 
 #ifdef ORVANE_TEST_SEAMS
    /// Test builds: the next menu number (so a test can start from menu number 0).
@@ -56,7 +56,8 @@ protected:
    Platform::NativeMenu* mMenu = nullptr;
    S32 mMenuNumber = 0;
    S32 mItemCounter = 0;
-   SimSet* mSubMenus = nullptr;
+   /// A registered set: scripts can reach it, so it is held by a reference that clears.
+   SimObjectPtr<SimSet> mSubMenus;
 
    static S32 smNextMenuNumber;
 
