@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <climits>
 #include <unistd.h>
 
 namespace
@@ -84,6 +85,12 @@ quit();
 int main(int argc, char** argv)
 {
    std::string engine = argc > 1 ? argv[1] : std::string(argv[0]).substr(0, std::string(argv[0]).rfind('/') + 1) + "../orvane";
+   // The engine runs in a scratch folder: its path must not depend on this one.
+   if (char* full = realpath(engine.c_str(), nullptr))
+   {
+      engine = full;
+      std::free(full);
+   }
    char dir[] = "/tmp/bench-canvas-XXXXXX";
    if (!mkdtemp(dir))
       return 1;
