@@ -42,7 +42,8 @@ namespace Platform
 #ifdef ORVANE_TEST_SEAMS
    /// Test seam: every box is answered with this result without being shown (MRNone: the
    /// default button). Each box is still written to standard error. The environment
-   /// variable ORVANE_MESSAGEBOX_ANSWER ("ok", "cancel", "retry", "dontsave") sets it too.
+   /// variable ORVANE_MESSAGEBOX_ANSWER ("ok", "cancel", "retry", "dontsave") sets it too;
+   /// its value "show" shows every box for real (so a test can answer it with X input).
    void setMessageBoxAnswer(S32 result);
    /// Test seam: the number of boxes answered so far, and the last title and text.
    U32 getMessageBoxCount();

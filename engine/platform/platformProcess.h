@@ -11,3 +11,14 @@ namespace Platform
    /// file is missing or the process cannot be started.
    pid_t spawnProcess(const char *executable, const char *args, const char *directory);
 }
+
+#include <string>
+#include <vector>
+
+namespace Platform
+{
+   /// Runs a program found on PATH with the argument vector (argv[0] is the program) and
+   /// waits for it, collecting what it writes on standard output (standard input is
+   /// /dev/null). Its exit status (-1 when it could not be started or did not exit).
+   int runAndCapture(const std::vector<std::string> &argv, std::string &output);
+}

@@ -51,6 +51,9 @@ namespace Platform
    /// True while the window lost focus or a native modal box is open: the system cursor
    /// is then left alone.
    bool isCursorReleased();
+   /// True between the application's return to the foreground and the next platform step,
+   /// which brings the video layer back and raises the window.
+   bool isReactivationPending();
    void setCursorReleased(bool released);
 
    void attachImeContext();

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "platform/gameInterface.h"
+#include "platform/platformMenu.h"
 #include "platform/platformMessageBox.h"
 #include "platform/platformString.h"
 #include "platformLinux/linuxWindow.h"
@@ -65,7 +66,7 @@ void LinuxDisplay::destroyGameWindow()
 {
    if (!gDisplay.window)
       return;
-   // stub: the window's menu bar is destroyed here once platform menus exist
+   Platform::destroyMenuBar();
    Platform::destroyMainWindow();
    gDisplay.window = nullptr;
    gDisplay.displayFullScreen = false;

@@ -45,7 +45,7 @@ namespace
       return buttonSetFor(buttons).buttons[0].buttonid;
    }
 
-   [[maybe_unused]] bool haveDisplay()
+   bool haveDisplay()
    {
       const char *x = getenv("DISPLAY");
       const char *w = getenv("WAYLAND_DISPLAY");
@@ -82,25 +82,11 @@ namespace
 #endif
 }
 
-namespace Platform
+namespace
 {
-   S32 messageBox(const char *title, const char *message, S32 buttons, S32 icon)
+   /// The box on the screen (standard error and the default button without a display).
+   S32 showBox(const char *title, const char *message, S32 buttons, S32 icon)
    {
-      if (!title)
-         title = "";
-      if (!message)
-         message = "";
-#ifdef ORVANE_TEST_SEAMS
-      {
-         std::lock_guard<std::mutex> lock(sSeamLock);
-         sSeamCount++;
-         sSeamTitle = title;
-         sSeamText = message;
-      }
-      writeToStderr(title, message);
-      S32 answer = seamAnswer();
-      return answer != MRNone ? answer : defaultAnswer(buttons);
-#else
       if (!haveDisplay())
       {
          writeToStderr(title, message);
@@ -108,9 +94,9 @@ namespace Platform
       }
       ButtonSet set = buttonSetFor(buttons);
       U32 flags = SDL_MESSAGEBOX_INFORMATION;
-      if (icon == MIWarning)
+      if (icon == Platform::MIWarning)
          flags = SDL_MESSAGEBOX_WARNING;
-      else if (icon == MIStop)
+      else if (icon == Platform::MIStop)
          flags = SDL_MESSAGEBOX_ERROR;
       SDL_MessageBoxData data{};
       data.flags = flags;
@@ -135,6 +121,39 @@ namespace Platform
       if (pressed < 0)
          pressed = set.buttons[set.count - 1].buttonid;
       return pressed;
+   }
+
+#ifdef ORVANE_TEST_SEAMS
+   bool seamShowsBoxes()
+   {
+      const char *env = getenv("ORVANE_MESSAGEBOX_ANSWER");
+      return sSeamAnswer < 0 && env && strcasecmp(env, "show") == 0;
+   }
+#endif
+}
+
+namespace Platform
+{
+   S32 messageBox(const char *title, const char *message, S32 buttons, S32 icon)
+   {
+      if (!title)
+         title = "";
+      if (!message)
+         message = "";
+#ifdef ORVANE_TEST_SEAMS
+      {
+         std::lock_guard<std::mutex> lock(sSeamLock);
+         sSeamCount++;
+         sSeamTitle = title;
+         sSeamText = message;
+      }
+      if (seamShowsBoxes())
+         return showBox(title, message, buttons, icon);
+      writeToStderr(title, message);
+      S32 answer = seamAnswer();
+      return answer != MRNone ? answer : defaultAnswer(buttons);
+#else
+      return showBox(title, message, buttons, icon);
 #endif
    }
 

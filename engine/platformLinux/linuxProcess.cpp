@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/simBase.h"
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -193,4 +194,46 @@ ConsoleFunction(shellExecute, bool, 2, 4, "(executable, [args], [directory]) Exe
       return true;
    delete thread;
    return false;
+}
+
+int Platform::runAndCapture(const std::vector<std::string> &args, std::string &output)
+{
+   output.clear();
+   if (args.empty())
+      return -1;
+   int fds[2];
+   if (pipe2(fds, O_CLOEXEC) != 0)
+      return -1;
+   std::vector<char *> argv;
+   for (const std::string &a : args)
+      argv.push_back(const_cast<char *>(a.c_str()));
+   argv.push_back(nullptr);
+   posix_spawn_file_actions_t actions;
+   posix_spawn_file_actions_init(&actions);
+   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+   pid_t pid = -1;
+   const int err = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+   posix_spawn_file_actions_destroy(&actions);
+   close(fds[1]);
+   if (err != 0)
+   {
+      close(fds[0]);
+      return -1;
+   }
+   char buf[4096];
+   for (;;)
+   {
+      const ssize_t n = read(fds[0], buf, sizeof(buf));
+      if (n > 0)
+         output.append(buf, size_t(n));
+      else if (n == 0 || errno != EINTR)
+         break;
+   }
+   close(fds[0]);
+   int status = 0;
+   while (waitpid(pid, &status, 0) < 0)
+      if (errno != EINTR)
+         return -1;
+   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -52,6 +52,7 @@ namespace
       bool mouseLocked = false;
       bool background = true;
       bool imeAttached = false;
+      bool reactivatePending = false;   ///< the video layer comes back at the next step
 
       U8 keyStates[259] = {};       ///< by key code, then the three mouse buttons
       U16 keyChars[256] = {};       ///< character of each key's last make
@@ -272,6 +273,7 @@ void Platform::destroyMainWindow()
    gState.window = nullptr;
    gState.background = true;
    gState.pendingKey = false;
+   gState.reactivatePending = false;
 }
 
 SDL_Window* Platform::getMainWindow()
@@ -358,12 +360,6 @@ const char* Platform::getWindowTitle()
    return gState.title.c_str();
 }
 
-bool Platform::hasMenuBar()
-{
-   // stub: the menu bar arrives with the platform menus
-   return false;
-}
-
 void Platform::minimizeWindow()
 {
    if (gState.window)
@@ -379,6 +375,11 @@ void Platform::restoreWindow()
 bool Platform::isWindowActive()
 {
    return gState.windowActive;
+}
+
+bool Platform::isReactivationPending()
+{
+   return gState.reactivatePending;
 }
 
 bool Platform::isCursorReleased()
@@ -720,6 +721,17 @@ namespace
          Input::setCursorVisible(true);
          gState.cursorReleased = true;
       }
+      // The application as a whole: a full-screen game gives the screen back while it is
+      // away, and the video layer comes back at the next platform step.
+      if (active)
+      {
+         if (Video::isDeactivated() && !Video::isReactivating())
+            gState.reactivatePending = true;
+      }
+      else if (Video::isFullScreen())
+         Platform::minimizeWindow();
+      if (!active)
+         Video::deactivate(false);
    }
 
    void handleWindowEvent(const SDL_WindowEvent& we)
@@ -870,6 +882,16 @@ namespace
 
 void Platform::runPlatformStep()
 {
+   if (gState.reactivatePending)
+   {
+      Video::reactivate(false);
+      if (!gState.cursorReleased)
+         Input::setCursorVisible(false);
+      if (gState.window)
+         SDL_RaiseWindow(gState.window);
+      gState.reactivatePending = false;
+   }
+
    PROFILE_START(GetInputManager);
    if (!Input::isMouseDeviceActive())
    {

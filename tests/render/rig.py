@@ -8,11 +8,35 @@
         g.quit()                           # or g.wait(timeout)
     pixel("/path/shot.png", 10, 20)        # "srgb(255,0,0)" as ImageMagick prints it
 """
-import os, shutil, subprocess, tempfile, threading, time
+import os, re, shutil, subprocess, tempfile, threading, time
 
 def xdotool(*args, timeout=10):
     return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True,
                           timeout=timeout).stdout.strip()
+
+def window_tree():
+    return subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True,
+                          timeout=10).stdout
+
+def find_window(title, timeout=20):
+    """A window's id by its exact name, read from the window tree (xdotool's name search
+    does not read UTF-8 names); None when it does not show within the timeout."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        m = re.search(r'(0x[0-9a-f]+) "%s"' % re.escape(title), window_tree())
+        if m:
+            return m.group(1)
+        time.sleep(0.1)
+    return None
+
+def window_gone(win, timeout=5):
+    """True once the window has left the window tree (bounded wait)."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if not re.search(re.escape(win) + r"\b", window_tree()):
+            return True
+        time.sleep(0.1)
+    return False
 
 def pixel(png, x, y):
     out = subprocess.run(["convert", png, "-format", "%%[pixel:p{%d,%d}]" % (x, y), "info:"],

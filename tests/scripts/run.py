@@ -20,7 +20,8 @@ Directives in the script's leading comment lines:
                           lies outside the game
     //! unchanged: DIR    after the run, DIR must hold exactly the files of name.d/DIR,
                           byte for byte
-    //! env: NAME=VALUE   an environment variable for the engine
+    //! env: NAME=VALUE   an environment variable for the engine ("<scratch>" in VALUE
+                          becomes the scratch folder's path)
 
 The scratch folder's path is printed as <scratch>.
 Set ORVANE_UPDATE_EXPECTED=1 to write name.out from the actual output instead.
@@ -85,7 +86,7 @@ def main():
         env.pop("DISPLAY", None)
         if "env" in directives:
             var, _, value = directives["env"].partition("=")
-            env[var] = value
+            env[var] = value.replace("<scratch>", scratch)
         try:
             proc = subprocess.run(cmd, cwd=scratch, input=stdin, capture_output=True,
                                   timeout=float(directives.get("timeout", "60")), env=env)

@@ -296,6 +296,9 @@ void GuiCanvas::routeButton(U16 button, bool down)
          mLastMouseClickCount++;
       mLastMouseDownTime = now;
       mLastEvent.mouseClickCount = mLastMouseClickCount;
+#ifdef ORVANE_TEST_SEAMS
+      mClickLog += (mClickLog.empty() ? "" : " ") + std::to_string(mLastMouseClickCount);
+#endif
       if (button == LeftButton)
          routeMouseDown(mLastEvent);
       else if (button == RightButton)
@@ -1001,3 +1004,13 @@ ConsoleFunction(setCanvasTitle, void, 2, 2, "(string windowTitle) Sets the windo
 {
    Platform::setWindowTitle(argv[1]);
 }
+
+#ifdef ORVANE_TEST_SEAMS
+ConsoleMethod(GuiCanvas, testSeamClickLog, const char*, 2, 2, "() Test builds: the click counts of the presses since the last call.")
+{
+   char* out = Con::allocReturnBuffer(U32(object->mClickLog.size() + 1));
+   dStrcpy(out, object->mClickLog.c_str());
+   object->mClickLog.clear();
+   return out;
+}
+#endif

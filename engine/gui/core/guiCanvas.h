@@ -7,6 +7,7 @@
 
 #include "dgl/dgl.h"
 #include "gui/core/guiControl.h"
+#include <string>
 #include "platform/event.h"
 #include "core/iTickable.h"
 
@@ -105,6 +106,12 @@ protected:
    bool mLeftMouseLast, mRightMouseLast, mMiddleMouseLast;
    GuiEvent mLastEvent;
    U8 mLastMouseClickCount;
+#ifdef ORVANE_TEST_SEAMS
+public:
+   /// Test builds: the click count of every button press since the last read, blank-separated.
+   std::string mClickLog;
+protected:
+#endif
    U32 mLastMouseDownTime;
    bool mLeftMouseClicked, mMiddleMouseClicked, mRightMouseClicked;
    Point2F mMouseDownPoint;

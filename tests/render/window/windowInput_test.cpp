@@ -10,6 +10,7 @@
 #include "platform/keyCodes.h"
 #include "platform/platformInput.h"
 #include "platform/platformWindow.h"
+#include "platform/platformVideo.h"
 
 #include <SDL.h>
 #include <atomic>
@@ -360,4 +361,26 @@ TEST_F(WindowInput, LockedMouseReportsMotionFromTheCentre)
    EXPECT_EQ(y[0].fValue, -10.0f);
    Platform::setMouseLockedToWindow(false);
    EXPECT_FALSE(SDL_GetWindowGrab(window));
+}
+
+TEST_F(WindowFocus, FullScreenGameGivesTheScreenBackWhileAway)
+{
+   Video::setFullScreenFlag(true);
+   pushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_LOST);
+   Platform::runPlatformStep();
+   EXPECT_TRUE(Video::isDeactivated());
+   EXPECT_FALSE(Platform::isReactivationPending());
+   ASSERT_TRUE(pumpUntil([&] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0; }));
+
+   // Back in the foreground (the user restores the window): the next step brings the video
+   // layer back, hides the cursor and raises the window.
+   SDL_RestoreWindow(window);
+   ASSERT_TRUE(pumpUntil([&] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) == 0; }));
+   pushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_GAINED);
+   Platform::runPlatformStep();
+   EXPECT_TRUE(Platform::isReactivationPending());
+   Platform::runPlatformStep();
+   EXPECT_FALSE(Platform::isReactivationPending());
+   EXPECT_FALSE(Input::isCursorVisible());
+   Video::setFullScreenFlag(false);
 }
