@@ -8,6 +8,7 @@
 #include "core/stringTable.h"
 #include "math/mMathFn.h"
 #include "math/mathTypes.h"
+#include "platform/platformGL.h"
 #include "platform/platformMemory.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
@@ -813,8 +814,19 @@ void k2dSceneObject::setDamping(F32 damping)
 
 void k2dSceneObject::applyBlending()
 {
-   // stub: GL blending (glBlendFunc with the object's factors and its blend colour, or blending
-   // off and opaque white) arrives with the GL binding; no scene drawing runs before then.
+   if (!GLBinding::isLoaded())
+      return;
+   if (mBlendingEnabled)
+   {
+      glEnable(GL_BLEND);
+      glBlendFunc(GLenum(mSrcBlendFactor), GLenum(mDstBlendFactor));
+      glColor4f(mBlendColor.red, mBlendColor.green, mBlendColor.blue, mBlendColor.alpha);
+   }
+   else
+   {
+      glDisable(GL_BLEND);
+      glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+   }
 }
 
 //-----------------------------------------------------------------------------
