@@ -9,3 +9,8 @@ if(BOX2D_LIBRARY)
   target_link_libraries(orvane_test_K2D PRIVATE ${BOX2D_LIBRARY})
   target_compile_definitions(orvane_test_K2D PRIVATE ORVANE_HAVE_BOX2D=1)
 endif()
+
+# Image maps over bitmap files drawn with ImageMagick: KEY frames and a dumped FULL page.
+add_test(NAME K2D.imagemap_files
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/imagemap_files.py $<TARGET_FILE:orvane>)
+set_tests_properties(K2D.imagemap_files PROPERTIES TIMEOUT 120)
