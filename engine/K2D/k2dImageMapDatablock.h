@@ -48,6 +48,8 @@ public:
       S32 x, y, width, height;
       bool used;
       S32 first, second;
+      /// The widest and the highest unused leaf below (each may be a different leaf).
+      S32 freeWidth, freeHeight;
    };
    struct PageSize
    {
@@ -73,6 +75,7 @@ public:
    const Node &getNode(S32 i) const { return mPool[i]; }
 
 private:
+   static Node leaf(S32 x, S32 y, S32 width, S32 height);
    Vector<Node> mPool;
    S32 mMaxSize;
    bool mPreferPerf;

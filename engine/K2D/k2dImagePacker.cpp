@@ -16,46 +16,61 @@ S32 nextPow2(S32 v)
 }
 } // namespace
 
+k2dImagePacker::Node k2dImagePacker::leaf(S32 x, S32 y, S32 width, S32 height)
+{
+   return Node{x, y, width, height, false, -1, -1, width, height};
+}
+
 void k2dImagePacker::resetPool(S32 width, S32 height)
 {
    mPool.clear();
-   mPool.push_back(Node{0, 0, width, height, false, -1, -1});
+   mPool.push_back(leaf(0, 0, width, height));
 }
 
 S32 k2dImagePacker::insert(S32 node, S32 w, S32 h)
 {
-   for (;;)
+   // No free leaf below is wide enough or high enough: the walk below would fail.
+   if (mPool[node].freeWidth < w || mPool[node].freeHeight < h)
+      return -1;
+   S32 result;
+   if (mPool[node].first != -1)
    {
-      if (mPool[node].first != -1)
-      {
-         const S32 first = mPool[node].first, second = mPool[node].second;
-         const S32 r = insert(first, w, h);
-         return r != -1 ? r : insert(second, w, h);
-      }
+      const S32 first = mPool[node].first, second = mPool[node].second;
+      result = insert(first, w, h);
+      if (result == -1)
+         result = insert(second, w, h);
+   }
+   else
+   {
       const Node n = mPool[node];
       if (n.used || n.width < w || n.height < h)
          return -1;
       if (n.width == w && n.height == h)
       {
          mPool[node].used = true;
+         mPool[node].freeWidth = mPool[node].freeHeight = 0;
          return node;
       }
       const S32 dw = n.width - w, dh = n.height - h;
       const S32 first = S32(mPool.size());
       if (dh < dw)
       {
-         mPool.push_back(Node{n.x, n.y, w, n.height, false, -1, -1});
-         mPool.push_back(Node{n.x + w, n.y, n.width - w, n.height, false, -1, -1});
+         mPool.push_back(leaf(n.x, n.y, w, n.height));
+         mPool.push_back(leaf(n.x + w, n.y, n.width - w, n.height));
       }
       else
       {
-         mPool.push_back(Node{n.x, n.y, n.width, h, false, -1, -1});
-         mPool.push_back(Node{n.x, n.y + h, n.width, n.height - h, false, -1, -1});
+         mPool.push_back(leaf(n.x, n.y, n.width, h));
+         mPool.push_back(leaf(n.x, n.y + h, n.width, n.height - h));
       }
       mPool[node].first = first;
       mPool[node].second = first + 1;
-      node = first;
+      result = insert(first, w, h);
    }
+   const Node &a = mPool[mPool[node].first], &b = mPool[mPool[node].second];
+   mPool[node].freeWidth = std::max(a.freeWidth, b.freeWidth);
+   mPool[node].freeHeight = std::max(a.freeHeight, b.freeHeight);
+   return result;
 }
 
 U64 k2dImagePacker::testPackPage(const Vector<k2dImageInputFrame> &input, S32 width, S32 height, U32 &placed)
