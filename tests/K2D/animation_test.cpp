@@ -93,7 +93,9 @@ TEST(Animation, ControllerOverThirtyTwoMillisecondTicks)
          EXPECT_EQ(maps.map->getFrameArea(anim->getFrameList()[ctl.getCurrentFrame()]), ctl.getFrameArea());
       }
       if (!c.cycle)
+      {
          EXPECT_FLOAT_EQ(0.875f, ctl.getAnimationTime()) << c.label;
+      }
       anim->deleteObject();
    }
 }

@@ -57,7 +57,9 @@ TEST(ImageMap, CellAcquisitionAndItsErrors)
       EXPECT_EQ(c.error == 0, map->getIsValid()) << c.label;
       EXPECT_EQ(c.xs, srcXs(map)) << c.label;
       if (*c.message)
+      {
          EXPECT_EQ(1u, lines.count(c.message)) << c.label;
+      }
       if (c.error)
       {
          EXPECT_EQ(0u, map->getPageCount()) << "a failed map is cleared: " << c.label;
@@ -209,7 +211,9 @@ TEST(ImageMap, ScriptMethodsCallbacksAndTheFrameInterface)
       const std::string got = Con::evaluateScript((std::string("return ") + c.expr + ";").c_str());
       EXPECT_EQ(c.result, got) << c.expr;
       if (*c.warning)
+      {
          EXPECT_EQ(1u, lines.count(c.warning)) << c.expr;
+      }
    }
    // Indices past the end read the last frame.
    EXPECT_EQ(map->getFrameArea(3), map->getFrameArea(99));
@@ -222,6 +226,23 @@ TEST(ImageMap, ScriptMethodsCallbacksAndTheFrameInterface)
    map->writeField(StringTable->insert("cellWidth"), nullptr, "20");
    Con::evaluateScript("recompileAllImageMaps();");
    EXPECT_EQ(2u, map->getFrameCount());
+
+   // The pointer type takes image maps only.
+   k2dBaseDatablock *plain = new k2dBaseDatablock;
+   ASSERT_TRUE(plain->registerObject("NotAnImageMap"));
+   k2dImageMapDatablock *slot = nullptr;
+   const char *good[1] = {"ScriptMap"}, *bad[1] = {"NotAnImageMap"}, *two[2] = {"ScriptMap", "x"};
+   Con::setTypedValue(Typek2dImageMapDatablockPtr, &slot, 0, 1, good);
+   EXPECT_EQ(map, slot);
+   Lines::all().clear();
+   Con::setTypedValue(Typek2dImageMapDatablockPtr, &slot, 0, 2, two);
+   EXPECT_EQ(map, slot);
+   EXPECT_EQ(1u, lines.count("Cannot set multiple args to a single pointer."));
+   EXPECT_STREQ(map->getIdString(), Con::getTypedValue(Typek2dImageMapDatablockPtr, &slot, 0));
+   Con::setTypedValue(Typek2dImageMapDatablockPtr, &slot, 0, 1, bad);
+   EXPECT_EQ(nullptr, slot);
+   EXPECT_EQ(1u, lines.count("Object 'NotAnImageMap' is not a member of the 'k2dImageMapDatablock' data block class"));
+   plain->deleteObject();
    map->deleteObject();
 }
 
