@@ -9,6 +9,7 @@
 #include "core/stringTable.h"
 #include "math/mMathFn.h"
 #include "math/mathTypes.h"
+#include "platform/platformGL.h"
 #include "platform/platformMemory.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"

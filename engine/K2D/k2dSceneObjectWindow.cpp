@@ -21,6 +21,8 @@ void k2dSceneObject::applyBlending()
 {
    // Whatever the batch holds was submitted before this object and must draw first.
    k2dQuadBatch::flushAll(true);
+   if (!GLBinding::isLoaded())
+      return;
    if (mBlendingEnabled)
    {
       glEnable(GL_BLEND);

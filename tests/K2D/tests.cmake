@@ -18,3 +18,12 @@ set_tests_properties(K2D.closed_forms PROPERTIES TIMEOUT 200)
 add_test(NAME K2D.method_lists
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/method_lists.py $<TARGET_FILE:orvane>)
 set_tests_properties(K2D.method_lists PROPERTIES TIMEOUT 300)
+# Image maps over bitmap files drawn with ImageMagick: KEY frames and a dumped FULL page.
+add_test(NAME K2D.imagemap_files
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/imagemap_files.py $<TARGET_FILE:orvane>)
+set_tests_properties(K2D.imagemap_files PROPERTIES TIMEOUT 120)
+
+# The sprite blocks the tests save, parsed by a reader written from the block tables.
+add_test(NAME K2D.sprite_blocks
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/sprite_blocks.py $<TARGET_FILE:orvane_test_K2D>)
+set_tests_properties(K2D.sprite_blocks PROPERTIES TIMEOUT 300)

@@ -1,0 +1,79 @@
+#pragma once
+// Image maps made in memory for the 2D tests: bitmaps painted from rectangles, image maps
+// registered from field lists, and a console listener that keeps the printed lines.
+#include "K2D/k2dImageMapDatablock.h"
+#include "console/console.h"
+#include "dgl/gBitmap.h"
+#include "dgl/gTexManager.h"
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace k2dtest
+{
+struct Rgba
+{
+   U8 r, g, b, a;
+};
+
+/// A RGBA bitmap filled with one colour.
+inline GBitmap *makeBitmap(U32 width, U32 height, Rgba fill)
+{
+   GBitmap *bmp = new GBitmap(width, height, false, GBitmap::RGBA);
+   for (U32 y = 0; y < height; y++)
+      for (U32 x = 0; x < width; x++)
+         std::memcpy(bmp->getAddress(x, y), &fill, 4);
+   return bmp;
+}
+
+inline void fillRect(GBitmap *bmp, S32 x, S32 y, S32 w, S32 h, Rgba c)
+{
+   for (S32 j = y; j < y + h; j++)
+      for (S32 i = x; i < x + w; i++)
+         std::memcpy(bmp->getAddress(i, j), &c, 4);
+}
+
+/// A registered image map over an in-memory bitmap (taken), with its fields set first.
+inline k2dImageMapDatablock *makeImageMap(const char *name, GBitmap *bitmap,
+                                          std::initializer_list<std::pair<const char *, const char *>> fields)
+{
+   k2dImageMapDatablock *map = new k2dImageMapDatablock;
+   for (const auto &f : fields)
+      map->writeField(StringTable->insert(f.first), nullptr, f.second);
+   if (bitmap)
+      map->setSourceBitmap(bitmap);
+   if (!map->registerObject(name))
+   {
+      delete map;
+      return nullptr;
+   }
+   return map;
+}
+
+/// Keeps every console line printed while it lives.
+struct Lines
+{
+   static std::vector<std::string> &all()
+   {
+      static std::vector<std::string> lines;
+      return lines;
+   }
+   static void collect(U32, const char *line) { all().push_back(line); }
+   Lines()
+   {
+      all().clear();
+      Con::addOutputListener(collect);
+   }
+   ~Lines() { Con::removeOutputListener(collect); }
+   size_t count(const std::string &text) const
+   {
+      size_t n = 0;
+      for (const std::string &l : all())
+         n += l.find(text) != std::string::npos;
+      return n;
+   }
+};
+} // namespace k2dtest

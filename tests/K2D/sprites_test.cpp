@@ -1,0 +1,238 @@
+// Static and animated sprites without a window: image maps and frames, source rectangles,
+// the animation callbacks over scene ticks, copies, and the "2DSS" and "2DAS" blocks.
+#include <gtest/gtest.h>
+
+#include "K2D/k2dAnimatedSprite.h"
+#include "K2D/k2dAnimationDatablock.h"
+#include "K2D/k2dSceneGraph.h"
+#include "K2D/k2dStaticSprite.h"
+#include "core/memStream.h"
+#include "imageMapFixtures.h"
+
+#include <fstream>
+
+using namespace k2dtest;
+
+namespace
+{
+/// Four 16x8 frames in a 64x8 bitmap, and a four-frame animation of them.
+struct Fixture
+{
+   k2dImageMapDatablock *map = makeImageMap("SpriteMap", makeBitmap(64, 8, Rgba{1, 2, 3, 255}),
+                                            {{"cellWidth", "16"}, {"cellHeight", "8"}});
+   k2dAnimationDatablock *anim = nullptr;
+   Fixture()
+   {
+      anim = new k2dAnimationDatablock;
+      anim->writeField(StringTable->insert("imageMap"), nullptr, "SpriteMap");
+      anim->writeField(StringTable->insert("animationCycle"), nullptr, "0");
+      anim->writeField(StringTable->insert("animationTime"), nullptr, "0.2");
+      EXPECT_TRUE(anim->registerObject("SpriteAnim"));
+   }
+   ~Fixture()
+   {
+      if (anim)
+         anim->deleteObject();
+      if (map)
+         map->deleteObject();
+   }
+};
+
+std::string eval(const std::string &expr)
+{
+   return Con::evaluateScript(("return " + expr + ";").c_str());
+}
+
+/// Saved blocks become seeds of the stream fuzz target when ORVANE_SAVE_SEEDS names a folder.
+void keepSeed(const char *name, const U8 *bytes, U32 size)
+{
+   if (const char *dir = getenv("ORVANE_SAVE_SEEDS"))
+      std::ofstream(std::string(dir) + "/" + name, std::ios::binary).write((const char *)bytes, size);
+}
+} // namespace
+
+TEST(StaticSprite, ImageMapFramesAndSourceRectangles)
+{
+   Fixture fx;
+   k2dStaticSprite *s = new k2dStaticSprite;
+   ASSERT_TRUE(s->registerObject("Spr"));
+   Lines lines;
+   struct Step
+   {
+      const char *expr, *result, *warning;
+   } steps[] = {
+      {"Spr.setImageMap(\"\")", "0", ""},
+      {"Spr.setFrame(1)", "0", "k2dStaticSprite::setFrame() - Cannot set Frame without existing k2dImageMapDatablock Datablock!"},
+      {"Spr.setImageMap(\"NoSuchMap\")", "0", "k2dStaticSprite::setImageMap() - k2dImageMapDatablock Datablock is invalid! (NoSuchMap)"},
+      {"Spr.setImageMap(SpriteMap, -1)", "0", "Invalid Frame #-1 for k2dImageMapDatablock Datablock! (SpriteMap)"},
+      {"Spr.setImageMap(SpriteMap, 4)", "0", "Invalid Frame #4 for k2dImageMapDatablock Datablock! (SpriteMap)"},
+      {"Spr.setImageMap(SpriteMap, 2)", "1", ""},
+      {"Spr.getImageMap() SPC Spr.getFrame()", "SpriteMap 2", ""},
+      {"Spr.setFrame(4)", "0", "Invalid Frame #4 for k2dImageMapDatablock Datablock!"},
+      {"Spr.setFrame(3)", "1", ""},
+      {"Spr.setSpriteSourceRect(\"1.9 2.9 16.7 8.2\")", "", ""},
+      {"Spr.getSpriteSourceRect() SPC Spr.getUseSourceRect()", "1 2 16 8 YES", ""},
+      {"Spr.sourceRect", "1 2 16 8", ""},
+      {"Spr.setSpriteSourceRect(\"1 2 3\")", "", ""},
+      {"Spr.getSpriteSourceRect()", "1 2 16 8", ""},
+      {"Spr.setSpriteSourceRect(\"0 0 0.0005 4\")", "", ""},
+      {"Spr.getSpriteSourceRect() SPC Spr.getUseSourceRect()", "0 0 0 0 NO", ""},
+      {"Spr.setUseSourceRect(\"yes\")", "", ""},
+      {"Spr.getUseSourceRect()", "NO", ""},
+      {"Spr.setUseSourceRect(\"YES\")", "", "k2dStaticSprite :: Invalid Source Rect (SpriteMap) Ignoring (no rendering will happen!)"},
+      {"Spr.setSpriteSourceRect(\"0 0 0.5 4\")", "", "k2dStaticSprite :: Invalid Source Rect (SpriteMap)"},
+      {"Spr.getSpriteSourceRect()", "0 0 0 4", ""},
+   };
+   for (const Step &st : steps)
+   {
+      Lines::all().clear();
+      if (*st.result)
+         EXPECT_EQ(st.result, eval(st.expr)) << st.expr;
+      else
+         Con::evaluateScript((std::string(st.expr) + ";").c_str());
+      if (*st.warning)
+         EXPECT_EQ(1u, lines.count(st.warning)) << st.expr;
+      else
+         EXPECT_TRUE(Lines::all().empty()) << st.expr << ": " << Lines::all()[0];
+   }
+   const F32 *uv = s->getTextureCoords();
+   EXPECT_EQ(0.0f, uv[0] + uv[1] + uv[2] + uv[3]) << "an invalid source rectangle draws with zero coordinates";
+   s->setSourceRect(nullptr);
+   RectF half(32, 0, 16, 4);
+   s->setSourceRect(&half);
+   EXPECT_FLOAT_EQ(0.5f, s->getTextureCoords()[0]);
+   EXPECT_FLOAT_EQ(0.75f, s->getTextureCoords()[2]);
+   EXPECT_FLOAT_EQ(0.5f, s->getTextureCoords()[3]);
+
+   // A deleted image map leaves the name and frame but nothing to draw.
+   fx.map->deleteObject();
+   fx.map = nullptr;
+   fx.anim->deleteObject();
+   fx.anim = nullptr;
+   EXPECT_FALSE(s->hasImageMap());
+   EXPECT_EQ("", eval("Spr.getImageMap()"));
+   EXPECT_EQ(3, s->getFrame());
+   s->deleteObject();
+}
+
+TEST(StaticSprite, BlockRoundTripsAndRefusesShortInput)
+{
+   Fixture fx;
+   U8 buf[64] = {};
+   k2dStaticSprite empty;
+   MemStream out0(sizeof buf, buf);
+   ASSERT_TRUE(empty.saveBlock(out0, 2));
+   EXPECT_EQ(9u, out0.getPosition()) << "without an image map only the flag follows the header";
+   EXPECT_EQ(0, std::memcmp(buf, "2DSS\x03\0\0\0\0", 9));
+   keepSeed("static_empty", buf, 9);
+
+   k2dStaticSprite s;
+   ASSERT_TRUE(s.setImageMap("SpriteMap", 3));
+   MemStream out(sizeof buf, buf);
+   ASSERT_TRUE(s.saveBlock(out, 2));
+   ASSERT_TRUE(s.saveBlock(out, 2));
+   const U8 want[] = {'2', 'D', 'S', 'S', 3, 0, 0, 0, 1, 9, 'S', 'p', 'r', 'i', 't', 'e', 'M', 'a', 'p', 3, 0, 0, 0};
+   ASSERT_EQ(sizeof want, out.getPosition()) << "the second save of the same pass writes nothing";
+   EXPECT_EQ(0, std::memcmp(buf, want, sizeof want));
+   keepSeed("static_map", buf, sizeof want);
+
+   k2dStaticSprite back;
+   MemStream in(sizeof want, buf);
+   ASSERT_TRUE(back.loadBlock(in));
+   EXPECT_EQ(fx.map, back.getImageMap());
+   EXPECT_EQ(3, back.getFrame());
+   for (U32 cut = 8; cut < sizeof want; cut++)
+   {
+      MemStream shortIn(cut, buf);
+      k2dStaticSprite partial;
+      EXPECT_FALSE(partial.loadBlock(shortIn)) << cut;
+   }
+   // A missing image map at load time only warns.
+   buf[10] = 'X';
+   MemStream renamed(sizeof want, buf);
+   k2dStaticSprite missing;
+   Lines lines;
+   EXPECT_TRUE(missing.loadBlock(renamed));
+   EXPECT_FALSE(missing.hasImageMap());
+   EXPECT_EQ(1u, lines.count("Datablock is invalid! (XpriteMap)"));
+}
+
+TEST(AnimatedSprite, CallbacksOverSceneTicks)
+{
+   Fixture fx;
+   Con::evaluateScript("$starts = 0; $ends = 0; $changes = \"\";"
+                       "function AnimSpr::onAnimationStart(%this) { $starts++; }"
+                       "function AnimSpr::onAnimationEnd(%this) { $ends++; }"
+                       "function AnimSpr::onFrameChange(%this, %f) { $changes = $changes @ %f; }");
+   k2dAnimatedSprite *s = new k2dAnimatedSprite;
+   ASSERT_TRUE(s->registerObject("AnimSpr"));
+   EXPECT_EQ("0", eval("AnimSpr.playAnimation(NoSuchAnimation)"));
+   EXPECT_EQ("0", eval("$starts"));
+   EXPECT_EQ("1", eval("AnimSpr.playAnimation(SpriteAnim)"));
+   EXPECT_EQ("1", eval("$starts"));
+   EXPECT_EQ("SpriteAnim", eval("AnimSpr.animationName"));
+
+   // 0.2 s over four frames: 0.05 s a frame; finished in the seventh 32 ms tick.
+   auto tick = [&](U32 n) {
+      for (U32 i = 0; i < n; i++)
+         s->integrateObject(0, 0.032f, nullptr);
+   };
+   tick(3);
+   EXPECT_EQ("", eval("$changes")) << "the switch is off";
+   Con::evaluateScript("AnimSpr.setFrameChangeCallback(true);");
+   tick(3);
+   EXPECT_EQ("23", eval("$changes"));
+   tick(1);
+   EXPECT_EQ("1", eval("AnimSpr.getIsAnimationFinished()"));
+   EXPECT_EQ("0", eval("$ends")) << "an end is reported on the following tick";
+   tick(5);
+   EXPECT_EQ("1", eval("$ends"));
+   EXPECT_EQ("3", eval("AnimSpr.getAnimationFrame()"));
+
+   // A new start re-arms the end report; the field starts animations too.
+   Con::evaluateScript("AnimSpr.animationName = SpriteAnim;");
+   EXPECT_EQ("2", eval("$starts"));
+   tick(10);
+   EXPECT_EQ("2", eval("$ends"));
+
+   // Blocks: the end flag and the controller's block; a reload restarts the animation.
+   Con::evaluateScript("AnimSpr.setAnimation(SpriteAnim);");
+   tick(2);
+   U8 buf[64] = {};
+   MemStream out(sizeof buf, buf);
+   ASSERT_TRUE(s->saveBlock(out, 4));
+   const U8 want[] = {'2', 'D', 'A', 'S', 4, 0, 0, 0, 0, '2', 'D', 'A', 'C', 1, 0, 0, 0, 0, 0,
+                      10, 'S', 'p', 'r', 'i', 't', 'e', 'A', 'n', 'i', 'm'};
+   ASSERT_EQ(sizeof want, out.getPosition());
+   EXPECT_EQ(0, std::memcmp(buf, want, sizeof want));
+   keepSeed("animated_playing", buf, sizeof want);
+   k2dAnimatedSprite *back = new k2dAnimatedSprite;
+   ASSERT_TRUE(back->registerObject());
+   MemStream in(sizeof want, buf);
+   ASSERT_TRUE(back->loadBlock(in));
+   EXPECT_STREQ("SpriteAnim", back->getController().getCurrentAnimationName());
+   EXPECT_EQ(0, back->getController().getCurrentFrame());
+   EXPECT_FALSE(back->getAnimationEndReported());
+   back->deleteObject();
+   s->deleteObject();
+}
+
+TEST(AnimatedSprite, OneFrameAnimationFiresNoFrameChange)
+{
+   Fixture fx;
+   k2dAnimationDatablock *one = new k2dAnimationDatablock;
+   one->writeField(StringTable->insert("imageMap"), nullptr, "SpriteMap");
+   one->writeField(StringTable->insert("animationFrames"), nullptr, "2");
+   ASSERT_TRUE(one->registerObject("OneFrame"));
+   Con::evaluateScript("$oneChanges = 0; function OneSpr::onFrameChange(%this, %f) { $oneChanges++; }");
+   k2dAnimatedSprite *s = new k2dAnimatedSprite;
+   ASSERT_TRUE(s->registerObject("OneSpr"));
+   s->setFrameChangeCallback(true);
+   ASSERT_TRUE(s->playAnimation("OneFrame", false, -1, false));
+   for (U32 i = 0; i < 100; i++)
+      s->integrateObject(0, 0.032f, nullptr);
+   EXPECT_EQ("0", eval("$oneChanges"));
+   EXPECT_EQ(2, fx.map->getFrame(s->getController().getImageMapFrame()).frame);
+   s->deleteObject();
+   one->deleteObject();
+}
