@@ -5,7 +5,8 @@ if(TARGET GTest::gtest_main)
     ${CMAKE_CURRENT_LIST_DIR}/heapTests.cpp
     ${CMAKE_SOURCE_DIR}/engine/platform/memoryHeap.cpp
     ${CMAKE_SOURCE_DIR}/engine/platformLinux/linuxMutex.cpp
-    ${CMAKE_SOURCE_DIR}/engine/platformLinux/linuxMessageBox.cpp)
+    ${CMAKE_SOURCE_DIR}/engine/platformLinux/linuxMessageBox.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/windowless.cpp)
   target_include_directories(orvane_heap_tests PRIVATE ${CMAKE_SOURCE_DIR}/engine)
   target_link_libraries(orvane_heap_tests PRIVATE GTest::gtest GTest::gtest_main Threads::Threads PkgConfig::SDL2)
   set_target_properties(orvane_heap_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
