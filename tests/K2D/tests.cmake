@@ -9,3 +9,9 @@ if(BOX2D_LIBRARY)
   target_link_libraries(orvane_test_K2D PRIVATE ${BOX2D_LIBRARY})
   target_compile_definitions(orvane_test_K2D PRIVATE ORVANE_HAVE_BOX2D=1)
 endif()
+
+# Scene files from an independent writer and reader of the block layouts, and text levels
+# run in a fresh engine.
+add_test(NAME K2D.scene_files
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/scene_files.py $<TARGET_FILE:orvane>)
+set_tests_properties(K2D.scene_files PROPERTIES TIMEOUT 200)
