@@ -97,7 +97,8 @@ void apply(k2dPhysics &ph, const PhysicsRecord &rec)
 {
    const bool v4 = rec.version >= 4;
    const bool v3 = rec.version >= 3;
-   // Targets are set again at the end; none may fire while the values go in.
+   // No target may fire while the values go in; versions without targets keep the old ones.
+   const bool positionTarget = ph.mPositionTargetActive, rotationTarget = ph.mRotationTargetActive;
    ph.setPositionTargetOff();
    ph.setRotationTargetOff();
    ph.mLocalPolygon.clear();
@@ -152,6 +153,11 @@ void apply(k2dPhysics &ph, const PhysicsRecord &rec)
                            rec.rotationMargin);
    else if (v4)
       ph.setRotationTargetOff();
+   if (!v4)
+   {
+      ph.mPositionTargetActive = positionTarget;
+      ph.mRotationTargetActive = rotationTarget;
+   }
    ph.setNetForce(Point2F(0, 0));
    ph.setNetAngularForce(0.0f);
 }
