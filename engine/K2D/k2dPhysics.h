@@ -8,6 +8,7 @@
 
 class k2dSceneObject;
 class k2dPhysics;
+class Stream;
 struct EnumTable;
 
 /// What a collision test found between a source and a destination body.
@@ -156,6 +157,10 @@ public:
    void recordContact(const k2dCollisionStatus &status);
    void setContactHistoryEnabled(bool enabled);
    const Vector<k2dCollisionStatus> &getContactHistory() const { return mContactHistory; }
+
+   // ---- the "2DPM" stream block
+   bool saveStream(Stream &stream, U32 serialiseId, U32 serialiseKey);
+   bool loadStream(Stream &stream);
 
    // ---- single-body tests (world space)
    bool pointTest(const Point2F &point);

@@ -57,6 +57,7 @@ static SimObjectPtr<k2dSceneGraph> &loadingSceneGraph()
 }
 
 k2dSceneGraph *k2dSceneGraph::getLoadingSceneGraph() { return loadingSceneGraph(); }
+void k2dSceneGraph::clearLoadingSceneGraph() { loadingSceneGraph() = nullptr; }
 
 k2dSceneGraph::k2dSceneGraph()
    : SimSet(LinkClassName | LinkSuperClassName), mInitialised(false), mSceneObjectCount(0), mSceneTime(0.0f),
@@ -284,7 +285,7 @@ bool k2dSceneGraph::addToScene(k2dSceneObject *object, bool callback)
       return false;
 
    // The member list is a plain vector: membership is kept in the object, not searched.
-   if (!object->mGraphMember)
+   if (!object->mGraphMember && !heldByGroup(object))
    {
       mObjectList.push_back(object);
       object->mGraphMember = true;
@@ -344,29 +345,13 @@ void k2dSceneGraph::removeFromScene(k2dSceneObject *object)
       if (it != mObjectList.end())
          mObjectList.erase(it);
    }
-   // stub: otherwise the object leaves its owning scene-object group (object groups land later).
+   else
+      leaveOwningGroup(object);
    if (object->isProperlyAdded())
       Con::executeMethodArgs(object, 2, "onRemoveFromScene", getIdString());
 }
 
-void k2dSceneGraph::addObject(SimObject *obj)
-{
-   k2dSceneObject *object = dynamic_cast<k2dSceneObject *>(obj);
-   if (!object)
-      return;
-   if (object->mpSceneGraph == this)
-   {
-      if (!object->mGraphMember)
-      {
-         mObjectList.push_back(object);
-         object->mGraphMember = true;
-      }
-      return;
-   }
-   if (object->mpSceneGraph)
-      object->mpSceneGraph->removeFromScene(object);
-   addToScene(object, true);
-}
+// addObject (objects and groups) lives with the object groups.
 
 void k2dSceneGraph::removeMember(SimObject *obj)
 {

@@ -9,7 +9,9 @@
 #include "core/tVector.h"
 
 class k2dSceneObject;
+class k2dSceneObjectGroup;
 class k2dLiveObject;
+class Stream;
 class k2dTileMap;
 
 /// The configuration a scene graph reads when it is added.
@@ -154,6 +156,24 @@ public:
 
    /// The scene graph most recently added (a weak reference).
    static k2dSceneGraph *getLoadingSceneGraph();
+   static void clearLoadingSceneGraph();
+
+   // ---- scene files and text levels
+   virtual bool loadStream(Stream &stream, k2dSceneGraph *graph, Vector<k2dSceneObject *> &loadedObjects, U32 flags);
+   virtual bool saveStream(Stream &stream, U32 serialiseId, U32 serialiseKey);
+   bool loadScene(const char *fileName);
+   bool saveScene(const char *fileName);
+   /// Raises the serialise counter and returns it (a new pass id for a save or a copy).
+   U32 nextSerialiseId() { return ++mSerialiseCounter; }
+   void writeScript(Stream &stream, U32 indent, U32 flags = 0) override;
+   /// Rebuilds the mounts of a level just executed and forgets its mount numbers.
+   void performPostInit();
+
+   // ---- object groups
+   void addGroup(k2dSceneObjectGroup *group);
+   void removeGroup(k2dSceneObjectGroup *group);
+   bool heldByGroup(k2dSceneObject *object);
+   void leaveOwningGroup(k2dSceneObject *object);
 
 private:
    typedef Vector<k2dSceneObject *> ObjectVector;

@@ -1,6 +1,7 @@
 // Script methods of the scene graph.
 #include "K2D/k2dSceneGraph.h"
 #include "K2D/k2dSceneObject.h"
+#include "K2D/k2dSceneObjectSet.h"
 #include "K2D/k2dTileMap.h"
 #include "K2D/k2dUtility.h"
 #include "console/console.h"
@@ -28,25 +29,25 @@ ConsoleMethod(k2dSceneGraph, resizeContainerBins, void, 4, 4, "(binSize, binCoun
 ConsoleMethod(k2dSceneGraph, addToScene, void, 3, 3, "(object) Adds a scene object to the scene.")
 {
    k2dSceneObject *o = nullptr;
-   if (!Sim::findObject(argv[2], o))
-   {
-      // stub: scene-object groups join through addGroup once object groups land.
+   k2dSceneObjectGroup *group = nullptr;
+   if (Sim::findObject(argv[2], o))
+      object->addToScene(o, true);
+   else if (Sim::findObject(argv[2], group))
+      object->addGroup(group);
+   else
       Con::printWarning("k2dSceneGraph::addToScene - Couldn't find/Invalid object '%s'.", argv[2]);
-      return;
-   }
-   object->addToScene(o, true);
 }
 
 ConsoleMethod(k2dSceneGraph, removeFromScene, void, 3, 3, "(object) Removes a scene object from the scene.")
 {
    k2dSceneObject *o = nullptr;
-   if (!Sim::findObject(argv[2], o))
-   {
-      if (Con::getBoolVariable("$pref::K2D::warnSceneOccupancy", false))
-         Con::printWarning("k2dSceneGraph::removeFromScene() - Couldn't find/Invalid object '%s'.", argv[2]);
-      return;
-   }
-   object->removeFromScene(o);
+   k2dSceneObjectGroup *group = nullptr;
+   if (Sim::findObject(argv[2], o))
+      object->removeFromScene(o);
+   else if (Sim::findObject(argv[2], group))
+      object->removeGroup(group);
+   else if (Con::getBoolVariable("$pref::K2D::warnSceneOccupancy", false))
+      Con::printWarning("k2dSceneGraph::removeFromScene() - Couldn't find/Invalid object '%s'.", argv[2]);
 }
 
 ConsoleMethod(k2dSceneGraph, clearScene, void, 2, 3, "([deleteObjects = true]) Removes every object from the scene.")

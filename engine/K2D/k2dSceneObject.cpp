@@ -574,12 +574,6 @@ void k2dSceneObject::setCollisionPolyCustom(U32 count, const Point2F *points)
    mPhysics.setCollisionPolyCustom(count, points);
 }
 
-bool k2dSceneObject::copy(k2dSceneObject *, bool)
-{
-   // stub: copying arrives with the scene object streams.
-   return false;
-}
-
 bool k2dSceneObject::isPointInObject(const Point2F &point)
 {
    return mPhysics.pointTest(point);
@@ -904,22 +898,7 @@ void k2dSceneObject::customCollisionResponse(k2dCollisionStatus *status)
 
 
 
-void k2dSceneObject::performPostInit()
-{
-   // stub: re-mounting by "mountToID" after a level load arrives with scene files.
-}
-
-bool k2dSceneObject::loadStream(Stream &, k2dSceneGraph *, Vector<k2dSceneObject *> &, bool)
-{
-   // stub: the scene object's stream block arrives with scene files.
-   return false;
-}
-
-bool k2dSceneObject::saveStream(Stream &, U32, U32)
-{
-   // stub: the scene object's stream block arrives with scene files.
-   return false;
-}
+// The stream block (loadStream, saveStream) lives in k2dSceneObjectStream.cpp.
 
 //-----------------------------------------------------------------------------
 // Link points

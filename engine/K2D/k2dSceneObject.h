@@ -98,6 +98,15 @@ public:
                            bool keepDrawOrder);
    virtual bool saveStream(Stream &stream, U32 serialiseId, U32 serialiseKey);
 
+   // ---- copies and text levels
+   void copyStateTo(SimObject *other) override;
+   bool mayWriteField(const char *fieldName, const char *value) override;
+   void writeFieldAssignments(Stream &stream, U32 indent) override;
+   k2dSceneObject *clone(bool copyFields);
+   k2dSceneObject *cloneWithBehaviors();
+   bool saveCopy(const char *fileName);
+   bool loadCopy(const char *fileName);
+
    // ---- scene membership and life
    k2dSceneGraph *getSceneGraph() const { return mpSceneGraph; }
    bool getIsChild() const { return mIsChild; }

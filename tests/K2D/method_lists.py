@@ -72,7 +72,7 @@ stopConstantForce""".split()
 # Methods that other parts of the scene work register (scene files, groups, paths and the
 # remaining object methods). Each may be missing on a branch that lacks that work; once all
 # of it is merged this set is emptied.
-LANDING_ELSEWHERE = set("""loadScene performPostInit saveScene clone cloneWithBehaviors copy loadCopy saveCopy""".split())
+LANDING_ELSEWHERE = set()
 
 # Methods whose largest argument count lies beyond the 20 arguments a script call can pass:
 # a script cannot give them too many.

@@ -27,3 +27,8 @@ set_tests_properties(K2D.imagemap_files PROPERTIES TIMEOUT 120)
 add_test(NAME K2D.sprite_blocks
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/sprite_blocks.py $<TARGET_FILE:orvane_test_K2D>)
 set_tests_properties(K2D.sprite_blocks PROPERTIES TIMEOUT 300)
+# Scene files from an independent writer and reader of the block layouts, and text levels
+# run in a fresh engine.
+add_test(NAME K2D.scene_files
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/scene_files.py $<TARGET_FILE:orvane>)
+set_tests_properties(K2D.scene_files PROPERTIES TIMEOUT 200)
