@@ -302,7 +302,7 @@ ConsoleMethod(GameConnection, setJoinPassword, void, 3, 3, "(password) Sent with
    object->setJoinPassword(argv[2]);
 }
 
-ConsoleMethod(GameConnection, setConnectArgs, void, 3, 17, "(args...) Sent with the next connect request (at most 16).")
+ConsoleMethod(GameConnection, setConnectArgs, void, 3, 0, "(args...) Sent with the next connect request (at most 16).")
 {
    object->setConnectArgs(argc - 2, argv + 2);
 }
