@@ -456,3 +456,57 @@ TEST(BanList, WildcardPortsIdsAndExpiry)
    BanList::removeBan(10);
    EXPECT_TRUE(BanList::entries().empty());
 }
+
+TEST(GameConnection, RequestChecksComeInOrder)
+{
+   struct Case { U32 group, check; const char* game; U32 current, minimum; const char* password; U32 argc; const char* want; };
+   const Case cases[] = {
+      {1, 0xFFFFFFFF, "Orvane Game Engine Demo", 12, 12, "", 0, "CHR_INVALID"},
+      {0, 0, "Orvane Game Engine Demo", 12, 12, "", 0, "CHR_INVALID"},
+      {0, 0xFFFFFFFF, "orvane game engine demo", 12, 12, "", 0, "CHR_GAME"},
+      {0, 0xFFFFFFFF, "Orvane Game Engine Demo", 11, 11, "", 0, "CHR_PROTOCOL_LESS"},
+      {0, 0xFFFFFFFF, "Orvane Game Engine Demo", 13, 13, "", 0, "CHR_PROTOCOL_GREATER"},
+      {0, 0xFFFFFFFF, "Orvane Game Engine Demo", 12, 12, "pw", 0, "CHR_PASSWORD"},
+      {0, 0xFFFFFFFF, "Orvane Game Engine Demo", 12, 12, "pW", 17, "CHR_PASSWORD"},
+      {0, 0xFFFFFFFF, "Orvane Game Engine Demo", 12, 12, "PW", 17, "CR_INVALID_ARGS"},
+      {0, 0xFFFFFFFF, "Orvane Game Engine Demo", 13, 12, "PW", 2, ""},
+   };
+   Con::setGlobalVariable("Pref::Server::Password", "PW");
+   for (U32 i = 0; i < sizeof(cases) / sizeof(cases[0]); i++)
+   {
+      const Case& c = cases[i];
+      U8 buffer[512] = {};
+      BitStream s(buffer, sizeof(buffer));
+      s.write(c.group);
+      s.write(c.check);
+      s.writeString(c.game);
+      s.write(c.current);
+      s.write(c.minimum);
+      s.writeString(c.password);
+      s.write(c.argc);
+      for (U32 a = 0; a < c.argc; a++)
+         s.writeString("arg");
+      s.setPosition(0);
+      GameConnection g;
+      const char* error = "";
+      const bool ok = g.readRequestData(&s, &error);
+      EXPECT_EQ(ok, c.want[0] == 0) << i;
+      EXPECT_STREQ(error, c.want) << i;
+   }
+   Con::setGlobalVariable("Pref::Server::Password", "");
+}
+
+TEST(GameConnection, AcceptDataMustCarryTwelve)
+{
+   for (U32 version : {11u, 12u, 13u})
+   {
+      U8 buffer[8] = {};
+      BitStream s(buffer, sizeof(buffer));
+      s.write(version);
+      s.setPosition(0);
+      GameConnection g;
+      const char* error = "";
+      EXPECT_EQ(g.readAcceptData(&s, &error), version == 12);
+      EXPECT_STREQ(error, version == 12 ? "" : "CHR_PROTOCOL");
+   }
+}
