@@ -269,6 +269,7 @@ void GameConnection::onConnectionDropped(const char* reason)
 
 void GameConnection::onPacketError(const char* text)
 {
+   SimObjectPtr<NetConnection> self(this);
    if (isConnectionToServer())
    {
       Con::printMessage("Connection error: %s.", text);
@@ -279,7 +280,7 @@ void GameConnection::onPacketError(const char* text)
       Con::printMessage("Client %d packet error: %s.", S32(getId()), text);
       setDisconnectReason("Packet Error.");
    }
-   if (!isDeleted() && isProperlyAdded())
+   if (self.isValid() && !isDeleted() && isProperlyAdded())
       deleteObject();
 }
 

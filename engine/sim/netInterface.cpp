@@ -10,6 +10,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <sys/random.h>
 
 static DemoNetInterface gNetInterface;
@@ -24,6 +25,13 @@ NetInterface::NetInterface()
 
 namespace
 {
+   /// Deletes the connection unless a script callback already did.
+   void deleteUnlessGone(const SimObjectPtr<NetConnection>& connection)
+   {
+      if (connection.isValid() && !connection->isDeleted())
+         connection->deleteObject();
+   }
+
    inline U32 rotl(U32 x, U32 c) { return (x << c) | (x >> (32 - c)); }
 
    const U32 gMd5Shift[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
@@ -267,15 +275,19 @@ void NetInterface::onRequestAccepted(const NetAddressRecord& address, BitStream*
    const char* error = "";
    if (!connection->readAcceptData(stream, &error))
    {
-      connection->onConnectAcceptFailed(error);
       removePendingConnection(connection);
-      connection->deleteObject();
+      SimObjectPtr<NetConnection> keep(connection);
+      connection->onConnectAcceptFailed(error);
+      deleteUnlessGone(keep);
       return;
    }
    removePendingConnection(connection);
    connection->mConnectState = NetConnection::NotConnected;
    connection->setTypeFlag(NetConnection::NetworkConnection);
+   SimObjectPtr<NetConnection> keep(connection);
    connection->onHandshakeComplete(true);
+   if (keep.isNull())
+      return;
    connection->onConnectionAdded();
    connection->setConnectSequence(sequence);
 }
@@ -292,8 +304,9 @@ void NetInterface::onRequestRefused(const NetAddressRecord& address, BitStream* 
    removePendingConnection(connection);
    char reason[256];
    stream->readString(reason);
+   SimObjectPtr<NetConnection> keep(connection);
    connection->onConnectRequestRejected(stream->getError() ? "" : reason);
-   connection->deleteObject();
+   deleteUnlessGone(keep);
 }
 
 // ---- server side ------------------------------------------------------------------------------------------------
@@ -399,14 +412,21 @@ void NetInterface::onConnectionRequest(const NetAddressRecord& address, BitStrea
    connection->setTypeFlag(NetConnection::NetworkConnection);
    connection->mHandshakeSequence = sequence;
 
+   // The game's callbacks run inside these steps and may delete the object.
+   SimObjectPtr<NetConnection> keep(connection);
    const char* error = "";
-   if (!connection->readRequestData(stream, &error))
+   const bool accepted = connection->readRequestData(stream, &error);
+   if (keep.isNull())
+      return;
+   if (!accepted)
    {
       sendConnectReject(connection, error);
       connection->deleteObject();
       return;
    }
    connection->onHandshakeComplete(false);
+   if (keep.isNull())
+      return;
    connection->onConnectionAdded();
    connection->setConnectSequence(sequence);
    sendConnectAccept(connection);
@@ -435,8 +455,9 @@ void NetInterface::onDisconnectNotice(const NetAddressRecord& address, BitStream
    NetConnection* connection = NetConnection::findByAddress(address);
    if (!connection || connection->mHandshakeSequence != sequence)
       return;
+   SimObjectPtr<NetConnection> keep(connection);
    connection->onConnectionDropped(reason);
-   connection->deleteObject();
+   deleteUnlessGone(keep);
 }
 
 // ---- time-outs ------------------------------------------------------------------------------------------------------
@@ -446,35 +467,37 @@ void NetInterface::expireStaleConnections()
    const U32 now = Platform::getGameMilliseconds();
    if (now <= mLastTimeoutCheck + CheckInterval)
       return;
-   for (NetConnection* walk = mPendingConnections; walk;)
+   // Callbacks may delete other connections: the lists are copied as tracked pointers.
+   std::vector<SimObjectPtr<NetConnection>> pending;
+   for (NetConnection* walk = mPendingConnections; walk; walk = walk->mNextPending)
+      pending.emplace_back(walk);
+   for (const SimObjectPtr<NetConnection>& walk : pending)
    {
-      NetConnection* next = walk->mNextPending;
-      if (now > walk->mHandshakeSendTime + ResendInterval)
+      if (walk.isNull() || now <= walk->mHandshakeSendTime + ResendInterval)
+         continue;
+      if (walk->mHandshakeSendCount > MaxHandshakeResends)
       {
-         if (walk->mHandshakeSendCount > MaxHandshakeResends)
-         {
-            removePendingConnection(walk);
-            walk->onConnectRequestTimedOut();
-            walk->deleteObject();
-         }
-         else if (walk->mConnectState == NetConnection::AwaitingChallengeResponse)
-            requestChallenge(walk);
-         else if (walk->mConnectState == NetConnection::AwaitingConnectResponse)
-            requestConnection(walk);
+         removePendingConnection(walk);
+         walk->onConnectRequestTimedOut();
+         deleteUnlessGone(walk);
       }
-      walk = next;
+      else if (walk->mConnectState == NetConnection::AwaitingChallengeResponse)
+         requestChallenge(walk);
+      else if (walk->mConnectState == NetConnection::AwaitingConnectResponse)
+         requestConnection(walk);
    }
    mLastTimeoutCheck = now;
 
-   for (NetConnection* walk = NetConnection::getConnectionList(); walk;)
+   std::vector<SimObjectPtr<NetConnection>> live;
+   for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext())
+      live.emplace_back(walk);
+   for (const SimObjectPtr<NetConnection>& walk : live)
    {
-      NetConnection* next = walk->getNext();
-      if (walk->isNetworkConnection() && walk->checkKeepAlive(now))
+      if (walk.isValid() && walk->isNetworkConnection() && walk->checkKeepAlive(now))
       {
          walk->onConnectionTimedOut();
-         walk->deleteObject();
+         deleteUnlessGone(walk);
       }
-      walk = next;
    }
 }
 

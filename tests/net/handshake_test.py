@@ -105,18 +105,25 @@ def scenario_server(exe, folder):
 
 def scenario_closed(exe, folder):
     port = free_udp_port()
-    proc = start_engine(exe, folder, 'schedule(6000, 0, "quit");\n' + SERVER % port +
+    proc = start_engine(exe, folder, 'schedule(40000, 0, "quit");\n' + SERVER % port +
                         'allowConnections(0);\n')
+    lines = watch_lines(proc)
     s = udp()
+    want = "Got Connect challenge Request from IP:127.0.0.1:%d" % s.getsockname()[1]
     got = None
-    for _ in range(20):
+    for _ in range(150):
         s.sendto(challenge_request(5), ("127.0.0.1", port))
         got = got or receive(s, 0.2, 30)
-    out = finish(proc, 30)
+        if want in lines or proc.poll() is not None:
+            break
+    time.sleep(0.5)
+    got = got or receive(s, 0.5, 30)
+    proc.kill()
+    proc.wait()
     if got:
         fail("answered with connections disallowed")
-    if "Got Connect challenge Request from IP:127.0.0.1:%d" % s.getsockname()[1] not in out:
-        fail("the request was not logged", out)
+    if want not in lines:
+        fail("the request was not logged", "\n".join(lines))
 
 def scenario_silent(exe, folder):
     s = udp()
@@ -126,12 +133,13 @@ schedule(30000, 0, "quit");
 $Pref::Net::BindAddress = "127.0.0.1";
 setNetPort(0);
 function GameConnection::onConnectRequestTimedOut(%%this) { echo("onConnectRequestTimedOut"); quit(); }
-$c = new GameConnection();
-$c.connect("127.0.0.1:%d");
+function go() { $c = new GameConnection(); $c.connect("127.0.0.1:%d"); }
+// Connect once the main loop runs: the resend clock is the game clock.
+schedule(1000, 0, go);
 ''' % port)
     times = []
     for _ in range(10):
-        data = receive(s, 5, 26)
+        data = receive(s, 10 if not times else 5, 26)
         if data is None:
             break
         times.append(time.time())
@@ -139,7 +147,8 @@ $c.connect("127.0.0.1:%d");
     if len(times) != 5:
         fail("%d challenge requests, not 5" % len(times), out)
     gaps = [b - a for a, b in zip(times, times[1:])]
-    if min(gaps) < 2.45:
+    # The engine spaces them by its game clock; a little scheduling jitter is allowed for.
+    if min(gaps) < 2.3:
         fail("resends closer than 2.5 s: %r" % gaps)
     if "onConnectRequestTimedOut" not in out:
         fail("no onConnectRequestTimedOut", out)

@@ -216,3 +216,13 @@ def wait_ready(proc, port):
             break
     s.close()
     return False
+
+def watch_lines(proc):
+    """A list that a thread fills with the engine's output lines as they come."""
+    import threading
+    lines = []
+    def pump():
+        for raw in proc.stdout:
+            lines.append(raw.decode("latin-1").rstrip("\n"))
+    threading.Thread(target=pump, daemon=True).start()
+    return lines

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -96,14 +97,14 @@ namespace
    void sendPacketsTo(bool toServer)
    {
       // stub: ghost updates first apply the objects' dirty masks here.
-      for (NetConnection* walk = NetConnection::getConnectionList(); walk;)
-      {
-         NetConnection* next = walk->getNext();
-         if (walk->isConnectionToServer() == toServer &&
+      // An in-process peer runs scripts inside a send, which may delete connections.
+      std::vector<SimObjectPtr<NetConnection>> live;
+      for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext())
+         live.emplace_back(walk);
+      for (const SimObjectPtr<NetConnection>& walk : live)
+         if (walk.isValid() && walk->isConnectionToServer() == toServer &&
              (walk->isLocalConnection() || walk->isNetworkConnection()))
             walk->trySendPacket(false);
-         walk = next;
-      }
    }
 }
 
