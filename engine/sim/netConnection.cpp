@@ -275,6 +275,7 @@ void NetConnection::trySendPacket(bool force)
          return;
       S64 credit = S64(now) - (S64(mLastUpdateTime) + S64(period) - S64(mSendCredit));
       mSendCredit = U32(credit > S64(MaxCredit) ? S64(MaxCredit) : credit);
+      recordDemoBlock(DemoSendTickBlock, 0, nullptr);
    }
    if (isWindowFull())
       return;
@@ -334,6 +335,8 @@ void NetDelayEvent::fire(SimObject* object)
 
 void NetConnection::transmitPacket(BitStream* stream)
 {
+   if (mDemoPlaybackStream)
+      return;
    gNetBitsSent = S32(stream->getWriteBitLimit() >> 3);
    const U32 bytes = stream->getPosition();
    if (NetConnection* peer = getRemoteConnection())
@@ -352,7 +355,31 @@ void NetConnection::transmitPacket(BitStream* stream)
 
 void NetConnection::receiveRawPacket(BitStream* stream)
 {
+   recordDemoBlock(DemoPacketBlock, stream->getStreamSize(), stream->getBuffer());
    ConnectionProtocol::receiveRawPacket(stream);
+}
+
+void NetConnection::recordDemoBlock(U32 type, U32 size, const void* data)
+{
+   if (!mDemoRecordStream || type > 15 || size > 4095)
+      return;
+   mDemoRecordStream->write(U16(size | type << 12));
+   if (size)
+      mDemoRecordStream->write(size, data);
+}
+
+void NetConnection::replayDemoBlock(U32 type, U32 size, const void* data)
+{
+   if (type == DemoPacketBlock)
+   {
+      U8 copy[MaxPacketBytes];
+      const U32 n = size > sizeof(copy) ? U32(sizeof(copy)) : size;
+      std::memcpy(copy, data, n);
+      BitStream stream(copy, S32(n));
+      ConnectionProtocol::receiveRawPacket(&stream);
+   }
+   else if (type == DemoSendTickBlock)
+      trySendPacket(true);
 }
 
 void NetConnection::onPacketAccepted()

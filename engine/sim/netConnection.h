@@ -10,6 +10,7 @@
 #include "sim/netStringTable.h"
 
 class BitStream;
+class Stream;
 class NetConnection;
 class ConnectionStringTable;
 
@@ -204,6 +205,14 @@ public:
    void prepareTaggedArgument(const char* text);
    NetStringRef remoteString(U32 index) const;
 
+   // ---- demo streams (nothing in the engine attaches them yet)
+   enum DemoBlockType { DemoPacketBlock = 0, DemoSendTickBlock = 1 };
+   /// Appends U16 (size | type << 12) and the data to the record stream, when attached.
+   void recordDemoBlock(U32 type, U32 size, const void* data);
+   /// Plays a recorded block back: a received packet, or a forced send.
+   virtual void replayDemoBlock(U32 type, U32 size, const void* data);
+   void attachDemoStreams(Stream* record, Stream* playback) { mDemoRecordStream = record; mDemoPlaybackStream = playback; }
+
    // ---- ghost part (sending side writes only the ghosting flag)
    void setGhostSending(bool on) { mGhostSending = on; }
    void setGhostReceiving(bool on) { mGhostReceiving = on; }
@@ -284,6 +293,8 @@ protected:
    S32 mLastAckedEventSeq = -1;
 
    ConnectionStringTable* mStringTable = nullptr;
+   Stream* mDemoRecordStream = nullptr;
+   Stream* mDemoPlaybackStream = nullptr;
    bool mGhostSending = false;
    bool mGhostReceiving = false;
 

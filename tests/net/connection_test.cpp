@@ -510,3 +510,29 @@ TEST(GameConnection, AcceptDataMustCarryTwelve)
       EXPECT_STREQ(error, version == 12 ? "" : "CHR_PROTOCOL");
    }
 }
+
+TEST(NetConnection, DemoBlocksRecordPacketsAndSendTicks)
+{
+   InfiniteBitStream record;
+   Wire w;
+   w.attachDemoStreams(&record, nullptr);
+   Platform::advanceGameMilliseconds(500);
+   w.trySendPacket(false);
+   const Packet p = header(0, 1, 0, 1, 0);
+   BitStream in(const_cast<U8*>(p.data()), S32(p.size()));
+   w.receiveRawPacket(&in);
+   const U8* b = record.getBuffer();
+   ASSERT_EQ(record.getPosition(), 2u + 2u + p.size());
+   EXPECT_EQ(b[0] | b[1] << 8, 1 << 12);                 // send tick, no data
+   EXPECT_EQ(b[2] | b[3] << 8, S32(p.size()));            // received packet
+   EXPECT_EQ(Packet(b + 4, b + 4 + p.size()), p);
+
+   // Played back: the ping is received again (and answered), the tick forces a data packet.
+   Wire replay;
+   replay.replayDemoBlock(NetConnection::DemoPacketBlock, U32(p.size()), p.data());
+   EXPECT_EQ(replay.getHighestReceived(), 1u);
+   EXPECT_EQ(replay.out.size(), 1u);
+   replay.replayDemoBlock(NetConnection::DemoSendTickBlock, 0, nullptr);
+   ASSERT_EQ(replay.out.size(), 2u);
+   EXPECT_EQ((replay.out.back()[2] >> 4) & 3, 0); // type bits 20-21: a data packet
+}
