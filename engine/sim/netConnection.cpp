@@ -337,7 +337,7 @@ void NetConnection::transmitPacket(BitStream* stream)
 {
    if (mDemoPlaybackStream)
       return;
-   gNetBitsSent = S32(stream->getWriteBitLimit() >> 3);
+   gNetBitsSent = S32(stream->getStreamSize());
    const U32 bytes = stream->getPosition();
    if (NetConnection* peer = getRemoteConnection())
    {

@@ -522,23 +522,21 @@ ConsoleMethod(NetConnection, connect, void, 3, 3, "(address) Connects to a serve
 
 namespace
 {
-   const char* connectLocal(NetConnection* client)
+   const char* connectLocal(NetConnection* clientObject)
    {
-      NetConnection* server = nullptr;
+      // The game's callbacks run inside these steps and may delete either object.
+      SimObjectPtr<NetConnection> client(clientObject);
+      SimObjectPtr<NetConnection> server;
       const char* error = nullptr;
-      ConsoleObject* object = ConsoleObject::create(client->getClassName());
-      server = dynamic_cast<NetConnection*>(object);
-      if (!server || !server->isRemotelyCreatable())
-      {
+      ConsoleObject* object = ConsoleObject::create(clientObject->getClassName());
+      NetConnection* created = dynamic_cast<NetConnection*>(object);
+      if (!created || !created->isRemotelyCreatable())
          delete object;
-         server = nullptr;
-      }
-      else if (!server->registerObject())
-      {
-         delete server;
-         server = nullptr;
-      }
-      if (server)
+      else if (!created->registerObject())
+         delete created;
+      else
+         server = created;
+      if (server.isValid())
       {
          server->setTypeFlag(NetConnection::LocalClientConnection);
          server->mHandshakeSequence = client->mHandshakeSequence = 0;
@@ -548,15 +546,21 @@ namespace
          BitStream* stream = BitStream::preparePacketStream();
          client->writeRequestData(stream);
          stream->setPosition(0);
-         if (server->readRequestData(stream, &error))
+         bool ok = server->readRequestData(stream, &error) && client.isValid() && server.isValid();
+         if (ok)
          {
             stream = BitStream::preparePacketStream();
             server->writeAcceptData(stream);
             stream->setPosition(0);
-            if (client->readAcceptData(stream, &error))
-            {
-               client->onHandshakeComplete(true);
+            ok = client->readAcceptData(stream, &error);
+         }
+         if (ok)
+         {
+            client->onHandshakeComplete(true);
+            if (server.isValid())
                server->onHandshakeComplete(false);
+            if (client.isValid() && server.isValid())
+            {
                client->onConnectionAdded();
                server->onConnectionAdded();
                client->setConnectSequence(0);
@@ -567,10 +571,12 @@ namespace
             }
          }
       }
-      if (server)
-         server->deleteObject();
-      client->deleteObject();
-      return error && error[0] ? error : "Unknown Error";
+      // The text may live in an object about to go.
+      static std::string failure;
+      failure = error && error[0] ? error : "Unknown Error";
+      deleteUnlessGone(server);
+      deleteUnlessGone(client);
+      return failure.c_str();
    }
 }
 

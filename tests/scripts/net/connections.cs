@@ -22,6 +22,10 @@ while (!%a.isEOF())
 
 %c = new NetConnection();
 echo("not creatable: [" @ %c.connectLocal() @ "] still there: " @ isObject(%c));
+function GameConnection::onConnectRequest(%this, %addr, %a) { return %a $= "deny" ? "nope " @ %addr : ""; }
+%r = new GameConnection();
+%r.setConnectArgs("deny");
+echo("refused locally: [" @ %r.connectLocal() @ "] still there: " @ isObject(%r));
 %g = new GameConnection();
 function GameConnection::onConnect(%this) { echo("server side onConnect"); }
 echo("local: [" @ %g.connectLocal() @ "] " @ LocalClientConnection.getAddress());
