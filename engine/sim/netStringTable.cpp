@@ -217,6 +217,17 @@ NetStringRef::NetStringRef(const char* text)
       mIndex = gNetStringTable->intern(text);
 }
 
+NetStringRef NetStringRef::fromId(U32 id)
+{
+   NetStringRef ref;
+   if (id && gNetStringTable && gNetStringTable->textOf(id))
+   {
+      gNetStringTable->retain(id);
+      ref.mIndex = id;
+   }
+   return ref;
+}
+
 NetStringRef::NetStringRef(const NetStringRef& other) : mIndex(other.mIndex)
 {
    if (mIndex && gNetStringTable)

@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+/// The first byte of a tagged string's text.
+static const char StringTagPrefixByte = 1;
+
 class NetStringTable
 {
 public:
@@ -68,6 +71,8 @@ class NetStringRef
 public:
    NetStringRef() {}
    explicit NetStringRef(const char* text);
+   /// A reference to a live id (nothing when the id holds no string).
+   static NetStringRef fromId(U32 id);
    NetStringRef(const NetStringRef& other);
    NetStringRef& operator=(const NetStringRef& other);
    ~NetStringRef();

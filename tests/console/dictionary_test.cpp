@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <strings.h>
+
 #include "console/consoleTypes.h"
 #include "consoleTestUtil.h"
 
@@ -122,7 +125,17 @@ TEST(Dictionary, ExportWritesSortedEscapedLines)
       text.append(buf, n);
    fclose(f);
    unlink(path);
-   EXPECT_EQ(text, "$pref::a = 1;\r\n$pref::b = \"say \\\"hi\\\"\\n\";\r\n$Pref::C = 0.25;\r\n");
+   // Preferences the engine binds itself (the network rates) are left out of the comparison.
+   std::string own;
+   for (size_t at = 0; at < text.size();)
+   {
+      const size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
+      const std::string line = text.substr(at, end - at);
+      if (strncasecmp(line.c_str(), "$pref::Net::", 12) != 0)
+         own += line;
+      at = end;
+   }
+   EXPECT_EQ(own, "$pref::a = 1;\r\n$pref::b = \"say \\\"hi\\\"\\n\";\r\n$Pref::C = 0.25;\r\n");
 
    // Without a file each line is printed.
    PrintCapture cap;

@@ -5,3 +5,14 @@ foreach(scenario get post listen curl failures journal startup)
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/net_test.py $<TARGET_FILE:orvane> ${scenario})
   set_tests_properties(net.${scenario} PROPERTIES TIMEOUT 120)
 endforeach()
+
+# Engine connections driven by python peers and by a second engine, all on 127.0.0.1.
+foreach(scenario server closed silent)
+  add_test(NAME net.handshake.${scenario}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/handshake_test.py $<TARGET_FILE:orvane> ${scenario})
+  set_tests_properties(net.handshake.${scenario} PROPERTIES TIMEOUT 180)
+endforeach()
+add_test(NAME net.hostile COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/hostile.py $<TARGET_FILE:orvane>)
+set_tests_properties(net.hostile PROPERTIES TIMEOUT 180)
+add_test(NAME net.engines COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/engines_test.py $<TARGET_FILE:orvane>)
+set_tests_properties(net.engines PROPERTIES TIMEOUT 180)

@@ -2,9 +2,11 @@
 #include "game/net/net.h"
 
 #include "platform/platformString.h"
+#include "sim/netConnection.h"
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -89,6 +91,23 @@ namespace
    }
 }
 
+namespace
+{
+   /// One send check on every live connection to a server (or every one that is not).
+   void sendPacketsTo(bool toServer)
+   {
+      // stub: ghost updates first apply the objects' dirty masks here.
+      // An in-process peer runs scripts inside a send, which may delete connections.
+      std::vector<SimObjectPtr<NetConnection>> live;
+      for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext())
+         live.emplace_back(walk);
+      for (const SimObjectPtr<NetConnection>& walk : live)
+         if (walk.isValid() && walk->isConnectionToServer() == toServer &&
+             (walk->isLocalConnection() || walk->isNetworkConnection()))
+            walk->trySendPacket(false);
+   }
+}
+
 namespace Net
 {
    S32 hexDigitValue(char c)
@@ -156,9 +175,8 @@ namespace Net
       return a->type != 1 || std::memcmp(a->nodeNum, b->nodeNum, 6) == 0;
    }
 
-   // stub: replaced by the connection layer's packet-send checks
-   void sendPacketsToClients() {}
-   void sendPacketsToServer() {}
+   void sendPacketsToClients() { sendPacketsTo(false); }
+   void sendPacketsToServer() { sendPacketsTo(true); }
    // stub: replaced by the server query's "MasterServerAddress" binding
    void declareScriptVariables() {}
 }

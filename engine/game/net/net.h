@@ -74,7 +74,7 @@ namespace Net
    /// ".invalid" never resolve and "localhost" is 127.0.0.1; neither is asked for.
    bool lookUpHost(const char* host, U8 address[4]);
 
-   // stub: the connection layer replaces these (server and client network steps)
+   /// One send check on every live connection to a client, or to the server.
    void sendPacketsToClients();
    void sendPacketsToServer();
    // stub: the server query replaces this ("MasterServerAddress")

@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""Writes the seed packets of the connection fuzz targets (handshake, netpacket, netevents)
+from the same packet tables the loopback tests speak.  Run: python3 make_net_seeds.py"""
+import os, sys
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "../../tests/net"))
+from netwire import *
+
+# Event class ids as the engine numbers them (netListEventClasses in a test build).
+CLASSES = {"ConnectionMessageEvent": 0, "NetStringEvent": 1, "RemoteCommandEvent": 2,
+           "SimpleMessageEvent": 3}
+WIDTH = 3
+
+def put(folder, name, data):
+    with open(os.path.join(HERE, folder, name), "wb") as f:
+        f.write(data)
+
+put("handshake", "challenge", challenge_request(7))
+put("handshake", "connect", connect_request(7, [0, 0, 0, 0], args=("a", "-12")))
+put("handshake", "connect_password", connect_request(8, [0] * 4, password="Secret"))
+put("handshake", "connect_netconnection", connect_request(9, [0] * 4, cls="NetConnection"))
+w = Writer(); w.u8(34); w.u32(7); w.string("CHR_PASSWORD"); put("handshake", "reject", w.data())
+w = Writer(); w.u8(36); w.u32(7); w.u32(12); put("handshake", "accept", w.data())
+w = Writer(); w.u8(38); w.u32(7); w.string("bye"); put("handshake", "disconnect", w.data())
+w = Writer(); header(w, 0, 1, 0, 0); w.uint(0, 8); put("handshake", "connected", w.data())
+
+def data_packet(events, rate=None, parity=0, seq=1, ack_bytes=0):
+    w = Writer()
+    header(w, parity, seq, 0, 0, ack_bytes)
+    if rate:
+        w.bit(1); w.uint(rate[0], 10); w.uint(rate[1], 10)
+    else:
+        w.bit(0)
+    w.bit(1) if rate else w.bit(0)
+    if rate:
+        w.uint(rate[0], 10); w.uint(rate[1], 10)
+    events(w)
+    w.uint(0, 8)
+    return w.data()
+
+def event_part(w, ordered):
+    w.bit(0)
+    for i, write in enumerate(ordered):
+        w.bit(1)
+        if i == 0:
+            w.bit(0); w.uint(0, 7)
+        else:
+            w.bit(1)
+        write(w)
+    w.bit(0)
+
+def mapping(index, text):
+    def write(w):
+        w.uint(CLASSES["NetStringEvent"], WIDTH); w.uint(index, 5); w.bit(0); w.string(text)
+    return write
+
+def command(args):
+    def write(w):
+        w.uint(CLASSES["RemoteCommandEvent"], WIDTH); w.uint(len(args), 5)
+        for kind, value in args:
+            w.uint(kind, 2)
+            if kind == 1:
+                w.bit(0); w.string(value)
+            elif kind == 2:
+                w.uint(value, 5)
+            elif kind == 3:
+                w.bit(value < 0); w.bit(1); w.uint(abs(value), 7)
+    return write
+
+def message(text):
+    def write(w):
+        w.uint(CLASSES["SimpleMessageEvent"], WIDTH); w.bit(0); w.string(text)
+    return write
+
+def control(kind):
+    def write(w):
+        w.uint(CLASSES["ConnectionMessageEvent"], WIDTH); w.u32(5); w.uint(kind, 3); w.uint(1, 13)
+    return write
+
+SETS = {
+    "commands": [mapping(0, "Fire"), command([(2, 0), (1, "%1 and %2"), (3, -12), (0, "")])],
+    "template": [mapping(0, "Say"), mapping(1, "%1 says %2"), command([(2, 0), (2, 1), (1, "Ann"), (3, 5)])],
+    "message": [message("hello")],
+    "control": [control(1), control(2)],
+}
+for name, events in SETS.items():
+    put("netpacket", name, data_packet(lambda w: event_part(w, events)))
+    bits = Writer(); event_part(bits, events)
+    put("netevents", name, bytes([0]) + bits.data())
+    put("netevents", name + "_client", bytes([1]) + bits.data())
+put("netpacket", "rates", data_packet(lambda w: event_part(w, []), rate=(51, 300)))
+put("netpacket", "ackmask", data_packet(lambda w: event_part(w, []), ack_bytes=4))
+w = Writer(); header(w, 0, 0, 0, 1); put("netpacket", "ping", w.data())
