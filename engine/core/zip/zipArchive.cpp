@@ -762,22 +762,23 @@ bool ZipArchive::cutStreamTail(Stream* stream)
    const U32 size = stream->getStreamSize();
    if (size <= end || stream->truncate(end))
       return true;
-   // A stream that cannot be shortened gets its tail cleared; the record is still found
-   // when the cleared tail fits in the room a comment may take.
+   // A stream that cannot be shortened gets its tail cleared and taken into the archive's
+   // comment, so the directory record still ends exactly at the end of the stream.
+   const U32 tail = size - end;
+   const U32 commentLen = U32(mEOCD.mZipComment.size());
+   const U32 recordAt = end - 22 - commentLen;
+   bool ok = commentLen + tail <= 0xFFFF && end >= 22 + commentLen;
    std::vector<U8> zeros(8192, 0);
-   bool ok = true;
-   for (U32 left = size - end; ok && left > 0;)
+   for (U32 left = tail; ok && left > 0;)
    {
       U32 piece = left < zeros.size() ? left : U32(zeros.size());
       ok = stream->write(piece, zeros.data());
       left -= piece;
    }
-   if (!ok || size - end > 65535)
-   {
+   ok = ok && stream->setPosition(recordAt + 20) && stream->write(U16(commentLen + tail)) && stream->setPosition(size);
+   if (!ok)
       Con::printError("ZipArchive::closeArchive - the stream could not be shortened to the new archive's %u bytes.", end);
-      return false;
-   }
-   return true;
+   return ok;
 }
 
 bool ZipArchive::copyOldEntry(CentralDir* record, Stream* target)

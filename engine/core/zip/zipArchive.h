@@ -194,7 +194,7 @@ private:
    bool rebuildZip(Stream* target);
    bool writeTempEntry(ZipTempStream* temp, Stream* target);
    bool copyOldEntry(CentralDir* record, Stream* target);
-   static bool cutStreamTail(Stream* stream);
+   bool cutStreamTail(Stream* stream);
    CentralDir* findRecord(const char* path);
    void removeRecord(CentralDir* record);
    void addRecord(CentralDir* record);
