@@ -20,8 +20,14 @@ void pngError(png_structp png, png_const_charp message)
 
 void pngWarning(png_structp, png_const_charp) {}
 
-png_voidp pngMalloc(png_structp, png_alloc_size_t size)
+// Reading, the memory pointer holds the largest block libpng may have: a chunk's declared
+// length is not allocated when the file cannot hold it (libpng treats the refusal as a bad
+// chunk).
+png_voidp pngMalloc(png_structp png, png_alloc_size_t size)
 {
+   const png_alloc_size_t* limit = static_cast<const png_alloc_size_t*>(png_get_mem_ptr(png));
+   if (limit && size > *limit)
+      return nullptr;
    return dMalloc(dsize_t(size));
 }
 
@@ -177,8 +183,10 @@ bool GBitmap::readPng(Stream& stream)
       Con::printError("Error reading PNG file:\n %s", "Not a PNG file");
       return false;
    }
-   png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning, nullptr,
-                                              pngMalloc, pngFree);
+   // Room for libpng's own row and inflate buffers besides anything as long as the file.
+   const png_alloc_size_t limit = png_alloc_size_t(stream.getStreamSize()) + (png_alloc_size_t(4) << 20);
+   png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning,
+                                              const_cast<png_alloc_size_t*>(&limit), pngMalloc, pngFree);
    if (!png)
       return false;
    png_infop info = png_create_info_struct(png);
