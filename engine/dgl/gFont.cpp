@@ -612,6 +612,9 @@ bool GFont::read(Stream& stream)
    if (!stream.read(&fsize) || !stream.read(&charset) || !stream.read(&height) || !stream.read(&baseline) ||
        !stream.read(&ascent) || !stream.read(&descent))
       return fail("truncated font header!");
+   // Rows of glyphs are packed as tall as the font: one taller than a sheet cannot be made.
+   if (height > U32(SheetSize) || baseline > U32(SheetSize))
+      return fail("invalid font height!");
 
    U32 glyphCount = 0;
    if (!stream.read(&glyphCount) || glyphCount > remaining() / kGlyphRecordBytes)
