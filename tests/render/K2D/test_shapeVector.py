@@ -1,7 +1,7 @@
 # Shape vectors in a scene window: a filled three-vertex primitive (it points left) with a
 # blue outline is red left of its centre and background right of it, the probes swap when it
-# is flipped in x, and without fill mode its centre is background; a filled square shows its
-# fill inside and its outline colour on its edge.
+# is flipped in x, a quarter turn points it up, and without fill mode its centre is
+# background; a filled square shows its fill inside and its outline colour on its edge.
 import os, subprocess, sys, time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from rig import Game, pixel
@@ -67,6 +67,13 @@ with Game(engine, script, env=env) as g:
     png = take()
     assert pixel(png, RIGHT, Y) == RED, pixel(png, RIGHT, Y)
     assert pixel(png, LEFT, Y) == background, pixel(png, LEFT, Y)
+
+    # A quarter turn clockwise on screen (as every scene object turns) points it up.
+    g.send("V.setFlipX(false); V.setRotation(90);")
+    png = take()
+    assert pixel(png, CENTRE, Y - 38) == RED, pixel(png, CENTRE, Y - 38)
+    assert pixel(png, CENTRE, Y + 38) == background, pixel(png, CENTRE, Y + 38)
+    g.send("V.setRotation(0); V.setFlipX(true);")
 
     g.send("V.setFillMode(false);")
     png = take()
