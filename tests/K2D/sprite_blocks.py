@@ -5,7 +5,8 @@
 
 The sprite tests write their saved blocks into the folder named by ORVANE_SAVE_SEEDS; each
 must parse completely: "2DSS" v3 (flag, then name and frame when set), "2DAS" v4 (end flag,
-then a "2DAC" v1 block: finished, then auto-restore, last name when set, current name).
+then a "2DAC" v1 block: finished, then auto-restore, last name when set, current name),
+"2DSV" v1 (count, polygon scale, fill flag, fill and line colours, the vertices).
 """
 import os, struct, subprocess, sys, tempfile
 
@@ -60,6 +61,15 @@ def static_sprite(r):
     return out
 
 
+def shape_vector(r):
+    r.header("2DSV", 1)
+    count = r.take("<I")
+    out = {"count": count, "scale": r.take("<2f"), "fill": r.take("<B"),
+           "fillColour": r.take("<4B"), "lineColour": r.take("<4B")}
+    out["vertices"] = [r.take("<2f") for _ in range(count)]
+    return out
+
+
 def animated_sprite(r):
     r.header("2DAS", 4)
     return {"endReported": r.take("<B"), "controller": controller(r)}
@@ -70,13 +80,18 @@ EXPECTED = {
     "static_map": (static_sprite, {"hasImageMap": 1, "imageMap": "SpriteMap", "frame": 3}),
     "animated_playing": (animated_sprite, {"endReported": 0,
                                             "controller": {"finished": 0, "autoRestore": 0, "current": "SpriteAnim"}}),
+    # Channels are c x 255 + 0.5, truncated.
+    "shape_square": (shape_vector, {"count": 4, "scale": (0.5, 0.25), "fill": 1,
+                                    "fillColour": tuple(int(c * 255 + 0.5) for c in (0.25, 0.6, 0.8, 0.2)),
+                                    "lineColour": tuple(int(c * 255 + 0.5) for c in (1, 0, 0.5, 1)),
+                                    "vertices": [(-1, -1), (1, -1), (1, 1), (-1, 1)]}),
 }
 
 
 def main():
     with tempfile.TemporaryDirectory(prefix="orvane-blocks-") as folder:
         env = dict(os.environ, ORVANE_SAVE_SEEDS=folder)
-        subprocess.run([sys.argv[1], "--gtest_filter=StaticSprite.*:AnimatedSprite.*"], env=env,
+        subprocess.run([sys.argv[1], "--gtest_filter=StaticSprite.*:AnimatedSprite.*:ShapeVector.*"], env=env,
                        capture_output=True, check=True, timeout=300)
         failures = []
         for name, (parse, want) in EXPECTED.items():
