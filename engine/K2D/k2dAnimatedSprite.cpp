@@ -1,5 +1,5 @@
 // Animated sprites: the animation field and methods, the start, end and frame-change
-// callbacks, the tick, one-quad drawing and the "2DAS" stream block.
+// callbacks, the tick, one batched quad and the "2DAS" stream block.
 #include "K2D/k2dAnimatedSprite.h"
 #include "K2D/k2dStaticSprite.h"
 #include "console/console.h"
@@ -65,9 +65,8 @@ void k2dAnimatedSprite::renderObject(const RectF &viewPort, const RectF &viewInt
 {
    if (mController.hasAnimation())
    {
-      applyBlending();
       const F32 *uv = mController.getFrameTexCoords();
-      k2dDrawTexturedQuad(mController.getFrameTexture().getGLName(), getWorldBoxCorners(), uv[0], uv[1], uv[2], uv[3]);
+      k2dSubmitSpriteQuad(*this, mController.getFrameTexture().getGLName(), uv[0], uv[1], uv[2], uv[3]);
    }
    Parent::renderObject(viewPort, viewIntersection);
 }

@@ -1,4 +1,4 @@
-// Static sprites: image map and frame, the source rectangle, one-quad drawing and the
+// Static sprites: image map and frame, the source rectangle, one batched quad and the
 // "2DSS" stream block.
 #include "K2D/k2dStaticSprite.h"
 #include "K2D/k2dQuadBatch.h"
@@ -15,24 +15,25 @@
 
 IMPLEMENT_CONOBJECT(k2dStaticSprite);
 
-void k2dDrawTexturedQuad(U32 glTexture, const Point2F corners[4], F32 u0, F32 v0, F32 u1, F32 v1)
+void k2dSubmitSpriteQuad(const k2dSceneObject &object, U32 glTexture, F32 u0, F32 v0, F32 u1, F32 v1)
 {
    if (!GLBinding::isLoaded())
       return;
-   glEnable(GL_TEXTURE_2D);
-   glBindTexture(GL_TEXTURE_2D, glTexture);
-   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-   glBegin(GL_QUADS);
-   glTexCoord2f(u0, v0);
-   glVertex2f(corners[0].x, corners[0].y);
-   glTexCoord2f(u1, v0);
-   glVertex2f(corners[1].x, corners[1].y);
-   glTexCoord2f(u1, v1);
-   glVertex2f(corners[2].x, corners[2].y);
-   glTexCoord2f(u0, v1);
-   glVertex2f(corners[3].x, corners[3].y);
-   glEnd();
-   glDisable(GL_TEXTURE_2D);
+   k2dQuadBatch::Quad q;
+   const Point2F *corners = object.getWorldBoxCorners();
+   for (U32 i = 0; i < 4; i++)
+      q.corners[i] = corners[i];
+   q.texture = glTexture;
+   q.frameCoords[0].set(u0, v0);
+   q.frameCoords[1].set(u1, v0);
+   q.frameCoords[2].set(u1, v1);
+   q.frameCoords[3].set(u0, v1);
+   q.blending = object.getBlendingStatus();
+   q.srcBlend = object.getSrcBlendFactor();
+   q.dstBlend = object.getDstBlendFactor();
+   // Without blending the texture is drawn as it is.
+   q.colour = q.blending ? object.getBlendColor() : ColorF(1, 1, 1, 1);
+   k2dQuadBatch::getGlobalBatch().add(q);
 }
 
 k2dStaticSprite::k2dStaticSprite()
@@ -194,7 +195,6 @@ void k2dStaticSprite::renderObject(const RectF &viewPort, const RectF &viewInter
    if (mImageMap.isPresent())
    {
       k2dImageMapDatablock *map = mImageMap.get();
-      applyBlending();
       if (!mUseSourceRect)
       {
          const F32 *uv = map->getFrameTexCoords(mFrame);
@@ -205,8 +205,8 @@ void k2dStaticSprite::renderObject(const RectF &viewPort, const RectF &viewInter
       }
       // A source rectangle reads the source bitmap's texels, which lie on page 0 at the
       // frame 0 position only for single-page maps; the page of the current frame is used.
-      k2dDrawTexturedQuad(map->getFrameTexture(mFrame).getGLName(), getWorldBoxCorners(), mTexCoords[0],
-                          mTexCoords[1], mTexCoords[2], mTexCoords[3]);
+      k2dSubmitSpriteQuad(*this, map->getFrameTexture(mFrame).getGLName(), mTexCoords[0], mTexCoords[1],
+                          mTexCoords[2], mTexCoords[3]);
    }
    Parent::renderObject(viewPort, viewIntersection);
 }

@@ -59,6 +59,7 @@ private:
    U32 mLastSerialiseId;
 };
 
-/// Draws one textured quad through four corners (in their order) with the texture coordinates
-/// (u0, v0), (u1, v0), (u1, v1), (u0, v1), then turns 2D texturing off.
-void k2dDrawTexturedQuad(U32 glTexture, const Point2F corners[4], F32 u0, F32 v0, F32 u1, F32 v1);
+/// Adds one textured quad through the object's four world corners (in their order) to the
+/// global quad batch, with the texture coordinates (u0, v0), (u1, v0), (u1, v1), (u0, v1) and
+/// the object's blend state and colour. The scene flushes the batch after each layer.
+void k2dSubmitSpriteQuad(const k2dSceneObject &object, U32 glTexture, F32 u0, F32 v0, F32 u1, F32 v1);

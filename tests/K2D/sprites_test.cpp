@@ -7,8 +7,10 @@
 #include "K2D/k2dSceneGraph.h"
 #include "K2D/k2dStaticSprite.h"
 #include "core/memStream.h"
+#include "core/resManager.h"
 #include "imageMapFixtures.h"
 
+#include <filesystem>
 #include <fstream>
 
 using namespace k2dtest;
@@ -235,4 +237,91 @@ TEST(AnimatedSprite, OneFrameAnimationFiresNoFrameChange)
    EXPECT_EQ(2, fx.map->getFrame(s->getController().getImageMapFrame()).frame);
    s->deleteObject();
    one->deleteObject();
+}
+
+TEST(Sprites, CopyFilesRoundTripBothSprites)
+{
+   Fixture fx;
+   char pattern[] = "/tmp/orvane-spritecopy-XXXXXX";
+   const std::string dir = mkdtemp(pattern);
+   const bool ownManager = !gResourceManager;
+   if (ownManager)
+      ResourceManager::create();
+   gResourceManager->setWriteablePath(dir.c_str());
+   k2dSceneGraph *scene = new k2dSceneGraph;
+   ASSERT_TRUE(scene->registerObject());
+
+   // What the scene-object block carries, set alike on both sprites.
+   auto place = [&](k2dSceneObject *o) {
+      scene->addToScene(o, false);
+      o->setPosition(Point2F(3.5f, -2));
+      o->setSize(Point2F(6, 4));
+      o->setRotation(30);
+      o->setFlip(true, true);
+      o->setLayer(7);
+      o->setBlending(true, 1, 1); // one, one: additive
+      o->setBlendColor(ColorF(0.5f, 0.25f, 1, 0.75f));
+   };
+   auto expectPlaced = [](const k2dSceneObject *o) {
+      EXPECT_EQ(Point2F(3.5f, -2), o->getParentPhysics().getPosition());
+      EXPECT_EQ(Point2F(6, 4), o->getParentPhysics().getSize());
+      EXPECT_TRUE(o->getFlipX() && o->getFlipY());
+      EXPECT_EQ(7u, o->getLayer());
+      EXPECT_EQ(1, o->getSrcBlendFactor());
+      const ColorF &c = o->getBlendColor(); // kept to eight bits a channel
+      const F32 want[4] = {0.5f, 0.25f, 1, 0.75f}, got[4] = {c.red, c.green, c.blue, c.alpha};
+      for (U32 i = 0; i < 4; i++)
+         EXPECT_NEAR(want[i], got[i], 1.0f / 255);
+   };
+
+   // Saves the object to a copy file and loads that into a fresh object of its class in the scene.
+   auto roundTrip = [&](k2dSceneObject *from, k2dSceneObject *into, const std::string &file) {
+      EXPECT_TRUE(from->saveCopy(file.c_str()));
+      EXPECT_TRUE(into->registerObject());
+      scene->addToScene(into, false);
+      EXPECT_TRUE(into->loadCopy(file.c_str()));
+   };
+
+   k2dStaticSprite *still = new k2dStaticSprite;
+   ASSERT_TRUE(still->registerObject());
+   place(still);
+   ASSERT_TRUE(still->setImageMap("SpriteMap", 2));
+   RectF part(4, 2, 8, 4);
+   still->setSourceRect(&part);
+   k2dStaticSprite *stillBack = new k2dStaticSprite;
+   roundTrip(still, stillBack, dir + "/still.copy");
+   EXPECT_EQ(fx.map, stillBack->getImageMap());
+   EXPECT_EQ(2, stillBack->getFrame());
+   expectPlaced(stillBack);
+   EXPECT_FALSE(stillBack->getUseSourceRect()) << "the source rectangle is no part of the saved sprite";
+
+   // An animated sprite saved mid-animation comes back playing the same animation from its start.
+   k2dAnimatedSprite *moving = new k2dAnimatedSprite;
+   ASSERT_TRUE(moving->registerObject());
+   place(moving);
+   ASSERT_TRUE(moving->playAnimation("SpriteAnim", false, -1, false));
+   for (U32 i = 0; i < 2; i++)
+      moving->integrateObject(0, 0.032f, nullptr);
+   ASSERT_EQ(1, moving->getController().getCurrentFrame());
+   const std::string movingFile = dir + "/moving.copy";
+   k2dAnimatedSprite *movingBack = new k2dAnimatedSprite;
+   roundTrip(moving, movingBack, movingFile);
+   expectPlaced(movingBack);
+   EXPECT_STREQ("SpriteAnim", movingBack->getController().getCurrentAnimationName());
+   EXPECT_EQ(0, movingBack->getController().getCurrentFrame());
+   EXPECT_FALSE(movingBack->getController().isAnimationFinished());
+   EXPECT_FALSE(movingBack->getAnimationEndReported());
+   for (U32 i = 0; i < 7; i++)
+      movingBack->integrateObject(0, 0.032f, nullptr);
+   EXPECT_TRUE(movingBack->getController().isAnimationFinished()) << "the loaded animation runs to its end";
+
+   // A file of the other sprite class is refused.
+   Lines lines;
+   EXPECT_FALSE(stillBack->loadCopy(movingFile.c_str()));
+   EXPECT_EQ(1u, lines.count("k2dSceneObject::loadCopy() - Error Loading Copy!"));
+
+   scene->deleteObject();
+   std::filesystem::remove_all(dir);
+   if (ownManager)
+      ResourceManager::destroy();
 }
