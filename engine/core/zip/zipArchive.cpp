@@ -762,17 +762,19 @@ bool ZipArchive::cutStreamTail(Stream* stream)
    const U32 size = stream->getStreamSize();
    if (size <= end || stream->truncate(end))
       return true;
-   // A stream that cannot be shortened gets its tail cleared and taken into the archive's
-   // comment, so the directory record still ends exactly at the end of the stream.
+   // A stream that cannot be shortened gets its tail overwritten and taken into the
+   // archive's comment, so the directory record still ends exactly at the end of the stream.
+   // The fill is 0xFF, not zeros: a record signature inside the old comment whose length
+   // field fell in a zeroed tail would itself seem to end exactly at the end.
    const U32 tail = size - end;
    const U32 commentLen = U32(mEOCD.mZipComment.size());
    const U32 recordAt = end - 22 - commentLen;
    bool ok = commentLen + tail <= 0xFFFF && end >= 22 + commentLen;
-   std::vector<U8> zeros(8192, 0);
+   std::vector<U8> fill(8192, 0xFF);
    for (U32 left = tail; ok && left > 0;)
    {
-      U32 piece = left < zeros.size() ? left : U32(zeros.size());
-      ok = stream->write(piece, zeros.data());
+      U32 piece = left < fill.size() ? left : U32(fill.size());
+      ok = stream->write(piece, fill.data());
       left -= piece;
    }
    ok = ok && stream->setPosition(recordAt + 20) && stream->write(U16(commentLen + tail)) && stream->setPosition(size);
