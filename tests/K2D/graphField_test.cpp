@@ -4,6 +4,7 @@
 
 #include "K2D/k2dGraphField.h"
 #include "console/console.h"
+#include "consoleLines.h"
 #include "core/memStream.h"
 #include "math/mRandom.h"
 
@@ -13,13 +14,8 @@
 
 namespace
 {
-std::vector<std::string> gLines;
-void collect(U32, const char *line) { gLines.push_back(line); }
-struct Capture
-{
-   Capture() { gLines.clear(); Con::addOutputListener(collect); }
-   ~Capture() { Con::removeOutputListener(collect); }
-};
+using Capture = k2dtest::Lines;
+const std::vector<std::string> &lines() { return k2dtest::Lines::all(); }
 } // namespace
 
 TEST(GraphField, EvaluatesKeysWithRepeatAndScale)
@@ -79,7 +75,7 @@ TEST(GraphField, KeyEditingAndBoundsWarn)
       "k2dGraphField::setBounds() - Default Value is out of range! (minValue:2.000000 / maxValue:10.000000 / "
       "defaultValue:50.000000)",
    };
-   EXPECT_EQ(want, gLines);
+   EXPECT_EQ(want, lines());
 }
 
 TEST(GraphField, RandomSpreadStaysInsideTheBaseRangeOrWraps)

@@ -3,6 +3,7 @@
 // registered from field lists, and a console listener that keeps the printed lines.
 #include "K2D/k2dImageMapDatablock.h"
 #include "console/console.h"
+#include "consoleLines.h"
 #include "dgl/gBitmap.h"
 #include "dgl/gTexManager.h"
 
@@ -53,27 +54,4 @@ inline k2dImageMapDatablock *makeImageMap(const char *name, GBitmap *bitmap,
    return map;
 }
 
-/// Keeps every console line printed while it lives.
-struct Lines
-{
-   static std::vector<std::string> &all()
-   {
-      static std::vector<std::string> lines;
-      return lines;
-   }
-   static void collect(U32, const char *line) { all().push_back(line); }
-   Lines()
-   {
-      all().clear();
-      Con::addOutputListener(collect);
-   }
-   ~Lines() { Con::removeOutputListener(collect); }
-   size_t count(const std::string &text) const
-   {
-      size_t n = 0;
-      for (const std::string &l : all())
-         n += l.find(text) != std::string::npos;
-      return n;
-   }
-};
 } // namespace k2dtest

@@ -4,6 +4,7 @@
 
 #include "K2D/k2dStreamVersionTable.h"
 #include "console/console.h"
+#include "consoleLines.h"
 #include "core/memStream.h"
 
 #include <cstring>
@@ -12,8 +13,6 @@
 
 namespace
 {
-std::vector<std::string> gLines;
-void collect(U32, const char *line) { gLines.push_back(line); }
 
 struct Thing
 {
@@ -42,11 +41,8 @@ bool writeV2(Thing &t, Stream &s) { return s.write(t.value); }
 const k2dStreamVersionTable<Thing, S32> gTable("k2dThing", k2dStream::headerId("2DTH"), 2,
                                                 {{1, true, readV1, nullptr}, {2, false, readV2, writeV2}});
 
-struct Capture
-{
-   Capture() { gLines.clear(); Con::addOutputListener(collect); }
-   ~Capture() { Con::removeOutputListener(collect); }
-};
+using Capture = k2dtest::Lines;
+const std::vector<std::string> &lines() { return k2dtest::Lines::all(); }
 } // namespace
 
 TEST(StreamVersion, WritesHeaderLettersVersionAndBodyOncePerKey)
@@ -95,11 +91,11 @@ TEST(StreamVersion, OldRowsWrongIdsAndMissingVersionsWarnUnderTheClassName)
       EXPECT_EQ(c.ok, gTable.load(t, in, 0)) << c.warning;
       if (*c.warning)
       {
-         ASSERT_EQ(1u, gLines.size());
-         EXPECT_EQ(c.warning, gLines[0]);
+         ASSERT_EQ(1u, lines().size());
+         EXPECT_EQ(c.warning, lines()[0]);
       }
       else
-         EXPECT_TRUE(gLines.empty()) << gLines[0];
+         EXPECT_TRUE(lines().empty()) << lines()[0];
    }
    Con::setBoolVariable("$pref::K2D::warnFileDeprecated", false);
 }
@@ -111,6 +107,6 @@ TEST(StreamVersion, AFullStreamFailsTheSaveWithItsWarning)
    Thing t;
    Capture capture;
    EXPECT_FALSE(gTable.saveNow(t, out));
-   ASSERT_FALSE(gLines.empty());
-   EXPECT_EQ("k2dThing::saveStream() - Couldn't Save Stream Header/Version!", gLines[0]);
+   ASSERT_FALSE(lines().empty());
+   EXPECT_EQ("k2dThing::saveStream() - Couldn't Save Stream Header/Version!", lines()[0]);
 }
