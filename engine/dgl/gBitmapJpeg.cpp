@@ -53,6 +53,7 @@ struct JpegSource
 {
    jpeg_source_mgr pub;
    Stream* stream;
+   bool atEnd;   ///< the data ran out: what the decoder makes from here on is filler
    JOCTET buffer[kBufferSize];
 };
 
@@ -68,6 +69,7 @@ boolean sourceFill(j_decompress_ptr cinfo)
    if (n == 0 || !src->stream->read(n, src->buffer))
    {
       WARNMS(cinfo, JWRN_JPEG_EOF);
+      src->atEnd = true;
       src->buffer[0] = 0xFF;
       src->buffer[1] = JPEG_EOI;
       n = 2;
@@ -152,10 +154,19 @@ bool decompress(jpeg_decompress_struct& cinfo, JpegError& err, JpegSource& src, 
    if (cinfo.output_width != bmp.getWidth() || cinfo.output_height != bmp.getHeight() ||
        U32(cinfo.output_components) != bmp.getBytesPerPixel())
       return false;
-   while (cinfo.output_scanline < cinfo.output_height)
+   // Rows past the end of the data would only be made up, and a few bytes can claim a huge
+   // picture: decoding stops there, and the rows not reached keep the blank fill.
+   while (cinfo.output_scanline < cinfo.output_height && !src.atEnd)
    {
       JSAMPROW row = bmp.getAddress(0, S32(cinfo.output_scanline));
       jpeg_read_scanlines(&cinfo, &row, 1);
+   }
+   if (cinfo.output_scanline < cinfo.output_height)
+   {
+      Con::printWarning("JPEG data ends after %u of %u rows.", unsigned(cinfo.output_scanline),
+                 unsigned(cinfo.output_height));
+      jpeg_abort_decompress(&cinfo);
+      return true;
    }
    jpeg_finish_decompress(&cinfo);
    return true;

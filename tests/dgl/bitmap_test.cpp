@@ -256,6 +256,19 @@ TEST(BitmapFiles, JpegGreyAndProgressiveAgainstDjpeg)
    const std::string whole = readFile(dir / "prog.jpg");
    readBytesWith(whole.substr(0, whole.size() / 2), &GBitmap::readJpeg);
    EXPECT_FALSE(readBytesWith("not a jpeg at all", &GBitmap::readJpeg));
+
+   // A cut baseline file keeps the rows its data reached; decoding stops where the data ends
+   // (a few bytes claiming a huge picture cost no decoding), and the rest stays blank.
+   writeFile(dir / "tall.ppm", ppm(16, 256, pattern(16, 256)));
+   ASSERT_EQ(runTool({"cjpeg", "-outfile", dir / "tall.jpg", dir / "tall.ppm"}).status, 0);
+   const std::string tall = readFile(dir / "tall.jpg");
+   const std::string full = runTool({"djpeg", "-pnm", dir / "tall.jpg"}).out;
+   auto cut = readBytesWith(tall.substr(0, tall.size() / 2), &GBitmap::readJpeg);
+   ASSERT_TRUE(cut);
+   const std::string rows = rgbOf(*cut), fullRows = full.substr(full.size() - rows.size());
+   const size_t row = 16 * 3;
+   EXPECT_EQ(rows.substr(0, 16 * row), fullRows.substr(0, 16 * row));
+   EXPECT_EQ(rows.substr(rows.size() - row), std::string(row, '\xff'));
 }
 
 TEST(BitmapFiles, PngColourTypesLoadInTheirFormats)
