@@ -65,7 +65,10 @@ namespace
    std::thread gLookUpThread;
    bool gLookUpStop = false;
 
-   enum { ReceiveChunk = MaxPacketDataSize, MaxDatagramsPerPass = 4096, MaxAcceptsPerPass = 16 };
+   // A stream socket is read until it is empty or MaxReceivesPerPass chunks were taken, so a
+   // download is not held to one chunk per frame and a flood still cannot stall a frame.
+   enum { ReceiveChunk = MaxPacketDataSize, MaxReceivesPerPass = 256, MaxDatagramsPerPass = 4096,
+          MaxAcceptsPerPass = 16 };
 
    S32 errorCode(int error)
    {
@@ -288,8 +291,9 @@ namespace
       }
    }
 
-   /// One receive; data is posted, a closed or failed peer ends the socket (state 4).
-   void receiveOnce(NetSocket id, SocketEntry& entry)
+   /// One receive; data is posted, a closed or failed peer ends the socket (state 4). True when
+   /// a whole chunk was read, so more may be waiting.
+   bool receiveOnce(NetSocket id, SocketEntry& entry)
    {
       SocketDataEvent event;
       event.tag = U32(id);
@@ -301,13 +305,14 @@ namespace
       {
          event.size = SocketDataEvent::sizeFor(U32(n));
          post(event);
-         return;
+         return n == ReceiveChunk;
       }
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-         return;
+         return false;
       close(entry.fd);
       entry.fd = -1;
       postState(id, SocketStateEvent::Disconnected);
+      return false;
    }
 
    void pollStreams()
@@ -357,7 +362,9 @@ namespace
             }
          }
          else
-            receiveOnce(ids[i], *entry);
+            for (int n = 0; n < MaxReceivesPerPass && receiveOnce(ids[i], *entry); n++)
+            {
+            }
       }
    }
 
