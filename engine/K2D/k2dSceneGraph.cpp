@@ -310,6 +310,7 @@ void k2dSceneGraph::removeFromScene(k2dSceneObject *object)
       object->mpSceneGraph->removeFromScene(object);
       return;
    }
+   mRemovals++;
    // Mounted children are told that their parent leaves (owned ones are deleted safely).
    for (U32 i = 0; i < object->mMountedChildren.size(); i++)
    {
@@ -482,9 +483,11 @@ bool k2dSceneGraph::passesTickFilter(k2dSceneObject *o) const
 bool k2dSceneGraph::runTickPass(S32 pass, const k2dLiveObject &self)
 {
    takeSnapshot(mTickSnapshot);
+   const U32 removals = mRemovals;
    for (U32 i = 0; i < mTickSnapshot.size(); i++)
    {
-      k2dSceneObject *o = resolveEntry(mTickSnapshot[i]);
+      // Looked up again only once some object has left the scene during the pass.
+      k2dSceneObject *o = removals == mRemovals ? mTickSnapshot[i].mpSceneObject : resolveEntry(mTickSnapshot[i]);
       if (!o || o->mpSceneGraph != this || !passesTickFilter(o))
          continue;
       if (pass == 0)

@@ -223,4 +223,7 @@ public:
    U32 mLastSerialiseId;
    /// The objects of the running tick pass, by id and pointer (scripts may delete any).
    Vector<DeleteRequest> mTickSnapshot;
+   /// Counts objects leaving the scene (removed or deleted): while it stands still, every
+   /// object of a snapshot taken since is alive and still here.
+   U32 mRemovals = 0;
 };

@@ -73,18 +73,6 @@ ConsoleMethod(k2dSceneObject, setImpulseForce, void, 3, 5, "(\"x y\" [, gravitic
    object->getParentPhysics().applyImpulse(f);
 }
 
-ConsoleMethod(k2dSceneObject, setAngularVelocity, void, 3, 3, "(degreesPerSecond)")
-{
-   const F32 w = dAtof(argv[2]);
-   if (finiteValues("setAngularVelocity", {w}))
-      object->getParentPhysics().setAngularVelocity(w);
-}
-
-ConsoleMethod(k2dSceneObject, getAngularVelocity, F32, 2, 2, "()")
-{
-   return object->getParentPhysics().getAngularVelocity();
-}
-
 ConsoleMethod(k2dSceneObject, setAutoRotation, void, 3, 3, "(degreesPerSecond)")
 {
    const F32 w = dAtof(argv[2]);

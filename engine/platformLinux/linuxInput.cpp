@@ -10,6 +10,7 @@
 #include "platform/platformString.h"
 #include "platform/platformWindow.h"
 #include "platformLinux/linuxWindow.h"
+#include "platform/platformMenu.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -584,7 +585,7 @@ S32 Input::getCursorIdByName(const char* name)
 void Input::setCursorPos(S32 x, S32 y)
 {
    if (SDL_Window* window = Platform::getMainWindow())
-      SDL_WarpMouseInWindow(window, x, y);
+      SDL_WarpMouseInWindow(window, x, y + Platform::getMenuBarHeight());
 }
 
 void Input::setCursorVisible(bool visible)

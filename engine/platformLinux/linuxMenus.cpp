@@ -1,16 +1,21 @@
 // Native menus on Linux: the engine keeps the menu model itself. A popup menu is a
-// borderless popup window drawn with the platform font in its own modal loop; the menu
-// bar is kept as a model beside the main window and its commands take the menu-command
-// path (the bar's entries are offered the command id).
+// borderless popup window drawn with the platform font in its own modal loop. The menu bar
+// is a strip of titles drawn at the top of the main window, above the GL client area: the
+// window grows by the strip and the client keeps its size and coordinates. A click on a
+// title opens its menu as a popup below it; a chosen item takes the menu-command path (the
+// bar's entries are offered the command id).
 #include "platform/platformMenu.h"
 #include "platform/platformFont.h"
 #include "platform/platformWindow.h"
 #include "platform/popupMenu.h"
+#include "platform/platformGL.h"
+#include "platformLinux/linuxWindow.h"
 #include "console/simBase.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,11 +177,44 @@ NativeMenu* Platform::getMenuBar() { return gMenuBar; }
 
 bool Platform::hasMenuBar() { return gMenuBar != nullptr; }
 
+namespace
+{
+   /// The strip's height in pixels and the space either side of a title.
+   const S32 kMenuBarHeight = 24;
+   const S32 kTitlePad = 8;
+
+   /// The strip as last drawn: its pixels (bottom row first, RGBA) and each title's span.
+   struct MenuBarStrip
+   {
+      std::vector<U32> pixels;
+      S32 width = 0;
+      bool dirty = true;
+      struct Span { S32 left, right, pos; };
+      std::vector<Span> spans;
+      std::unique_ptr<PlatformFont> font;
+      bool fontTried = false;
+      bool pressed = false;   ///< a button went down on the strip
+   };
+   MenuBarStrip gStrip;
+
+   /// Grows (or shrinks) the main window by the strip, keeping the client area's size.
+   void resizeForMenuBar(S32 by)
+   {
+      SDL_Window* window = Platform::getMainWindow();
+      if (!window)
+         return;
+      S32 w, h;
+      SDL_GetWindowSize(window, &w, &h);
+      SDL_SetWindowSize(window, w, std::max(1, h + by));
+   }
+}
+
 void Platform::attachMenuBar()
 {
    if (gMenuBar)
       return;
    gMenuBar = createMenu(false);
+   resizeForMenuBar(kMenuBarHeight);
    redrawMenuBar();
 }
 
@@ -188,18 +226,20 @@ void Platform::destroyMenuBar()
    NativeMenu* bar = gMenuBar;
    gMenuBar = nullptr;
    delete bar;
+   gStrip.spans.clear();
+   gStrip.pressed = false;
+   resizeForMenuBar(-kMenuBarHeight);
 }
 
 void Platform::redrawMenuBar()
 {
-   // stub: the menu bar strip above the client area (the window grows by it) is drawn and
-   // clicked here once the window layer draws it; until then the bar is a model only.
+   // The strip is drawn again with the next frame shown.
+   gStrip.dirty = true;
 }
 
 S32 Platform::getMenuBarHeight()
 {
-   // stub: the strip's height once the menu bar is drawn (see redrawMenuBar).
-   return 0;
+   return gMenuBar ? kMenuBarHeight : 0;
 }
 
 void Platform::handleMenuCommand(S32 id)
@@ -235,6 +275,14 @@ namespace
       std::vector<SDL_Rect> rows;
       S32 width = 0, height = 0, textHeight = 0;
    };
+
+   std::unique_ptr<PlatformFont> makeMenuFont()
+   {
+      std::unique_ptr<PlatformFont> font(PlatformFont::makeFont());
+      if (font && !font->create("DejaVu Sans", 14, 0))
+         font.reset();
+      return font;
+   }
 
    S32 textWidth(PlatformFont* font, const std::string& text)
    {
@@ -483,8 +531,135 @@ S32 Platform::trackPopupMenu(NativeMenu* menu, S32 x, S32 y)
 #endif
    if (!getMainWindow())
       return 0;
-   std::unique_ptr<PlatformFont> font(PlatformFont::makeFont());
-   if (font && !font->create("DejaVu Sans", 14, 0))
-      font.reset();
+   std::unique_ptr<PlatformFont> font = makeMenuFont();
    return runPopup(menu, x, y, font.get());
+}
+
+//-----------------------------------------------------------------------------
+// The menu bar strip
+//-----------------------------------------------------------------------------
+
+namespace
+{
+   /// Lays the titles out along the strip and draws it when the bar changed or the window's
+   /// width did.
+   void updateStrip(S32 width)
+   {
+      if (!gMenuBar || (!gStrip.dirty && gStrip.width == width))
+         return;
+      gStrip.dirty = false;
+      gStrip.width = width;
+      gStrip.spans.clear();
+      std::unique_ptr<PlatformFont> font = makeMenuFont();
+      S32 x = 0;
+      for (size_t i = 0; i < gMenuBar->items.size(); i++)
+      {
+         const std::string& title = gMenuBar->items[i].text;
+         const S32 w = (font ? textWidth(font.get(), title) : 8 * S32(title.size())) + 2 * kTitlePad;
+         gStrip.spans.push_back({x, x + w, S32(i)});
+         x += w;
+      }
+      gStrip.pixels.assign(size_t(width) * kMenuBarHeight, 0);
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, kMenuBarHeight, 32, SDL_PIXELFORMAT_ABGR8888);
+      if (!s)
+         return;
+      SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 240, 240, 240, 255));
+      SDL_Rect line{0, kMenuBarHeight - 1, width, 1};
+      SDL_FillRect(s, &line, SDL_MapRGBA(s->format, 160, 160, 160, 255));
+      if (font)
+         for (const auto& span : gStrip.spans)
+         {
+            const NativeMenu::Item& item = gMenuBar->items[size_t(span.pos)];
+            const S32 top = (kMenuBarHeight - S32(font->getFontHeight())) / 2;
+            drawText(s, font.get(), item.text, span.left + kTitlePad, top, item.enabled ? 0 : 150);
+         }
+      // Bottom row first, as GL reads pixels.
+      for (S32 y = 0; y < kMenuBarHeight; y++)
+         std::memcpy(&gStrip.pixels[size_t(kMenuBarHeight - 1 - y) * width],
+                     static_cast<U8*>(s->pixels) + size_t(y) * s->pitch, size_t(width) * 4);
+      SDL_FreeSurface(s);
+   }
+}
+
+void LinuxPlatform::drawMenuBarStrip()
+{
+   SDL_Window* window = Platform::getMainWindow();
+   if (!gMenuBar || !window)
+      return;
+   S32 width, height;
+   SDL_GL_GetDrawableSize(window, &width, &height);
+   if (width <= 0 || height <= kMenuBarHeight)
+      return;
+   updateStrip(width);
+   if (gStrip.pixels.size() != size_t(width) * kMenuBarHeight)
+      return;
+   // The strip fills the drawable's top rows; every state touched is put back.
+   glPushAttrib(GL_ALL_ATTRIB_BITS);
+   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+   for (GLenum cap : {GL_SCISSOR_TEST, GL_BLEND, GL_TEXTURE_2D, GL_DEPTH_TEST, GL_ALPHA_TEST, GL_STENCIL_TEST,
+                      GL_LIGHTING, GL_FOG})
+      glDisable(cap);
+   glViewport(0, height - kMenuBarHeight, width, kMenuBarHeight);
+   glMatrixMode(GL_PROJECTION);
+   glPushMatrix();
+   glLoadIdentity();
+   glMatrixMode(GL_MODELVIEW);
+   glPushMatrix();
+   glLoadIdentity();
+   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+   glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+   glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+   glPixelZoom(1, 1);
+   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+   glRasterPos2f(-1, -1);
+   glDrawPixels(width, kMenuBarHeight, GL_RGBA, GL_UNSIGNED_BYTE, gStrip.pixels.data());
+   glMatrixMode(GL_PROJECTION);
+   glPopMatrix();
+   glMatrixMode(GL_MODELVIEW);
+   glPopMatrix();
+   glPopClientAttrib();
+   glPopAttrib();
+}
+
+bool LinuxPlatform::handleMenuBarButton(S32 x, S32 y, bool down, bool left)
+{
+   if (!gMenuBar)
+      return false;
+   if (down)
+   {
+      // A press on the strip is the bar's; the release that follows opens the menu.
+      gStrip.pressed = y < kMenuBarHeight;
+      return gStrip.pressed;
+   }
+   if (!gStrip.pressed)
+      return false;
+   gStrip.pressed = false;
+   if (!left || y >= kMenuBarHeight)
+      return true;
+   SDL_Window* window = Platform::getMainWindow();
+   if (!window)
+      return true;
+   S32 width, height;
+   SDL_GL_GetDrawableSize(window, &width, &height);
+   updateStrip(width);
+   for (const auto& span : gStrip.spans)
+   {
+      if (x < span.left || x >= span.right)
+         continue;
+      NativeMenu::Item* item = gMenuBar->at(span.pos);
+      NativeMenu* menu = item && item->enabled ? item->subMenu() : nullptr;
+      if (!menu)
+         break;
+      S32 wx, wy;
+      SDL_GetWindowPosition(window, &wx, &wy);
+      const bool released = Platform::isCursorReleased();
+      Platform::setCursorReleased(true);
+      const S32 id = Platform::trackPopupMenu(menu, wx + span.left, wy + kMenuBarHeight);
+      Platform::setCursorReleased(released);
+      if (id != 0)
+         Platform::handleMenuCommand(id);
+      break;
+   }
+   return true;
 }

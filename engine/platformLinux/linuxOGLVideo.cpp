@@ -1,5 +1,6 @@
 // The OpenGL display device: the system's GL in the game window, windowed or full screen.
 #include "platformLinux/linuxDisplay.h"
+#include "platformLinux/linuxWindow.h"
 
 #include "console/console.h"
 #include "platform/gameInterface.h"
@@ -370,6 +371,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
 
 bool OpenGLDevice::swapBuffers()
 {
+   LinuxPlatform::drawMenuBarStrip();
    return wglSwapBuffers(gDisplay.dc) != 0;
 }
 

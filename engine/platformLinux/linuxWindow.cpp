@@ -10,6 +10,7 @@
 #include "math/mRandom.h"
 #include "platform/gameInterface.h"
 #include "platform/platformInput.h"
+#include "platform/platformMenu.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
 #include "platformLinux/linuxConsoleEcho.h"
@@ -68,6 +69,13 @@ namespace
    };
    PlatformState gState;
    std::vector<int> gInstanceLocks;
+
+   /// The client area's size: the window's less the menu bar's strip above it.
+   void readClientExtent()
+   {
+      SDL_GetWindowSize(gState.window, &gState.extentWidth, &gState.extentHeight);
+      gState.extentHeight -= Platform::getMenuBarHeight();
+   }
 
    // A folder we own and nobody else can write into (so nobody can plant the lock).
    bool isPrivateDirectory(const char* path)
@@ -250,7 +258,8 @@ SDL_Window* Platform::createMainWindow(S32 width, S32 height, bool fullScreen)
    U32 flags = SDL_WINDOW_OPENGL;
    if (fullScreen)
       flags |= SDL_WINDOW_FULLSCREEN;
-   SDL_Window* w = SDL_CreateWindow(gState.title.c_str(), 0, 0, width, height, flags);
+   // A menu bar's strip lies above the client area: the window is taller by it.
+   SDL_Window* w = SDL_CreateWindow(gState.title.c_str(), 0, 0, width, height + getMenuBarHeight(), flags);
    if (!w)
    {
       Con::printError("Unable to create the main window: %s", SDL_GetError());
@@ -260,7 +269,7 @@ SDL_Window* Platform::createMainWindow(S32 width, S32 height, bool fullScreen)
    gState.window = w;
    gState.windowActive = true;
    gState.windowInactive = false;
-   SDL_GetWindowSize(w, &gState.extentWidth, &gState.extentHeight);
+   readClientExtent();
    return w;
 }
 
@@ -323,7 +332,7 @@ void Platform::setWindowExtent(S32 width, S32 height)
    gState.extentWidth = width;
    gState.extentHeight = height;
    if (gState.window)
-      SDL_SetWindowSize(gState.window, width, height);
+      SDL_SetWindowSize(gState.window, width, height + getMenuBarHeight());
 }
 
 void Platform::fitWindowToWorkArea(bool hasMenu)
@@ -749,7 +758,7 @@ namespace
          break;
       case SDL_WINDOWEVENT_SIZE_CHANGED:
       case SDL_WINDOWEVENT_RESTORED:
-         SDL_GetWindowSize(gState.window, &gState.extentWidth, &gState.extentHeight);
+         readClientExtent();
          Game::reactivate();
          setWindowedResolution(gState.extentWidth, gState.extentHeight);
          break;
@@ -786,6 +795,11 @@ namespace
             Input::postRawMouseWheel(e.wheel.y);
          return;
       }
+      // The menu bar's strip takes its own clicks; the client's coordinates start below it.
+      if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) &&
+          LinuxPlatform::handleMenuBarButton(e.button.x, e.button.y, e.type == SDL_MOUSEBUTTONDOWN,
+                                             e.button.button == SDL_BUTTON_LEFT))
+         return;
       switch (e.type)
       {
       case SDL_MOUSEMOTION:
@@ -795,7 +809,7 @@ namespace
          {
             MouseMoveEvent move;
             move.xPos = e.motion.x;
-            move.yPos = e.motion.y;
+            move.yPos = e.motion.y - Platform::getMenuBarHeight();
             move.modifier = gState.modifiers;
             if (gGame)
                gGame->queueEvent(&move);

@@ -17,6 +17,12 @@ namespace LinuxPlatform
    /// The window's current modifier bits.
    U8 getModifiers();
    void setModifiers(U8 modifiers);
+   /// Draws the menu bar strip into the top rows of the window's drawable (nothing without
+   /// a menu bar); called before each swap.
+   void drawMenuBarStrip();
+   /// A mouse button at window position (x, y): true when the menu bar takes it (a press on
+   /// the strip, and its release, which opens the title's menu there).
+   bool handleMenuBarButton(S32 x, S32 y, bool down, bool left);
 }
 
 namespace Input

@@ -22,6 +22,8 @@ Directives in the script's leading comment lines:
                           byte for byte
     //! env: NAME=VALUE   an environment variable for the engine ("<scratch>" in VALUE
                           becomes the scratch folder's path)
+    //! mask: REGEX       in every output line, what REGEX's groups match becomes "<n>"
+                          (object ids and other values that change from build to build)
 
 The scratch folder's path is printed as <scratch>.
 Set ORVANE_UPDATE_EXPECTED=1 to write name.out from the actual output instead.
@@ -111,6 +113,16 @@ def main():
             continue
         dropped = False
         lines.append(l)
+    if "mask" in directives:
+        mask = re.compile(directives["mask"])
+        def masked(m):
+            text, at = "", m.start()
+            for g in range(1, (m.lastindex or 0) + 1):
+                if m.start(g) >= 0:
+                    text += m.string[at:m.start(g)] + "<n>"
+                    at = m.end(g)
+            return text + m.string[at:m.end()]
+        lines = [mask.sub(masked, l) for l in lines]
     actual = "\n".join(lines).rstrip("\n") + "\n"
     if os.environ.get("ORVANE_UPDATE_EXPECTED") == "1":
         with open(expected_path, "w", encoding="latin-1", newline="\n") as f:

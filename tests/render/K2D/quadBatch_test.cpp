@@ -4,20 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "K2D/k2dQuadBatch.h"
 #include "K2D/k2dSceneGraph.h"
 #include "K2D/k2dSceneObject.h"
 #include "K2D/k2dSceneWindow.h"
 #include "console/console.h"
-#include "core/fileStream.h"
 #include "dgl/dgl.h"
 #include "dgl/gBitmap.h"
 #include "dgl/gTexManager.h"
@@ -25,6 +21,7 @@
 #include "platform/platformGL.h"
 #include "platform/platformVideo.h"
 #include "platform/platformWindow.h"
+#include "render/shotUtil.h"
 
 namespace
 {
@@ -68,8 +65,6 @@ namespace
       void SetUp() override
       {
          TextureManager::create();
-         char tmpl[] = "/tmp/orvane-quads-XXXXXX";
-         mDir = mkdtemp(tmpl);
          Con::setGlobalVariable("$pref::Video::windowedRes", "640 480 32");
          Con::setBoolVariable("$pref::Video::fullScreen", false);
          Platform::DesktopInfo desktop;
@@ -85,7 +80,6 @@ namespace
          Video::destroy();
          TextureManager::destroy();
          Platform::closeFontLibrary();
-         if (!HasFailure()) std::system(("rm -rf '" + mDir + "'").c_str());
       }
 
       static TextureRef solidTexture(const char *name, U8 r, U8 g, U8 b)
@@ -102,32 +96,14 @@ namespace
          return TextureRef(name, bmp, false);
       }
 
-      /// Draws the window's frame and returns its pixels (bottom row first).
-      std::vector<U8> draw(k2dSceneWindow *w)
+      /// Draws the window's frame and shows it; the path of its screenshot.
+      std::string draw(k2dSceneWindow *w, const char *name = "frame.png")
       {
          dgl::setClipRect(RectI(0, 0, kWidth, kHeight));
          glClearColor(0, 0, 0, 1);
          glClear(GL_COLOR_BUFFER_BIT);
          w->drawControl(Point2I(0, 0), RectI(0, 0, kWidth, kHeight));
-         std::vector<U8> rows(size_t(kWidth) * kHeight * 3);
-         glReadBuffer(GL_BACK);
-         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-         glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-         Video::swapBuffers();
-         return rows;
-      }
-
-      std::string savePng(const std::vector<U8> &rows, const char *name)
-      {
-         GBitmap bmp(kWidth, kHeight, false, GBitmap::RGB);
-         for (S32 y = 0; y < kHeight; y++)
-            std::memcpy(bmp.getAddress(0, y), &rows[size_t(kHeight - 1 - y) * kWidth * 3], size_t(kWidth) * 3);
-         const std::string path = mDir + "/" + name;
-         FileStream out;
-         EXPECT_TRUE(out.open(path.c_str(), FileStream::Write));
-         EXPECT_TRUE(bmp.savePng(out));
-         out.close();
-         return path;
+         return showAndShoot(mDir / name);
       }
 
       static S32 drawCalls()
@@ -138,7 +114,7 @@ namespace
          return n;
       }
 
-      std::string mDir;
+      ScratchDir mDir;
    };
 }
 
@@ -178,28 +154,24 @@ TEST_F(QuadBatchWindow, BatchedRunsDrawTheSamePixelsWithOneCallPerRun)
 
    GLBinding::enableMetrics(true);
    k2dQuadBatch::setBatching(false);
-   const std::vector<U8> single = draw(w);
+   const std::string singleShot = draw(w, "single.png");
    k2dQuadBatch::setBatching(true);
    gSubmitted.clear();
-   const std::vector<U8> batched = draw(w);
+   const std::string batchedShot = draw(w, "batched.png");
    ASSERT_EQ(gSubmitted.size(), 2000u);
+   const std::string single = shotRgb(singleShot), batched = shotRgb(batchedShot);
+   ASSERT_EQ(batched.size(), size_t(kWidth) * kHeight * 3);
    EXPECT_TRUE(single == batched);
-   const std::string a = savePng(single, "single.png"), b = savePng(batched, "batched.png");
-   FILE *p = popen(("compare -metric AE '" + a + "' '" + b + "' null: 2>&1").c_str(), "r");
-   char out[64] = {0};
-   ASSERT_TRUE(p);
-   EXPECT_TRUE(std::fgets(out, sizeof(out), p) != nullptr);
-   pclose(p);
-   EXPECT_STREQ(out, "0");
+   EXPECT_EQ(shotDifference(singleShot, batchedShot), "0");
    // Something of both textures is on screen.
    U32 reds = 0, blues = 0;
    for (size_t i = 0; i < batched.size(); i += 3)
    {
-      reds += batched[i] == 220 && batched[i + 2] == 40;
-      blues += batched[i] == 40 && batched[i + 2] == 230;
+      reds += U8(batched[i]) == 220 && U8(batched[i + 2]) == 40;
+      blues += U8(batched[i]) == 40 && U8(batched[i + 2]) == 230;
    }
    EXPECT_GT(reds, 0u);
-   EXPECT_GT(blues, 0u) << savePng(batched, "keep.png");
+   EXPECT_GT(blues, 0u);
 
    // Layer by layer: the draw calls equal the runs of shared state in the submitted order.
    for (U32 layer : layers)

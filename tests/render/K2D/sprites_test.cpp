@@ -1,7 +1,7 @@
 // Sprites drawn in a real rendering context (Mesa under Xvfb): a frame of four coloured
-// quadrants on a static sprite and on an animated one, plain and flipped, read back from
-// the frame drawn; and a scene of mixed sprites drawn through the quad batch with batching
-// on and off.
+// quadrants on a static sprite and on an animated one, plain and flipped, probed in the
+// window's screenshot; and a scene of mixed sprites drawn through the quad batch with
+// batching on and off.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -24,6 +24,7 @@
 #include "platform/platformGL.h"
 #include "platform/platformVideo.h"
 #include "platform/platformWindow.h"
+#include "render/shotUtil.h"
 
 namespace
 {
@@ -77,19 +78,6 @@ protected:
       TextureManager::destroy();
    }
 
-   /// The frame drawn so far, top row first.
-   std::vector<Rgb> readFrame()
-   {
-      glReadBuffer(GL_BACK);
-      glPixelStorei(GL_PACK_ALIGNMENT, 1);
-      std::vector<Rgb> rows(size_t(kWidth) * kHeight);
-      glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-      std::vector<Rgb> top(rows.size());
-      for (S32 y = 0; y < kHeight; y++)
-         std::memcpy(&top[size_t(y) * kWidth], &rows[size_t(kHeight - 1 - y) * kWidth], size_t(kWidth) * 3);
-      return top;
-   }
-
    /// Draws the object over a cleared frame at (x, y) sized 64x64 and probes each quadrant's
    /// centre: the quadrant colours in the order top-left, top-right, bottom-left, bottom-right.
    std::vector<S32> drawAndProbe(k2dSceneObject *o, bool flipX)
@@ -102,22 +90,31 @@ protected:
       const RectF view(0, 0, kWidth, kHeight);
       o->renderObject(view, view);
       k2dQuadBatch::flushAll(true);
-      const std::vector<Rgb> frame = readFrame();
+      const std::vector<std::string> probed =
+         shotPixels(showAndShoot(mDir / "probe.png"), {{184, 134}, {216, 134}, {184, 166}, {216, 166}, {100, 100}});
+      EXPECT_EQ(probed.size(), 5u);
       std::vector<S32> found;
-      const S32 probes[4][2] = {{184, 134}, {216, 134}, {184, 166}, {216, 166}};
-      for (const auto &p : probes)
+      for (size_t p = 0; p < 4 && p < probed.size(); p++)
       {
-         const Rgb c = frame[size_t(p[1]) * kWidth + p[0]];
          S32 which = -1;
          for (S32 q = 0; q < 4; q++)
-            if (c == kQuadrants[q])
+            if (probed[p] == srgb(kQuadrants[q]))
                which = q;
          found.push_back(which);
       }
-      EXPECT_TRUE((frame[size_t(100) * kWidth + 100] == Rgb{0, 0, 0})) << "nothing drawn outside the sprite";
+      if (probed.size() == 5)
+      {
+         EXPECT_EQ(probed[4], "srgb(0,0,0)") << "nothing drawn outside the sprite";
+      }
       return found;
    }
 
+   static std::string srgb(const Rgb &c)
+   {
+      return "srgb(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+   }
+
+   ScratchDir mDir;
    k2dImageMapDatablock *mMap = nullptr;
    k2dSceneGraph *mScene = nullptr;
 };
@@ -236,17 +233,20 @@ TEST_F(SpriteWindow, MixedSpritesDrawTheSamePixelsWithBatchingOnAndOff)
       *drawCalls = 0;
       for (S32 c = 0; c < 4; c++)
          *drawCalls += gGLState.primCount[c];
-      std::vector<Rgb> frame = readFrame();
-      Video::swapBuffers();
-      return frame;
+      return showAndShoot(mDir / (batching ? "batched.png" : "single.png"));
    };
    S32 singleCalls = 0, batchedCalls = 0;
-   const std::vector<Rgb> single = drawScene(false, &singleCalls);
-   const std::vector<Rgb> batched = drawScene(true, &batchedCalls);
+   const std::string singleShot = drawScene(false, &singleCalls);
+   const std::string batchedShot = drawScene(true, &batchedCalls);
    k2dQuadBatch::setBatching(true);
    GLBinding::enableMetrics(false);
 
-   EXPECT_TRUE(single == batched) << "batching changes no pixel";
+   const std::string single = shotRgb(singleShot), batchedRgb = shotRgb(batchedShot);
+   ASSERT_EQ(batchedRgb.size(), size_t(kWidth) * kHeight * 3);
+   EXPECT_TRUE(single == batchedRgb) << "batching changes no pixel";
+   EXPECT_EQ(shotDifference(singleShot, batchedShot), "0");
+   std::vector<Rgb> batched(size_t(kWidth) * kHeight);
+   std::memcpy(batched.data(), batchedRgb.data(), batchedRgb.size());
    EXPECT_EQ(200, singleCalls) << "one call a sprite without batching";
    EXPECT_LT(batchedCalls, singleCalls / 2);
    EXPECT_GT(batchedCalls, 3) << "runs break at each change of texture, blending or colour";

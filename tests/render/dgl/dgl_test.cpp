@@ -1,5 +1,5 @@
 // The 2D drawing helpers on a real GL context (Mesa under Xvfb): each case draws through
-// dgl, swaps, saves the picture as a PNG and probes pixels with ImageMagick.
+// dgl, shows the frame, takes its screenshot and probes pixels with ImageMagick.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include "console/console.h"
-#include "core/fileStream.h"
 #include "core/resManager.h"
 #include "dgl/dgl.h"
 #include "dgl/gBitmap.h"
@@ -20,6 +19,7 @@
 #include "platform/platformGL.h"
 #include "platform/platformVideo.h"
 #include "platform/platformWindow.h"
+#include "render/shotUtil.h"
 
 namespace
 {
@@ -72,30 +72,10 @@ namespace
          std::system(("rm -rf '" + mDir + "'").c_str());
       }
 
-      // Saves the finished frame, then swaps; the path of the PNG.
-      std::string screenShot()
-      {
-         glReadBuffer(GL_BACK);
-         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-         std::vector<U8> rows(size_t(kWidth) * kHeight * 3);
-         glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-         Video::swapBuffers();
-         GBitmap bmp(kWidth, kHeight, false, GBitmap::RGB);
-         for (S32 y = 0; y < kHeight; y++)
-            std::memcpy(bmp.getAddress(0, y), &rows[size_t(kHeight - 1 - y) * kWidth * 3], size_t(kWidth) * 3);
-         const std::string path = mDir + "/shot.png";
-         FileStream out;
-         EXPECT_TRUE(out.open(path.c_str(), FileStream::Write));
-         EXPECT_TRUE(bmp.savePng(out));
-         out.close();
-         return path;
-      }
+      // Shows the finished frame; the path of its screenshot.
+      std::string screenShot() { return showAndShoot(mDir + "/shot.png"); }
 
-      static std::string pixel(const std::string& png, S32 x, S32 y)
-      {
-         return run("convert '" + png + "' -format '%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) +
-                    "}]' info:");
-      }
+      static std::string pixel(const std::string& png, S32 x, S32 y) { return shotPixel(png, x, y); }
 
       GFont* font()
       {

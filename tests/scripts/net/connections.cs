@@ -1,5 +1,6 @@
 // Ban list export and re-execution (an address holding quotes stays text), and the
 // in-process pair: a class that cannot be created remotely fails and takes the caller along.
+//! mask: ^Connection established (\d+)$
 BanList::add(9, "ip:10.0.0.5:28000", -1);
 BanList::add(10, "ip:1.2.3.4\"; echo(\"injected\"); \":5", -1);
 echo("77 from 10.0.0.5:4000: " @ BanList::isBanned(77, "IP:10.0.0.5:4000"));
