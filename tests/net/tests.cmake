@@ -16,3 +16,8 @@ add_test(NAME net.hostile COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR
 set_tests_properties(net.hostile PROPERTIES TIMEOUT 180)
 add_test(NAME net.engines COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/engines_test.py $<TARGET_FILE:orvane>)
 set_tests_properties(net.engines PROPERTIES TIMEOUT 180)
+foreach(scenario loss relay files)
+  add_test(NAME net.ghosts.${scenario}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/ghosts_test.py $<TARGET_FILE:orvane> ${scenario})
+  set_tests_properties(net.ghosts.${scenario} PROPERTIES TIMEOUT 180)
+endforeach()

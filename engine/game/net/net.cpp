@@ -96,7 +96,7 @@ namespace
    /// One send check on every live connection to a server (or every one that is not).
    void sendPacketsTo(bool toServer)
    {
-      // stub: ghost updates first apply the objects' dirty masks here.
+      NetObject::collapseDirtyList();
       // An in-process peer runs scripts inside a send, which may delete connections.
       std::vector<SimObjectPtr<NetConnection>> live;
       for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext())
