@@ -152,3 +152,22 @@ DOWNLOADS = {
 for name, (side, events) in DOWNLOADS.items():
     bits = Writer(); event_part(bits, events); bits.bit(0)
     put("downloads", name, bytes([side]) + bits.data())
+
+# Query datagrams (serverquery): a selector byte (1 start a master query, 2 refresh one
+# server, 4 answer with the last request's key, 8 cancel afterwards), then the datagram.
+import socket, struct
+def query(t, flags, key, body=b""):
+    return struct.pack("<BBI", t, flags, key) + body
+QUERIES = {
+    "list_first": (1 | 4, query(8, 0, 0, struct.pack("<BBH", 0, 3, 2) + socket.inet_aton("127.0.0.1") + struct.pack("<H", 28000) + bytes(6))),
+    "list_huge_count": (1 | 4, query(8, 0, 0, struct.pack("<BBH", 1, 3, 65535) + bytes(4))),
+    "gametypes": (1, query(4, 0, 0, bytes([2, 4]) + b"Race" + bytes([3]) + b"Tag" + bytes([1, 4]) + b"Laps")),
+    "ping": (0, query(14, 0, 5)),
+    "info": (0, query(18, 2, 6)),
+    "master_info": (0, query(10, 0, 7)),
+    "ping_answer": (2 | 4, query(16, 0, 0, bytes([0, 4]) + b"VER1" + struct.pack("<III", 12, 12, 1430) + bytes([0, 4]) + b"Name")),
+    "info_answer": (2, query(20, 0, 0, bytes(40))),
+    "garbage": (3 | 8, bytes([20]) + bytes(range(256)) * 5),
+}
+for name, (selector, data) in QUERIES.items():
+    put("serverquery", name, bytes([selector]) + data)

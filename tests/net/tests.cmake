@@ -21,3 +21,8 @@ foreach(scenario loss relay files)
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/ghosts_test.py $<TARGET_FILE:orvane> ${scenario})
   set_tests_properties(net.ghosts.${scenario} PROPERTIES TIMEOUT 180)
 endforeach()
+foreach(scenario server client)
+  add_test(NAME net.query.${scenario}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/query_test.py $<TARGET_FILE:orvane> ${scenario})
+  set_tests_properties(net.query.${scenario} PROPERTIES TIMEOUT 180)
+endforeach()

@@ -2,6 +2,7 @@
 #include "game/net/net.h"
 
 #include "platform/platformString.h"
+#include "game/net/serverQuery.h"
 #include "sim/netConnection.h"
 
 #include <cstdio>
@@ -177,6 +178,5 @@ namespace Net
 
    void sendPacketsToClients() { sendPacketsTo(false); }
    void sendPacketsToServer() { sendPacketsTo(true); }
-   // stub: replaced by the server query's "MasterServerAddress" binding
-   void declareScriptVariables() {}
+   void declareScriptVariables() { ServerQuery::consoleInit(); }
 }
