@@ -15,7 +15,7 @@
 
 namespace
 {
-   enum { MaxRequestNames = 31, MaxChunkBytes = 63, ChunksInFlight = 32 };
+   enum { MaxRequestNames = 31, MaxChunkBytes = 63, ChunksInFlight = 32, MaxRequestBytes = 1024 };
    const U32 MaxDownloadSize = 64u << 20;
 
    bool gNeverUploadFiles = false;
@@ -164,11 +164,14 @@ void NetConnection::requestNextDownload()
       stepGhostAlwaysQueue();
       return;
    }
+   // The request must fit one packet: the names of one request stay under 1 KB together.
    std::vector<std::string> names;
+   U32 bytes = 0;
    for (const std::string& name : mMissingFiles)
    {
-      if (names.size() == MaxRequestNames)
+      if (names.size() == MaxRequestNames || (!names.empty() && bytes + name.size() + 2 > MaxRequestBytes))
          break;
+      bytes += U32(name.size()) + 2;
       if (!NetDownload::isTransferableName(name.c_str()))
          continue;
       Con::printMessage("Sending request for file %s", name.c_str());
