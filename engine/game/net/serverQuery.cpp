@@ -76,6 +76,7 @@ namespace
       NetAddressRecord address = {};
       U32 session = 0, key = 0, time = 0, tries = 0;
       bool broadcast = false;
+      bool sent = false; ///< time holds the last send (the clock may still read 0)
    };
 
    struct ListPacketRecord
@@ -98,6 +99,7 @@ namespace
       std::vector<MasterInfo> masters;
       NetAddressRecord master = {};
       U32 masterKey = 0, masterTime = 0, masterTries = 0;
+      bool masterSent = false;
       NetAddressRecord listMaster = {};
       std::vector<ListPacketRecord> packets;
       std::vector<PendingPing> pings, queries;
@@ -302,6 +304,7 @@ namespace
    {
       gQuery.masterKey = 0;
       gQuery.masterTime = 0;
+      gQuery.masterSent = false;
       gQuery.masterTries = 3;
       if (gQuery.masters.empty())
          return false;
@@ -379,7 +382,7 @@ namespace
       if (session != gQuery.session || !gQuery.active || gQuery.gotFirstListPacket)
          return;
       const U32 t = now();
-      if (t - gQuery.masterTime > 2000)
+      if (!gQuery.masterSent || t - gQuery.masterTime > 2000)
       {
          if (gQuery.masterTries == 0)
          {
@@ -400,6 +403,7 @@ namespace
          }
          gQuery.masterTries--;
          gQuery.masterTime = t;
+         gQuery.masterSent = true;
          gQuery.masterKey = nextKey();
          sendListRequest(gQuery.master, gQuery.masterKey, 255, true);
          Con::printMessage("Requesting the server list from master server %s (%u tries left)...",
@@ -449,7 +453,7 @@ namespace
       for (size_t i = 0; i < gQuery.pings.size() && i < MaxPingsInFlight;)
       {
          PendingPing& p = gQuery.pings[i];
-         if (t - p.time <= 800 && p.time != 0)
+         if (p.sent && t - p.time <= 800)
          {
             i++;
             continue;
@@ -469,6 +473,7 @@ namespace
          }
          p.tries--;
          p.time = t;
+         p.sent = true;
          p.key = nextKey();
          p.session = gQuery.session;
          if (p.broadcast)
@@ -484,7 +489,7 @@ namespace
          for (size_t i = 0; i < gQuery.queries.size() && i < MaxQueriesInFlight;)
          {
             PendingPing& q = gQuery.queries[i];
-            if (t - q.time <= 800 && q.time != 0)
+            if (q.sent && t - q.time <= 800)
             {
                i++;
                continue;
@@ -499,6 +504,7 @@ namespace
             {
                q.tries--;
                q.time = t;
+               q.sent = true;
                q.key = nextKey();
                Con::printMessage("Querying Server %s (%u)...", addressText(q.address).c_str(), q.tries);
                header(GameInfoRequest, 0, q.key);
