@@ -534,13 +534,18 @@ public:
          object->writeUpdate(connection, 0xFFFFFFFF, stream);
       }
    }
-   void writePayload(NetConnection* connection, BitStream* stream) override
+   /// The server's object, looked up when the packet is written (gone when deleted since).
+   NetObject* current() const
    {
       NetObject* object = nullptr;
       Sim::findObject(mObjectId, object);
-      write(connection, stream, object);
+      return object;
    }
-   void writeForDemo(NetConnection* connection, BitStream* stream) override { write(connection, stream, mObject); }
+   void writePayload(NetConnection* connection, BitStream* stream) override { write(connection, stream, current()); }
+   void writeForDemo(NetConnection* connection, BitStream* stream) override
+   {
+      write(connection, stream, mObjectId ? current() : mObject);
+   }
    void readPayload(NetConnection* connection, BitStream* stream) override
    {
       mIndex = stream->readUnsigned(NetConnection::GhostIdBitSize);

@@ -113,7 +113,8 @@ namespace
    QueryState gQuery;
    StringTableEntry gMasterServerAddress = "";
 
-   U32 now() { return Platform::getGameMilliseconds(); }
+   // Network time-outs follow the wall clock (the game clock may be held back while busy).
+   U32 now() { return Platform::getRealMilliseconds(); }
    U32 nextKey() { return (gQuery.session << 16) | (++gQuery.sequence & 0xFFFF); }
 
    std::string addressText(const NetAddressRecord& address)
