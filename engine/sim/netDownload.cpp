@@ -115,7 +115,7 @@ class FileChunkEvent : public NetEvent
 
 public:
    FileChunkEvent() {}
-   FileChunkEvent(const U8* data, U32 length) : mLength(length > MaxChunkBytes ? MaxChunkBytes : length)
+   FileChunkEvent(const U8* data, U32 length) : mLength(length > MaxChunkBytes ? U32(MaxChunkBytes) : length)
    {
       if (mLength)
          std::memcpy(mData, data, mLength);
