@@ -253,6 +253,37 @@ TEST(Ghosting, HostileGhostPartsEndThePacket)
              }), "Invalid packet.");
 }
 
+TEST(Ghosting, TheScopeQueryFillsAllRecordsAndAFreedIndexIsUsedAgain)
+{
+   GhostPair pair;
+   NetObject* scope = new NetObject; // the default query scopes every ghostable object
+   scope->registerObject();
+   pair.server->setScopeObject(scope);
+   std::vector<TestGhost*> objects;
+   for (U32 i = 0; i <= NetConnection::MaxGhostCount; i++)
+   {
+      objects.push_back(new TestGhost);
+      objects.back()->registerObject();
+      Sim::getRootGroup()->addObject(objects.back());
+   }
+   for (int round = 0; round < 3000 && pair.client->getGhostsActive() < NetConnection::MaxGhostCount; round++)
+      pair.exchange();
+   ASSERT_EQ(pair.client->getGhostsActive(), S32(NetConnection::MaxGhostCount));
+   TestGhost* last = objects.back();
+   EXPECT_EQ(pair.server->findGhostIndex(last), -1); // no record left for the 4097th
+   const S32 freed = pair.server->findGhostIndex(objects[7]);
+   ASSERT_GE(freed, 0);
+   objects[7]->deleteObject();
+   for (int round = 0; round < 50 && pair.server->findGhostIndex(last) < 0; round++)
+      pair.exchange();
+   EXPECT_EQ(pair.server->findGhostIndex(last), freed);
+   EXPECT_EQ(pair.client->getGhostsActive(), S32(NetConnection::MaxGhostCount));
+   for (TestGhost* o : objects)
+      if (o != objects[7])
+         o->deleteObject();
+   scope->deleteObject();
+}
+
 TEST(Ghosting, ScriptLookupsStayInRange)
 {
    GhostPair pair;
