@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,9 +30,13 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-   char folder[] = "/tmp/orvane-fuzz-downloads-XXXXXX";
+   static char folder[] = "/tmp/orvane-fuzz-downloads-XXXXXX";
    if (!mkdtemp(folder) || chdir(folder) != 0)
       std::abort();
+   std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+   });
    mkdir("data", 0700);
    if (FILE* f = std::fopen("data/have.png", "wb"))
    {

@@ -14,7 +14,8 @@ client  a client engine and a server engine: a silent master in the client's reg
         once, and answers the re-requests; every listed server is pinged, the live one is
         queried and the query ends "done" with one server. Answers from addresses never
         pinged, a list packet claiming 65535 servers in 14 bytes and 1500 bytes of garbage
-        change nothing. With no master left the query ends at once, and querySingleServer
+        change nothing. A second query wanting at most 2 players filters the server (5
+        players) out. With no master left the query ends at once, and querySingleServer
         then ends with "done".
 """
 import os, re, socket, struct, sys, tempfile, threading, time
@@ -145,10 +146,16 @@ function onServerQueryStatus(%%status, %%message, %%value)
          echo("server " @ $ServerInfo::Address @ " name " @ $ServerInfo::Name @ " game " @ $ServerInfo::GameType @ " mission " @ $ServerInfo::MissionName @ " players " @ $ServerInfo::PlayerCount @ "/" @ $ServerInfo::MaxPlayers @ " version " @ $ServerInfo::Version @ " info " @ $ServerInfo::Info @ " state " @ $ServerInfo::State);
       }
       echo("out of range: " @ setServerInfo(5));
-      for (%%i = 0; %%i < 4; %%i++) $Pref::Master[%%i] = "";
-      queryMasterServer(0, "Any", "Any", 0, 255, 16, 4294967295, 0, 0, 0);
+      // Again from the answering master, at most 2 players wanted.
+      for (%%i = 1; %%i < 4; %%i++) $Pref::Master[%%i] = "";
+      queryMasterServer(0, "Any", "Any", 0, 2, 16, 4294967295, 0, 0, 0);
    }
    else if ($round == 2)
+   {
+      $Pref::Master0 = "";
+      queryMasterServer(0, "Any", "Any", 0, 255, 16, 4294967295, 0, 0, 0);
+   }
+   else if ($round == 3)
       querySingleServer("127.0.0.1:%(server)d", 0);
    else
       quit();
@@ -231,6 +238,8 @@ def client_scenario(exe, folder):
         "status done [One server found.] 1",
         "server IP:127.0.0.1:%d name Test Server game Race mission city players 5/16 version 1430 info welcome state state text" % sport,
         "out of range: 0",
+        "Server IP:127.0.0.1:%d filtered out by player count." % sport,
+        "status done [No servers found.] 1",
         "No master servers found!",
         "status done [No master servers found.] 0",
         "status start [Refreshing server...] 0",
@@ -238,8 +247,8 @@ def client_scenario(exe, folder):
     for w in want:
         if w not in cout:
             fail("missing: " + w, cout)
-    if cout.count("status done") != 3:
-        fail("three queries end with done", cout)
+    if cout.count("status done") != 4:
+        fail("four queries end with done", cout)
     if "0.0.0.0" in cout or "IP:127.0.0.1:0 " in cout:
         fail("a zero address or port was pinged", cout)
     good_requests = [e for e in log if e[1] == "good"]
