@@ -18,14 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    FuzzConnection* c = makeFuzzConnection((data[0] & 1) != 0);
    U8 buffer[BitStream::PacketBufferSize] = {};
    BitStream stream(buffer, sizeof(buffer));
-   stream.writeFlag(true);
-   stream.writeUnsigned(0, 1);
-   stream.writeUnsigned(1, 9);
-   stream.writeUnsigned(0, 9);
-   stream.writeUnsigned(0, 2);
-   stream.writeUnsigned(0, 3);
-   stream.writeFlag(false);
-   stream.writeFlag(false);
+   writeDataHeader(stream);
    for (size_t i = 1; i < size; i++)
       stream.writeUnsigned(data[i], 8);
    deliver(c, buffer, stream.getPosition());

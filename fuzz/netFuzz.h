@@ -44,6 +44,19 @@ inline FuzzConnection* makeFuzzConnection(bool toServer)
    return c;
 }
 
+/// A data packet header (sequence 1, nothing acknowledged) and no rate blocks.
+inline void writeDataHeader(BitStream& stream)
+{
+   stream.writeFlag(true);
+   stream.writeUnsigned(0, 1);
+   stream.writeUnsigned(1, 9);
+   stream.writeUnsigned(0, 9);
+   stream.writeUnsigned(0, 2);
+   stream.writeUnsigned(0, 3);
+   stream.writeFlag(false);
+   stream.writeFlag(false);
+}
+
 inline void deliver(NetConnection* c, const uint8_t* data, size_t size)
 {
    std::vector<U8> copy(data, data + size);

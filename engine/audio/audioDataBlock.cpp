@@ -6,6 +6,7 @@
 #include "core/bitStream.h"
 #include "math/mMathFn.h"
 #include "math/mathTypes.h"
+#include "sim/netConnection.h"
 
 // --- pointer types ----------------------------------------------------------------------------
 
@@ -345,9 +346,6 @@ void AudioDescription::readFromBitStream(BitStream* stream)
 
 IMPLEMENT_CO_DATABLOCK_V1(AudioProfile);
 
-// stub: the net connection's files-downloaded flag (ghosting) replaces this; clear until then.
-bool AudioProfile::smFilesWereDownloaded = false;
-
 AudioProfile::AudioProfile()
    : mFilename(nullptr), mDescriptionObject(nullptr), mSampleEnvironment(nullptr), mPreload(false)
 {
@@ -396,7 +394,8 @@ bool AudioProfile::prepareForUse(bool server, char errorBuffer[256])
 {
    if (!Parent::prepareForUse(server, errorBuffer))
       return false;
-   if (server || !smFilesWereDownloaded)
+   // A client that registers a datablock after downloading files checks its sound is here.
+   if (server || !NetConnection::filesDownloadedFlag())
       return true;
    return AudioBuffer::find(mFilename).isLoaded();
 }

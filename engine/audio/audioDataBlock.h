@@ -117,9 +117,6 @@ public:
    bool mPreload;
    Resource<AudioBuffer> mBuffer;
 
-   /// Set while the connection registers datablocks received from a server after it
-   /// downloaded their files: a profile is then ready only when its sound is here.
-   static bool smFilesWereDownloaded;
 };
 
 /// Ranged values of the network forms: a float over [min, max] in n bits, and an integer

@@ -23,8 +23,8 @@ namespace
    S32 gPacketSize = 200;
    U32 gToServerPeriod = 32;
    S32 gNetBitsSent = 0;
-   S32 gNetGhostUpdates = 0;
 }
+S32 gNetGhostUpdates = 0;
 extern S32 gNetBitsReceived;
 
 void Net::setPacketError(const char* fmt, ...)
@@ -125,9 +125,17 @@ NetConnection::~NetConnection()
    for (SentPacketRecord* r = mNotifyQueueHead; r;)
    {
       SentPacketRecord* next = r->next;
+      onGhostsDelivered(r);
       delete r;
       r = next;
    }
+   for (GhostSave& save : mGhostAlwaysSaveList)
+      delete save.object;
+   closeFileTransfers();
+   delete[] mGhostRecords;
+   delete[] mGhostArray;
+   delete[] mGhostLookup;
+   delete[] mLocalGhosts;
 }
 
 void NetConnection::consoleInit()
@@ -138,6 +146,7 @@ void NetConnection::consoleInit()
    Con::bindVariable("Stats::netBitsSent", TypeS32, &gNetBitsSent);
    Con::bindVariable("Stats::netBitsReceived", TypeS32, &gNetBitsReceived);
    Con::bindVariable("Stats::netGhostUpdates", TypeS32, &gNetGhostUpdates);
+   NetDownload::consoleInit();
 }
 
 bool NetConnection::onAdd()
@@ -219,6 +228,9 @@ void NetConnection::onRemove()
 {
    mRemoving = true;
    unlinkLive();
+   clearGhostRecords();
+   deleteLocalGhosts();
+   closeFileTransfers();
    while (mNotifyQueueHead)
       onPacketNotify(false);
    releaseEvents();
@@ -470,7 +482,7 @@ void NetConnection::readPacketPayload(BitStream* stream)
 void NetConnection::writePacketData(BitStream* stream, SentPacketRecord* record)
 {
    writeEvents(stream, record);
-   writeGhostPart(stream);
+   writeGhostUpdates(stream, record);
 }
 
 void NetConnection::readPacketData(BitStream* stream)
@@ -478,43 +490,19 @@ void NetConnection::readPacketData(BitStream* stream)
    SimObjectPtr<NetConnection> self(this);
    readEvents(stream);
    if (self.isValid() && !packetFailed())
-      readGhostPart(stream);
+      readGhostUpdates(stream);
 }
 
 void NetConnection::onPacketDelivered(SentPacketRecord* record)
 {
    onEventsDelivered(record);
+   onGhostsDelivered(record);
 }
 
 void NetConnection::onPacketDropped(SentPacketRecord* record)
 {
    onEventsDropped(record);
-}
-
-void NetConnection::writeGhostPart(BitStream* stream)
-{
-   // stub: ghost updates replace this; until ghosting is activated the part is the clear
-   // ghosting flag alone.
-   if (mGhostSending)
-      stream->writeFlag(false);
-}
-
-void NetConnection::readGhostPart(BitStream* stream)
-{
-   if (!mGhostReceiving)
-      return;
-   // stub: ghost updates replace this; a set ghosting flag cannot be read yet.
-   if (stream->readFlag())
-      Net::setPacketError("Invalid packet.");
-   checkStream(stream);
-}
-
-void NetConnection::onControlMessage(U32 message, U32, U32)
-{
-   // stub: ghosting and downloads handle these; without a local ghost table only type 1
-   // passes.
-   if (message != 1)
-      Net::setPacketError("Invalid packet.");
+   onGhostsDropped(record);
 }
 
 // ---- events --------------------------------------------------------------------------------------------
@@ -849,6 +837,7 @@ void NetConnection::saveDemoState(BitStream* stream)
       e->event->writeForDemo(this, stream);
    }
    stream->writeFlag(false);
+   saveGhostDemoState(stream);
 }
 
 bool NetConnection::loadDemoState(BitStream* stream)
@@ -893,7 +882,7 @@ bool NetConnection::loadDemoState(BitStream* stream)
       *tail = entry;
       tail = &entry->next;
    }
-   return !stream->getError();
+   return !stream->getError() && loadGhostDemoState(stream);
 }
 
 // ---- control messages -----------------------------------------------------------------------------------------

@@ -8,11 +8,19 @@
 #include "platform/event.h"
 #include "sim/connectionProtocol.h"
 #include "sim/netStringTable.h"
+#include "sim/netObject.h"
+
+#include <string>
+#include <vector>
 
 class BitStream;
 class Stream;
 class NetConnection;
 class ConnectionStringTable;
+class NetObject;
+struct GhostRecord;
+struct GhostUpdateRef;
+struct CameraScopeInfo;
 
 /// The global packet error text; readers test it after each item.
 namespace Net
@@ -137,6 +145,7 @@ public:
       bool maxRateChanged = false;
       U32 sendTime = 0;
       EventEntry* events = nullptr;
+      GhostUpdateRef* ghosts = nullptr;
       SentPacketRecord* next = nullptr;
    };
 
@@ -213,9 +222,49 @@ public:
    virtual void replayDemoBlock(U32 type, U32 size, const void* data);
    void attachDemoStreams(Stream* record, Stream* playback) { mDemoRecordStream = record; mDemoPlaybackStream = playback; }
 
-   // ---- ghost part (sending side writes only the ghosting flag)
-   void setGhostSending(bool on) { mGhostSending = on; }
-   void setGhostReceiving(bool on) { mGhostReceiving = on; }
+   // ---- ghosting (sending side: records, scope, updates; receiving side: the ghost table)
+   enum { MaxGhostCount = 4096, GhostIdBitSize = 12, GhostLookupTableSize = 4096 };
+   void setGhostSending(bool on) { enableGhostSending(on); }
+   void setGhostReceiving(bool on) { enableGhostReceiving(on); }
+   void enableGhostSending(bool on);
+   void enableGhostReceiving(bool on);
+   bool isGhostSending() const { return mGhostRecords != nullptr; }
+   bool isGhostReceiving() const { return mLocalGhosts != nullptr; }
+   bool isGhosting() const { return mGhosting; }
+   void markInScope(NetObject* object);
+   void pinToScope(NetObject* object);
+   void unpinFromScope(NetObject* object);
+   void killGhost(GhostRecord* record);
+   void freeGhostRecord(GhostRecord* record);
+   NetObject* getLocalGhost(S32 index) const;
+   NetObject* getGhostedObject(S32 index) const;
+   S32 findGhostIndex(NetObject* object) const;
+   S32 getGhostsActive() const { return mGhostsActive; }
+   void setScopeObject(NetObject* object);
+   void activateGhosting();
+   void resetGhosting();
+   void clearGhostRecords();
+   void writeGhostUpdates(BitStream* stream, SentPacketRecord* record);
+   void readGhostUpdates(BitStream* stream);
+   void onGhostsDelivered(SentPacketRecord* record);
+   void onGhostsDropped(SentPacketRecord* record);
+   void onGhostAlwaysObject(NetObject* object, U32 index);
+   void registerNextGhostAlwaysObject(bool hadNewFiles);
+   void stepGhostAlwaysQueue();
+   void deleteLocalGhosts();
+   /// Set while a ghost-always object registers after a download segment brought files.
+   static bool filesDownloadedFlag() { return gFilesDownloaded; }
+   void saveGhostDemoState(BitStream* stream);
+   bool loadGhostDemoState(BitStream* stream);
+
+   // ---- file downloads
+   void requestNextDownload();
+   bool startSendingFile(const char* name);
+   void sendNextFileChunk();
+   void onFileChunk(const U8* data, U32 length);
+   void onFileSize(U32 size);
+   bool isDownloadOutstanding() const { return !mMissingFiles.empty(); }
+   void closeFileTransfers();
 
    // ---- state
    U32 getTypeFlags() const { return mTypeFlags; }
@@ -295,8 +344,42 @@ protected:
    ConnectionStringTable* mStringTable = nullptr;
    Stream* mDemoRecordStream = nullptr;
    Stream* mDemoPlaybackStream = nullptr;
-   bool mGhostSending = false;
-   bool mGhostReceiving = false;
+   // ghosting
+   GhostRecord** mGhostArray = nullptr;
+   GhostRecord* mGhostRecords = nullptr;
+   GhostRecord** mGhostLookup = nullptr;
+   S32 mGhostZeroUpdateIndex = 0;
+   S32 mGhostFreeIndex = 0;
+   NetObject** mLocalGhosts = nullptr;
+   bool mGhosting = false;
+   bool mScoping = false;
+   U32 mGhostingSequence = 0;
+   S32 mGhostsActive = 0;
+   SimObjectPtr<NetObject> mScopeObject;
+   struct GhostSave
+   {
+      NetObject* object;
+      U32 index;
+   };
+   std::vector<GhostSave> mGhostAlwaysSaveList;
+   static bool gFilesDownloaded;
+   friend class NetObject;
+   void ghostPushNonZero(GhostRecord* record);
+   void ghostPushToZero(GhostRecord* record);
+   void ghostPushZeroToFree(GhostRecord* record);
+   void ghostPushFreeToZero(GhostRecord* record);
+   void ghostSwap(S32 a, S32 b);
+
+   // downloads
+   std::vector<std::string> mMissingFiles;
+   Stream* mSendingFile = nullptr;
+   U32 mSendingSize = 0, mSendingOffset = 0;
+   std::vector<U8> mReceiveBuffer;
+   U32 mReceiveSize = 0, mReceived = 0;
+   bool mReceiveSizeKnown = false;
+   bool mDownloadRequested = false;
+   U32 mFilesDownloaded = 0;
+   char mFileError[256] = "";
 
    NetConnection* mNextConnection = nullptr;
    NetConnection* mPrevConnection = nullptr;
@@ -307,8 +390,6 @@ protected:
    static SimObjectPtr<NetConnection> gLocalClientConnection;
    static SimObjectPtr<NetConnection> gServerConnection;
 
-   void writeGhostPart(BitStream* stream);
-   void readGhostPart(BitStream* stream);
    void unlinkLive();
 };
 
@@ -322,6 +403,13 @@ public:
    NetDelayEvent(const U8* data, U32 size);
    void fire(SimObject* object) override;
 };
+
+namespace NetDownload
+{
+   void consoleInit();
+   /// Whether a file of this name may be sent or saved by a download.
+   bool isTransferableName(const char* name);
+}
 
 /// Pooled queue entries shared by every connection.
 namespace EventEntryPool

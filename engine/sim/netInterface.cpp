@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "core/bitStream.h"
 #include "game/net/net.h"
+#include "game/net/serverQuery.h"
 #include "platform/gameInterface.h"
 #include "platform/platformString.h"
 #include "sim/netConnection.h"
@@ -176,9 +177,9 @@ void NetInterface::handleInfoPacket(const NetAddressRecord*, U8, BitStream*)
 {
 }
 
-void DemoNetInterface::handleInfoPacket(const NetAddressRecord*, U8, BitStream*)
+void DemoNetInterface::handleInfoPacket(const NetAddressRecord* address, U8 type, BitStream* stream)
 {
-   // stub: the server query and master server protocol replace this.
+   ServerQuery::handleInfoPacket(address, type, stream);
 }
 
 // ---- client side --------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "platform/platformString.h"
 #include "sim/netConnection.h"
 #include "sim/netInterface.h"
+#include "wire.h"
 
 #include <deque>
 #include <string>
@@ -160,25 +161,6 @@ namespace
       DECLARE_CONOBJECT(TestEvent);
    };
    std::vector<U32> TestEvent::executed;
-
-   struct Wire : GameConnection
-   {
-      typedef GameConnection Parent;
-      std::deque<Packet> out;
-      std::string error;
-      void transmitPacket(BitStream* s) override { out.emplace_back(s->getBuffer(), s->getBuffer() + s->getPosition()); }
-      void onPacketError(const char* text) override { error = text; }
-      void deliverTo(NetConnection* peer, bool keep = true)
-      {
-         Packet p = out.front();
-         out.pop_front();
-         if (!keep)
-            return;
-         BitStream s(p.data(), S32(p.size()));
-         peer->receiveRawPacket(&s);
-      }
-      DECLARE_CONOBJECT(Wire);
-   };
 
    /// A registered client and server pair, established as after a handshake.
    struct Pair

@@ -6,8 +6,13 @@
 - Connect requests naming SimObject, NetConnection, ScriptObject, an unknown class and a
   255-character name get no answer and create no object.
 - After a real handshake: a repeated ordered event runs once; a never-mapped tag index
-  expands to "<NULL>"; a command claiming 31 arguments and an unregistered event class id
-  each end their connection with "Client %d packet error: ..."; a second client keeps working.
+  expands to "<NULL>"; a command claiming 31 arguments, an unregistered event class id and a
+  control message only a server may send each end their connection with "Client %d packet
+  error: ..."; a later client keeps working.
+- Download requests for "main.cs", "prefs.cs", "console.log" (all present or possible in the
+  server's folder) and names of 255 characters are answered as missing files: nothing is
+  sent, and the connection keeps working. A request claiming 31 names of 255 characters
+  (more than a datagram holds) ends its connection with the packet error.
 """
 import glob, os, sys, tempfile, time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -71,6 +76,19 @@ class Client:
             self.cls(w, "NetStringEvent"); w.uint(index, 5); w.bit(0); w.string(text)
         return write
 
+    def request(self, names):
+        def write(w):
+            self.cls(w, "FileDownloadRequestEvent")
+            w.uint(len(names), 5)
+            for n in names:
+                w.bit(0); w.string(n)
+        return write
+
+    def control(self, kind, sequence):
+        def write(w):
+            self.cls(w, "ConnectionMessageEvent"); w.u32(sequence); w.uint(kind, 3); w.uint(0, 13)
+        return write
+
     def command(self, args, count=None):
         """args: ("tag", index) or ("text", text)."""
         def write(w):
@@ -123,8 +141,19 @@ def main(exe, folder):
         third = Client(port, classes, 300)
         third.send([(0, third.mapping(0, "Ping")), (1, third.command([("tag", 0), ("text", "still")]))])
         third.send([])
+        # A control message that only a server sends: the connection ends.
+        fourth = Client(port, classes, 400)
+        fourth.send([(0, fourth.control(5, 1 << 31))])
+        third.send([(2, third.request(["main.cs", "prefs.cs", "console.log"]))])
+        third.send([(3, third.request(["%02d" % i + "n" * 253 for i in range(5)]))])
+        # 31 names of 255 characters cannot fit a datagram: the cut packet ends its connection.
+        fifth = Client(port, classes, 500)
+        fifth.send([(0, fifth.request(["%02d" % i + "m" * 253 for i in range(31)]))])
+        third.send([(4, third.control(1, 12345))])
         time.sleep(1)
-        third.send([(2, third.mapping(1, "Done")), (3, third.command([("tag", 1)]))])
+        third.send([(5, third.command([("tag", 0), ("text", "after requests")]))])
+        time.sleep(1)
+        third.send([(6, third.mapping(1, "Done")), (7, third.command([("tag", 1)]))])
         for _ in range(20):
             if proc.poll() is not None:
                 break
@@ -138,12 +167,19 @@ def main(exe, folder):
     if not any("<NULL>" in l for l in pings):
         fail("no <NULL> expansion", out)
     errors = [l for l in out.splitlines() if "packet error: Invalid packet." in l]
-    if len(errors) != 2:
-        fail("%d packet errors, not 2" % len(errors), out)
+    if len(errors) != 4:
+        fail("%d packet errors, not 4" % len(errors), out)
+    for name in ["main.cs", "prefs.cs", "console.log"] + ["%02d" % i + "n" * 253 for i in range(5)]:
+        if out.count("No such file '%s'." % name) != 1:
+            fail("the request for %s was not refused once" % name[:20], out)
+    if "Sending file" in out:
+        fail("a file was sent", out)
+    if not any("[after requests]" in l for l in pings):
+        fail("the requesting client stopped working", out)
     if not any("[still]" in l for l in pings):
         fail("a later client stopped working", out)
     connects = [int(l.split()[1]) for l in out.splitlines() if l.startswith("onConnect ")]
-    if len(connects) != 3 or connects[1] != connects[0] + 1:
+    if len(connects) != 5 or connects[1] != connects[0] + 1:
         fail("objects were created for the bad requests: %r" % connects, out)
 
 if __name__ == "__main__":

@@ -16,3 +16,15 @@ add_test(NAME net.hostile COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR
 set_tests_properties(net.hostile PROPERTIES TIMEOUT 180)
 add_test(NAME net.engines COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/engines_test.py $<TARGET_FILE:orvane>)
 set_tests_properties(net.engines PROPERTIES TIMEOUT 180)
+foreach(scenario loss relay files)
+  add_test(NAME net.ghosts.${scenario}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/ghosts_test.py $<TARGET_FILE:orvane> ${scenario})
+  set_tests_properties(net.ghosts.${scenario} PROPERTIES TIMEOUT 180)
+endforeach()
+foreach(scenario server client)
+  add_test(NAME net.query.${scenario}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/query_test.py $<TARGET_FILE:orvane> ${scenario})
+  set_tests_properties(net.query.${scenario} PROPERTIES TIMEOUT 180)
+endforeach()
+add_test(NAME net.query.lan COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/lan_test.py $<TARGET_FILE:orvane>)
+set_tests_properties(net.query.lan PROPERTIES TIMEOUT 120)

@@ -2,6 +2,7 @@
 #include "game/net/net.h"
 
 #include "platform/platformString.h"
+#include "game/net/serverQuery.h"
 #include "sim/netConnection.h"
 
 #include <cstdio>
@@ -96,7 +97,7 @@ namespace
    /// One send check on every live connection to a server (or every one that is not).
    void sendPacketsTo(bool toServer)
    {
-      // stub: ghost updates first apply the objects' dirty masks here.
+      NetObject::collapseDirtyList();
       // An in-process peer runs scripts inside a send, which may delete connections.
       std::vector<SimObjectPtr<NetConnection>> live;
       for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext())
@@ -177,6 +178,5 @@ namespace Net
 
    void sendPacketsToClients() { sendPacketsTo(false); }
    void sendPacketsToServer() { sendPacketsTo(true); }
-   // stub: replaced by the server query's "MasterServerAddress" binding
-   void declareScriptVariables() {}
+   void declareScriptVariables() { ServerQuery::consoleInit(); }
 }

@@ -77,7 +77,7 @@ namespace Net
    /// One send check on every live connection to a client, or to the server.
    void sendPacketsToClients();
    void sendPacketsToServer();
-   // stub: the server query replaces this ("MasterServerAddress")
+   /// Binds the server query's script variables.
    void declareScriptVariables();
 
 #if defined(ORVANE_TEST_SEAMS) || defined(ORVANE_FUZZING)
