@@ -186,7 +186,7 @@ Point2F pathGrid2d::localToWorld(const Point2F &local)
 
 bool pathGrid2d::pickTile(const Point2F &world, Point2I &tile) const
 {
-   if (!mLayer || !mLayer->pickTile(world, tile))
+   if (!mLayer || !std::isfinite(world.x) || !std::isfinite(world.y) || !mLayer->pickTile(world, tile))
       return false;
    return U32(tile.x) < mWidth && U32(tile.y) < mHeight;
 }
