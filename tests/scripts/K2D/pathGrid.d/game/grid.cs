@@ -41,6 +41,13 @@ echo("blocked " @ %grid.createPath("92 46", "100 50", false, false));
 echo("off grid " @ %grid.createPath("0 0", "100 50", false, false));
 echo("paths " @ %grid.getPathCount());
 
+// The grid turns and moves with its layer.
+%layer.setRotation(90);
+%layer.setPosition("0 0");
+%turned = %grid.createPath("-4 -8", "4 8", false, false);
+echo("turned " @ %layer.pickTile(%turned.getNodeWorldCoords(0)) @ " to " @
+     %layer.pickTile(%turned.getNodeWorldCoords(%turned.getSteps())) @ ", steps " @ %turned.getSteps());
+
 %layer.delete();
 echo("after the layer " @ %grid.createPath("92 46", "108 46", false, false) SPC %grid.getTileLayer()
      SPC isObject(%path));
