@@ -32,3 +32,7 @@ set_tests_properties(K2D.sprite_blocks PROPERTIES TIMEOUT 300)
 add_test(NAME K2D.scene_files
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/scene_files.py $<TARGET_FILE:orvane>)
 set_tests_properties(K2D.scene_files PROPERTIES TIMEOUT 200)
+# Tile layer files from a writer made from the block tables, loaded and re-saved by the engine.
+add_test(NAME K2D.tile_files
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/tile_files.py $<TARGET_FILE:orvane_test_K2D>)
+set_tests_properties(K2D.tile_files PROPERTIES TIMEOUT 300)
