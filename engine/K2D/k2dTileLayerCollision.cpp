@@ -53,10 +53,19 @@ void k2dTileLayer::placeTilePhysics(cTileObject *tile, const Point2F &centre, F3
    tile->mPhysics.setRotation(rotation);
 }
 
+void k2dTileLayer::refreshCorners() const
+{
+   // Moves since the last tick are applied before the corners are read.
+   k2dTileLayer *self = const_cast<k2dTileLayer *>(this);
+   if (self->getParentPhysics().getSpatialDirty())
+      self->updateSpatialConfig(false);
+}
+
 bool k2dTileLayer::pickTile(const Point2F &worldPoint, Point2I &cell) const
 {
    if (mGrid.empty())
       return false;
+   refreshCorners();
    S32 nx, ny;
    F32 fx, fy;
    splitPan(mPanPosition.x / mTileSizeX, nx, fx);
@@ -223,6 +232,7 @@ void k2dTileLayer::walkRotated(const RectF &areaIn, const Point2F &pan, F32 rota
 Vector<k2dPhysics *> &k2dTileLayer::getCollisionAreaPhysics(const RectF &area)
 {
    mCollisionPhysicsList.clear();
+   refreshCorners();
    const F32 rotation = getParentPhysics().getRotation();
    if (mIsZeroF32(rotation) || std::fabs(rotation) < 0.0001f)
       walkArea(area, mPanPosition, [&](S32 x, S32 y, const RectF &cell) {
