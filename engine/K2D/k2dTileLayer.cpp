@@ -38,6 +38,9 @@ bool k2dTileLayer::onAdd()
    if (!Parent::onAdd())
       return false;
    mPanBefore = mPanAfter = mPanRender = mPanPosition;
+   // A LayerFile given before the layer existed is loaded now.
+   if (mLayerFile && *mLayerFile && !mpOwnerMap)
+      setLayerFile(mLayerFile);
    return true;
 }
 

@@ -122,6 +122,7 @@ private:
    struct Kept;
    bool placeNode(U32 x, U32 y, k2dTileMap::cRootTileNode *node, const Kept &kept);
    U32 collisionStamp() const;
+   void refreshCorners() const;
    void placeTilePhysics(cTileObject *tile, const Point2F &centre, F32 rotation);
    template <class Visit> void walkArea(const RectF &area, const Point2F &pan, Visit visit);
    template <class Visit> void walkRotated(const RectF &area, const Point2F &pan, F32 rotation, Visit visit);

@@ -5,6 +5,7 @@
 #include "K2D/k2dUtility.h"
 #include "math/mMathFn.h"
 
+#include <algorithm>
 #include <cmath>
 
 void k2dTileLayer::splitPan(F32 p, S32 &n, F32 &f)
@@ -52,10 +53,19 @@ void k2dTileLayer::placeTilePhysics(cTileObject *tile, const Point2F &centre, F3
    tile->mPhysics.setRotation(rotation);
 }
 
+void k2dTileLayer::refreshCorners() const
+{
+   // Moves since the last tick are applied before the corners are read.
+   k2dTileLayer *self = const_cast<k2dTileLayer *>(this);
+   if (self->getParentPhysics().getSpatialDirty())
+      self->updateSpatialConfig(false);
+}
+
 bool k2dTileLayer::pickTile(const Point2F &worldPoint, Point2I &cell) const
 {
    if (mGrid.empty())
       return false;
+   refreshCorners();
    S32 nx, ny;
    F32 fx, fy;
    splitPan(mPanPosition.x / mTileSizeX, nx, fx);
@@ -73,13 +83,33 @@ bool k2dTileLayer::pickTile(const Point2F &worldPoint, Point2I &cell) const
    const F32 u = rel.x * ax.x + rel.y * ax.y, v = rel.x * ay.x + rel.y * ay.y;
    if (!(u >= 0.0f) || !(v >= 0.0f) || u >= lx || v >= ly)
       return false;
-   const S64 cx = S64(std::trunc(u / mTileSizeX)), cy = S64(std::trunc(v / mTileSizeY));
+   const F64 fcx = std::trunc(F64(u) / mTileSizeX), fcy = std::trunc(F64(v) / mTileSizeY);
+   if (!(fcx < 4.0e9) || !(fcy < 4.0e9))
+      return false;
+   const S64 cx = S64(fcx), cy = S64(fcy);
    if (!mWrapX && (nx + cx < 0 || nx + cx >= S64(mTileCountX)))
       return false;
    if (!mWrapY && (ny + cy < 0 || ny + cy >= S64(mTileCountY)))
       return false;
    cell.set(wrapIndex(wx + cx, mTileCountX), wrapIndex(wy + cy, mTileCountY));
    return true;
+}
+
+/// The steps of a walk that can show a cell: from `start` (a whole index) over `steps`
+/// cells; a non-wrapping axis only visits the steps inside the grid. A walk past a few
+/// million steps (tiles far smaller than the area) is refused.
+static bool visitRange(S32 start, F64 steps, U32 count, bool wrap, S64 &first, S64 &last)
+{
+   if (!(steps > 0.0) || !(steps < 1.0e12))
+      return false;
+   first = 0;
+   last = S64(steps);
+   if (!wrap)
+   {
+      first = std::max<S64>(first, -S64(start));
+      last = std::min<S64>(last, S64(count) - S64(start));
+   }
+   return last - first <= (S64(1) << 24);
 }
 
 /// Visits the cells over an axis-aligned area of an unrotated layer: visit(x, y, cellRect).
@@ -99,13 +129,18 @@ template <class Visit> void k2dTileLayer::walkArea(const RectF &areaIn, const Po
    const F64 columns = std::ceil((area.extent.x + fx * mTileSizeX) / mTileSizeX);
    const F64 rows = std::ceil((area.extent.y + fy * mTileSizeY) / mTileSizeY);
    const F32 left = area.point.x - fx * mTileSizeX, top = area.point.y - fy * mTileSizeY;
-   for (S64 r = 0; r < S64(rows); r++)
+   S64 firstRow, lastRow, firstColumn, lastColumn;
+   if (!visitRange(ny, rows, mTileCountY, mWrapY, firstRow, lastRow) ||
+       !visitRange(nx, columns, mTileCountX, mWrapX, firstColumn, lastColumn) ||
+       (lastRow - firstRow) * (lastColumn - firstColumn) > (S64(1) << 24))
+      return;
+   for (S64 r = firstRow; r < lastRow; r++)
    {
       const S64 uy = S64(ny) + r;
       if (!mWrapY && (uy < 0 || uy >= S64(mTileCountY)))
          continue;
       const S32 y = wrapIndex(uy, mTileCountY);
-      for (S64 c = 0; c < S64(columns); c++)
+      for (S64 c = firstColumn; c < lastColumn; c++)
       {
          const S64 ux = S64(nx) + c;
          if (!mWrapX && (ux < 0 || ux >= S64(mTileCountX)))
@@ -158,8 +193,8 @@ void k2dTileLayer::walkRotated(const RectF &areaIn, const Point2F &pan, F32 rota
    const F32 lx = X.len(), ly = Y.len();
    if (!(lx > 0.0f) || !(ly > 0.0f))
       return;
-   S64 columns = S64(std::ceil((lx + fx * mTileSizeX + 0.5f) / mTileSizeX));
-   S64 rows = S64(std::ceil((ly + fy * mTileSizeY + 0.5f) / mTileSizeY));
+   F64 columns = std::ceil((F64(lx) + fx * mTileSizeX + 0.5) / mTileSizeX);
+   F64 rows = std::ceil((F64(ly) + fy * mTileSizeY + 0.5) / mTileSizeY);
    if (std::fabs(fx * mTileSizeX) < 0.0001f)
       columns--;
    if (std::fabs(fy * mTileSizeY) < 0.0001f)
@@ -169,13 +204,18 @@ void k2dTileLayer::walkRotated(const RectF &areaIn, const Point2F &pan, F32 rota
    F32 matrix[4], inverse[4];
    k2dRotationMatrix(rotation, matrix, inverse);
    const Point2F start = corners[0] - (X * fx + Y * fy);
-   for (S64 r = 0; r < rows; r++)
+   S64 firstRow, lastRow, firstColumn, lastColumn;
+   if (!visitRange(ny, F64(rows), mTileCountY, mWrapY, firstRow, lastRow) ||
+       !visitRange(nx, F64(columns), mTileCountX, mWrapX, firstColumn, lastColumn) ||
+       (lastRow - firstRow) * (lastColumn - firstColumn) > (S64(1) << 24))
+      return;
+   for (S64 r = firstRow; r < lastRow; r++)
    {
       const S64 uy = S64(ny) + r;
       if (!mWrapY && (uy < 0 || uy >= S64(mTileCountY)))
          continue;
       const S32 y = wrapIndex(uy, mTileCountY);
-      for (S64 c = 0; c < columns; c++)
+      for (S64 c = firstColumn; c < lastColumn; c++)
       {
          const S64 ux = S64(nx) + c;
          if (!mWrapX && (ux < 0 || ux >= S64(mTileCountX)))
@@ -192,6 +232,7 @@ void k2dTileLayer::walkRotated(const RectF &areaIn, const Point2F &pan, F32 rota
 Vector<k2dPhysics *> &k2dTileLayer::getCollisionAreaPhysics(const RectF &area)
 {
    mCollisionPhysicsList.clear();
+   refreshCorners();
    const F32 rotation = getParentPhysics().getRotation();
    if (mIsZeroF32(rotation) || std::fabs(rotation) < 0.0001f)
       walkArea(area, mPanPosition, [&](S32 x, S32 y, const RectF &cell) {

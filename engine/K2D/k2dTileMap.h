@@ -90,9 +90,6 @@ public:
    bool loadTileMap(const char *fileName);
    bool loadTileMapDataBlock(const char *name);
 
-   /// Only this class's own block (after the base's).
-   bool loadBlock(Stream &stream, k2dSceneGraph *graph, Vector<k2dTileLayer *> &layers);
-   bool saveBlock(Stream &stream, U32 serialiseId);
 
 private:
    /// Takes a layer into the list: owner, map-owned mark, scene graph, deletion watch.

@@ -221,3 +221,94 @@ TEST(TileMap, RandomEditsKeepSharedNodesEqualToModel)
    EXPECT_TRUE(tm->getControllers().empty());
    EXPECT_TRUE(tm->getActiveTiles().empty());
 }
+
+TEST(TileLayer, ReplacingATileKeepsItsSettingsAndMethodsWarn)
+{
+   TileScene scene;
+   k2dTileLayer *layer = scene.tileMap()->createTileLayer(4, 3, 2, 2);
+   ASSERT_TRUE(layer);
+   layer->assignName("TL");
+   Lines lines;
+   struct Step
+   {
+      const char *expr, *result, *warning;
+   } steps[] = {
+      {"TL.setStaticTile(\"1 1\", TileFrames, 2)", "1", ""},
+      {"TL.getTileType(1, 1)", "static TileFrames 2", ""},
+      {"TL.setTileFlip(1, 1, 1, 0) && TL.setTileScript(\"1 1\", \"Hit();\") && TL.setTileCustomData(1, 1, \"Door\")", "1", ""},
+      {"TL.setTileCollisionActive(1, 1, 1) && TL.setTileCollisionPolyCustom(1, 1, 3, \"-1 -1\", \"1 -1\", \"0 1\")", "1", ""},
+      {"TL.setAnimatedTile(1, 1, TileAnimA)", "1", ""},
+      {"TL.getTileType(\"1 1\") SPC TL.getTileFlip(1, 1) SPC TL.getTileScript(1, 1) SPC TL.getTileCustomData(1, 1)",
+       "animated TileAnimA 1 0 Hit(); Door", ""},
+      {"TL.getTileCollision(1, 1)", "1 1.000000 1.000000 3 -1.000000 -1.000000 1.000000 -1.000000 0.000000 1.000000 ", ""},
+      {"TL.getTileScriptActioned(1, 1)", "0", ""},
+      {"TL.setStaticTile(4, 0, TileFrames)", "0", "k2dTileLayer::setStaticTile() - Invalid Tile Position! (4, 0)"},
+      {"TL.setStaticTile(0, 0, TileFrames, 4)", "0", "Invalid Frame selected for k2dImageMapDatablock Datablock! (TileFrames, 4)"},
+      {"TL.setStaticTile(0, 0, NoMap)", "0", "k2dTileLayer::setStaticTile() - k2dImageMapDatablock Datablock is invalid! (NoMap)"},
+      {"TL.setStaticTile(0, TileFrames)", "0", "k2dTileLayer::setStaticTile() - Invalid number of parameters!"},
+      {"TL.setAnimatedTile(0, 0, NoAnim)", "0", "k2dTileLayer::setAnimatedTile() - Invalid k2dAnimationDatablock datablock (NoAnim)"},
+      {"TL.setActiveTile(0, 0, SimObject)", "0", "k2dTileMap::createActiveTileNode() - Couldn't create k2dActiveTile class (SimObject)"},
+      {"TL.setActiveTile(0, 0, NoSuchClass)", "0", "k2dTileLayer::setActiveTile() - Couldn't find create ActiveTile!"},
+      {"TL.setTileScript(0, 0, \"x\")", "0", "k2dTileLayer::setTileScript() - Empty Tile Position! (0, 0)"},
+      {"TL.setTileCollisionScale(1, 1, 1.5)", "0", "Collision Scales cannot be greater than one! '1.500000,1.500000'."},
+      {"TL.setTileCollisionScale(\"1 1\", \"0.5 0\")", "0", "Collision Scales must be greater than zero!"},
+      {"TL.setTileCollisionPolyPrimitive(1, 1, 65)", "0", "Cannot generate a 65 edged collision polygon.  Maximum is 64!"},
+      {"TL.setTileCollisionPolyCustom(1, 1, 2, 0, 0, 2, 0)", "0", "Invalid Polygon Coordinate range; Must be -1 to +1! '(2.000000,0.000000)'"},
+      {"TL.getTileType(9, 9) @ \"|\" @ TL.getTileType(0, 0)", "|", ""},
+      {"TL.resizeLayer(0, 5)", "", "k2dTileLayer::resizeLayer() - There must be at least a single tile in each axis!"},
+      {"TL.getTileCount()", "4 3", ""},
+      {"TL.resizeLayer(-1, 5)", "", "There must be at least a single tile in each axis!"},
+      {"TL.resizeLayer(5000, 5000)", "", "k2dTileLayer::resizeLayer() - Too many tiles"},
+      {"TL.createLayer(70000, 70000, 1, 1)", "", "k2dTileLayer::createLayer() - Invalid Tile Count"},
+      {"TL.createLayer(2, 2, 0, 1)", "", "k2dTileLayer::createLayer() - Invalid Tile Size"},
+      {"TL.getTileCount()", "4 3", ""},
+      {"TL.setAutoPanPolar(90, 2); TL.getAutoPanX() SPC TL.getAutoPanY()", "2 8.74228e-08", ""},
+      {"TL.setFlip(1, 1); TL.getFlipX()", "0", ""},
+      {"TileScene.getGlobalTileMap().getTileLayer(5)", "-1", "k2dTileMap::getTileLayer() - Invalid Tile Layer '5'!  Currently '1' Layers available."},
+      {"TileScene.getGlobalTileMap().createTileLayer(\"0 1\", \"1 1\")", "0", "k2dTileMap::createTileLayer() - Invalid Tile Count [0/1]"},
+      {"TileScene.getGlobalTileMap().createTileLayer(1, 1, 0, 1)", "0", "k2dTileMap::createTileLayer() - Invalid Tile Size [0.000000/1.000000]"},
+      {"TileScene.getGlobalTileMap().createTileLayer(1, 1, 1)", "0", "k2dTileMap::createTileLayer() - Invalid number of parameters!"},
+   };
+   for (const Step &s : steps)
+   {
+      lines.all().clear();
+      std::string expr = s.expr;
+      std::string got;
+      const size_t semi = expr.find("; ");
+      if (semi != std::string::npos)
+      {
+         Con::evaluateScript((expr.substr(0, semi) + ";").c_str());
+         expr = expr.substr(semi + 2);
+      }
+      got = eval(expr);
+      EXPECT_EQ(got, s.result) << s.expr;
+      if (*s.warning)
+         EXPECT_EQ(lines.count(s.warning), 1u) << s.expr;
+   }
+}
+
+TEST(TileLayer, ResizeKeepsTheTopLeftCornerAndReleasesTheRest)
+{
+   TileScene scene;
+   k2dTileMap *tm = scene.tileMap();
+   k2dTileLayer *layer = tm->createTileLayer(10, 10, 1, 1);
+   for (U32 x = 0; x < 10; x++)
+      for (U32 y = 0; y < 10; y++)
+         ASSERT_TRUE(x == 9 && y == 9 ? layer->setActiveTile(x, y, "k2dTestTile", "") != 0
+                                       : layer->setAnimatedTile(x, y, "TileAnimA", true));
+   EXPECT_EQ(tm->getControllers().size(), 99u);
+   layer->resizeLayer(4, 4);
+   EXPECT_EQ(tm->getControllers().size(), 16u);
+   EXPECT_EQ(tm->getActiveTiles().size(), 0u);
+   k2dTileLayer::cTileObject *tile = nullptr;
+   EXPECT_TRUE(layer->getTile(3, 3, &tile) && tile);
+   EXPECT_FALSE(layer->getTile(4, 0, &tile));
+   // Shared animations show one frame; unique ones are advanced by the map tick alike.
+   layer->setAnimatedTile(0, 0, "TileAnimB", false);
+   layer->setAnimatedTile(1, 0, "TileAnimB", false);
+   k2dTileLayer::cTileObject *a = nullptr, *b = nullptr;
+   layer->getTile(0, 0, &a);
+   layer->getTile(1, 0, &b);
+   EXPECT_EQ(a->mpNode, b->mpNode);
+   EXPECT_EQ(a->mpNode->mReferenceCount, 2u);
+}
