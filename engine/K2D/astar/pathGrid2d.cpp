@@ -214,6 +214,9 @@ S32 pathGrid2d::createPath(const Point2F &start, const Point2F &destination, boo
       deleteSymbols();
    pathAStar2d *path = new pathAStar2d;
    path->setGrid(this);
+   // Marked before it is registered, so it never joins a default scene: a route is no scene
+   // content and stays out of the scene's saves.
+   path->setIsChild(true);
    if (!path->registerObject())
    {
       delete path;
@@ -224,7 +227,6 @@ S32 pathGrid2d::createPath(const Point2F &start, const Point2F &destination, boo
       path->deleteObject();
       return 0;
    }
-   path->setIsChild(true);
    mPaths.push_back(path);
    deleteNotify(path);
    return S32(path->getId());
