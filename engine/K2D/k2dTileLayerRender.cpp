@@ -5,6 +5,7 @@
 #include "K2D/k2dQuadBatch.h"
 #include "K2D/k2dSceneGraph.h"
 #include "K2D/k2dSceneWindow.h"
+#include "K2D/k2dStaticSprite.h"
 #include "K2D/k2dTileLayer.h"
 #include "K2D/k2dTileLayerWalk.h"
 #include "K2D/k2dUtility.h"
@@ -19,19 +20,7 @@ namespace
 {
 void submitQuad(const k2dSceneObject &layer, const Point2F *corners, U32 texture, F32 u0, F32 v0, F32 u1, F32 v1)
 {
-   k2dQuadBatch::Quad q;
-   for (U32 i = 0; i < 4; i++)
-      q.corners[i] = corners[i];
-   q.texture = texture;
-   q.frameCoords[0].set(u0, v0);
-   q.frameCoords[1].set(u1, v0);
-   q.frameCoords[2].set(u1, v1);
-   q.frameCoords[3].set(u0, v1);
-   q.blending = layer.getBlendingStatus();
-   q.srcBlend = layer.getSrcBlendFactor();
-   q.dstBlend = layer.getDstBlendFactor();
-   q.colour = q.blending ? layer.getBlendColor() : ColorF(1, 1, 1, 1);
-   k2dQuadBatch::getGlobalBatch().add(q);
+   k2dSubmitQuad(layer, corners, texture, u0, v0, u1, v1);
 }
 
 Point2F mid(const Point2F &a, const Point2F &b) { return (a + b) * 0.5f; }
