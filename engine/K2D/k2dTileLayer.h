@@ -16,16 +16,17 @@ class k2dTileLayer : public k2dSceneObject
    friend class k2dTileMap;
 
 public:
+   /// One occupied cell. What drawing reads comes first; the physics (large) last.
    struct cTileObject
    {
-      U32 mPositionedStamp = 0;
       k2dTileMap::cRootTileNode *mpNode = nullptr;
-      k2dPhysics mPhysics;
       bool mCollisionActive = false;
       bool mFlipX = false, mFlipY = false;
       bool mScriptActioned = false;
+      U32 mPositionedStamp = 0;
       StringTableEntry mScript = nullptr;
       StringTableEntry mCustomData = nullptr;
+      k2dPhysics mPhysics;
    };
 
    k2dTileLayer();

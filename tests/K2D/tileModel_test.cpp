@@ -2,12 +2,14 @@
 // what, tile replacement, resizing, the layer methods and their warnings, and the limits.
 #include <gtest/gtest.h>
 
+#include "K2D/k2dActiveTile.h"
 #include "K2D/k2dAnimationDatablock.h"
 #include "K2D/k2dSceneGraph.h"
 #include "K2D/k2dTileLayer.h"
 #include "K2D/k2dTileMap.h"
 #include "imageMapFixtures.h"
 
+#include <cmath>
 #include <map>
 #include <random>
 #include <set>
@@ -311,4 +313,53 @@ TEST(TileLayer, ResizeKeepsTheTopLeftCornerAndReleasesTheRest)
    layer->getTile(1, 0, &b);
    EXPECT_EQ(a->mpNode, b->mpNode);
    EXPECT_EQ(a->mpNode->mReferenceCount, 2u);
+}
+
+TEST(ActiveTiles, TurretFramesTrackingAndTestTileColours)
+{
+   TileScene scene;
+   k2dTileLayer *layer = scene.tileMap()->createTileLayer(2, 1, 1, 1);
+   const S32 id = layer->setActiveTile(0, 0, "k2dGunTurret", "");
+   ASSERT_NE(id, 0);
+   k2dGunTurret *turret = dynamic_cast<k2dGunTurret *>(Sim::findObjectById(SimObjectId(id)));
+   ASSERT_TRUE(turret);
+   const std::string t = std::to_string(id);
+   Lines lines;
+   EXPECT_EQ(eval(t + ".setFrame(1)"), "0");
+   EXPECT_EQ(lines.count("k2dGunTurret::setFrame() - Cannot set Frame without existing k2dImageMapDatablock Datablock!"), 1u);
+   EXPECT_EQ(eval(t + ".setImageMap(\"\")"), "0");
+   EXPECT_EQ(eval(t + ".setImageMap(TileFrames, 3)"), "1");
+   EXPECT_EQ(eval(t + ".setFrame(3)"), "1");
+   EXPECT_EQ(eval(t + ".setFrame(4)"), "0");
+   EXPECT_EQ(eval(t + ".setFrame(-1)"), "0");
+   EXPECT_EQ(lines.count("k2dGunTurret::setFrame() - Invalid Frame #-1 for k2dImageMapDatablock Datablock! (" + t + ")"), 1u);
+   EXPECT_FALSE(turret->canRender()) << "no track object yet";
+   EXPECT_EQ(eval(t + ".setTrackObject(NoObject)"), "0");
+   EXPECT_EQ(lines.count("k2dGunTurret::setTrackObject() - Track Object is invalid! (NoObject)"), 1u);
+   k2dSceneObject *target = new k2dSceneObject;
+   ASSERT_TRUE(target->registerObject());
+   EXPECT_EQ(eval(t + ".setTrackObject(" + std::to_string(target->getId()) + ")"), "1");
+   EXPECT_TRUE(turret->canRender());
+   target->deleteObject();
+   EXPECT_FALSE(turret->canRender()) << "a deleted track object stops the drawing";
+
+   // A test tile's brightness runs through 0..1 once a second from its phase.
+   const S32 testId = layer->setActiveTile(1, 0, "k2dTestTile", "");
+   k2dTestTile *tile = dynamic_cast<k2dTestTile *>(Sim::findObjectById(SimObjectId(testId)));
+   ASSERT_TRUE(tile);
+   const F32 phase = tile->getPhase();
+   EXPECT_FLOAT_EQ(tile->getBrightness(), phase);
+   for (U32 i = 0; i < 10; i++)
+      scene.tileMap()->integrateObject(0, 0.1f, nullptr);
+   EXPECT_NEAR(std::fmod(tile->getBrightness() - phase + 1.0f, 1.0f), 0.0f, 1e-4f);
+   scene.tileMap()->integrateObject(0, 0.25f, nullptr);
+   EXPECT_NEAR(tile->getBrightness(), std::fmod(phase + 0.25f, 1.0f), 1e-4f);
+   EXPECT_EQ(tile->getColour()[3], 1.0f);
+   // A test tile with a datablock of another kind is refused.
+   k2dActiveTileDatablock *plain = new k2dActiveTileDatablock;
+   ASSERT_TRUE(plain->registerObject("PlainTileData"));
+   lines.all().clear();
+   EXPECT_EQ(layer->setActiveTile(1, 0, "k2dTestTile", "PlainTileData"), 0);
+   EXPECT_EQ(lines.count("k2dTestTile::onAdd() - k2dTestTile Datablock is invalid! (UNKNOWN!)"), 1u);
+   plain->deleteObject();
 }
