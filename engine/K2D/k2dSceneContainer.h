@@ -35,6 +35,8 @@ public:
 
    k2dSceneContainer();
    virtual ~k2dSceneContainer();
+   /// Changes with every search (each collision search of an object is one).
+   U32 getQueryStamp() const { return mQueryStamp; }
 
    /// Frees every reference and the bins, then lays out a grid of binCount x binCount bins.
    void initialise(k2dSceneGraph *owner, F32 binSize, U32 binCount);

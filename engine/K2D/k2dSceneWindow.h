@@ -125,6 +125,9 @@ public:
    // ---- masks and mouse options
    void setRenderMasks(U32 layers, U32 groups) { mRenderLayerMask = layers; mRenderGroupMask = groups; }
    U32 getRenderLayerMask() const { return mRenderLayerMask; }
+   /// Where the window was last drawn on the canvas, and the part of it being drawn.
+   const Point2I &getRenderOffset() const { return mRenderOffset; }
+   const RectI &getRenderUpdateRect() const { return mRenderUpdateRect; }
    U32 getRenderGroupMask() const { return mRenderGroupMask; }
    void setDontRenderObject(k2dSceneObject *object) { mpDontRenderObject = object; }
    k2dSceneObject *getDontRenderObject() const { return mpDontRenderObject.getObject(); }

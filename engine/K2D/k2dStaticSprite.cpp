@@ -17,10 +17,15 @@ IMPLEMENT_CONOBJECT(k2dStaticSprite);
 
 void k2dSubmitSpriteQuad(const k2dSceneObject &object, U32 glTexture, F32 u0, F32 v0, F32 u1, F32 v1)
 {
+   k2dSubmitQuad(object, object.getWorldBoxCorners(), glTexture, u0, v0, u1, v1);
+}
+
+void k2dSubmitQuad(const k2dSceneObject &object, const Point2F *corners, U32 glTexture, F32 u0, F32 v0, F32 u1,
+                   F32 v1)
+{
    if (!GLBinding::isLoaded())
       return;
    k2dQuadBatch::Quad q;
-   const Point2F *corners = object.getWorldBoxCorners();
    for (U32 i = 0; i < 4; i++)
       q.corners[i] = corners[i];
    q.texture = glTexture;

@@ -63,3 +63,6 @@ private:
 /// global quad batch, with the texture coordinates (u0, v0), (u1, v0), (u1, v1), (u0, v1) and
 /// the object's blend state and colour. The scene flushes the batch after each layer.
 void k2dSubmitSpriteQuad(const k2dSceneObject &object, U32 glTexture, F32 u0, F32 v0, F32 u1, F32 v1);
+/// The same through four given world corners (a tile layer's cells).
+void k2dSubmitQuad(const k2dSceneObject &object, const Point2F *corners, U32 glTexture, F32 u0, F32 v0, F32 u1,
+                   F32 v1);

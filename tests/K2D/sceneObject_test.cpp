@@ -232,10 +232,10 @@ TEST(SceneGraph, RenderViewDrawsBackLayersFirstAndSortsEachLayer)
    EXPECT_STREQ("back", gDrawn[0]);
    EXPECT_STREQ("high", gDrawn[1]) << "ascending y on layer 0";
    EXPECT_STREQ("low", gDrawn[2]);
-   // The global tile map sits on layer 0 at the origin too and counts as drawn.
-   EXPECT_EQ(5u, stats.objectsPotentialRender);
-   EXPECT_EQ(5u, stats.objectsActualRendered + 1);
-   EXPECT_FLOAT_EQ(80.0f, stats.objectsHitPercRendered);
+   // The global tile map keeps itself invisible and is not counted.
+   EXPECT_EQ(4u, stats.objectsPotentialRender);
+   EXPECT_EQ(3u, stats.objectsActualRendered);
+   EXPECT_FLOAT_EQ(75.0f, stats.objectsHitPercRendered);
    for (DrawProbe *o : {&back, &low, &high, &fresh, &away})
       scene.graph->removeFromScene(o);
 }

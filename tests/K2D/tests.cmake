@@ -32,3 +32,15 @@ set_tests_properties(K2D.sprite_blocks PROPERTIES TIMEOUT 300)
 add_test(NAME K2D.scene_files
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/scene_files.py $<TARGET_FILE:orvane>)
 set_tests_properties(K2D.scene_files PROPERTIES TIMEOUT 200)
+# Path grid routes against networkx's optimal costs on seeded random grids (python3-networkx).
+add_test(NAME K2D.astar_networkx
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/astar_networkx.py $<TARGET_FILE:orvane_test_K2D>)
+set_tests_properties(K2D.astar_networkx PROPERTIES TIMEOUT 300)
+# Tile layer files from a writer made from the block tables, loaded and re-saved by the engine.
+add_test(NAME K2D.tile_files
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/tile_files.py $<TARGET_FILE:orvane_test_K2D>)
+set_tests_properties(K2D.tile_files PROPERTIES TIMEOUT 300)
+# Picking on unrotated tile layers against a model of the pan split and wrap rules.
+add_test(NAME K2D.tile_pick
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/tile_pick.py $<TARGET_FILE:orvane_test_K2D>)
+set_tests_properties(K2D.tile_pick PROPERTIES TIMEOUT 300)

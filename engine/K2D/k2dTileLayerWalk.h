@@ -1,0 +1,143 @@
+#pragma once
+// The cell walks of tile layers, shared by the collision queries and the renderers: over an
+// axis-aligned area of an unrotated layer, and over the whole of a rotated one.
+#include "K2D/k2dTileLayer.h"
+#include "K2D/k2dUtility.h"
+
+#include <algorithm>
+#include <cmath>
+
+/// The steps of a walk that can show a cell: from `start` (a whole index) over `steps`
+/// cells; a non-wrapping axis only visits the steps inside the grid. A walk past a few
+/// million steps (tiles far smaller than the area) is refused.
+inline bool visitRange(S32 start, F64 steps, U32 count, bool wrap, S64 &first, S64 &last)
+{
+   if (!(steps > 0.0) || !(steps < 1.0e12))
+      return false;
+   first = 0;
+   last = S64(steps);
+   if (!wrap)
+   {
+      first = std::max<S64>(first, -S64(start));
+      last = std::min<S64>(last, S64(count) - S64(start));
+   }
+   return last - first <= (S64(1) << 24);
+}
+
+/// Visits the cells over an axis-aligned area of an unrotated layer: visit(x, y, cellRect).
+template <class Visit> void k2dTileLayer::walkArea(const RectF &areaIn, const Point2F &pan, Visit visit)
+{
+   if (mGrid.empty())
+      return;
+   const RectF &clip = getWorldClipRectangle();
+   RectF area = areaIn;
+   if (!area.intersectWith(clip) || !(area.extent.x > 0.0f) || !(area.extent.y > 0.0f))
+      return;
+   const Point2F corner0 = getWorldBoxCorners()[0];
+   S32 nx, ny;
+   F32 fx, fy;
+   splitPan((area.point.x - corner0.x + pan.x) / mTileSizeX, nx, fx);
+   splitPan((area.point.y - corner0.y + pan.y) / mTileSizeY, ny, fy);
+   const F64 columns = std::ceil((area.extent.x + fx * mTileSizeX) / mTileSizeX);
+   const F64 rows = std::ceil((area.extent.y + fy * mTileSizeY) / mTileSizeY);
+   const F32 left = area.point.x - fx * mTileSizeX, top = area.point.y - fy * mTileSizeY;
+   S64 firstRow, lastRow, firstColumn, lastColumn;
+   if (!visitRange(ny, rows, mTileCountY, mWrapY, firstRow, lastRow) ||
+       !visitRange(nx, columns, mTileCountX, mWrapX, firstColumn, lastColumn) ||
+       (lastRow - firstRow) * (lastColumn - firstColumn) > (S64(1) << 24))
+      return;
+   for (S64 r = firstRow; r < lastRow; r++)
+   {
+      const S64 uy = S64(ny) + r;
+      if (!mWrapY && (uy < 0 || uy >= S64(mTileCountY)))
+         continue;
+      const S32 y = wrapIndex(uy, mTileCountY);
+      for (S64 c = firstColumn; c < lastColumn; c++)
+      {
+         const S64 ux = S64(nx) + c;
+         if (!mWrapX && (ux < 0 || ux >= S64(mTileCountX)))
+            continue;
+         const S32 x = wrapIndex(ux, mTileCountX);
+         const RectF cell(left + F32(c) * mTileSizeX, top + F32(r) * mTileSizeY, mTileSizeX, mTileSizeY);
+         visit(x, y, cell);
+      }
+   }
+}
+
+/// Whether a cell quad overlaps an axis-aligned rectangle.
+inline bool quadOverlapsRect(const Point2F *q, const RectF &rect, const F32 *inverse)
+{
+   const Point2F lo = rect.point, hi = rect.point + rect.extent;
+   for (U32 i = 0; i < 4; i++)
+      if (q[i].x >= lo.x && q[i].x <= hi.x && q[i].y >= lo.y && q[i].y <= hi.y)
+         return true;
+   for (U32 i = 0; i < 4; i++)
+   {
+      F32 entry;
+      if (lineIntersectsBox2D(q[i], q[(i + 1) & 3], lo, hi, entry))
+         return true;
+   }
+   // A rectangle corner inside the cell: compare in the layer's unrotated frame.
+   const Point2F a = transformLocalToWorld(inverse, q[0], Point2F(0, 0));
+   const Point2F b = transformLocalToWorld(inverse, q[2], Point2F(0, 0));
+   const Point2F rc[4] = {lo, Point2F(hi.x, lo.y), hi, Point2F(lo.x, hi.y)};
+   for (const Point2F &p : rc)
+      if (isPointInBox2D(transformLocalToWorld(inverse, p, Point2F(0, 0)), a, b))
+         return true;
+   return false;
+}
+
+/// Visits every cell of a rotated layer whose quad overlaps the area: visit(x, y, corners).
+template <class Visit>
+void k2dTileLayer::walkRotated(const RectF &areaIn, const Point2F &pan, F32 rotation, Visit visit)
+{
+   if (mGrid.empty())
+      return;
+   RectF area = areaIn;
+   if (!area.intersectWith(getWorldClipRectangle()))
+      return;
+   S32 nx, ny;
+   F32 fx, fy;
+   splitPan(pan.x / mTileSizeX, nx, fx);
+   splitPan(pan.y / mTileSizeY, ny, fy);
+   const Point2F *corners = getWorldBoxCorners();
+   Point2F X = corners[1] - corners[0], Y = corners[3] - corners[0];
+   const F32 lx = X.len(), ly = Y.len();
+   if (!(lx > 0.0f) || !(ly > 0.0f))
+      return;
+   F64 columns = std::ceil((F64(lx) + fx * mTileSizeX + 0.5) / mTileSizeX);
+   F64 rows = std::ceil((F64(ly) + fy * mTileSizeY + 0.5) / mTileSizeY);
+   if (std::fabs(fx * mTileSizeX) < 0.0001f)
+      columns--;
+   if (std::fabs(fy * mTileSizeY) < 0.0001f)
+      rows--;
+   X *= mTileSizeX / lx;
+   Y *= mTileSizeY / ly;
+   F32 matrix[4], inverse[4];
+   k2dRotationMatrix(rotation, matrix, inverse);
+   const Point2F start = corners[0] - (X * fx + Y * fy);
+   S64 firstRow, lastRow, firstColumn, lastColumn;
+   if (!visitRange(ny, F64(rows), mTileCountY, mWrapY, firstRow, lastRow) ||
+       !visitRange(nx, F64(columns), mTileCountX, mWrapX, firstColumn, lastColumn) ||
+       (lastRow - firstRow) * (lastColumn - firstColumn) > (S64(1) << 24))
+      return;
+   for (S64 r = firstRow; r < lastRow; r++)
+   {
+      const S64 uy = S64(ny) + r;
+      if (!mWrapY && (uy < 0 || uy >= S64(mTileCountY)))
+         continue;
+      const S32 y = wrapIndex(uy, mTileCountY);
+      for (S64 c = firstColumn; c < lastColumn; c++)
+      {
+         const S64 ux = S64(nx) + c;
+         if (!mWrapX && (ux < 0 || ux >= S64(mTileCountX)))
+            continue;
+         const S32 x = wrapIndex(ux, mTileCountX);
+         const Point2F c0 = start + X * F32(c) + Y * F32(r);
+         const Point2F q[4] = {c0, c0 + X, c0 + X + Y, c0 + Y};
+         if (quadOverlapsRect(q, area, inverse))
+            visit(x, y, q);
+      }
+   }
+}
+
