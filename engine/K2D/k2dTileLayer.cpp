@@ -630,7 +630,7 @@ ConsoleMethod(k2dTileLayer, setTileCollisionPolyPrimitive, bool, 4, 5, "(positio
    return true;
 }
 
-ConsoleMethod(k2dTileLayer, setTileCollisionPolyCustom, bool, 5, 4 + 1 + 2 * k2dPhysics::MaxPolygonPoints,
+ConsoleMethod(k2dTileLayer, setTileCollisionPolyCustom, bool, 5, 69,
               "(position, count, points...) A custom collision polygon (-1 to +1).")
 {
    TileArgs t;
