@@ -32,3 +32,8 @@ set_tests_properties(K2D.sprite_blocks PROPERTIES TIMEOUT 300)
 add_test(NAME K2D.scene_files
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/scene_files.py $<TARGET_FILE:orvane>)
 set_tests_properties(K2D.scene_files PROPERTIES TIMEOUT 200)
+# Particle copies and hand-made emitter files against a reader and writer built from the
+# block tables, and births against a model of the emission accumulator.
+add_test(NAME K2D.particle_files
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/particle_files.py $<TARGET_FILE:orvane_test_K2D>)
+set_tests_properties(K2D.particle_files PROPERTIES TIMEOUT 600)
