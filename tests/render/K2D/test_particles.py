@@ -74,7 +74,8 @@ def grey(png):
 
 
 env = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
-with Game(engine, script, files={"white.png": white_png()}, env=env) as g:
+# The image file sits in a game folder beside the script that names it.
+with Game(engine, 'exec("game/run.cs");', files={"game/run.cs": script, "game/white.png": white_png()}, env=env) as g:
     g.wait_for_line("ready")
     counter = [0]
 
@@ -102,9 +103,8 @@ with Game(engine, script, files={"white.png": white_png()}, env=env) as g:
     g.send("startKill();")
     stopped = g.wait_for_line("stopped after", timeout=20)
     gone = g.wait_for_line("gone", timeout=20)
-    text = g.output()
-    ms = int(re.search(r"stopped after (\d+)", text).group(1))
-    assert 1300 <= ms <= 1900, text
-    assert "gone 1" in text, text
+    ms = int(re.search(r"stopped after (\d+)", stopped).group(1))
+    assert 1300 <= ms <= 1900, stopped
+    assert gone.strip().endswith("gone 1"), gone
     g.send("quit();")
 print("ok")
