@@ -219,6 +219,7 @@ private:
    bool mCollisionStatus;
 
    std::vector<k2dParticleNode *> mBlocks;
+   Vector<F32> mVertices; ///< drawing: kept between frames
    k2dParticleNode *mFreeList; ///< linked through mNewer
    k2dParticleNode mSentinel;
    U32 mLiveCount;

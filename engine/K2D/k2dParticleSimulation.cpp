@@ -364,24 +364,29 @@ void k2dParticleEmitter::renderParticles()
       return;
    if (mUsingAnimation ? !mController.getImageMap() : !mImageMap.isPresent())
       return;
+   // What was batched before draws first, so the draw order is kept.
+   k2dQuadBatch::flushAll(true);
 
-   k2dQuadBatch::Quad q;
+   glEnable(GL_TEXTURE_2D);
+   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
    if (mIntenseParticles)
    {
-      q.blending = true;
-      q.srcBlend = GL_SRC_ALPHA;
-      q.dstBlend = GL_ONE;
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+   }
+   else if (mBlending)
+   {
+      glEnable(GL_BLEND);
+      glBlendFunc(GLenum(mSrcBlend), GLenum(mDstBlend));
    }
    else
-   {
-      q.blending = mBlending;
-      q.srcBlend = mSrcBlend;
-      q.dstBlend = mDstBlend;
-   }
+      glDisable(GL_BLEND);
    F32 u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+   U32 bound = 0;
    if (!mUsingAnimation)
    {
-      q.texture = mImageMap->getFrameTexture(mFrame).getGLName();
+      bound = mImageMap->getFrameTexture(mFrame).getGLName();
+      glBindTexture(GL_TEXTURE_2D, bound);
       const F32 *uv = mImageMap->getFrameTexCoords(mFrame);
       u0 = uv[0], v0 = uv[1], u1 = uv[2], v1 = uv[3];
    }
@@ -391,23 +396,61 @@ void k2dParticleEmitter::renderParticles()
    const F32 *turn = (mAttachPosition && mAttachRotation) ? ph.getRenderRotationMatrix() : identity;
    const Point2F offset = mAttachPosition ? ph.getRenderPosition() : Point2F(0, 0);
 
-   k2dQuadBatch &batch = k2dQuadBatch::getGlobalBatch();
+   // One vertex: x, y, u, v, red, green, blue, alpha (32 bytes); the colour of each quad is
+   // given at its four corners, so the pixels are those of one quad drawn in that colour.
+   enum { VertexFloats = 8 };
+   const U32 maxQuads = getMin<U32>(mLiveCount, k2dQuadBatch::MaxQuadsPerDraw);
+   mVertices.setSize(maxQuads * 4 * VertexFloats);
+   glEnableClientState(GL_VERTEX_ARRAY);
+   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+   glEnableClientState(GL_COLOR_ARRAY);
+   glVertexPointer(2, GL_FLOAT, VertexFloats * 4, mVertices.address());
+   glTexCoordPointer(2, GL_FLOAT, VertexFloats * 4, mVertices.address() + 2);
+   glColorPointer(4, GL_FLOAT, VertexFloats * 4, mVertices.address() + 4);
+   U32 quads = 0;
+   auto drawRun = [&]() {
+      if (quads)
+         glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_SHORT, k2dQuadBatch::getIndexTable());
+      quads = 0;
+   };
    for (k2dParticleNode *p = mFirstInFrontOrder ? mSentinel.mOlder : mSentinel.mNewer; p != &mSentinel;
         p = mFirstInFrontOrder ? p->mOlder : p->mNewer)
    {
       if (mUsingAnimation)
       {
-         q.texture = p->mController.getFrameTexture().getGLName();
+         const U32 texture = p->mController.getFrameTexture().getGLName();
+         if (texture != bound)
+         {
+            drawRun();
+            bound = texture;
+            glBindTexture(GL_TEXTURE_2D, bound);
+         }
          const F32 *uv = p->mController.getFrameTexCoords();
          u0 = uv[0], v0 = uv[1], u1 = uv[2], v1 = uv[3];
       }
+      if (quads == maxQuads)
+         drawRun();
+      const F32 uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+      F32 *v = mVertices.address() + quads * 4 * VertexFloats;
       for (U32 i = 0; i < 4; i++)
-         q.corners[i] = transformLocalToWorld(turn, p->mCorners[i], offset);
-      q.frameCoords[0].set(u0, v0);
-      q.frameCoords[1].set(u1, v0);
-      q.frameCoords[2].set(u1, v1);
-      q.frameCoords[3].set(u0, v1);
-      q.colour = p->mColour;
-      batch.add(q);
+      {
+         const Point2F c = transformLocalToWorld(turn, p->mCorners[i], offset);
+         *v++ = c.x;
+         *v++ = c.y;
+         *v++ = uv[i][0];
+         *v++ = uv[i][1];
+         *v++ = p->mColour.red;
+         *v++ = p->mColour.green;
+         *v++ = p->mColour.blue;
+         *v++ = p->mColour.alpha;
+      }
+      quads++;
    }
+   drawRun();
+   glDisableClientState(GL_COLOR_ARRAY);
+   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+   glDisableClientState(GL_VERTEX_ARRAY);
+   glColor4f(1, 1, 1, 1);
+   glDisable(GL_TEXTURE_2D);
+   glDisable(GL_BLEND);
 }
