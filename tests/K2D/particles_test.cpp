@@ -442,6 +442,12 @@ TEST(ParticleFiles, CopiesKeepLiveParticlesAndEffectFilesHoldNone)
    EXPECT_EQ("1", eval("$saved"));
    EXPECT_FALSE(ps.fx->getIsEffectPlaying());
    keepFile("effect_file", ps.path("fx.eff"));
+   // The effect file field of an effect in no scene joins the scene being loaded.
+   Con::evaluateScript(("new k2dParticleEffect(FromFile) { effectFile = \"" + ps.path("fx.eff") + "\"; };").c_str());
+   EXPECT_EQ("2 1 " + ps.path("fx.eff"),
+             eval("FromFile.getEmitterCount() SPC (FromFile.getSceneGraph() == " + std::string(ps.scene->getIdString()) +
+                  ") SPC FromFile.effectFile"));
+   Con::evaluateScript("FromFile.delete();");
    ASSERT_TRUE(still->saveEmitter(ps.path("still.emitter").c_str()));
    keepFile("emitter_file", ps.path("still.emitter"));
    ASSERT_TRUE(back->loadEffect(ps.path("fx.eff").c_str()));
