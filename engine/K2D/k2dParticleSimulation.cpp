@@ -19,7 +19,8 @@ namespace
 const F32 kEpsilon = 0.0001f;
 
 F32 clampTo(const k2dGraphField &range, F32 v) { return mClampF32(v, range.getMinValue(), range.getMaxValue()); }
-F32 wrap360(F32 degrees) { return std::fmod(degrees, 360.0f); }
+/// The remainder of degrees / 360 (an angle already inside the turn is its own remainder).
+F32 wrap360(F32 degrees) { return (degrees > -360.0f && degrees < 360.0f) ? degrees : std::fmod(degrees, 360.0f); }
 /// A random value in [a, b), or a itself when the range has no width (no number drawn).
 F32 randomBetween(F32 a, F32 b)
 {
