@@ -172,7 +172,11 @@ F32 k2dGraphField::getGraphValue(F32 time) const
    else
    {
       F32 t = time < 0.0f ? 0.0f : (time > mMaxTime ? mMaxTime : time);
-      t = std::fmod(t * mTimeRepeat, mMaxTime + kTimeEpsilon);
+      // The remainder of a time already inside the span is the time itself: fmod is skipped.
+      const F32 span = mMaxTime + kTimeEpsilon;
+      t *= mTimeRepeat;
+      if (!(t >= 0.0f && t < span))
+         t = std::fmod(t, span);
       const DataKey &last = mDataKeys.last();
       if (last.time <= t)
          value = last.value;

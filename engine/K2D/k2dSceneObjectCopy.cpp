@@ -16,13 +16,7 @@
 
 namespace
 {
-std::string expandScript(const char *fileName)
-{
-   char buffer[1024];
-   if (!Con::expandScriptPath(buffer, sizeof(buffer), fileName) || !buffer[0])
-      return fileName;
-   return buffer;
-}
+std::string expandScript(const char *fileName) { return k2dStream::expandScriptName(fileName); }
 
 /// One stream pass of source read back into target (clone and copy).
 bool streamInto(k2dSceneObject *source, k2dSceneObject *target, const char *saveError, const char *loadError)

@@ -1,4 +1,6 @@
 #include "K2D/k2dStreamFile.h"
+#include "console/console.h"
+#include "console/pathExpand.h"
 #include "console/simBase.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
@@ -100,3 +102,11 @@ const char *getDynamicField(SimObject *object, const char *name)
    return value ? value : "";
 }
 } // namespace k2dStream
+
+std::string k2dStream::expandScriptName(const char *fileName)
+{
+   char buffer[1024];
+   if (!Con::expandScriptPath(buffer, sizeof(buffer), fileName) || !buffer[0])
+      return fileName;
+   return buffer;
+}

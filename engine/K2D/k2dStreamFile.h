@@ -59,6 +59,8 @@ struct FieldReader
    }
 };
 
+/// A file name expanded like a script file name (the name itself when it does not expand).
+std::string expandScriptName(const char *fileName);
 /// The place on disk a file name may be written to ("" when it may not be written).
 std::string writeTarget(const char *fileName);
 /// Writes the bytes to a temporary file beside target and renames it over target; the

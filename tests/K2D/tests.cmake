@@ -44,3 +44,8 @@ set_tests_properties(K2D.tile_files PROPERTIES TIMEOUT 300)
 add_test(NAME K2D.tile_pick
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/tile_pick.py $<TARGET_FILE:orvane_test_K2D>)
 set_tests_properties(K2D.tile_pick PROPERTIES TIMEOUT 300)
+# Particle copies and hand-made emitter files against a reader and writer built from the
+# block tables, and births against a model of the emission accumulator.
+add_test(NAME K2D.particle_files
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/particle_files.py $<TARGET_FILE:orvane_test_K2D>)
+set_tests_properties(K2D.particle_files PROPERTIES TIMEOUT 600)

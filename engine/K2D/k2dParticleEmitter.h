@@ -1,0 +1,227 @@
+#pragma once
+// One stream of particles inside a particle effect: what its particles look like (an image map
+// frame or an animation), where they appear, how many appear and how they move, turn and fade
+// (32 keyed graphs), how they are oriented and blended. The emitter also owns its particles:
+// a pool grown in blocks of 16 with a free list and a birth-ordered live list, simulated,
+// collided and drawn as the effect drives it.
+#include "K2D/k2dAnimationController.h"
+#include "K2D/k2dGraphList.h"
+#include "K2D/k2dImageMapDatablock.h"
+#include "K2D/k2dStreamVersionTable.h"
+#include "console/simBase.h"
+#include "core/color.h"
+#include "math/mPoint.h"
+
+#include <vector>
+
+class k2dParticleEffect;
+struct k2dDebugStats;
+
+/// One particle.
+struct k2dParticleNode
+{
+   k2dParticleNode *mNewer = nullptr; ///< next newer particle (the sentinel after the newest)
+   k2dParticleNode *mOlder = nullptr; ///< next older particle (the sentinel after the oldest)
+   bool mAtRest = false;
+   F32 mLifetime = 0, mAge = 0;
+   Point2F mPosition{0, 0};
+   Point2F mMotion{0, 0}; ///< direction times emission force
+   F32 mAngle = 0;
+   Point2F mCorners[4];
+   F32 mMatrix[4] = {1, 0, 0, 1}; ///< rotation combined with size
+   k2dAnimationController mController;
+   Point2F mLastSize{-1, -1}, mSize{0, 0};
+   F32 mSpeed = 0, mSpin = 0, mFixedForce = 0, mRandomMotion = 0;
+   F32 mBirthSizeX = 0, mBirthSizeY = 0, mBirthSpeed = 0, mBirthSpin = 0, mBirthFixedForce = 0,
+       mBirthRandomMotion = 0;
+   ColorF mColour{1, 1, 1, 1};
+   Point2F mPrevPosition{0, 0}, mCurrPosition{0, 0}, mRenderPosition{0, 0};
+};
+
+class k2dParticleEmitter : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   enum Orientation
+   {
+      ALIGNED = 0,
+      FIXED = 1,
+      RANDOM = 2,
+   };
+   enum EmitterType
+   {
+      POINT = 0,
+      LINEX = 1,
+      LINEY = 2,
+      AREA = 3,
+   };
+   /// The emitter graphs in list (and file) order.
+   enum Graph
+   {
+      ParticleLifeBase, ParticleLifeVar, QuantityBase, QuantityVar, SizeXBase, SizeXVar, SizeXLife, SizeYBase,
+      SizeYVar, SizeYLife, SpeedBase, SpeedVar, SpeedLife, SpinBase, SpinVar, SpinLife, FixedForceBase,
+      FixedForceVar, FixedForceLife, RandomMotionBase, RandomMotionVar, RandomMotionLife, EmissionForceBase,
+      EmissionForceVar, EmissionAngleBase, EmissionAngleVar, EmissionArcBase, EmissionArcVar, RedLife, GreenLife,
+      BlueLife, VisibilityLife, GraphCount
+   };
+
+   k2dParticleEmitter();
+   ~k2dParticleEmitter() override;
+   DECLARE_CONOBJECT(k2dParticleEmitter);
+
+   // ---- driven by the effect
+   void initialiseForEffect(k2dParticleEffect *effect);
+   void restartEmission(bool clearParticles);
+   void pauseEmission();
+   void clearParticles();
+   void copyStateTo(k2dParticleEmitter &other);
+   void integrateParticles(F32 elapsed, k2dDebugStats *stats);
+   void interpolateParticles(F32 fraction);
+   bool checkParticleCollisions(F32 elapsed);
+   void renderParticles();
+
+   // ---- look
+   bool setImageMap(const char *name, S32 frame);
+   bool setAnimationName(const char *name);
+   StringTableEntry getImageMapName() const { return mImageMapName; }
+   S32 getFrame() const { return mFrame; }
+   StringTableEntry getAnimationName() const { return mAnimationName; }
+   bool getUsingAnimation() const { return mUsingAnimation; }
+   k2dAnimationController &getController() { return mController; }
+
+   // ---- properties
+   k2dParticleEffect *getParentEffect() const { return mEffect; }
+   k2dGraphList &getGraphs() { return mGraphs; }
+   k2dGraphField &graph(Graph g) { return mGraphs[g]; }
+   void setEmitterName(const char *name) { mEmitterName = StringTable->insert(name ? name : ""); }
+   StringTableEntry getEmitterName() const { return mEmitterName; }
+   void setVisible(bool visible);
+   bool getVisible() const { return mVisible; }
+   bool getEmissionStopped() const { return mEmissionStopped; }
+   F32 getAccumulator() const { return mAccumulator; }
+   void setFixedAspect(bool on) { mFixedAspect = on; }
+   bool getFixedAspect() const { return mFixedAspect; }
+   void setFixedForceAngle(F32 degrees);
+   F32 getFixedForceAngle() const { return mFixedForceAngle; }
+   void setOrientationMode(S32 mode) { mOrientationMode = mode; }
+   S32 getOrientationMode() const { return mOrientationMode; }
+   void setAlignAngleOffset(F32 v) { mAlignAngleOffset = v; }
+   F32 getAlignAngleOffset() const { return mAlignAngleOffset; }
+   void setAlignKeepAligned(bool on) { mAlignKeepAligned = on; }
+   bool getAlignKeepAligned() const { return mAlignKeepAligned; }
+   void setRandomAngleOffset(F32 v) { mRandomAngleOffset = v; }
+   F32 getRandomAngleOffset() const { return mRandomAngleOffset; }
+   void setRandomArc(F32 v) { mRandomArc = v; }
+   F32 getRandomArc() const { return mRandomArc; }
+   void setFixedAngleOffset(F32 v) { mFixedAngleOffset = v; }
+   F32 getFixedAngleOffset() const { return mFixedAngleOffset; }
+   void setEmitterType(S32 type) { mEmitterType = type; }
+   S32 getEmitterType() const { return mEmitterType; }
+   void setPivotPoint(const Point2F &pivot);
+   const Point2F &getPivotPoint() const { return mPivot; }
+   const Point2F *getQuadTemplate() const { return mQuad; }
+   void setUseEffectEmission(bool on) { mUseEffectEmission = on; }
+   bool getUseEffectEmission() const { return mUseEffectEmission; }
+   void setLinkEmissionRotation(bool on) { mLinkEmissionRotation = on; }
+   bool getLinkEmissionRotation() const { return mLinkEmissionRotation; }
+   void setIntenseParticles(bool on) { mIntenseParticles = on; }
+   bool getIntenseParticles() const { return mIntenseParticles; }
+   void setSingleParticle(bool on);
+   bool getSingleParticle() const { return mSingleParticle; }
+   void setAttachPositionToEmitter(bool on);
+   bool getAttachPositionToEmitter() const { return mAttachPosition; }
+   void setAttachRotationToEmitter(bool on) { mAttachRotation = on; }
+   bool getAttachRotationToEmitter() const { return mAttachRotation; }
+   void setFirstInFrontOrder(bool on) { mFirstInFrontOrder = on; }
+   bool getFirstInFrontOrder() const { return mFirstInFrontOrder; }
+   /// Factor names from the scene's tables; null or unknown names fall back (with a warning
+   /// for unknown ones) to SRC_ALPHA and ONE_MINUS_SRC_ALPHA.
+   void setBlending(bool on, const char *srcName, const char *dstName);
+   bool getBlending() const { return mBlending; }
+   S32 getSrcBlendFactor() const { return mSrcBlend; }
+   S32 getDstBlendFactor() const { return mDstBlend; }
+   void setCollisionStatus(bool on) { mCollisionStatus = on; }
+   bool getCollisionStatus() const { return mCollisionStatus; }
+
+   static const char *orientationName(S32 mode);
+   static S32 orientationFromName(const char *name);
+   static const char *typeName(S32 type);
+   static S32 typeFromName(const char *name);
+
+   // ---- particles
+   U32 getParticleCount() const { return mLiveCount; }
+   U32 getPoolCapacity() const { return U32(mBlocks.size()) * BlockSize; }
+   /// Live particles from the oldest (index 0).
+   k2dParticleNode *getOldest() const { return mSentinel.mNewer == &mSentinel ? nullptr : mSentinel.mNewer; }
+   k2dParticleNode *newerThan(k2dParticleNode *p) const { return p->mNewer == &mSentinel ? nullptr : p->mNewer; }
+
+   // ---- files
+   bool loadStream(Stream &stream);
+   bool saveStream(Stream &stream, U32 serialiseKey);
+   bool saveEmitter(const char *fileName);
+   bool loadEmitter(const char *fileName);
+   static const k2dStreamVersionTable<k2dParticleEmitter> &streamTable();
+
+private:
+   enum { BlockSize = 16 };
+   /// Births one emitter makes in one tick at most (a guard against runaway rates).
+   enum { MaxBirthsPerTick = 4096 };
+   static bool readV1(k2dParticleEmitter &e, Stream &stream);
+   static bool readV2(k2dParticleEmitter &e, Stream &stream);
+   static bool readV3(k2dParticleEmitter &e, Stream &stream);
+   static bool readBody(k2dParticleEmitter &e, Stream &stream, S32 version);
+   static bool writeV3(k2dParticleEmitter &e, Stream &stream);
+
+   k2dParticleNode *createParticle();
+   void freeParticle(k2dParticleNode *p);
+   void initParticle(k2dParticleNode *p);
+   void integrateParticle(k2dParticleNode *p, F32 lifeFraction, F32 elapsed);
+   void buildCorners(k2dParticleNode *p, const Point2F &position);
+   void buildQuad();
+
+   k2dParticleEffect *mEffect;
+   StringTableEntry mEmitterName;
+   bool mVisible;
+   bool mEmissionStopped;
+   F32 mAccumulator;
+   k2dGraphList mGraphs;
+
+   ImageMapLockRef mImageMap;
+   StringTableEntry mImageMapName;
+   S32 mFrame;
+   StringTableEntry mAnimationName;
+   bool mUsingAnimation;
+   k2dAnimationController mController;
+
+   bool mFixedAspect;
+   F32 mFixedForceAngle;
+   Point2F mFixedForceDirection;
+   S32 mOrientationMode;
+   F32 mAlignAngleOffset;
+   bool mAlignKeepAligned;
+   F32 mRandomAngleOffset;
+   F32 mRandomArc;
+   F32 mFixedAngleOffset;
+   S32 mEmitterType;
+   Point2F mPivot;
+   Point2F mQuad[4];
+   bool mUseEffectEmission;
+   bool mLinkEmissionRotation;
+   bool mIntenseParticles;
+   bool mSingleParticle;
+   bool mAttachPosition;
+   bool mAttachRotation;
+   bool mFirstInFrontOrder;
+   bool mBlending;
+   S32 mSrcBlend;
+   S32 mDstBlend;
+   bool mCollisionStatus;
+
+   std::vector<k2dParticleNode *> mBlocks;
+   Vector<F32> mVertices; ///< drawing: kept between frames
+   k2dParticleNode *mFreeList; ///< linked through mNewer
+   k2dParticleNode mSentinel;
+   U32 mLiveCount;
+   U32 mLastSerialiseKey;
+};
