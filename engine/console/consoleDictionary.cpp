@@ -250,6 +250,11 @@ VariableEntry* VariableDictionary::add(StringTableEntry name)
    U32 idx = bucketOf(name, hashTable);
    ret->nextEntry = hashTable->data[idx];
    hashTable->data[idx] = ret;
+   ret->listNext = hashTable->first;
+   if (ret->listNext)
+      ret->listNext->listLink = &ret->listNext;
+   ret->listLink = &hashTable->first;
+   hashTable->first = ret;
    return ret;
 }
 
@@ -263,6 +268,9 @@ void VariableDictionary::remove(VariableEntry* entry)
       walk = &((*walk)->nextEntry);
    }
    *walk = entry->nextEntry;
+   *entry->listLink = entry->listNext;
+   if (entry->listNext)
+      entry->listNext->listLink = entry->listLink;
    hashTable->stamp = newStamp();
    if (exprState && exprState->currentVariable == entry)
       exprState->currentVariable = nullptr;
@@ -275,28 +283,23 @@ void VariableDictionary::reset()
    if (!hashTable || hashTable->owner != this || hashTable->count == 0)
       return;
    hashTable->stamp = newStamp();
-   // Stops at the last entry: a call frame's few locals rarely fill the later buckets.
-   S32 left = hashTable->count;
-   for (S32 i = 0; i < hashTable->size && left > 0; i++)
+   VariableEntry* walk = hashTable->first;
+   while (walk)
    {
-      VariableEntry* walk = hashTable->data[i];
-      while (walk)
+      VariableEntry* next = walk->listNext;
+      hashTable->data[bucketOf(walk->name, hashTable)] = nullptr;
+      if (exprState && exprState->currentVariable == walk)
+         exprState->currentVariable = nullptr;
+      if (exprState && walk->type <= VariableEntry::TypeInternalString && walk->bufferLen <= 256)
       {
-         VariableEntry* next = walk->nextEntry;
-         if (exprState && exprState->currentVariable == walk)
-            exprState->currentVariable = nullptr;
-         if (exprState && walk->type <= VariableEntry::TypeInternalString && walk->bufferLen <= 256)
-         {
-            walk->nextEntry = exprState->mFreeEntries;
-            exprState->mFreeEntries = walk;
-         }
-         else
-            delete walk;
-         walk = next;
-         left--;
+         walk->nextEntry = exprState->mFreeEntries;
+         exprState->mFreeEntries = walk;
       }
-      hashTable->data[i] = nullptr;
+      else
+         delete walk;
+      walk = next;
    }
+   hashTable->first = nullptr;
    hashTable->count = 0;
 }
 

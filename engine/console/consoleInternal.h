@@ -24,6 +24,9 @@ public:
 
    StringTableEntry name = nullptr;  // interned, with its "$" or "%"
    VariableEntry* nextEntry = nullptr;
+   // Every entry of a table is also on one list, so emptying a table costs its entries only.
+   VariableEntry* listNext = nullptr;
+   VariableEntry** listLink = nullptr;   // the pointer that points at this entry
    S32 type = TypeInternalString;     // or a console type id when bound
    S32 ival = 0;
    F32 fval = 0.0f;
@@ -77,6 +80,7 @@ public:
       S32 size = 0;
       S32 count = 0;
       VariableEntry** data = nullptr;
+      VariableEntry* first = nullptr;   // head of the list of every entry
       U64 fastMod = 0;   // reciprocal of size for the bucket computation
       // Changes (to a value never used before) whenever an entry may leave the table, so
       // an entry remembered with the stamp is still in the table while the stamp holds.
