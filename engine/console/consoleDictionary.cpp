@@ -80,40 +80,16 @@ const char* VariableEntry::getStringValue()
    return Con::getTypedValue(type, dataPtr, 0);
 }
 
-void VariableEntry::setIntValue(S32 val)
+void VariableEntry::setBoundInt(S32 val)
 {
-   if (type <= TypeInternalString)
-   {
-      numbersStale = false;
-      fval = (F32)val;
-      ival = val;
-      type = TypeInternalInt;
-      return;
-   }
    char buf[16];
    consoleFormatInt(buf, val);
    const char* dptr = buf;
    Con::setTypedValue(type, dataPtr, 0, 1, &dptr);
 }
 
-void VariableEntry::setFloatValue(F32 val)
+void VariableEntry::setBoundFloat(F32 val)
 {
-   if (type <= TypeInternalString)
-   {
-      numbersStale = false;
-      fval = val;
-      // Range first: converting a NaN or an out-of-range float is undefined.
-      if (val != val)
-         ival = 0;
-      else if (val <= -2147483648.0f)
-         ival = S32_MIN;
-      else if (val >= 2147483648.0f)
-         ival = S32_MAX;
-      else
-         ival = (S32)val;
-      type = TypeInternalFloat;
-      return;
-   }
    char buf[32];
    consoleFormatFloat(buf, val);
    const char* dptr = buf;

@@ -56,8 +56,32 @@ public:
    // For an integer or float entry the text is formatted into a return buffer.
    const char* getStringValue();
 
-   void setIntValue(S32 val);
-   void setFloatValue(F32 val);
+   void setIntValue(S32 val)
+   {
+      if (type > TypeInternalString)
+         return setBoundInt(val);
+      numbersStale = false;
+      fval = (F32)val;
+      ival = val;
+      type = TypeInternalInt;
+   }
+   void setFloatValue(F32 val)
+   {
+      if (type > TypeInternalString)
+         return setBoundFloat(val);
+      numbersStale = false;
+      fval = val;
+      // Range first: converting a NaN or an out-of-range float is undefined.
+      if (val != val)
+         ival = 0;
+      else if (val <= -2147483648.0f)
+         ival = S32_MIN;
+      else if (val >= 2147483648.0f)
+         ival = S32_MAX;
+      else
+         ival = (S32)val;
+      type = TypeInternalFloat;
+   }
    void setStringValue(const char* value);
    // The same with the length known (the text need not be NUL-terminated at len).
    void setStringValue(const char* value, U32 len);
@@ -69,6 +93,8 @@ private:
    void parseNumbers();
    S32 getBoundInt();
    F32 getBoundFloat();
+   void setBoundInt(S32 val);
+   void setBoundFloat(F32 val);
 };
 
 class VariableDictionary
