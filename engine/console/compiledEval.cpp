@@ -102,6 +102,31 @@ struct HeldObject
    }
 };
 
+/// The object a field expression found last by its plain id. While no object has left the id
+/// dictionary since, the same id names the same registered object and needs no search (which
+/// takes the dictionary's lock). Only found objects are kept: an id that named nothing may name
+/// an object registered since.
+namespace
+{
+   struct LastObject
+   {
+      U32 id = 0;
+      SimObject* obj = nullptr;
+      U64 foundAt = ~U64(0);
+   } gLastObject;
+}
+
+static SimObject* findObjectByPlainId(U32 id)
+{
+   const U64 now = SimIdDictionary::removals();
+   if (id == gLastObject.id && gLastObject.foundAt == now && gLastObject.obj)
+      return gLastObject.obj;
+   SimObject* obj = Sim::findObjectById(id);
+   if (obj)
+      gLastObject = {id, obj, now};
+   return obj;
+}
+
 /// Whether a text is a plain object id (up to nine digits, the usual case), and which.
 static bool plainObjectId(const char* text, U32& id)
 {
@@ -234,6 +259,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    if (gInterpreterDepth == 0)
    {
       resetStringStackIfIdle((S32)argc, argv);
+      gLastObject = LastObject();
       gUnwinding = false;
       intTop = 0;
       floatTop = 0;
@@ -898,7 +924,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             const char* text = STR.getStringValue();
             U32 id;
             if (plainObjectId(text, id))
-               curObject.setFound(Sim::findObjectById(id));
+               curObject.setFound(findObjectByPlainId(id));
             else if (strchr(text, ' '))
                curObject.clear();
             else
@@ -1171,7 +1197,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             {
                U32 id;
                SimObject* obj = callArgc < 2                          ? nullptr
-                                : plainObjectId(callArgv[1], id) ? Sim::findObjectById(id)
+                                : plainObjectId(callArgv[1], id) ? findObjectByPlainId(id)
                                                                    : Sim::resolveObject(callArgv[1]);
                if (!obj)
                {

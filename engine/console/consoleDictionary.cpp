@@ -80,40 +80,16 @@ const char* VariableEntry::getStringValue()
    return Con::getTypedValue(type, dataPtr, 0);
 }
 
-void VariableEntry::setIntValue(S32 val)
+void VariableEntry::setBoundInt(S32 val)
 {
-   if (type <= TypeInternalString)
-   {
-      numbersStale = false;
-      fval = (F32)val;
-      ival = val;
-      type = TypeInternalInt;
-      return;
-   }
    char buf[16];
    consoleFormatInt(buf, val);
    const char* dptr = buf;
    Con::setTypedValue(type, dataPtr, 0, 1, &dptr);
 }
 
-void VariableEntry::setFloatValue(F32 val)
+void VariableEntry::setBoundFloat(F32 val)
 {
-   if (type <= TypeInternalString)
-   {
-      numbersStale = false;
-      fval = val;
-      // Range first: converting a NaN or an out-of-range float is undefined.
-      if (val != val)
-         ival = 0;
-      else if (val <= -2147483648.0f)
-         ival = S32_MIN;
-      else if (val >= 2147483648.0f)
-         ival = S32_MAX;
-      else
-         ival = (S32)val;
-      type = TypeInternalFloat;
-      return;
-   }
    char buf[32];
    consoleFormatFloat(buf, val);
    const char* dptr = buf;
@@ -250,6 +226,11 @@ VariableEntry* VariableDictionary::add(StringTableEntry name)
    U32 idx = bucketOf(name, hashTable);
    ret->nextEntry = hashTable->data[idx];
    hashTable->data[idx] = ret;
+   ret->listNext = hashTable->first;
+   if (ret->listNext)
+      ret->listNext->listLink = &ret->listNext;
+   ret->listLink = &hashTable->first;
+   hashTable->first = ret;
    return ret;
 }
 
@@ -263,6 +244,9 @@ void VariableDictionary::remove(VariableEntry* entry)
       walk = &((*walk)->nextEntry);
    }
    *walk = entry->nextEntry;
+   *entry->listLink = entry->listNext;
+   if (entry->listNext)
+      entry->listNext->listLink = entry->listLink;
    hashTable->stamp = newStamp();
    if (exprState && exprState->currentVariable == entry)
       exprState->currentVariable = nullptr;
@@ -275,28 +259,23 @@ void VariableDictionary::reset()
    if (!hashTable || hashTable->owner != this || hashTable->count == 0)
       return;
    hashTable->stamp = newStamp();
-   // Stops at the last entry: a call frame's few locals rarely fill the later buckets.
-   S32 left = hashTable->count;
-   for (S32 i = 0; i < hashTable->size && left > 0; i++)
+   VariableEntry* walk = hashTable->first;
+   while (walk)
    {
-      VariableEntry* walk = hashTable->data[i];
-      while (walk)
+      VariableEntry* next = walk->listNext;
+      hashTable->data[bucketOf(walk->name, hashTable)] = nullptr;
+      if (exprState && exprState->currentVariable == walk)
+         exprState->currentVariable = nullptr;
+      if (exprState && walk->type <= VariableEntry::TypeInternalString && walk->bufferLen <= 256)
       {
-         VariableEntry* next = walk->nextEntry;
-         if (exprState && exprState->currentVariable == walk)
-            exprState->currentVariable = nullptr;
-         if (exprState && walk->type <= VariableEntry::TypeInternalString && walk->bufferLen <= 256)
-         {
-            walk->nextEntry = exprState->mFreeEntries;
-            exprState->mFreeEntries = walk;
-         }
-         else
-            delete walk;
-         walk = next;
-         left--;
+         walk->nextEntry = exprState->mFreeEntries;
+         exprState->mFreeEntries = walk;
       }
-      hashTable->data[i] = nullptr;
+      else
+         delete walk;
+      walk = next;
    }
+   hashTable->first = nullptr;
    hashTable->count = 0;
 }
 

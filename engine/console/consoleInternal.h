@@ -24,6 +24,9 @@ public:
 
    StringTableEntry name = nullptr;  // interned, with its "$" or "%"
    VariableEntry* nextEntry = nullptr;
+   // Every entry of a table is also on one list, so emptying a table costs its entries only.
+   VariableEntry* listNext = nullptr;
+   VariableEntry** listLink = nullptr;   // the pointer that points at this entry
    S32 type = TypeInternalString;     // or a console type id when bound
    S32 ival = 0;
    F32 fval = 0.0f;
@@ -53,8 +56,32 @@ public:
    // For an integer or float entry the text is formatted into a return buffer.
    const char* getStringValue();
 
-   void setIntValue(S32 val);
-   void setFloatValue(F32 val);
+   void setIntValue(S32 val)
+   {
+      if (type > TypeInternalString)
+         return setBoundInt(val);
+      numbersStale = false;
+      fval = (F32)val;
+      ival = val;
+      type = TypeInternalInt;
+   }
+   void setFloatValue(F32 val)
+   {
+      if (type > TypeInternalString)
+         return setBoundFloat(val);
+      numbersStale = false;
+      fval = val;
+      // Range first: converting a NaN or an out-of-range float is undefined.
+      if (val != val)
+         ival = 0;
+      else if (val <= -2147483648.0f)
+         ival = S32_MIN;
+      else if (val >= 2147483648.0f)
+         ival = S32_MAX;
+      else
+         ival = (S32)val;
+      type = TypeInternalFloat;
+   }
    void setStringValue(const char* value);
    // The same with the length known (the text need not be NUL-terminated at len).
    void setStringValue(const char* value, U32 len);
@@ -66,6 +93,8 @@ private:
    void parseNumbers();
    S32 getBoundInt();
    F32 getBoundFloat();
+   void setBoundInt(S32 val);
+   void setBoundFloat(F32 val);
 };
 
 class VariableDictionary
@@ -77,6 +106,7 @@ public:
       S32 size = 0;
       S32 count = 0;
       VariableEntry** data = nullptr;
+      VariableEntry* first = nullptr;   // head of the list of every entry
       U64 fastMod = 0;   // reciprocal of size for the bucket computation
       // Changes (to a value never used before) whenever an entry may leave the table, so
       // an entry remembered with the stamp is still in the table while the stamp holds.

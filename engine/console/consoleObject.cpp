@@ -5,6 +5,7 @@
 #include "core/stringTable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -78,15 +79,40 @@ bool AbstractClassRep::isDerivedFrom(const AbstractClassRep *rep, const Abstract
    return false;
 }
 
+// Moves whenever the field lists may change; starts at 1 so an empty cache slot never matches.
+static std::atomic<U64> sFieldListGeneration{1};
+
 const AbstractClassRep::Field *AbstractClassRep::findField(const AbstractClassRep *rep,
                                                            const char *internedName)
 {
    if (!rep || !internedName)
       return nullptr;
+   // Scripts read the same few fields of the same classes over and over, mostly dynamic
+   // ones that are in no list: the answer per (class, name) is kept in a small cache of
+   // each thread. Field lists are filled once, when the classes are initialised, which
+   // empties the caches.
+   struct CachedField
+   {
+      const AbstractClassRep *rep;
+      const char *name;
+      const Field *field;
+      U64 generation;
+   };
+   thread_local CachedField cache[256] = {};
+   const uintptr_t key = ((uintptr_t)rep >> 4) ^ ((uintptr_t)internedName >> 3);
+   CachedField &slot = cache[(key ^ (key >> 8)) & 255];
+   const U64 generation = sFieldListGeneration.load(std::memory_order_relaxed);
+   if (slot.rep == rep && slot.name == internedName && slot.generation == generation)
+      return slot.field;
+   const Field *found = nullptr;
    for (const Field &f : rep->mFieldList)
       if (f.pFieldname == internedName)
-         return &f;
-   return nullptr;
+      {
+         found = &f;
+         break;
+      }
+   slot = {rep, internedName, found, generation};
+   return found;
 }
 
 void conObjectChainNamespaces(AbstractClassRep *parent, AbstractClassRep *child)
@@ -105,6 +131,8 @@ static void noteClassRep(AbstractClassRep *rep)
 
 void AbstractClassRep::initialize()
 {
+   sFieldListGeneration.fetch_add(1, std::memory_order_relaxed);
+
    // 1. Namespaces.
    for (AbstractClassRep *walk = classLinkList; walk; walk = walk->nextClass)
       noteClassRep(walk);

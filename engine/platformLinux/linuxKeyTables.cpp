@@ -180,6 +180,10 @@ namespace
       bool dead[3];
    };
    LayoutEntry gLayout[KeyLayoutLast + 1];
+   // Compiling a keymap costs more than the rest of start-up, and a game that reads no key
+   // never needs it: a request only marks the layout stale, and the first reader builds it.
+   bool gLayoutStale = false;
+   bool gLayoutFromServer = false;
 
    // The spacing character a dead key stands for.
    U32 deadKeyCharacter(xkb_keysym_t sym)
@@ -211,9 +215,9 @@ namespace
 
    // The server's keymap while a display is open, else the one the XKB_DEFAULT_*
    // variables (or the built-in defaults) name.
-   xkb_keymap* loadKeymap(xkb_context* ctx)
+   xkb_keymap* loadKeymap(xkb_context* ctx, bool fromServer)
    {
-      if (LinuxPlatform::isVideoStarted() && std::getenv("DISPLAY"))
+      if (fromServer && std::getenv("DISPLAY"))
       {
          xcb_connection_t* conn = xcb_connect(nullptr, nullptr);
          xkb_keymap* keymap = nullptr;
@@ -268,10 +272,19 @@ U8 Input::modifierBitOfKey(U32 keyCode)
 void Input::buildKeyboardLayout()
 {
    std::memset(gLayout, 0, sizeof(gLayout));
+   gLayoutStale = true;
+   gLayoutFromServer = LinuxPlatform::isVideoStarted();
+}
+
+static void readKeyboardLayout()
+{
+   if (!gLayoutStale)
+      return;
+   gLayoutStale = false;
    xkb_context* ctx = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
    if (!ctx)
       return;
-   xkb_keymap* keymap = loadKeymap(ctx);
+   xkb_keymap* keymap = loadKeymap(ctx, gLayoutFromServer);
    if (!keymap)
    {
       xkb_context_unref(ctx);
@@ -319,6 +332,7 @@ U16 Input::getAscii(U32 keyCode, U32 layer)
 {
    if (keyCode > KeyLayoutLast || layer > 2)
       return 0;
+   readKeyboardLayout();
    return gLayout[keyCode].ch[layer];
 }
 
@@ -326,6 +340,7 @@ bool Input::isDeadKey(U32 keyCode, U32 layer)
 {
    if (keyCode > KeyLayoutLast || layer > 2)
       return false;
+   readKeyboardLayout();
    return gLayout[keyCode].dead[layer];
 }
 
@@ -333,6 +348,7 @@ U32 Input::getKeyCode(U16 ch)
 {
    if (!ch)
       return 0;
+   readKeyboardLayout();
    for (U32 layer = 0; layer < 3; layer++)
       for (U32 code = KeyLayoutFirst; code <= KeyLayoutLast; code++)
          if (gLayout[code].ch[layer] == ch)
