@@ -10,15 +10,29 @@
 
 k2dSceneBinReference *k2dSceneContainer::getAlwaysScopeMarker()
 {
-   static k2dSceneBinReference marker = {nullptr, nullptr, nullptr, nullptr};
+   static k2dSceneBinReference marker = {nullptr, nullptr, nullptr, nullptr, RectF(0, 0, 0, 0)};
    return &marker;
 }
+
+namespace
+{
+/// The same answer as RectF::intersectWith on a copy of a, for b (a's right and bottom edges
+/// given), without writing the clipped rectangle.
+inline bool overlaps(const RectF &a, F32 aRight, F32 aBottom, const RectF &b)
+{
+   const F32 left = getMax(a.point.x, b.point.x);
+   const F32 top = getMax(a.point.y, b.point.y);
+   const F32 right = getMin(aRight, b.point.x + b.extent.x);
+   const F32 bottom = getMin(aBottom, b.point.y + b.extent.y);
+   return right - left > 0.0f && bottom - top > 0.0f;
+}
+} // namespace
 
 k2dSceneContainer::k2dSceneContainer()
    : mOwner(nullptr), mBinSize(20.0f), mBinCount(0), mTotalSize(0.0f), mFreeList(nullptr), mBins(nullptr),
      mQueryStamp(1), mReferencesInUse(0)
 {
-   memset(&mOverflowBin, 0, sizeof(mOverflowBin));
+   memset(static_cast<void *>(&mOverflowBin), 0, sizeof(mOverflowBin));
 }
 
 k2dSceneContainer::~k2dSceneContainer()
@@ -45,8 +59,8 @@ void k2dSceneContainer::initialise(k2dSceneGraph *owner, F32 binSize, U32 binCou
    mBinCount = binCount;
    mTotalSize = binSize * F32(binCount);
    mBins = new k2dSceneBinReference[binCount * binCount];
-   memset(mBins, 0, sizeof(k2dSceneBinReference) * binCount * binCount);
-   memset(&mOverflowBin, 0, sizeof(mOverflowBin));
+   memset(static_cast<void *>(mBins), 0, sizeof(k2dSceneBinReference) * binCount * binCount);
+   memset(static_cast<void *>(&mOverflowBin), 0, sizeof(mOverflowBin));
 }
 
 U32 k2dSceneContainer::countReferences(const k2dSceneBinReference *ref)
@@ -70,7 +84,7 @@ void k2dSceneContainer::addSceneReferenceBlock()
 {
    PROFILE_SCOPE(k2dSceneContainer_addSceneReferenceBlock);
    k2dSceneBinReference *block = new k2dSceneBinReference[ReferenceBlockSize];
-   memset(block, 0, sizeof(k2dSceneBinReference) * ReferenceBlockSize);
+   memset(static_cast<void *>(block), 0, sizeof(k2dSceneBinReference) * ReferenceBlockSize);
    mReferenceBlocks.push_back(block);
    for (U32 i = 0; i < ReferenceBlockSize; i++)
    {
@@ -170,6 +184,7 @@ void k2dSceneContainer::enterObject(k2dSceneObject *object, const k2dBinRange &r
    {
       k2dSceneBinReference *ref = allocateSceneBinReference();
       ref->mpSceneObject = object;
+      ref->mRect = object->mWorldBinRectangle;
       ref->mpPreviousBinReference = &mOverflowBin;
       ref->mpNextBinReference = mOverflowBin.mpNextBinReference;
       if (ref->mpNextBinReference)
@@ -185,6 +200,7 @@ void k2dSceneContainer::enterObject(k2dSceneObject *object, const k2dBinRange &r
          k2dSceneBinReference &bin = binAt(x, y);
          k2dSceneBinReference *ref = allocateSceneBinReference();
          ref->mpSceneObject = object;
+         ref->mRect = object->mWorldBinRectangle;
          ref->mpPreviousBinReference = &bin;
          ref->mpNextBinReference = bin.mpNextBinReference;
          if (ref->mpNextBinReference)
@@ -254,7 +270,11 @@ bool k2dSceneContainer::relocateObject(k2dSceneObject *object)
       return false;
    const k2dBinRange range = getBinRange(object->mWorldBinRectangle);
    if (range == object->mBinRange)
+   {
+      for (k2dSceneBinReference *ref = object->mpFirstBinReference; ref; ref = ref->mpNextObjectReference)
+         ref->mRect = object->mWorldBinRectangle;
       return false;
+   }
    removeSceneObject(object);
    enterObject(object, range);
    stats().objectBinRelocations++;
@@ -449,15 +469,18 @@ U32 k2dSceneContainer::findPotentialCollisions(k2dSceneObject *object, F32 elaps
    mQueryStamp++;
    U32 count = 0;
    k2dDebugStats &st = stats();
-   auto candidate = [&](k2dSceneObject *o) {
+   const F32 sweptRight = swept.point.x + swept.extent.x, sweptBottom = swept.point.y + swept.extent.y;
+   const U32 groups = object->mCollisionGroupMask, layers = object->mCollisionLayerMask;
+   // The rectangle test comes first, on the reference's copy: an object it rejects fails it in
+   // every bin of this query, so the candidates and their order are those of testing it last.
+   auto candidate = [&](const k2dSceneBinReference *ref) {
+      if (!overlaps(swept, sweptRight, sweptBottom, ref->mRect))
+         return;
+      k2dSceneObject *o = ref->mpSceneObject;
       if (o == object || !o->isEnabled() || o->mDeletePending || o->mContainerSequenceKey == mQueryStamp)
          return;
       o->mContainerSequenceKey = mQueryStamp;
-      if ((o->mGraphGroupMask & object->mCollisionGroupMask) == 0 ||
-          (o->mLayerMask & object->mCollisionLayerMask) == 0)
-         return;
-      RectF r = swept;
-      if (!r.intersectWith(o->mWorldBinRectangle))
+      if ((o->mGraphGroupMask & groups) == 0 || (o->mLayerMask & layers) == 0)
          return;
       callback(o, userData);
       count++;
@@ -470,13 +493,13 @@ U32 k2dSceneContainer::findPotentialCollisions(k2dSceneObject *object, F32 elaps
          {
             st.objectBinCollisionSearches++;
             for (k2dSceneBinReference *ref = binAt(x, y).mpNextBinReference; ref; ref = ref->mpNextBinReference)
-               candidate(ref->mpSceneObject);
+               candidate(ref);
          }
    }
    for (k2dSceneBinReference *ref = mOverflowBin.mpNextBinReference; ref; ref = ref->mpNextBinReference)
    {
       st.objectBinCollisionSearches++;
-      candidate(ref->mpSceneObject);
+      candidate(ref);
    }
    return count;
 }

@@ -17,6 +17,9 @@ struct k2dSceneBinReference
    k2dSceneBinReference *mpNextBinReference;
    k2dSceneBinReference *mpPreviousBinReference;   ///< the previous reference, or the bin head
    k2dSceneBinReference *mpNextObjectReference;
+   /// The object's bin rectangle, kept equal to it so that queries can reject the object
+   /// without reading it.
+   RectF mRect;
 };
 
 /// The bin range an object was entered with (unwrapped indices).
