@@ -479,12 +479,44 @@ bool k2dSceneGraph::passesTickFilter(k2dSceneObject *o) const
    return true;
 }
 
+void k2dSceneGraph::refreshTickSnapshot()
+{
+   const U64 listChanges = k2dSceneObject::getSceneListChanges(), removals = SimIdDictionary::removals();
+   if (mTickSnapshotReusable && mTickSnapshotListChanges == listChanges && mTickSnapshotRemovals == removals)
+      return;
+   takeSnapshot(mTickSnapshot);
+   mTickSnapshotListChanges = listChanges;
+   mTickSnapshotRemovals = removals;
+   // An unregistered object may be registered later under a new id: such a list is retaken.
+   mTickSnapshotReusable = true;
+   for (const DeleteRequest &e : mTickSnapshot)
+      if (e.mObjectId == 0)
+         mTickSnapshotReusable = false;
+}
+
+/// resolveEntry for the tick's snapshot: an entry found registered needs no new lookup while
+/// no object has left the id dictionary since.
+static k2dSceneObject *resolveTickEntry(k2dSceneGraph::DeleteRequest &entry)
+{
+   if (entry.mObjectId == 0)
+      return entry.mpSceneObject;
+   const U64 now = SimIdDictionary::removals();
+   if (entry.mFoundAt != now)
+   {
+      if (Sim::findObjectById(entry.mObjectId) != entry.mpSceneObject)
+         return nullptr;
+      entry.mFoundAt = now;
+   }
+   k2dLiveObject::vouch(entry.mpSceneObject);
+   return entry.mpSceneObject;
+}
+
 bool k2dSceneGraph::runTickPass(S32 pass, const k2dLiveObject &self)
 {
-   takeSnapshot(mTickSnapshot);
+   refreshTickSnapshot();
    for (U32 i = 0; i < mTickSnapshot.size(); i++)
    {
-      k2dSceneObject *o = resolveEntry(mTickSnapshot[i]);
+      k2dSceneObject *o = resolveTickEntry(mTickSnapshot[i]);
       if (!o || o->mpSceneGraph != this || !passesTickFilter(o))
          continue;
       if (pass == 0)
