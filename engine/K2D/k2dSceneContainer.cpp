@@ -120,7 +120,8 @@ void k2dSceneContainer::freeSceneBinReference(k2dSceneBinReference *ref)
 
 F32 k2dSceneContainer::wrap(F32 v) const
 {
-   F32 w = std::fmod(v, mTotalSize);
+   // fmod gives a value smaller than the grid's extent back unchanged.
+   F32 w = v > -mTotalSize && v < mTotalSize ? v : std::fmod(v, mTotalSize);
    if (w < 0.0f)
    {
       w += mTotalSize;
