@@ -494,6 +494,18 @@ void k2dSceneGraph::refreshTickSnapshot()
          mTickSnapshotReusable = false;
 }
 
+/// How many snapshot entries ahead a pass asks for the fields it reads first.
+static const U32 kTickPrefetchAhead = 4;
+
+/// Asks the cache for the parts of an object a pass reads before anything else: its type,
+/// its scene and its tick flags. (A prefetch reads nothing: a deleted object is safe here.)
+static void prefetchTickFields(const k2dSceneObject *o)
+{
+   __builtin_prefetch(o);
+   __builtin_prefetch(&o->mpSceneGraph);
+   __builtin_prefetch(&o->mHasIntegrated);
+}
+
 /// resolveEntry for the tick's snapshot: an entry found registered needs no new lookup while
 /// no object has left the id dictionary since.
 static k2dSceneObject *resolveTickEntry(k2dSceneGraph::DeleteRequest &entry)
@@ -516,6 +528,8 @@ bool k2dSceneGraph::runTickPass(S32 pass, const k2dLiveObject &self)
    refreshTickSnapshot();
    for (U32 i = 0; i < mTickSnapshot.size(); i++)
    {
+      if (i + kTickPrefetchAhead < mTickSnapshot.size())
+         prefetchTickFields(mTickSnapshot[i + kTickPrefetchAhead].mpSceneObject);
       k2dSceneObject *o = resolveTickEntry(mTickSnapshot[i]);
       if (!o || o->mpSceneGraph != this || !passesTickFilter(o))
          continue;
