@@ -137,6 +137,9 @@ void k2dSceneContainer::addSceneReferenceBlock()
       block[i].mpNextObjectReference = mFreeList;
       mFreeList = &block[i];
    }
+   // Pieces grow with the references (one piece per four references), so that a scene whose
+   // references fit needs no new piece block while its objects move between bins.
+   addChunkBlock();
 }
 
 k2dSceneBinReference *k2dSceneContainer::allocateSceneBinReference()
@@ -161,20 +164,23 @@ void k2dSceneContainer::freeSceneBinReference(k2dSceneBinReference *ref)
    mReferencesInUse--;
 }
 
+void k2dSceneContainer::addChunkBlock()
+{
+   // Zeroed: the empty slots a query tests along with the filled ones hold plain numbers.
+   k2dBinChunk *block = new k2dBinChunk[ChunkBlockSize];
+   memset(static_cast<void *>(block), 0, sizeof(k2dBinChunk) * ChunkBlockSize);
+   mChunkBlocks.push_back(block);
+   for (U32 i = 0; i < ChunkBlockSize; i++)
+   {
+      block[i].mpNext = mFreeChunks;
+      mFreeChunks = &block[i];
+   }
+}
+
 k2dBinChunk *k2dSceneContainer::allocateChunk()
 {
    if (!mFreeChunks)
-   {
-      // Zeroed: the empty slots a query tests along with the filled ones hold plain numbers.
-      k2dBinChunk *block = new k2dBinChunk[ChunkBlockSize];
-      memset(static_cast<void *>(block), 0, sizeof(k2dBinChunk) * ChunkBlockSize);
-      mChunkBlocks.push_back(block);
-      for (U32 i = 0; i < ChunkBlockSize; i++)
-      {
-         block[i].mpNext = mFreeChunks;
-         mFreeChunks = &block[i];
-      }
-   }
+      addChunkBlock();
    k2dBinChunk *chunk = mFreeChunks;
    mFreeChunks = chunk->mpNext;
    chunk->mpNext = nullptr;

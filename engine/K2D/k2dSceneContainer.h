@@ -68,7 +68,7 @@ class k2dSceneContainer
 {
 public:
    typedef void (*FindCallback)(k2dSceneObject *object, void *userData);
-   enum { ReferenceBlockSize = 4096, ChunkBlockSize = 256 };
+   enum { ReferenceBlockSize = 4096, ChunkBlockSize = ReferenceBlockSize / 4 };
 
    k2dSceneContainer();
    virtual ~k2dSceneContainer();
@@ -121,6 +121,7 @@ private:
    /// Takes a reference out of its bin's packed list, keeping the others' order.
    void unpackEntry(k2dSceneBinReference *ref);
    k2dBinChunk *allocateChunk();
+   void addChunkBlock();
    void enterObject(k2dSceneObject *object, const k2dBinRange &range);
    void freeAll();
    k2dDebugStats &stats();
