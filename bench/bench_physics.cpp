@@ -108,6 +108,7 @@ int main(int argc, char **argv)
    ms.reserve(600);
    double collisions = 0, contacts = 0, potentials = 0, searches = 0;
    const U64 allocsBefore = Memory::getAllocationCount();
+   const double cpuBefore = threadCpuMs();
    for (int t = 0; t < 600; t++)
    {
       const auto start = std::chrono::steady_clock::now();
@@ -119,14 +120,27 @@ int main(int argc, char **argv)
       potentials += s.objectPotentialCollisions;
       searches += s.objectBinCollisionSearches;
    }
+   const double cpuMs = (threadCpuMs() - cpuBefore) / 600;
    const U64 allocs = Memory::getAllocationCount() - allocsBefore;
+   // A fingerprint of where the bodies ended: equal runs of two builds moved them alike.
+   U64 fingerprint = 1469598103934665603ull;
+   for (k2dSceneObject *o = graph->getFirstSceneObject(); o && !graph->isSentinel(o); o = o->getNextSceneObject())
+   {
+      const k2dPhysics &ph = o->getParentPhysics();
+      const F32 values[4] = {ph.getPosition().x, ph.getPosition().y, ph.getLinearVelocity().x, ph.getLinearVelocity().y};
+      U32 bits[4];
+      std::memcpy(bits, values, sizeof(bits));
+      for (U32 b : bits)
+         fingerprint = (fingerprint ^ b) * 1099511628211ull;
+   }
    double mean, p95;
    tickSummary(ms, mean, p95);
    const double n = double(bodies.size());
-   std::printf("mean_ms=%.4f p95_ms=%.4f collisions_per_tick=%.2f contacts_per_tick=%.2f "
-               "potential_per_object=%.3f bin_searches_per_object=%.3f allocations=%llu peak_rss_kib=%ld\n",
-               mean, p95, collisions / 600, contacts / 600, potentials / (600 * n), searches / (600 * n),
-               (unsigned long long)allocs, peakRssKiB());
+   std::printf("mean_ms=%.4f p95_ms=%.4f cpu_ms=%.4f collisions_per_tick=%.2f contacts_per_tick=%.2f "
+               "potential_per_object=%.3f bin_searches_per_object=%.3f allocations=%llu peak_rss_kib=%ld "
+               "fingerprint=%016llx\n",
+               mean, p95, cpuMs, collisions / 600, contacts / 600, potentials / (600 * n), searches / (600 * n),
+               (unsigned long long)allocs, peakRssKiB(), (unsigned long long)fingerprint);
    std::fflush(stdout);
    // The process ends here: the scene dies with it.
    std::_Exit(0);

@@ -87,15 +87,17 @@ int main(int argc, char **argv)
       world.Step(0.032f, velocityIterations, positionIterations);
    const long before = counter.count;
    std::vector<double> ms;
+   const double cpuBefore = threadCpuMs();
    for (int t = 0; t < 600; t++)
    {
       const auto start = std::chrono::steady_clock::now();
       world.Step(0.032f, velocityIterations, positionIterations);
       ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
    }
+   const double cpuMs = (threadCpuMs() - cpuBefore) / 600;
    double mean, p95;
    tickSummary(ms, mean, p95);
-   std::printf("mean_ms=%.4f p95_ms=%.4f begin_contacts_per_step=%.2f peak_rss_kib=%ld\n", mean, p95,
+   std::printf("mean_ms=%.4f p95_ms=%.4f cpu_ms=%.4f begin_contacts_per_step=%.2f peak_rss_kib=%ld\n", mean, p95, cpuMs,
                double(counter.count - before) / 600, peakRssKiB());
    return 0;
 }

@@ -3,6 +3,7 @@
 // line "kind x y vx vy" (kind 0 circle, 1 box, 2 hexagon; all of size 2).
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -50,4 +51,12 @@ inline long peakRssKiB()
          break;
    std::fclose(f);
    return kib;
+}
+
+/// CPU milliseconds this thread has used (steadier than the wall clock on a busy machine).
+inline double threadCpuMs()
+{
+   timespec ts;
+   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+   return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
 }

@@ -7,8 +7,9 @@
 #include "console/consoleObject.h"
 #include "core/stringTable.h"
 #include "platform/platformString.h"
-#include <cmath>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 //-----------------------------------------------------------------------------
 // Mode names
@@ -109,10 +110,32 @@ void k2dPhysics::initialise(k2dSceneObject *owner, const char *name)
    mInitialised = true;
 }
 
+static U32 angleBits(F32 degrees)
+{
+   U32 bits;
+   std::memcpy(&bits, &degrees, sizeof(bits));
+   return bits;
+}
+
 void k2dPhysics::rebuildMatrices()
 {
-   k2dRotationMatrix(mRotation, mRotationMatrix, mInverseRotationMatrix);
+   // Each matrix is rebuilt only when its angle changed (bit for bit: the matrix is a
+   // function of the angle's bits).
+   const U32 bits = angleBits(mRotation);
+   if (!mMatricesBuilt || bits != mMatrixAngleBits)
+   {
+      k2dRotationMatrix(mRotation, mRotationMatrix, mInverseRotationMatrix);
+      mMatrixAngleBits = bits;
+   }
+   if (!mMatricesBuilt || angleBits(mRenderRotation) != mRenderMatrixAngleBits)
+      rebuildRenderMatrix();
+   mMatricesBuilt = true;
+}
+
+void k2dPhysics::rebuildRenderMatrix()
+{
    k2dRotationMatrix(mRenderRotation, mRenderRotationMatrix, nullptr);
+   mRenderMatrixAngleBits = angleBits(mRenderRotation);
 }
 
 //-----------------------------------------------------------------------------
@@ -465,7 +488,7 @@ void k2dPhysics::interpolate(F32 fraction)
 {
    mRenderPosition = mPreTickPosition * fraction + mPostTickPosition * (1.0f - fraction);
    mRenderRotation = std::fmod(fraction * mPreTickRotation + (1.0f - fraction) * mPostTickRotation, 360.0f);
-   k2dRotationMatrix(mRenderRotation, mRenderRotationMatrix, nullptr);
+   rebuildRenderMatrix();
 }
 
 //-----------------------------------------------------------------------------

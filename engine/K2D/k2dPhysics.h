@@ -217,6 +217,7 @@ private:
    void generateCollisionCircle();
    void calculateMassInertia();
    void rebuildMatrices();
+   void rebuildRenderMatrix();
    bool checkPositionTarget(const Point2F &start, const Point2F &step);
    void checkRotationTarget(F32 oldAngle, F32 rate, F32 elapsed);
    void reachPositionTarget();
@@ -276,6 +277,9 @@ public:
    F32 mRotationMatrix[4];
    F32 mInverseRotationMatrix[4];
    F32 mRenderRotationMatrix[4];
+   /// The angles (their bits) the matrices above were built from.
+   bool mMatricesBuilt = false;
+   U32 mMatrixAngleBits = 0, mRenderMatrixAngleBits = 0;
    Point2F mNetForce;
    F32 mNetAngularForce;
    bool mNetForceActive, mNetAngularForceActive, mLinearVelocityActive, mAngularVelocityActive;

@@ -7,18 +7,70 @@
 #include "platform/profiler.h"
 #include <cmath>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 k2dSceneBinReference *k2dSceneContainer::getAlwaysScopeMarker()
 {
-   static k2dSceneBinReference marker = {nullptr, nullptr, nullptr, nullptr};
+   static k2dSceneBinReference marker = {nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0};
    return &marker;
 }
 
+namespace
+{
+/// A rectangle by its edges, as RectF::intersectWith computes them.
+struct Edges
+{
+   F32 left, top, right, bottom;
+   explicit Edges(const RectF &r)
+      : left(r.point.x), top(r.point.y), right(r.point.x + r.extent.x), bottom(r.point.y + r.extent.y)
+   {
+   }
+};
+
+/// The same answer as RectF::intersectWith on a copy of a, for the rectangle with edges b,
+/// without writing the clipped rectangle (and without a branch).
+inline bool overlaps(const Edges &a, F32 bLeft, F32 bTop, F32 bRight, F32 bBottom)
+{
+   const F32 left = getMax(a.left, bLeft);
+   const F32 top = getMax(a.top, bTop);
+   const F32 right = getMin(a.right, bRight);
+   const F32 bottom = getMin(a.bottom, bBottom);
+   return (right - left > 0.0f) & (bottom - top > 0.0f);
+}
+
+/// One bit per filled slot of the piece whose rectangle overlaps a (overlaps() for each).
+inline U32 overlapMask(const Edges &a, const k2dBinChunk &chunk)
+{
+   U32 mask = 0;
+#ifdef __SSE2__
+   // _mm_max_ps(x, y) is x > y ? x : y and _mm_min_ps(x, y) is x < y ? x : y, as getMax and
+   // getMin: the lanes give overlaps()' answers bit for bit.
+   const __m128 left = _mm_set1_ps(a.left), top = _mm_set1_ps(a.top), right = _mm_set1_ps(a.right),
+                bottom = _mm_set1_ps(a.bottom), zero = _mm_setzero_ps();
+   for (U32 i = 0; i < k2dBinChunk::Capacity; i += 4)
+   {
+      const __m128 w = _mm_sub_ps(_mm_min_ps(right, _mm_load_ps(chunk.mRight + i)),
+                                  _mm_max_ps(left, _mm_load_ps(chunk.mLeft + i)));
+      const __m128 h = _mm_sub_ps(_mm_min_ps(bottom, _mm_load_ps(chunk.mBottom + i)),
+                                  _mm_max_ps(top, _mm_load_ps(chunk.mTop + i)));
+      mask |= U32(_mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(w, zero), _mm_cmpgt_ps(h, zero)))) << i;
+   }
+#else
+   for (U32 i = 0; i < k2dBinChunk::Capacity; i++)
+      mask |= U32(overlaps(a, chunk.mLeft[i], chunk.mTop[i], chunk.mRight[i], chunk.mBottom[i])) << i;
+#endif
+   // Slots below mStart are empty.
+   return mask & (~0u << chunk.mStart);
+}
+} // namespace
+
 k2dSceneContainer::k2dSceneContainer()
    : mOwner(nullptr), mBinSize(20.0f), mBinCount(0), mTotalSize(0.0f), mFreeList(nullptr), mBins(nullptr),
-     mQueryStamp(1), mReferencesInUse(0)
+     mBinChunks(nullptr), mFreeChunks(nullptr), mQueryStamp(1), mReferencesInUse(0)
 {
-   memset(&mOverflowBin, 0, sizeof(mOverflowBin));
+   memset(static_cast<void *>(&mOverflowBin), 0, sizeof(mOverflowBin));
 }
 
 k2dSceneContainer::~k2dSceneContainer()
@@ -34,6 +86,12 @@ void k2dSceneContainer::freeAll()
    mFreeList = nullptr;
    delete[] mBins;
    mBins = nullptr;
+   for (U32 i = 0; i < mChunkBlocks.size(); i++)
+      delete[] mChunkBlocks[i];
+   mChunkBlocks.clear();
+   mFreeChunks = nullptr;
+   delete[] mBinChunks;
+   mBinChunks = nullptr;
    mReferencesInUse = 0;
 }
 
@@ -45,8 +103,10 @@ void k2dSceneContainer::initialise(k2dSceneGraph *owner, F32 binSize, U32 binCou
    mBinCount = binCount;
    mTotalSize = binSize * F32(binCount);
    mBins = new k2dSceneBinReference[binCount * binCount];
-   memset(mBins, 0, sizeof(k2dSceneBinReference) * binCount * binCount);
-   memset(&mOverflowBin, 0, sizeof(mOverflowBin));
+   memset(static_cast<void *>(mBins), 0, sizeof(k2dSceneBinReference) * binCount * binCount);
+   mBinChunks = new k2dBinChunk *[binCount * binCount];
+   memset(static_cast<void *>(mBinChunks), 0, sizeof(k2dBinChunk *) * binCount * binCount);
+   memset(static_cast<void *>(&mOverflowBin), 0, sizeof(mOverflowBin));
 }
 
 U32 k2dSceneContainer::countReferences(const k2dSceneBinReference *ref)
@@ -70,13 +130,16 @@ void k2dSceneContainer::addSceneReferenceBlock()
 {
    PROFILE_SCOPE(k2dSceneContainer_addSceneReferenceBlock);
    k2dSceneBinReference *block = new k2dSceneBinReference[ReferenceBlockSize];
-   memset(block, 0, sizeof(k2dSceneBinReference) * ReferenceBlockSize);
+   memset(static_cast<void *>(block), 0, sizeof(k2dSceneBinReference) * ReferenceBlockSize);
    mReferenceBlocks.push_back(block);
    for (U32 i = 0; i < ReferenceBlockSize; i++)
    {
       block[i].mpNextObjectReference = mFreeList;
       mFreeList = &block[i];
    }
+   // Pieces grow with the references (one piece per four references), so that a scene whose
+   // references fit needs no new piece block while its objects move between bins.
+   addChunkBlock();
 }
 
 k2dSceneBinReference *k2dSceneContainer::allocateSceneBinReference()
@@ -93,11 +156,74 @@ k2dSceneBinReference *k2dSceneContainer::allocateSceneBinReference()
 void k2dSceneContainer::freeSceneBinReference(k2dSceneBinReference *ref)
 {
    ref->mpSceneObject = nullptr;
+   ref->mpChunk = nullptr;
    ref->mpNextBinReference = nullptr;
    ref->mpPreviousBinReference = nullptr;
    ref->mpNextObjectReference = mFreeList;
    mFreeList = ref;
    mReferencesInUse--;
+}
+
+void k2dSceneContainer::addChunkBlock()
+{
+   // Zeroed: the empty slots a query tests along with the filled ones hold plain numbers.
+   k2dBinChunk *block = new k2dBinChunk[ChunkBlockSize];
+   memset(static_cast<void *>(block), 0, sizeof(k2dBinChunk) * ChunkBlockSize);
+   mChunkBlocks.push_back(block);
+   for (U32 i = 0; i < ChunkBlockSize; i++)
+   {
+      block[i].mpNext = mFreeChunks;
+      mFreeChunks = &block[i];
+   }
+}
+
+k2dBinChunk *k2dSceneContainer::allocateChunk()
+{
+   if (!mFreeChunks)
+      addChunkBlock();
+   k2dBinChunk *chunk = mFreeChunks;
+   mFreeChunks = chunk->mpNext;
+   chunk->mpNext = nullptr;
+   chunk->mStart = k2dBinChunk::Capacity;
+   return chunk;
+}
+
+void k2dSceneContainer::packEntry(U32 bin, k2dSceneBinReference *ref, const RectF &rect)
+{
+   k2dBinChunk *&head = mBinChunks[bin];
+   if (!head || head->mStart == 0)
+   {
+      k2dBinChunk *chunk = allocateChunk();
+      chunk->mpNext = head;
+      head = chunk;
+   }
+   const U32 slot = --head->mStart;
+   head->setRect(slot, rect);
+   head->mpSceneObject[slot] = ref->mpSceneObject;
+   head->mpReference[slot] = ref;
+   ref->mpChunk = head;
+   ref->mSlot = slot;
+   ref->mBin = bin;
+}
+
+void k2dSceneContainer::unpackEntry(k2dSceneBinReference *ref)
+{
+   k2dBinChunk *chunk = ref->mpChunk;
+   ref->mpChunk = nullptr;
+   // The newer entries of the piece move up one place: the order stays the list's.
+   for (U32 i = ref->mSlot; i > chunk->mStart; i--)
+   {
+      chunk->moveSlot(i, i - 1);
+      chunk->mpReference[i]->mSlot = i;
+   }
+   if (++chunk->mStart < k2dBinChunk::Capacity)
+      return;
+   k2dBinChunk **link = &mBinChunks[ref->mBin];
+   while (*link != chunk)
+      link = &(*link)->mpNext;
+   *link = chunk->mpNext;
+   chunk->mpNext = mFreeChunks;
+   mFreeChunks = chunk;
 }
 
 //-----------------------------------------------------------------------------
@@ -106,7 +232,8 @@ void k2dSceneContainer::freeSceneBinReference(k2dSceneBinReference *ref)
 
 F32 k2dSceneContainer::wrap(F32 v) const
 {
-   F32 w = std::fmod(v, mTotalSize);
+   // fmod gives a value smaller than the grid's extent back unchanged.
+   F32 w = v > -mTotalSize && v < mTotalSize ? v : std::fmod(v, mTotalSize);
    if (w < 0.0f)
    {
       w += mTotalSize;
@@ -182,9 +309,11 @@ void k2dSceneContainer::enterObject(k2dSceneObject *object, const k2dBinRange &r
    for (S32 y = range.minY; y <= range.maxY; y++)
       for (S32 x = range.minX; x <= range.maxX; x++)
       {
-         k2dSceneBinReference &bin = binAt(x, y);
+         const U32 index = binIndex(x, y);
+         k2dSceneBinReference &bin = mBins[index];
          k2dSceneBinReference *ref = allocateSceneBinReference();
          ref->mpSceneObject = object;
+         packEntry(index, ref, object->mWorldBinRectangle);
          ref->mpPreviousBinReference = &bin;
          ref->mpNextBinReference = bin.mpNextBinReference;
          if (ref->mpNextBinReference)
@@ -232,6 +361,8 @@ void k2dSceneContainer::removeSceneObject(k2dSceneObject *object)
    while (ref)
    {
       k2dSceneBinReference *nextOfObject = ref->mpNextObjectReference;
+      if (ref->mpChunk)
+         unpackEntry(ref);
       ref->mpPreviousBinReference->mpNextBinReference = ref->mpNextBinReference;
       if (ref->mpNextBinReference)
          ref->mpNextBinReference->mpPreviousBinReference = ref->mpPreviousBinReference;
@@ -254,7 +385,12 @@ bool k2dSceneContainer::relocateObject(k2dSceneObject *object)
       return false;
    const k2dBinRange range = getBinRange(object->mWorldBinRectangle);
    if (range == object->mBinRange)
+   {
+      for (k2dSceneBinReference *ref = object->mpFirstBinReference; ref; ref = ref->mpNextObjectReference)
+         if (ref->mpChunk)
+            ref->mpChunk->setRect(ref->mSlot, object->mWorldBinRectangle);
       return false;
+   }
    removeSceneObject(object);
    enterObject(object, range);
    stats().objectBinRelocations++;
@@ -449,15 +585,15 @@ U32 k2dSceneContainer::findPotentialCollisions(k2dSceneObject *object, F32 elaps
    mQueryStamp++;
    U32 count = 0;
    k2dDebugStats &st = stats();
+   const Edges sweptEdges(swept);
+   const U32 groups = object->mCollisionGroupMask, layers = object->mCollisionLayerMask;
+   // The rectangle test comes first, on the packed copy: an object it rejects fails it in every
+   // bin of this query, so the candidates and their order are those of testing it last.
    auto candidate = [&](k2dSceneObject *o) {
       if (o == object || !o->isEnabled() || o->mDeletePending || o->mContainerSequenceKey == mQueryStamp)
          return;
       o->mContainerSequenceKey = mQueryStamp;
-      if ((o->mGraphGroupMask & object->mCollisionGroupMask) == 0 ||
-          (o->mLayerMask & object->mCollisionLayerMask) == 0)
-         return;
-      RectF r = swept;
-      if (!r.intersectWith(o->mWorldBinRectangle))
+      if ((o->mGraphGroupMask & groups) == 0 || (o->mLayerMask & layers) == 0)
          return;
       callback(o, userData);
       count++;
@@ -469,14 +605,17 @@ U32 k2dSceneContainer::findPotentialCollisions(k2dSceneObject *object, F32 elaps
          for (S32 x = range.minX; x <= range.maxX; x++)
          {
             st.objectBinCollisionSearches++;
-            for (k2dSceneBinReference *ref = binAt(x, y).mpNextBinReference; ref; ref = ref->mpNextBinReference)
-               candidate(ref->mpSceneObject);
+            for (const k2dBinChunk *chunk = mBinChunks[binIndex(x, y)]; chunk; chunk = chunk->mpNext)
+               for (U32 hits = overlapMask(sweptEdges, *chunk); hits; hits &= hits - 1)
+                  candidate(chunk->mpSceneObject[__builtin_ctz(hits)]);
          }
    }
    for (k2dSceneBinReference *ref = mOverflowBin.mpNextBinReference; ref; ref = ref->mpNextBinReference)
    {
       st.objectBinCollisionSearches++;
-      candidate(ref->mpSceneObject);
+      const Edges e(ref->mpSceneObject->mWorldBinRectangle);
+      if (overlaps(sweptEdges, e.left, e.top, e.right, e.bottom))
+         candidate(ref->mpSceneObject);
    }
    return count;
 }

@@ -11,12 +11,49 @@
 class k2dSceneObject;
 class k2dSceneGraph;
 
+struct k2dSceneBinReference;
+
+/// A piece of a bin's packed list. A bin's pieces hold its objects in the order of its
+/// reference list (newest first): each piece fills from its end towards mStart, and the
+/// newest piece leads. Each slot keeps the edges of its object's bin rectangle (equal to the
+/// object's, so that collision queries can reject it without reading the object), in
+/// columns that a query tests four at a time.
+struct alignas(16) k2dBinChunk
+{
+   enum { Capacity = 16 };
+   F32 mLeft[Capacity], mTop[Capacity], mRight[Capacity], mBottom[Capacity];
+   k2dSceneObject *mpSceneObject[Capacity];
+   k2dSceneBinReference *mpReference[Capacity];
+   k2dBinChunk *mpNext;
+   U32 mStart;
+   void setRect(U32 slot, const RectF &rect)
+   {
+      mLeft[slot] = rect.point.x;
+      mTop[slot] = rect.point.y;
+      mRight[slot] = rect.point.x + rect.extent.x;
+      mBottom[slot] = rect.point.y + rect.extent.y;
+   }
+   void moveSlot(U32 to, U32 from)
+   {
+      mLeft[to] = mLeft[from];
+      mTop[to] = mTop[from];
+      mRight[to] = mRight[from];
+      mBottom[to] = mBottom[from];
+      mpSceneObject[to] = mpSceneObject[from];
+      mpReference[to] = mpReference[from];
+   }
+};
+
 struct k2dSceneBinReference
 {
    k2dSceneObject *mpSceneObject;
    k2dSceneBinReference *mpNextBinReference;
    k2dSceneBinReference *mpPreviousBinReference;   ///< the previous reference, or the bin head
    k2dSceneBinReference *mpNextObjectReference;
+   /// The reference's place in its bin's packed list (no piece in the overflow bin).
+   k2dBinChunk *mpChunk;
+   U32 mSlot;
+   U32 mBin;
 };
 
 /// The bin range an object was entered with (unwrapped indices).
@@ -31,7 +68,7 @@ class k2dSceneContainer
 {
 public:
    typedef void (*FindCallback)(k2dSceneObject *object, void *userData);
-   enum { ReferenceBlockSize = 4096 };
+   enum { ReferenceBlockSize = 4096, ChunkBlockSize = ReferenceBlockSize / 4 };
 
    k2dSceneContainer();
    virtual ~k2dSceneContainer();
@@ -79,7 +116,14 @@ private:
    void getAxisRange(F32 a, F32 b, S32 &minBin, S32 &maxBin) const;
    F32 wrap(F32 v) const;
    S32 binOf(F32 wrapped) const;
-   k2dSceneBinReference &binAt(S32 x, S32 y) { return mBins[U32(x) % mBinCount + mBinCount * (U32(y) % mBinCount)]; }
+   U32 binIndex(S32 x, S32 y) const { return U32(x) % mBinCount + mBinCount * (U32(y) % mBinCount); }
+   k2dSceneBinReference &binAt(S32 x, S32 y) { return mBins[binIndex(x, y)]; }
+   /// Puts a new reference at the front of its bin's packed list.
+   void packEntry(U32 bin, k2dSceneBinReference *ref, const RectF &rect);
+   /// Takes a reference out of its bin's packed list, keeping the others' order.
+   void unpackEntry(k2dSceneBinReference *ref);
+   k2dBinChunk *allocateChunk();
+   void addChunkBlock();
    void enterObject(k2dSceneObject *object, const k2dBinRange &range);
    void freeAll();
    k2dDebugStats &stats();
@@ -97,6 +141,10 @@ private:
    Vector<k2dSceneBinReference *> mReferenceBlocks;
    k2dSceneBinReference *mFreeList;
    k2dSceneBinReference *mBins;
+   /// Each bin's packed list (its first piece), beside mBins.
+   k2dBinChunk **mBinChunks;
+   Vector<k2dBinChunk *> mChunkBlocks;
+   k2dBinChunk *mFreeChunks;
    k2dSceneBinReference mOverflowBin;
    Vector<k2dSceneObject *> mAlwaysScopeList;
    U32 mQueryStamp;

@@ -310,7 +310,6 @@ void k2dSceneGraph::removeFromScene(k2dSceneObject *object)
       object->mpSceneGraph->removeFromScene(object);
       return;
    }
-   mRemovals++;
    // Mounted children are told that their parent leaves (owned ones are deleted safely).
    for (U32 i = 0; i < object->mMountedChildren.size(); i++)
    {
@@ -480,14 +479,58 @@ bool k2dSceneGraph::passesTickFilter(k2dSceneObject *o) const
    return true;
 }
 
+void k2dSceneGraph::refreshTickSnapshot()
+{
+   const U64 listChanges = k2dSceneObject::getSceneListChanges(), removals = SimIdDictionary::removals();
+   if (mTickSnapshotReusable && mTickSnapshotListChanges == listChanges && mTickSnapshotRemovals == removals)
+      return;
+   takeSnapshot(mTickSnapshot);
+   mTickSnapshotListChanges = listChanges;
+   mTickSnapshotRemovals = removals;
+   // An unregistered object may be registered later under a new id: such a list is retaken.
+   mTickSnapshotReusable = true;
+   for (const DeleteRequest &e : mTickSnapshot)
+      if (e.mObjectId == 0)
+         mTickSnapshotReusable = false;
+}
+
+/// How many snapshot entries ahead a pass asks for the fields it reads first.
+static const U32 kTickPrefetchAhead = 4;
+
+/// Asks the cache for the parts of an object a pass reads before anything else: its type,
+/// its scene and its tick flags. (A prefetch reads nothing: a deleted object is safe here.)
+static void prefetchTickFields(const k2dSceneObject *o)
+{
+   __builtin_prefetch(o);
+   __builtin_prefetch(&o->mpSceneGraph);
+   __builtin_prefetch(&o->mHasIntegrated);
+}
+
+/// resolveEntry for the tick's snapshot: an entry found registered needs no new lookup while
+/// no object has left the id dictionary since.
+static k2dSceneObject *resolveTickEntry(k2dSceneGraph::DeleteRequest &entry)
+{
+   if (entry.mObjectId == 0)
+      return entry.mpSceneObject;
+   const U64 now = SimIdDictionary::removals();
+   if (entry.mFoundAt != now)
+   {
+      if (Sim::findObjectById(entry.mObjectId) != entry.mpSceneObject)
+         return nullptr;
+      entry.mFoundAt = now;
+   }
+   k2dLiveObject::vouch(entry.mpSceneObject);
+   return entry.mpSceneObject;
+}
+
 bool k2dSceneGraph::runTickPass(S32 pass, const k2dLiveObject &self)
 {
-   takeSnapshot(mTickSnapshot);
-   const U32 removals = mRemovals;
+   refreshTickSnapshot();
    for (U32 i = 0; i < mTickSnapshot.size(); i++)
    {
-      // Looked up again only once some object has left the scene during the pass.
-      k2dSceneObject *o = removals == mRemovals ? mTickSnapshot[i].mpSceneObject : resolveEntry(mTickSnapshot[i]);
+      if (i + kTickPrefetchAhead < mTickSnapshot.size())
+         prefetchTickFields(mTickSnapshot[i + kTickPrefetchAhead].mpSceneObject);
+      k2dSceneObject *o = resolveTickEntry(mTickSnapshot[i]);
       if (!o || o->mpSceneGraph != this || !passesTickFilter(o))
          continue;
       if (pass == 0)

@@ -64,6 +64,8 @@ public:
       SimObjectId mObjectId;
       k2dSceneObject *mpSceneObject;
       bool mSafeDeleteReady;
+      /// The id dictionary's removal count when the object was last found registered.
+      U64 mFoundAt = ~U64(0);
    };
 
    k2dSceneGraph();
@@ -179,6 +181,7 @@ private:
    typedef Vector<k2dSceneObject *> ObjectVector;
    U32 pickExact(ObjectVector *layerLists, bool (*exact)(k2dSceneObject *, void *), void *data);
    bool runTickPass(S32 pass, const k2dLiveObject &self);
+   void refreshTickSnapshot();
    void takeSnapshot(Vector<DeleteRequest> &out);
    bool passesTickFilter(k2dSceneObject *object) const;
    void collectLayer(U32 layer, ObjectVector &out);
@@ -223,7 +226,9 @@ public:
    U32 mLastSerialiseId;
    /// The objects of the running tick pass, by id and pointer (scripts may delete any).
    Vector<DeleteRequest> mTickSnapshot;
-   /// Counts objects leaving the scene (removed or deleted): while it stands still, every
-   /// object of a snapshot taken since is alive and still here.
-   U32 mRemovals = 0;
+   /// What the snapshot was taken under: it serves the next pass as long as no scene list
+   /// changed and no object left the id dictionary (ids then still name the same objects).
+   U64 mTickSnapshotListChanges = ~U64(0);
+   U64 mTickSnapshotRemovals = ~U64(0);
+   bool mTickSnapshotReusable = false;
 };

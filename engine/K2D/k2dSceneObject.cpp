@@ -424,6 +424,7 @@ void k2dSceneObject::setSceneGraphReference(k2dSceneGraph *graph)
 
 void k2dSceneObject::linkAfter(k2dSceneObject *previous)
 {
+   sSceneListChanges++;
    mpPreviousSceneObject = previous;
    mpNextSceneObject = previous->mpNextSceneObject;
    previous->mpNextSceneObject->mpPreviousSceneObject = this;
@@ -432,6 +433,7 @@ void k2dSceneObject::linkAfter(k2dSceneObject *previous)
 
 void k2dSceneObject::unlink()
 {
+   sSceneListChanges++;
    mpPreviousSceneObject->mpNextSceneObject = mpNextSceneObject;
    mpNextSceneObject->mpPreviousSceneObject = mpPreviousSceneObject;
    mpNextSceneObject = mpPreviousSceneObject = this;

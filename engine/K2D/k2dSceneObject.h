@@ -268,6 +268,8 @@ public:
    k2dSceneObject *getNextSceneObject() const { return mpNextSceneObject; }
    k2dSceneObject *getPreviousSceneObject() const { return mpPreviousSceneObject; }
    bool isLinked() const { return mpNextSceneObject != this; }
+   /// Moves whenever any scene list gains, loses or reorders an object.
+   static U64 getSceneListChanges() { return sSceneListChanges; }
 
    // ---- registry of field default texts (the script writer's filter)
    static void registerFieldDefault(const char *fieldName, const char *text);
@@ -422,19 +424,50 @@ public:
    k2dCollisionStatus mWorldLimitStatus[4];
    /// Storage the "LinkPoints" field reads through (its getter writes the link points).
    Vector<Point2F> mLinkPointsFieldText;
+
+private:
+   static inline U64 sSceneListChanges = 0;
 };
 
 /// Tells whether an object still exists after a script callback without allocating (a
-/// tracked reference would): registered objects are looked up by their id.
+/// tracked reference would): registered objects are looked up by their id. An object found
+/// registered stays so while no object leaves the id dictionary, so a lookup is only made
+/// after some object left it since the last one.
 class k2dLiveObject
 {
 public:
-   explicit k2dLiveObject(SimObject *object) : mObject(object), mId(object ? object->getId() : 0) {}
-   bool isDeleted() const { return mObject && mId != 0 && Sim::findObjectById(mId) != mObject; }
+   explicit k2dLiveObject(SimObject *object)
+      : mObject(object), mId(object ? object->getId() : 0),
+        mFoundAt(object && object == sVouched ? sVouchedAt : kNever)
+   {
+   }
+   bool isDeleted() const
+   {
+      if (!mObject || mId == 0)
+         return false;
+      const U64 now = SimIdDictionary::removals();
+      if (mFoundAt == now)
+         return false;
+      if (Sim::findObjectById(mId) != mObject)
+         return true;
+      mFoundAt = now;
+      return false;
+   }
+   /// Records that the object was just found registered (the scene's tick does so for the
+   /// object it is about to tick), sparing the objects' own checks a lookup.
+   static void vouch(SimObject *object)
+   {
+      sVouched = object;
+      sVouchedAt = SimIdDictionary::removals();
+   }
 
 private:
+   static constexpr U64 kNever = ~U64(0);
+   static inline SimObject *sVouched = nullptr;
+   static inline U64 sVouchedAt = kNever;
    SimObject *mObject;
    SimObjectId mId;
+   mutable U64 mFoundAt;
 };
 
 /// The timer event of a scene object: fires "onTimer" each period.

@@ -11,6 +11,7 @@
 #include "platform/profiler.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 extern EnumTable *k2dWorldLimitTable();
@@ -39,6 +40,51 @@ const char *worldLimitName(S32 mode)
 bool responds(k2dSceneObject *object, bool physicsFlag)
 {
    return object && physicsFlag && !object->isRigidlyMounted() && !object->getParentPhysics().isImmovable();
+}
+
+/// The velocities and forces a step's contact puts back to their values before the step.
+struct MotionState
+{
+   Point2F linear, netForce;
+   F32 angular, netAngular;
+   bool linearActive, angularActive, netForceActive, netAngularActive;
+
+   explicit MotionState(const k2dPhysics &p)
+      : linear(p.mLinearVelocity), netForce(p.mNetForce), angular(p.mAngularVelocity),
+        netAngular(p.mNetAngularForce), linearActive(p.mLinearVelocityActive),
+        angularActive(p.mAngularVelocityActive), netForceActive(p.mNetForceActive),
+        netAngularActive(p.mNetAngularForceActive)
+   {
+   }
+   /// Bit for bit (a signed zero or a NaN counts as a change).
+   bool sameAs(const MotionState &o) const
+   {
+      return !std::memcmp(&linear, &o.linear, sizeof(linear)) && !std::memcmp(&netForce, &o.netForce, sizeof(netForce)) &&
+             !std::memcmp(&angular, &o.angular, sizeof(angular)) &&
+             !std::memcmp(&netAngular, &o.netAngular, sizeof(netAngular)) && linearActive == o.linearActive &&
+             angularActive == o.angularActive && netForceActive == o.netForceActive &&
+             netAngularActive == o.netAngularActive;
+   }
+   void writeTo(k2dPhysics &p) const
+   {
+      p.mLinearVelocity = linear;
+      p.mNetForce = netForce;
+      p.mAngularVelocity = angular;
+      p.mNetAngularForce = netAngular;
+      p.mLinearVelocityActive = linearActive;
+      p.mAngularVelocityActive = angularActive;
+      p.mNetForceActive = netForceActive;
+      p.mNetAngularForceActive = netAngularActive;
+   }
+};
+
+/// Puts the velocities and forces back to their values before the step's forces.
+void restoreMotion(k2dPhysics &p, const Point2F &netForce, F32 netAngular, const Point2F &velocity, F32 angular)
+{
+   p.setNetForce(netForce);
+   p.setNetAngularForce(netAngular);
+   p.setLinearVelocity(velocity);
+   p.setAngularVelocity(angular);
 }
 } // namespace
 
@@ -121,14 +167,16 @@ void k2dSceneObject::updateLocalPhysics(F32 elapsed, k2dDebugStats *stats)
       const Point2F netForce = mPhysics.getNetForce(), velocity = mPhysics.getLinearVelocity();
       const F32 netAngular = mPhysics.getNetAngularForce(), angular = mPhysics.getAngularVelocity();
       applyForces(elapsed);
-      k2dCollisionStatus probe;
-      if (castCollision(elapsed, &probe))
+      // A contact within this step discards the step's forces. When putting them back would
+      // change nothing (no force acted), the cast that looks for that contact is skipped.
+      const MotionState applied(mPhysics);
+      restoreMotion(mPhysics, netForce, netAngular, velocity, angular);
+      if (!MotionState(mPhysics).sameAs(applied))
       {
-         // A contact within this step: the step's forces are discarded.
-         mPhysics.setNetForce(netForce);
-         mPhysics.setNetAngularForce(netAngular);
-         mPhysics.setLinearVelocity(velocity);
-         mPhysics.setAngularVelocity(angular);
+         applied.writeTo(mPhysics);
+         k2dCollisionStatus probe;
+         if (castCollision(elapsed, &probe))
+            restoreMotion(mPhysics, netForce, netAngular, velocity, angular);
       }
    }
    else
