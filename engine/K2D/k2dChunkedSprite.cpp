@@ -179,8 +179,9 @@ void k2dChunkedSprite::renderObject(const RectF &viewPort, const RectF &viewInte
    if (image && image->getChunkedTexture().getTextureCountWidth() && image->getChunkedTexture().getTextureCountHeight() &&
        GLBinding::isLoaded())
    {
-      glEnable(GL_TEXTURE_2D);
+      // Whatever the batch holds was submitted first and draws first.
       applyBlending();
+      glEnable(GL_TEXTURE_2D);
       const Point2F *corners = getWorldBoxCorners();
       if (mRepeatX == 1 && mRepeatY == 1)
          renderChunkedImage(corners);

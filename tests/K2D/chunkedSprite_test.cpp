@@ -5,6 +5,7 @@
 
 #include "K2D/k2dChunkedSprite.h"
 #include "K2D/k2dSceneGraph.h"
+#include "K2D/k2dShapeVector.h"
 #include "core/memStream.h"
 #include "core/resManager.h"
 #include "game/demoGame.h"
@@ -168,4 +169,36 @@ TEST(ChunkedSprite, BlockRoundTripsAndRefusesHugeRepeats)
       MemStream part(cut, buf, true, false);
       EXPECT_FALSE(shortBack.loadBlock(part)) << cut << " bytes";
    }
+}
+
+TEST(ChunkedSprite, CopyFilesRoundTripChunkedSpritesAndShapeVectors)
+{
+   BigImage big;
+   CopyScene copies;
+   auto roundTrip = [&](k2dSceneObject *from, k2dSceneObject *into, const char *name) {
+      ASSERT_TRUE(from->registerObject());
+      copies.scene->addToScene(from, false);
+      const std::string file = copies.dir + "/" + name;
+      EXPECT_TRUE(from->saveCopy(file.c_str())) << name;
+      ASSERT_TRUE(into->registerObject());
+      copies.scene->addToScene(into, false);
+      EXPECT_TRUE(into->loadCopy(file.c_str())) << name;
+   };
+
+   k2dChunkedSprite *chunked = new k2dChunkedSprite, *chunkedBack = new k2dChunkedSprite;
+   ASSERT_TRUE(chunked->setChunkedImage("Big"));
+   ASSERT_TRUE(chunked->setRepeat(3, 2));
+   roundTrip(chunked, chunkedBack, "chunked.copy");
+   EXPECT_EQ(big.image, chunkedBack->getChunkedImage());
+   EXPECT_EQ(3u, chunkedBack->getRepeatX());
+   EXPECT_EQ(2u, chunkedBack->getRepeatY());
+
+   k2dShapeVector *shape = new k2dShapeVector, *shapeBack = new k2dShapeVector;
+   shape->setPolyPrimitive(5);
+   shape->setFillMode(true);
+   shape->setFillColour(ColorF(1, 0, 0, 1));
+   roundTrip(shape, shapeBack, "shape.copy");
+   EXPECT_EQ(shape->getPoly(), shapeBack->getPoly());
+   EXPECT_TRUE(shapeBack->getFillMode());
+   EXPECT_EQ(ColorF(1, 0, 0, 1), shapeBack->getFillColour());
 }
