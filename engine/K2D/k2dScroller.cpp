@@ -15,6 +15,7 @@
 #include "platform/platformString.h"
 
 #include <cmath>
+#include <strings.h>
 #include <utility>
 
 IMPLEMENT_CONOBJECT(k2dScroller);
@@ -113,6 +114,19 @@ bool k2dScroller::onAdd()
    calculateTextureCoords();
    resetInterpolation();
    return true;
+}
+
+bool k2dScroller::mayWriteField(const char *fieldName, const char *value)
+{
+   if (!Parent::mayWriteField(fieldName, value))
+      return false;
+   // The values written on the default datablock at construction are dynamic fields there,
+   // which the scene object's own filter does not read.
+   k2dSceneObjectDatablock *defaults = k2dSceneObjectDatablock::getDefaultDatablock();
+   if (!defaults)
+      return true;
+   const char *stored = defaults->readField(StringTable->insert(fieldName));
+   return !(stored && *stored && strcasecmp(stored, value) == 0);
 }
 
 //-----------------------------------------------------------------------------

@@ -18,6 +18,7 @@ public:
    static void initPersistFields();
 
    bool onAdd() override;
+   bool mayWriteField(const char *fieldName, const char *value) override;
    void copyStateTo(SimObject *other) override;
    void interpolateObject(F32 fraction) override;
    void integrateObject(F32 sceneTime, F32 elapsed, k2dDebugStats *stats) override;
