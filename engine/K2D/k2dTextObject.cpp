@@ -455,8 +455,9 @@ void k2dTextObject::layout()
    F32 x = -hw, y = -hh;
    S32 lineStart = 0;
    bool singleWord = true, justWrapped = false;
-   auto newLine = [&](S32 i) {
-      alignLine(lineStart, i, hw);
+   // The line ends at record i; alignEnd is the record after its last glyph.
+   auto newLine = [&](S32 i, S32 alignEnd) {
+      alignLine(lineStart, alignEnd, hw);
       lineStart = i + 1;
       y += mLineSpacing * cy + mLineHeight;
       x = -hw;
@@ -475,7 +476,7 @@ void k2dTextObject::layout()
       }
       else if (c == u'\n')
       {
-         newLine(i);
+         newLine(i, i);
          singleWord = true;
       }
       else
@@ -486,7 +487,7 @@ void k2dTextObject::layout()
          {
             if (x + (nextWordWidth(font, i) + space) * cx > hw)
             {
-               newLine(i);
+               newLine(i, i);
                justWrapped = true;
             }
             else
@@ -497,7 +498,7 @@ void k2dTextObject::layout()
             const bool nextInWord = i + 1 < n && !isSeparator(mText[size_t(i + 1)]);
             if (mWordWrap && singleWord && nextInWord &&
                 x + a * cx + advanceOf(font, mText[size_t(i + 1)]) * cx > hw)
-               newLine(i);  // a word longer than the line breaks after c
+               newLine(i, i + 1);  // a word longer than the line breaks after c, which it keeps
             else
             {
                x += (mCharacterSpacing + a) * cx;

@@ -271,6 +271,11 @@ TEST_F(TextObject, LongWordBreaksAfterTheLastCharacterThatFits)
       ASSERT_GE(starts.size(), 2u) << room;
       EXPECT_EQ(fit, starts[1]) << "room " << room;
       EXPECT_NEAR(-s * room / 2, t.getCharRects()[fit].x, 1e-4f);
+      // Aligned right, the broken line's last glyph ends at the right edge.
+      t.setTextAlign(k2dTextObject::AlignRight);
+      const auto &r = t.getCharRects();
+      EXPECT_NEAR(s * room / 2, r[fit - 1].x + r[fit - 1].width, 1e-4f) << "room " << room;
+      t.setTextAlign(k2dTextObject::AlignLeft);
    }
 }
 
