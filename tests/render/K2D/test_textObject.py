@@ -49,15 +49,7 @@ def ink_columns(shot, y0, y1):
 env = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
 with Game(engine, script, env=env) as g:
     g.wait_for_line("ready")
-    counter = [0]
-
-    def take():
-        counter[0] += 1
-        n = str(counter[0])
-        g.send("shot(\"%s\");" % n)
-        g.wait_for_line("shot " + n)
-        return g.path("shot%s.png" % n)
-
+    take = g.shot
     failures = []
     for align in ("Right", "Center"):
         g.send("T.textAlign = \"%s\";" % align)
