@@ -1,10 +1,12 @@
 // Fuzz target: random bytes as the blocks of the drawn shape objects. The first byte picks
-// the block (2: the shape vector's "2DSV"; every value reads a "2DSV" until other drawn
-// types join); the rest is read into a fresh headless object. Reading must fail cleanly or succeed, and a loaded object must draw its polygon
-// data, answer getPoly and save again.
+// the block (modulo 3: 0 the scroller's "2DSC", 1 the chunked sprite's "2DCS", 2 the shape
+// vector's "2DSV"); the rest is read into a fresh headless object. Reading must fail cleanly
+// or succeed, and a loaded object must answer its queries and save again.
 #include <cstdint>
 #include <vector>
 
+#include "K2D/k2dChunkedSprite.h"
+#include "K2D/k2dScroller.h"
 #include "K2D/k2dShapeVector.h"
 #include "core/memStream.h"
 #include "quietEngine.h"
@@ -23,13 +25,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
    MemStream in(U32(bytes.size()), bytes.data(), true, false);
    std::vector<U8> out(bytes.size() + 64);
    MemStream saved(U32(out.size()), out.data(), false, true);
-   k2dShapeVector shape;
-   shape.setSize(Point2F(3, 2));
-   if (shape.loadBlock(in))
+   switch (data[0] % 3)
    {
-      shape.setFlip(true, false);
-      shape.getPoly();
-      shape.saveBlock(saved, 2);
+   case 0:
+   {
+      k2dScroller scroller;
+      scroller.setSize(Point2F(3, 2));
+      if (scroller.loadBlock(in))
+      {
+         scroller.setScrollPosition(1, -1);
+         scroller.integrateObject(0, 0.032f, nullptr);
+         scroller.saveBlock(saved, 2);
+      }
+      break;
+   }
+   case 1:
+   {
+      k2dChunkedSprite sprite;
+      if (sprite.loadBlock(in))
+      {
+         Vector<Point2F> cells;
+         const Point2F quad[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+         k2dChunkedSprite::gridCells(quad, sprite.getRepeatX(), sprite.getRepeatY(), cells);
+         sprite.saveBlock(saved, 2);
+      }
+      break;
+   }
+   default:
+   {
+      k2dShapeVector shape;
+      shape.setSize(Point2F(3, 2));
+      if (shape.loadBlock(in))
+      {
+         shape.setFlip(true, false);
+         shape.getPoly();
+         shape.saveBlock(saved, 2);
+      }
+      break;
+   }
    }
    return 0;
 }

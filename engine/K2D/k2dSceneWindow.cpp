@@ -19,6 +19,8 @@
 
 IMPLEMENT_CONOBJECT(k2dSceneWindow);
 
+k2dSceneWindow *k2dSceneWindow::smRenderingWindow = nullptr;
+
 namespace
 {
    const F32 TickSeconds = ITickable::TickMs / 1000.0f;
@@ -823,7 +825,10 @@ void k2dSceneWindow::drawControl(Point2I offset, const RectI &updateRect)
       const bool hide = hidden && hidden->getVisible();
       if (hide)
          hidden->setVisible(false);
+      k2dSceneWindow *const outerWindow = smRenderingWindow;
+      smRenderingWindow = this;
       scene->renderView(v.mCameraZoomArea, mRenderLayerMask, mRenderGroupMask, &scene->getCurrentStats());
+      smRenderingWindow = outerWindow;
       if (hide && !hiddenRef.isNull())
          hiddenRef->setVisible(true);
       glDisable(GL_ALPHA_TEST);

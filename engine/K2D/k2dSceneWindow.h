@@ -100,6 +100,8 @@ public:
    Point2F windowToWorld(const Point2F &windowPoint) const;
    Point2F worldToWindow(const Point2F &worldPoint) const;
    const CameraView &getCurrentView() const { return mCameraCurrent; }
+   /// The window whose scene is being drawn, null outside its drawing.
+   static k2dSceneWindow *getRenderingWindow() { return smRenderingWindow; }
    const CameraView &getTargetView() const { return mCameraTarget; }
    bool getIsCameraMoving() const { return mMovingCamera; }
    bool getIsCameraMounted() const { return mCameraMounted; }
@@ -198,4 +200,5 @@ private:
    enum MouseCapture { CaptureKeep, CaptureOn, CaptureOff };
    void routeMouse(const char *name, const GuiEvent &event, MouseCapture capture = CaptureKeep);
    void drawBanner(const RectI &updateRect);
+   static k2dSceneWindow *smRenderingWindow;
 };

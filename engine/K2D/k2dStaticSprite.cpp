@@ -176,23 +176,28 @@ void k2dStaticSprite::calculateTextureCoords()
       }
       return;
    }
-   if (mSourceRect.extent.x < 1 || mSourceRect.extent.y < 1)
+   k2dSourceRectCoords("k2dStaticSprite", mImageMap.get(), mImageMapName, mSourceRect, mTexCoords);
+}
+
+void k2dSourceRectCoords(const char *owner, const k2dImageMapDatablock *map, const char *mapName, const RectI &rect,
+                         F32 *coords)
+{
+   if (rect.extent.x < 1 || rect.extent.y < 1)
    {
-      Con::printWarning("k2dStaticSprite :: Invalid Source Rect (%s) Ignoring (no rendering will happen!)",
-                        mImageMapName);
-      mTexCoords[0] = mTexCoords[1] = mTexCoords[2] = mTexCoords[3] = 0.0f;
+      Con::printWarning("%s :: Invalid Source Rect (%s) Ignoring (no rendering will happen!)", owner, mapName);
+      coords[0] = coords[1] = coords[2] = coords[3] = 0.0f;
       return;
    }
-   if (!present)
+   if (!map)
    {
-      mTexCoords[0] = mTexCoords[1] = mTexCoords[2] = mTexCoords[3] = 0.0f;
+      coords[0] = coords[1] = coords[2] = coords[3] = 0.0f;
       return;
    }
-   const F32 W = F32(mImageMap->getSrcBitmapWidth()), H = F32(mImageMap->getSrcBitmapHeight());
-   mTexCoords[0] = F32(mSourceRect.point.x) / W;
-   mTexCoords[1] = F32(mSourceRect.point.y) / H;
-   mTexCoords[2] = mTexCoords[0] + F32(mSourceRect.extent.x) / W;
-   mTexCoords[3] = mTexCoords[1] + F32(mSourceRect.extent.y) / H;
+   const F32 W = F32(map->getSrcBitmapWidth()), H = F32(map->getSrcBitmapHeight());
+   coords[0] = F32(rect.point.x) / W;
+   coords[1] = F32(rect.point.y) / H;
+   coords[2] = coords[0] + F32(rect.extent.x) / W;
+   coords[3] = coords[1] + F32(rect.extent.y) / H;
 }
 
 void k2dStaticSprite::renderObject(const RectF &viewPort, const RectF &viewIntersection)

@@ -59,6 +59,12 @@ private:
    U32 mLastSerialiseId;
 };
 
+/// The texture coordinates (uMin, vMin, uMax, vMax) of a pixel rectangle of the image map's
+/// source bitmap; a rectangle under one pixel wide or high warns "<owner> :: Invalid Source
+/// Rect" and gives zeros, as does a missing image map.
+void k2dSourceRectCoords(const char *owner, const k2dImageMapDatablock *map, const char *mapName, const RectI &rect,
+                         F32 *coords);
+
 /// Adds one textured quad through the object's four world corners (in their order) to the
 /// global quad batch, with the texture coordinates (u0, v0), (u1, v0), (u1, v1), (u0, v1) and
 /// the object's blend state and colour. The scene flushes the batch after each layer.

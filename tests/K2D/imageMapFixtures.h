@@ -2,12 +2,17 @@
 // Image maps made in memory for the 2D tests: bitmaps painted from rectangles, image maps
 // registered from field lists, and a console listener that keeps the printed lines.
 #include "K2D/k2dImageMapDatablock.h"
+#include "K2D/k2dSceneGraph.h"
+#include "core/resManager.h"
 #include "console/console.h"
 #include "consoleLines.h"
 #include "dgl/gBitmap.h"
 #include "dgl/gTexManager.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -53,5 +58,44 @@ inline k2dImageMapDatablock *makeImageMap(const char *name, GBitmap *bitmap,
    }
    return map;
 }
+
+/// The value of a script expression.
+inline std::string eval(const std::string &expr)
+{
+   return Con::evaluateScript(("return " + expr + ";").c_str());
+}
+
+/// Saved blocks become seeds of the stream fuzz targets when ORVANE_SAVE_SEEDS names a folder.
+inline void keepSeed(const char *name, const U8 *bytes, U32 size)
+{
+   if (const char *dir = getenv("ORVANE_SAVE_SEEDS"))
+      std::ofstream(std::string(dir) + "/" + name, std::ios::binary).write((const char *)bytes, size);
+}
+
+/// A scene and a scratch folder that copy files are written to (the resource manager's
+/// writeable path), removed at the end.
+struct CopyScene
+{
+   std::string dir;
+   bool ownManager = !gResourceManager;
+   k2dSceneGraph *scene = nullptr;
+   CopyScene()
+   {
+      char pattern[] = "/tmp/orvane-copy-XXXXXX";
+      dir = mkdtemp(pattern);
+      if (ownManager)
+         ResourceManager::create();
+      gResourceManager->setWriteablePath(dir.c_str());
+      scene = new k2dSceneGraph;
+      scene->registerObject();
+   }
+   ~CopyScene()
+   {
+      scene->deleteObject();
+      std::filesystem::remove_all(dir);
+      if (ownManager)
+         ResourceManager::destroy();
+   }
+};
 
 } // namespace k2dtest

@@ -13,12 +13,6 @@ using namespace k2dtest;
 
 namespace
 {
-void keepSeed(const char *name, const U8 *bytes, U32 size)
-{
-   if (const char *dir = getenv("ORVANE_SAVE_SEEDS"))
-      std::ofstream(std::string(dir) + "/" + name, std::ios::binary).write((const char *)bytes, size);
-}
-
 void expectPoly(const Vector<Point2F> &got, std::initializer_list<Point2F> want, const char *what)
 {
    ASSERT_EQ(want.size(), got.size()) << what;

@@ -40,17 +40,6 @@ struct Fixture
    }
 };
 
-std::string eval(const std::string &expr)
-{
-   return Con::evaluateScript(("return " + expr + ";").c_str());
-}
-
-/// Saved blocks become seeds of the stream fuzz target when ORVANE_SAVE_SEEDS names a folder.
-void keepSeed(const char *name, const U8 *bytes, U32 size)
-{
-   if (const char *dir = getenv("ORVANE_SAVE_SEEDS"))
-      std::ofstream(std::string(dir) + "/" + name, std::ios::binary).write((const char *)bytes, size);
-}
 } // namespace
 
 TEST(StaticSprite, ImageMapFramesAndSourceRectangles)
@@ -242,14 +231,9 @@ TEST(AnimatedSprite, OneFrameAnimationFiresNoFrameChange)
 TEST(Sprites, CopyFilesRoundTripBothSprites)
 {
    Fixture fx;
-   char pattern[] = "/tmp/orvane-spritecopy-XXXXXX";
-   const std::string dir = mkdtemp(pattern);
-   const bool ownManager = !gResourceManager;
-   if (ownManager)
-      ResourceManager::create();
-   gResourceManager->setWriteablePath(dir.c_str());
-   k2dSceneGraph *scene = new k2dSceneGraph;
-   ASSERT_TRUE(scene->registerObject());
+   CopyScene copies;
+   const std::string &dir = copies.dir;
+   k2dSceneGraph *scene = copies.scene;
 
    // What the scene-object block carries, set alike on both sprites.
    auto place = [&](k2dSceneObject *o) {
@@ -320,8 +304,4 @@ TEST(Sprites, CopyFilesRoundTripBothSprites)
    EXPECT_FALSE(stillBack->loadCopy(movingFile.c_str()));
    EXPECT_EQ(1u, lines.count("k2dSceneObject::loadCopy() - Error Loading Copy!"));
 
-   scene->deleteObject();
-   std::filesystem::remove_all(dir);
-   if (ownManager)
-      ResourceManager::destroy();
 }

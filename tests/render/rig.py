@@ -112,6 +112,15 @@ class Game:
     def path(self, name):
         return os.path.join(self.dir, name)
 
+    def shot(self):
+        """Calls the script's shot(%n) (which saves "shot<n>.png" and echoes "shot <n>") with
+        the next number; returns the picture's path."""
+        self.shots = getattr(self, "shots", 0) + 1
+        n = str(self.shots)
+        self.send("shot(\"%s\");" % n)
+        self.wait_for_line("shot " + n)
+        return self.path("shot%s.png" % n)
+
     def __enter__(self):
         return self
 

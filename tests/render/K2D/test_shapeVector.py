@@ -42,15 +42,7 @@ def near(png, x, y, colour):
 env = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
 with Game(engine, script, env=env) as g:
     g.wait_for_line("ready")
-    counter = [0]
-
-    def take():
-        counter[0] += 1
-        n = str(counter[0])
-        g.send("shot(\"%s\");" % n)
-        g.wait_for_line("shot " + n)
-        return g.path("shot%s.png" % n)
-
+    take = g.shot
     # The object draws once it has been through a scene tick: a bounded number of frames.
     for attempt in range(30):
         png = take()
