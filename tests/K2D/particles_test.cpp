@@ -20,7 +20,6 @@ using namespace k2dtest;
 
 namespace
 {
-std::string eval(const std::string &expr) { return Con::evaluateScript(("return " + expr + ";").c_str()); }
 
 const char *seedFolder() { return getenv("ORVANE_SAVE_SEEDS"); }
 

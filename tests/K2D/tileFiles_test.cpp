@@ -17,7 +17,6 @@ using namespace k2dtest;
 
 namespace
 {
-std::string eval(const std::string &expr) { return Con::evaluateScript(("return " + expr + ";").c_str()); }
 
 struct Folder
 {

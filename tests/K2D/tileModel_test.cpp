@@ -19,11 +19,6 @@ using namespace k2dtest;
 
 namespace
 {
-std::string eval(const std::string &expr)
-{
-   return Con::evaluateScript(("return " + expr + ";").c_str());
-}
-
 /// A scene with its global tile map, a four-frame image map and two animations of it.
 struct TileScene
 {
