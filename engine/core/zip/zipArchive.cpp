@@ -777,7 +777,21 @@ bool ZipArchive::cutStreamTail(Stream* stream)
       ok = stream->write(piece, fill.data());
       left -= piece;
    }
-   ok = ok && stream->setPosition(recordAt + 20) && stream->write(U16(commentLen + tail)) && stream->setPosition(size);
+   ok = ok && stream->setPosition(recordAt + 20) && stream->write(U16(commentLen + tail));
+   // A record signature carried in the comment could still end exactly at the end of the
+   // stream and be found before the real record: such signatures are broken in the stream.
+   if (ok)
+   {
+      std::vector<U8> comment(commentLen + tail);
+      ok = stream->setPosition(recordAt + 22) && stream->read(U32(comment.size()), comment.data());
+      for (U32 i = 0; ok && i + 4 <= comment.size(); i++)
+         if (comment[i] == 'P' && comment[i + 1] == 'K' && comment[i + 2] == 5 && comment[i + 3] == 6)
+         {
+            const U8 broken = 0xFF;
+            ok = stream->setPosition(recordAt + 22 + i) && stream->write(broken);
+         }
+   }
+   ok = ok && stream->setPosition(size);
    if (!ok)
       Con::printError("ZipArchive::closeArchive - the stream could not be shortened to the new archive's %u bytes.", end);
    return ok;
