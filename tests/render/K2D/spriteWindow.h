@@ -74,14 +74,16 @@ protected:
       TextureManager::destroy();
    }
 
-   /// The frame drawn so far, top row first, as the engine's screenShot saves it once the
-   /// frame is shown (read back through ImageMagick).
+   /// The frame drawn so far, top row first (read from GL before the frame is shown).
    std::vector<Rgb> readFrame()
    {
-      const std::string rgb = shotRgb(showAndShoot(mDir / "frame.png"));
-      std::vector<Rgb> top(size_t(kWidth) * kHeight);
-      EXPECT_EQ(rgb.size(), top.size() * 3);
-      std::memcpy(top.data(), rgb.data(), std::min(rgb.size(), top.size() * 3));
+      glReadBuffer(GL_BACK);
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      std::vector<Rgb> rows(size_t(kWidth) * kHeight);
+      glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+      std::vector<Rgb> top(rows.size());
+      for (S32 y = 0; y < kHeight; y++)
+         std::memcpy(&top[size_t(y) * kWidth], &rows[size_t(kHeight - 1 - y) * kWidth], size_t(kWidth) * 3);
       return top;
    }
 
