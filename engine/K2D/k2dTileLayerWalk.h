@@ -24,6 +24,33 @@ inline bool visitRange(S32 start, F64 steps, U32 count, bool wrap, S64 &first, S
    return last - first <= (S64(1) << 24);
 }
 
+/// Walks `rows` x `columns` steps from the whole cell (nx, ny) of a grid of countX x countY
+/// cells, wrapping the axes that wrap and skipping steps off the others:
+/// step(x, y, row, column) with the cell's indices and the step's. Refuses huge walks.
+template <class Step>
+void walkCellSteps(S32 nx, S32 ny, F64 columns, F64 rows, U32 countX, U32 countY, bool wrapX, bool wrapY, Step step)
+{
+   S64 firstRow, lastRow, firstColumn, lastColumn;
+   if (!visitRange(ny, rows, countY, wrapY, firstRow, lastRow) ||
+       !visitRange(nx, columns, countX, wrapX, firstColumn, lastColumn) ||
+       (lastRow - firstRow) * (lastColumn - firstColumn) > (S64(1) << 24))
+      return;
+   for (S64 r = firstRow; r < lastRow; r++)
+   {
+      const S64 uy = S64(ny) + r;
+      if (!wrapY && (uy < 0 || uy >= S64(countY)))
+         continue;
+      const S32 y = k2dTileLayer::wrapIndex(uy, countY);
+      for (S64 c = firstColumn; c < lastColumn; c++)
+      {
+         const S64 ux = S64(nx) + c;
+         if (!wrapX && (ux < 0 || ux >= S64(countX)))
+            continue;
+         step(k2dTileLayer::wrapIndex(ux, countX), y, r, c);
+      }
+   }
+}
+
 /// Visits the cells over an axis-aligned area of an unrotated layer: visit(x, y, cellRect).
 template <class Visit> void k2dTileLayer::walkArea(const RectF &areaIn, const Point2F &pan, Visit visit)
 {
@@ -41,27 +68,9 @@ template <class Visit> void k2dTileLayer::walkArea(const RectF &areaIn, const Po
    const F64 columns = std::ceil((area.extent.x + fx * mTileSizeX) / mTileSizeX);
    const F64 rows = std::ceil((area.extent.y + fy * mTileSizeY) / mTileSizeY);
    const F32 left = area.point.x - fx * mTileSizeX, top = area.point.y - fy * mTileSizeY;
-   S64 firstRow, lastRow, firstColumn, lastColumn;
-   if (!visitRange(ny, rows, mTileCountY, mWrapY, firstRow, lastRow) ||
-       !visitRange(nx, columns, mTileCountX, mWrapX, firstColumn, lastColumn) ||
-       (lastRow - firstRow) * (lastColumn - firstColumn) > (S64(1) << 24))
-      return;
-   for (S64 r = firstRow; r < lastRow; r++)
-   {
-      const S64 uy = S64(ny) + r;
-      if (!mWrapY && (uy < 0 || uy >= S64(mTileCountY)))
-         continue;
-      const S32 y = wrapIndex(uy, mTileCountY);
-      for (S64 c = firstColumn; c < lastColumn; c++)
-      {
-         const S64 ux = S64(nx) + c;
-         if (!mWrapX && (ux < 0 || ux >= S64(mTileCountX)))
-            continue;
-         const S32 x = wrapIndex(ux, mTileCountX);
-         const RectF cell(left + F32(c) * mTileSizeX, top + F32(r) * mTileSizeY, mTileSizeX, mTileSizeY);
-         visit(x, y, cell);
-      }
-   }
+   walkCellSteps(nx, ny, columns, rows, mTileCountX, mTileCountY, mWrapX, mWrapY, [&](S32 x, S32 y, S64 r, S64 c) {
+      visit(x, y, RectF(left + F32(c) * mTileSizeX, top + F32(r) * mTileSizeY, mTileSizeX, mTileSizeY));
+   });
 }
 
 /// Whether a cell quad overlaps an axis-aligned rectangle.
@@ -116,28 +125,11 @@ void k2dTileLayer::walkRotated(const RectF &areaIn, const Point2F &pan, F32 rota
    F32 matrix[4], inverse[4];
    k2dRotationMatrix(rotation, matrix, inverse);
    const Point2F start = corners[0] - (X * fx + Y * fy);
-   S64 firstRow, lastRow, firstColumn, lastColumn;
-   if (!visitRange(ny, F64(rows), mTileCountY, mWrapY, firstRow, lastRow) ||
-       !visitRange(nx, F64(columns), mTileCountX, mWrapX, firstColumn, lastColumn) ||
-       (lastRow - firstRow) * (lastColumn - firstColumn) > (S64(1) << 24))
-      return;
-   for (S64 r = firstRow; r < lastRow; r++)
-   {
-      const S64 uy = S64(ny) + r;
-      if (!mWrapY && (uy < 0 || uy >= S64(mTileCountY)))
-         continue;
-      const S32 y = wrapIndex(uy, mTileCountY);
-      for (S64 c = firstColumn; c < lastColumn; c++)
-      {
-         const S64 ux = S64(nx) + c;
-         if (!mWrapX && (ux < 0 || ux >= S64(mTileCountX)))
-            continue;
-         const S32 x = wrapIndex(ux, mTileCountX);
-         const Point2F c0 = start + X * F32(c) + Y * F32(r);
-         const Point2F q[4] = {c0, c0 + X, c0 + X + Y, c0 + Y};
-         if (quadOverlapsRect(q, area, inverse))
-            visit(x, y, q);
-      }
-   }
+   walkCellSteps(nx, ny, columns, rows, mTileCountX, mTileCountY, mWrapX, mWrapY, [&](S32 x, S32 y, S64 r, S64 c) {
+      const Point2F c0 = start + X * F32(c) + Y * F32(r);
+      const Point2F q[4] = {c0, c0 + X, c0 + X + Y, c0 + Y};
+      if (quadOverlapsRect(q, area, inverse))
+         visit(x, y, q);
+   });
 }
 
