@@ -9,6 +9,8 @@
 #include "dgl/gBitmap.h"
 #include "dgl/gTexManager.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -97,5 +99,29 @@ struct CopyScene
          ResourceManager::destroy();
    }
 };
+
+/// One line of a script table: an expression, the value it must give ("" runs it as a
+/// statement) and the one warning it must print ("": it prints nothing).
+struct ScriptStep
+{
+   const char *expr, *result, *warning;
+};
+
+/// Runs a script table in order, checking each step's value and console lines.
+template <size_t N> void runScriptSteps(const ScriptStep (&steps)[N], Lines &lines)
+{
+   for (const ScriptStep &st : steps)
+   {
+      Lines::all().clear();
+      if (*st.result)
+         EXPECT_EQ(st.result, eval(st.expr)) << st.expr;
+      else
+         Con::evaluateScript((std::string(st.expr) + ";").c_str());
+      if (*st.warning)
+         EXPECT_EQ(1u, lines.count(st.warning)) << st.expr << (Lines::all().empty() ? "" : ": " + Lines::all()[0]);
+      else
+         EXPECT_TRUE(Lines::all().empty()) << st.expr << ": " << Lines::all()[0];
+   }
+}
 
 } // namespace k2dtest

@@ -88,10 +88,7 @@ TEST(ParticleEffect, ScriptMethodsListsAndWarnings)
    ParticleScene ps;
    Con::evaluateScript("$stops = 0; function Fx::onStopEffect(%this) { $stops++; }");
    Lines lines;
-   struct Step
-   {
-      const char *expr, *result, *warning;
-   } steps[] = {
+   const ScriptStep steps[] = {
       {"Fx.playEffect()", "0", "k2dParticleEffect::playEffect() - Cannot Play; no emitters!"},
       {"Fx.getEmitterObject(-1)", "0", "k2dParticleEffect::getEmitterId() - Invalid Emitter Index (-1)"},
       {"Fx.moveEffectTo(1, 0.5)", "false", "k2dParticleEffect::MoveEffectTo() - Cannot Play; no emitters!"},
@@ -155,18 +152,7 @@ TEST(ParticleEffect, ScriptMethodsListsAndWarnings)
       {"Fx.stopEffect(false)", "", ""},
       {"$stops SPC Fx.getIsEffectPlaying()", "1 0", ""},
    };
-   for (const Step &st : steps)
-   {
-      Lines::all().clear();
-      if (*st.result)
-         EXPECT_EQ(st.result, eval(st.expr)) << st.expr;
-      else
-         Con::evaluateScript((std::string(st.expr) + ";").c_str());
-      if (*st.warning)
-         EXPECT_EQ(1u, lines.count(st.warning)) << st.expr << (Lines::all().empty() ? "" : ": " + Lines::all()[0]);
-      else
-         EXPECT_TRUE(Lines::all().empty()) << st.expr << ": " << Lines::all()[0];
-   }
+   runScriptSteps(steps, lines);
    k2dParticleEmitter *em = ps.fx->getEmitter(1);
    ASSERT_TRUE(em);
    const Point2F want[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};

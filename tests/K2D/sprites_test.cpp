@@ -48,10 +48,7 @@ TEST(StaticSprite, ImageMapFramesAndSourceRectangles)
    k2dStaticSprite *s = new k2dStaticSprite;
    ASSERT_TRUE(s->registerObject("Spr"));
    Lines lines;
-   struct Step
-   {
-      const char *expr, *result, *warning;
-   } steps[] = {
+   const ScriptStep steps[] = {
       {"Spr.setImageMap(\"\")", "0", ""},
       {"Spr.setFrame(1)", "0", "k2dStaticSprite::setFrame() - Cannot set Frame without existing k2dImageMapDatablock Datablock!"},
       {"Spr.setImageMap(\"NoSuchMap\")", "0", "k2dStaticSprite::setImageMap() - k2dImageMapDatablock Datablock is invalid! (NoSuchMap)"},
@@ -74,18 +71,7 @@ TEST(StaticSprite, ImageMapFramesAndSourceRectangles)
       {"Spr.setSpriteSourceRect(\"0 0 0.5 4\")", "", "k2dStaticSprite :: Invalid Source Rect (SpriteMap)"},
       {"Spr.getSpriteSourceRect()", "0 0 0 4", ""},
    };
-   for (const Step &st : steps)
-   {
-      Lines::all().clear();
-      if (*st.result)
-         EXPECT_EQ(st.result, eval(st.expr)) << st.expr;
-      else
-         Con::evaluateScript((std::string(st.expr) + ";").c_str());
-      if (*st.warning)
-         EXPECT_EQ(1u, lines.count(st.warning)) << st.expr;
-      else
-         EXPECT_TRUE(Lines::all().empty()) << st.expr << ": " << Lines::all()[0];
-   }
+   runScriptSteps(steps, lines);
    const F32 *uv = s->getTextureCoords();
    EXPECT_EQ(0.0f, uv[0] + uv[1] + uv[2] + uv[3]) << "an invalid source rectangle draws with zero coordinates";
    s->setSourceRect(nullptr);
