@@ -13,6 +13,7 @@
 #include "console/simBase.h"
 #include "core/stringTable.h"
 
+#include "benchTimes.h"
 #include <benchmark/benchmark.h>
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -250,23 +251,6 @@ bool sameCosts(U32 size)
    std::printf("%ux%u: %u of %zu pairs differ in cost from Boost\n", size, size, differ, g.pairs.size());
    return differ == 0;
 }
-
-std::map<std::string, std::map<S64, double>> gMillis;
-
-struct Collector : benchmark::ConsoleReporter
-{
-   void ReportRuns(const std::vector<Run> &runs) override
-   {
-      ConsoleReporter::ReportRuns(runs);
-      for (const Run &r : runs)
-         if (!r.error_occurred)
-         {
-            const std::string name = r.benchmark_name();
-            const size_t slash = name.find('/');
-            gMillis[name.substr(0, slash)][std::stoll(name.substr(slash + 1))] = r.GetAdjustedCPUTime();
-         }
-   }
-};
 } // namespace
 
 BENCHMARK(BoostAStar)->Arg(128)->Arg(512)->Unit(benchmark::kMillisecond);
@@ -284,12 +268,12 @@ int main(int argc, char **argv)
    Con::addOutputListener(quiet);
    const bool same = sameCosts(128) && sameCosts(512);
    benchmark::Initialize(&argc, argv);
-   Collector reporter;
+   TimesByArg reporter(true);
    benchmark::RunSpecifiedBenchmarks(&reporter);
    for (S64 size : {128, 512})
    {
-      const double boost = gMillis["BoostAStar"][size], search = gMillis["GridSearch"][size],
-                   create = gMillis["GridCreatePath"][size];
+      const double boost = reporter.times["BoostAStar"][size], search = reporter.times["GridSearch"][size],
+                   create = reporter.times["GridCreatePath"][size];
       if (boost > 0 && search > 0 && create > 0)
          std::printf("%lldx%lld, 200 searches (CPU time): Boost %.3f ms, grid search %.3f ms (ratio %.2f), createPath %.3f ms "
                      "(ratio %.2f); goal: at most 1.5 per search\n",

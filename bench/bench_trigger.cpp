@@ -10,6 +10,7 @@
 #include "console/simBase.h"
 #include "core/stringTable.h"
 
+#include "benchTimes.h"
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -20,7 +21,6 @@
 namespace
 {
 void quiet(U32, const char *) {}
-std::map<std::string, std::map<S64, double>> gNanos;
 
 void startEngine()
 {
@@ -97,20 +97,6 @@ void triggerBookkeeping(benchmark::State &state)
    trigger->deleteObject();
 }
 
-struct Collector : benchmark::ConsoleReporter
-{
-   void ReportRuns(const std::vector<Run> &runs) override
-   {
-      ConsoleReporter::ReportRuns(runs);
-      for (const Run &r : runs)
-         if (!r.error_occurred)
-         {
-            const std::string name = r.benchmark_name();
-            const size_t slash = name.find('/');
-            gNanos[name.substr(0, slash)][std::stoll(name.substr(slash + 1))] = r.GetAdjustedRealTime();
-         }
-   }
-};
 } // namespace
 
 BENCHMARK(tickWithContacts)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
@@ -120,9 +106,9 @@ int main(int argc, char **argv)
 {
    startEngine();
    benchmark::Initialize(&argc, argv);
-   Collector reporter;
+   TimesByArg reporter(false);
    benchmark::RunSpecifiedBenchmarks(&reporter);
-   for (auto &[name, t] : gNanos)
+   for (auto &[name, t] : reporter.times)
       if (t.count(500) && t.count(1000) && t.count(2000))
          std::printf("%s time ratio 1000/500: %.2f, 2000/1000: %.2f (goal: at most 2.2)\n", name.c_str(),
                      t[1000] / t[500], t[2000] / t[1000]);
