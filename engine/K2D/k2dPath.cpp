@@ -11,6 +11,7 @@
 #include "platform/platformString.h"
 #include "platform/profiler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -751,13 +752,32 @@ static S32 takeCount(k2dPath *path, const char *name)
    return count;
 }
 
+/// One past the highest index of the fields named prefix<index>: a saved count beyond it would
+/// only look up fields that do not exist.
+static S32 savedIndexLimit(SimObject *object, const char *prefix)
+{
+   S32 limit = 0;
+   const size_t length = std::strlen(prefix);
+   if (const SimFieldDictionary *fields = object->getFieldDictionary())
+      for (SimFieldDictionaryIterator it(fields); !it.atEnd(); ++it)
+      {
+         const char *name = it->slotName;
+         if (dStrnicmp(name, prefix, length) != 0 || !name[length])
+            continue;
+         S32 index = 0;
+         if (wordInt(name + length, index) && index >= 0 && index < kMaxSavedCount)
+            limit = std::max(limit, index + 1);
+      }
+   return limit;
+}
+
 void k2dPath::performPostInit()
 {
    Parent::performPostInit();
    if (!mpSceneGraph)
       return;
-   const S32 nodes = takeCount(this, "nodeCount");
-   const S32 objects = takeCount(this, "objectCount");
+   const S32 nodes = std::min(takeCount(this, "nodeCount"), savedIndexLimit(this, "node"));
+   const S32 objects = std::min(takeCount(this, "objectCount"), savedIndexLimit(this, "object"));
 
    for (S32 i = 0; i < nodes; i++)
    {

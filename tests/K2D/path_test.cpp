@@ -318,6 +318,9 @@ TEST(Path, MalformedSavedFieldsAreSkippedWithAWarning)
       {"nodeCount = \"2\"; node0 = \"1 1 0 10\"; node1 = \"1e999 0 0 1\";", 1,
        "k2dPath::performPostInit() - Invalid node1 '1e999 0 0 1'; skipped."},
       {"nodeCount = \"2\"; node0 = \"1 1 0 10\"; node1 = \"1 1 0 10\";", 1, ""},
+      // A count far beyond the saved nodes reads only those there are, across a gap.
+      {"nodeCount = \"1000000\"; node0 = \"1 1 0 10\"; node2 = \"5 5 0 10\";", 2,
+       "k2dPath::performPostInit() - Invalid node1 ''; skipped."},
       {"objectCount = \"1\"; object0 = \"1 2 3 4 5 6 7 8 9 10\";", 0,
        "k2dPath::performPostInit() - Invalid object0 '1 2 3 4 5 6 7 8 9 10'; skipped."},
    };
