@@ -51,7 +51,7 @@ S32 indexOfName(const char *const *names, S32 count, const char *name, S32 fallb
 } // namespace
 
 k2dParticleEmitter::k2dParticleEmitter()
-   : mEffect(nullptr), mEmitterName(StringTable->insert("")), mVisible(true), mEmissionStopped(false),
+   : mEmitterName(StringTable->insert("")), mVisible(true), mEmissionStopped(false),
      mAccumulator(0), mGraphs("k2dParticleEmitter", kEmitterGraphs, GraphCount), mImageMapName(StringTable->insert("")),
      mFrame(0), mAnimationName(StringTable->insert("")), mUsingAnimation(false), mFreeList(nullptr), mLiveCount(0),
      mLastSerialiseKey(0)
@@ -67,6 +67,8 @@ k2dParticleEmitter::~k2dParticleEmitter()
       delete[] block;
    mImageMap.assign(nullptr);
 }
+
+k2dParticleEffect *k2dParticleEmitter::getParentEffect() const { return mEffect; }
 
 void k2dParticleEmitter::initialiseForEffect(k2dParticleEffect *effect)
 {
@@ -152,7 +154,7 @@ void k2dParticleEmitter::buildQuad()
 
 void k2dParticleEmitter::setAttachPositionToEmitter(bool on)
 {
-   if (mEffect && on != mAttachPosition)
+   if (mEffect.isValid() && on != mAttachPosition)
    {
       const Point2F offset = mEffect->getParentPhysics().getPosition();
       for (k2dParticleNode *p = getOldest(); p; p = newerThan(p))
@@ -373,7 +375,7 @@ bool k2dParticleEmitter::readBody(k2dParticleEmitter &e, Stream &stream, S32 ver
    const U32 left = stream.getStreamSize() - stream.getPosition();
    if (count > left / (kParticleRecordSize + (e.mUsingAnimation ? 9 : 0)))
       return false;
-   if (count && !e.mEffect)
+   if (count && e.mEffect.isNull())
       return false;
    for (U32 i = 0; i < count; i++)
    {
@@ -456,7 +458,7 @@ bool k2dParticleEmitter::saveStream(Stream &stream, U32 serialiseKey)
 
 bool k2dParticleEmitter::saveEmitter(const char *fileName)
 {
-   k2dSceneGraph *scene = mEffect ? mEffect->getSceneGraph() : nullptr;
+   k2dSceneGraph *scene = mEffect.isValid() ? mEffect->getSceneGraph() : nullptr;
    if (!scene)
    {
       Con::printWarning("k2dParticleEmitter::saveEmitter() - The emitter is not part of a Scene!");
@@ -481,7 +483,7 @@ bool k2dParticleEmitter::saveEmitter(const char *fileName)
 
 bool k2dParticleEmitter::loadEmitter(const char *fileName)
 {
-   if (!mEffect)
+   if (mEffect.isNull())
    {
       Con::printWarning("k2dParticleEmitter::loadEmitter() - The emitter is not part of a Scene!");
       return false;

@@ -91,7 +91,9 @@ public:
    k2dAnimationController &getController() { return mController; }
 
    // ---- properties
-   k2dParticleEffect *getParentEffect() const { return mEffect; }
+   /// The effect whose graphs and position drive this emitter: null when none does (or the
+   /// effect it was made for has been deleted while the emitter lives on in another list).
+   k2dParticleEffect *getParentEffect() const;
    k2dGraphList &getGraphs() { return mGraphs; }
    k2dGraphField &graph(Graph g) { return mGraphs[g]; }
    void setEmitterName(const char *name) { mEmitterName = StringTable->insert(name ? name : ""); }
@@ -180,7 +182,7 @@ private:
    void buildCorners(k2dParticleNode *p, const Point2F &position);
    void buildQuad();
 
-   k2dParticleEffect *mEffect;
+   SimObjectPtr<k2dParticleEffect> mEffect; ///< weak: nulled when that effect is deleted
    StringTableEntry mEmitterName;
    bool mVisible;
    bool mEmissionStopped;

@@ -235,7 +235,7 @@ void k2dParticleEmitter::integrateParticle(k2dParticleNode *p, F32 f, F32 dt)
 
 void k2dParticleEmitter::integrateParticles(F32 dt, k2dDebugStats *stats)
 {
-   if (!mEffect)
+   if (mEffect.isNull())
       return;
    for (k2dParticleNode *p = mSentinel.mOlder; p != &mSentinel;)
    {
@@ -299,7 +299,7 @@ void k2dParticleEmitter::interpolateParticles(F32 t)
 
 bool k2dParticleEmitter::checkParticleCollisions(F32 dt)
 {
-   k2dSceneGraph *scene = mEffect ? mEffect->getSceneGraph() : nullptr;
+   k2dSceneGraph *scene = mEffect.isValid() ? mEffect->getSceneGraph() : nullptr;
    if (!scene)
       return false;
    const k2dPhysics &ph = mEffect->getParentPhysics();
@@ -361,7 +361,7 @@ bool k2dParticleEmitter::checkParticleCollisions(F32 dt)
 
 void k2dParticleEmitter::renderParticles()
 {
-   if (mLiveCount == 0 || !GLBinding::isLoaded())
+   if (mLiveCount == 0 || mEffect.isNull() || !GLBinding::isLoaded())
       return;
    if (mUsingAnimation ? !mController.getImageMap() : !mImageMap.isPresent())
       return;
