@@ -375,18 +375,21 @@ bool k2dParticleEmitter::readBody(k2dParticleEmitter &e, Stream &stream, S32 ver
    const U32 left = stream.getStreamSize() - stream.getPosition();
    if (count > left / (kParticleRecordSize + (e.mUsingAnimation ? 9 : 0)))
       return false;
-   if (count && e.mEffect.isNull())
+   if (!count)
+      return true;
+   if (e.mEffect.isNull())
       return false;
+   const LifeGraphs life(e);
    for (U32 i = 0; i < count; i++)
    {
       k2dParticleNode *p = e.createParticle();
-      e.initParticle(p);
+      e.initParticle(p, life);
       ParticleFields fields = particleFields(*p);
       for (F32 *v : fields.floats)
          r.f(*v);
       U8 rgba[4] = {};
       r.ok = r.ok && stream.read(4, rgba);
-      if (!r.ok || (e.mUsingAnimation && !p->mController.loadStream(stream)))
+      if (!r.ok || (e.mUsingAnimation && !p->controller().loadStream(stream)))
          return false;
       p->mColour.set(rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f);
       p->mPrevPosition = p->mCurrPosition = p->mRenderPosition = p->mPosition;
@@ -444,7 +447,7 @@ bool k2dParticleEmitter::writeV3(k2dParticleEmitter &e, Stream &stream)
                           colourByte(p->mColour.alpha)};
       ok = ok && stream.write(4, rgba);
       if (ok && e.mUsingAnimation)
-         ok = k2dAnimationController::streamTable().saveNow(p->mController, stream);
+         ok = k2dAnimationController::streamTable().saveNow(p->controller(), stream);
    }
    return ok;
 }
