@@ -6,11 +6,6 @@
 
 #include <cmath>
 
-namespace
-{
-const F32 kTimeEpsilon = 0.0001f;
-}
-
 k2dGraphField::k2dGraphField()
    : mValueScale(1.0f), mTimeRepeat(1.0f), mMaxTime(1.0f), mMinValue(0.0f), mMaxValue(1.0f), mDefaultValue(0.0f),
      mLastSerialiseKey(0)
@@ -164,53 +159,21 @@ void k2dGraphField::copyTo(k2dGraphField &other) const
       other.addDataKey(key.time, key.value);
 }
 
-F32 k2dGraphField::getGraphValue(F32 time) const
-{
-   F32 value;
-   if (std::fabs(time) < kTimeEpsilon || mDataKeys.size() < 2)
-      value = mDataKeys[0].value;
-   else
-   {
-      F32 t = time < 0.0f ? 0.0f : (time > mMaxTime ? mMaxTime : time);
-      // The remainder of a time already inside the span is the time itself: fmod is skipped.
-      const F32 span = mMaxTime + kTimeEpsilon;
-      t *= mTimeRepeat;
-      if (!(t >= 0.0f && t < span))
-         t = std::fmod(t, span);
-      const DataKey &last = mDataKeys.last();
-      if (last.time <= t)
-         value = last.value;
-      else
-      {
-         // The first key at or after t (there is one, the last key lies beyond t).
-         U32 lo = 0, hi = mDataKeys.size() - 1;
-         while (lo < hi)
-         {
-            const U32 mid = (lo + hi) / 2;
-            if (t <= mDataKeys[mid].time)
-               hi = mid;
-            else
-               lo = mid + 1;
-         }
-         const DataKey &key = mDataKeys[lo];
-         if (std::fabs(key.time - t) < kTimeEpsilon || lo == 0)
-            value = key.value;
-         else
-         {
-            const DataKey &prev = mDataKeys[lo - 1];
-            const F32 f = (t - prev.time) / (key.time - prev.time);
-            value = (1.0f - f) * prev.value + f * key.value;
-         }
-      }
-   }
-   return value * mValueScale;
-}
-
 F32 k2dGraphField::wrapOrClamp(const k2dGraphField &base, F32 value, bool wrap, F32 modulus)
 {
    if (wrap)
       return std::fmod(value, modulus);
    return value < base.mMinValue ? base.mMinValue : (value > base.mMaxValue ? base.mMaxValue : value);
+}
+
+bool k2dGraphField::sameTimes(const k2dGraphField &other) const
+{
+   if (mDataKeys.size() != other.mDataKeys.size() || mMaxTime != other.mMaxTime || mTimeRepeat != other.mTimeRepeat)
+      return false;
+   for (U32 i = 0; i < mDataKeys.size(); i++)
+      if (mDataKeys[i].time != other.mDataKeys[i].time)
+         return false;
+   return true;
 }
 
 F32 k2dGraphField::getRandomValue(const k2dGraphField &base, const k2dGraphField &variation, F32 time, bool wrap,

@@ -51,7 +51,7 @@ S32 indexOfName(const char *const *names, S32 count, const char *name, S32 fallb
 } // namespace
 
 k2dParticleEmitter::k2dParticleEmitter()
-   : mEffect(nullptr), mEmitterName(StringTable->insert("")), mVisible(true), mEmissionStopped(false),
+   : mEmitterName(StringTable->insert("")), mVisible(true), mEmissionStopped(false),
      mAccumulator(0), mGraphs("k2dParticleEmitter", kEmitterGraphs, GraphCount), mImageMapName(StringTable->insert("")),
      mFrame(0), mAnimationName(StringTable->insert("")), mUsingAnimation(false), mFreeList(nullptr), mLiveCount(0),
      mLastSerialiseKey(0)
@@ -67,6 +67,8 @@ k2dParticleEmitter::~k2dParticleEmitter()
       delete[] block;
    mImageMap.assign(nullptr);
 }
+
+k2dParticleEffect *k2dParticleEmitter::getParentEffect() const { return mEffect; }
 
 void k2dParticleEmitter::initialiseForEffect(k2dParticleEffect *effect)
 {
@@ -152,7 +154,7 @@ void k2dParticleEmitter::buildQuad()
 
 void k2dParticleEmitter::setAttachPositionToEmitter(bool on)
 {
-   if (mEffect && on != mAttachPosition)
+   if (mEffect.isValid() && on != mAttachPosition)
    {
       const Point2F offset = mEffect->getParentPhysics().getPosition();
       for (k2dParticleNode *p = getOldest(); p; p = newerThan(p))
@@ -373,18 +375,21 @@ bool k2dParticleEmitter::readBody(k2dParticleEmitter &e, Stream &stream, S32 ver
    const U32 left = stream.getStreamSize() - stream.getPosition();
    if (count > left / (kParticleRecordSize + (e.mUsingAnimation ? 9 : 0)))
       return false;
-   if (count && !e.mEffect)
+   if (!count)
+      return true;
+   if (e.mEffect.isNull())
       return false;
+   const LifeGraphs life(e);
    for (U32 i = 0; i < count; i++)
    {
       k2dParticleNode *p = e.createParticle();
-      e.initParticle(p);
+      e.initParticle(p, life);
       ParticleFields fields = particleFields(*p);
       for (F32 *v : fields.floats)
          r.f(*v);
       U8 rgba[4] = {};
       r.ok = r.ok && stream.read(4, rgba);
-      if (!r.ok || (e.mUsingAnimation && !p->mController.loadStream(stream)))
+      if (!r.ok || (e.mUsingAnimation && !p->controller().loadStream(stream)))
          return false;
       p->mColour.set(rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f);
       p->mPrevPosition = p->mCurrPosition = p->mRenderPosition = p->mPosition;
@@ -442,7 +447,7 @@ bool k2dParticleEmitter::writeV3(k2dParticleEmitter &e, Stream &stream)
                           colourByte(p->mColour.alpha)};
       ok = ok && stream.write(4, rgba);
       if (ok && e.mUsingAnimation)
-         ok = k2dAnimationController::streamTable().saveNow(p->mController, stream);
+         ok = k2dAnimationController::streamTable().saveNow(p->controller(), stream);
    }
    return ok;
 }
@@ -456,7 +461,7 @@ bool k2dParticleEmitter::saveStream(Stream &stream, U32 serialiseKey)
 
 bool k2dParticleEmitter::saveEmitter(const char *fileName)
 {
-   k2dSceneGraph *scene = mEffect ? mEffect->getSceneGraph() : nullptr;
+   k2dSceneGraph *scene = mEffect.isValid() ? mEffect->getSceneGraph() : nullptr;
    if (!scene)
    {
       Con::printWarning("k2dParticleEmitter::saveEmitter() - The emitter is not part of a Scene!");
@@ -481,7 +486,7 @@ bool k2dParticleEmitter::saveEmitter(const char *fileName)
 
 bool k2dParticleEmitter::loadEmitter(const char *fileName)
 {
-   if (!mEffect)
+   if (mEffect.isNull())
    {
       Con::printWarning("k2dParticleEmitter::loadEmitter() - The emitter is not part of a Scene!");
       return false;

@@ -17,25 +17,39 @@
 class k2dParticleEffect;
 struct k2dDebugStats;
 
-/// One particle.
+/// One particle. The fields a tick reads and writes come first, so a particle's update
+/// touches as few cache lines as it can; the animation state lives apart (most emitters have
+/// none) and stays with the node through the free list once made.
 struct k2dParticleNode
 {
+   k2dParticleNode() = default;
+   ~k2dParticleNode() { delete mController; }
+   k2dParticleNode(const k2dParticleNode &) = delete;
+   k2dParticleNode &operator=(const k2dParticleNode &) = delete;
+
    k2dParticleNode *mNewer = nullptr; ///< next newer particle (the sentinel after the newest)
    k2dParticleNode *mOlder = nullptr; ///< next older particle (the sentinel after the oldest)
-   bool mAtRest = false;
    F32 mLifetime = 0, mAge = 0;
    Point2F mPosition{0, 0};
    Point2F mMotion{0, 0}; ///< direction times emission force
    F32 mAngle = 0;
-   Point2F mCorners[4];
+   bool mAtRest = false;
    F32 mMatrix[4] = {1, 0, 0, 1}; ///< rotation combined with size
-   k2dAnimationController mController;
    Point2F mLastSize{-1, -1}, mSize{0, 0};
    F32 mSpeed = 0, mSpin = 0, mFixedForce = 0, mRandomMotion = 0;
    F32 mBirthSizeX = 0, mBirthSizeY = 0, mBirthSpeed = 0, mBirthSpin = 0, mBirthFixedForce = 0,
        mBirthRandomMotion = 0;
    ColorF mColour{1, 1, 1, 1};
+   Point2F mCorners[4];
    Point2F mPrevPosition{0, 0}, mCurrPosition{0, 0}, mRenderPosition{0, 0};
+   /// The particle's own animation playback, made the first time an animated emitter needs it.
+   k2dAnimationController *mController = nullptr;
+   k2dAnimationController &controller()
+   {
+      if (!mController)
+         mController = new k2dAnimationController;
+      return *mController;
+   }
 };
 
 class k2dParticleEmitter : public SimObject
@@ -91,7 +105,9 @@ public:
    k2dAnimationController &getController() { return mController; }
 
    // ---- properties
-   k2dParticleEffect *getParentEffect() const { return mEffect; }
+   /// The effect whose graphs and position drive this emitter: null when none does (or the
+   /// effect it was made for has been deleted while the emitter lives on in another list).
+   k2dParticleEffect *getParentEffect() const;
    k2dGraphList &getGraphs() { return mGraphs; }
    k2dGraphField &graph(Graph g) { return mGraphs[g]; }
    void setEmitterName(const char *name) { mEmitterName = StringTable->insert(name ? name : ""); }
@@ -175,12 +191,13 @@ private:
 
    k2dParticleNode *createParticle();
    void freeParticle(k2dParticleNode *p);
-   void initParticle(k2dParticleNode *p);
-   void integrateParticle(k2dParticleNode *p, F32 lifeFraction, F32 elapsed);
+   struct LifeGraphs;
+   void initParticle(k2dParticleNode *p, const LifeGraphs &life);
+   void integrateParticle(k2dParticleNode *p, const LifeGraphs &life, F32 lifeFraction, F32 elapsed);
    void buildCorners(k2dParticleNode *p, const Point2F &position);
    void buildQuad();
 
-   k2dParticleEffect *mEffect;
+   SimObjectPtr<k2dParticleEffect> mEffect; ///< weak: nulled when that effect is deleted
    StringTableEntry mEmitterName;
    bool mVisible;
    bool mEmissionStopped;
@@ -224,4 +241,23 @@ private:
    k2dParticleNode mSentinel;
    U32 mLiveCount;
    U32 mLastSerialiseKey;
+};
+
+/// The graphs a particle evaluates over its life, read once for a tick: constant graphs give
+/// their value outright, and graphs keyed at the same times share one placing of the life.
+struct k2dParticleEmitter::LifeGraphs
+{
+   enum Slot
+   {
+      SizeX, SizeY, Speed, Spin, FixedForce, RandomMotion, Red, Green, Blue, Visibility, VisibilityScale, Count
+   };
+   /// Needs the emitter's effect.
+   explicit LifeGraphs(k2dParticleEmitter &emitter);
+   void evaluate(F32 lifeFraction, F32 out[Count]) const;
+
+   const k2dGraphField *graphs[Count];
+   F32 constant[Count];
+   S32 layoutOf[Count]; ///< the placing a graph reads, -1 for a constant graph
+   const k2dGraphField *layouts[Count];
+   U32 layoutCount = 0;
 };

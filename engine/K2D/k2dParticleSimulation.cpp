@@ -41,6 +41,45 @@ void buildMatrix(k2dParticleNode *p)
 } // namespace
 
 //-----------------------------------------------------------------------------
+// The life graphs of one tick
+//-----------------------------------------------------------------------------
+
+k2dParticleEmitter::LifeGraphs::LifeGraphs(k2dParticleEmitter &e)
+{
+   static const Graph own[VisibilityScale] = {SizeXLife,        SizeYLife, SpeedLife, SpinLife, FixedForceLife,
+                                              RandomMotionLife, RedLife,   GreenLife, BlueLife, VisibilityLife};
+   for (U32 i = 0; i < VisibilityScale; i++)
+      graphs[i] = &e.mGraphs[own[i]];
+   graphs[VisibilityScale] = &e.mEffect->graph(k2dParticleEffect::VisibilityScale);
+   for (U32 i = 0; i < Count; i++)
+   {
+      const k2dGraphField &g = *graphs[i];
+      layoutOf[i] = -1;
+      constant[i] = g.getGraphValue(0);
+      if (g.isConstant())
+         continue;
+      for (U32 l = 0; l < layoutCount && layoutOf[i] < 0; l++)
+         if (layouts[l]->sameTimes(g))
+            layoutOf[i] = S32(l);
+      if (layoutOf[i] < 0)
+      {
+         layoutOf[i] = S32(layoutCount);
+         layouts[layoutCount++] = &g;
+      }
+   }
+}
+
+/// Each slot's value equals its graph's getGraphValue(f).
+inline void k2dParticleEmitter::LifeGraphs::evaluate(F32 f, F32 out[Count]) const
+{
+   k2dGraphField::Segment at[Count];
+   for (U32 l = 0; l < layoutCount; l++)
+      at[l] = layouts[l]->locate(f);
+   for (U32 i = 0; i < Count; i++)
+      out[i] = layoutOf[i] < 0 ? constant[i] : graphs[i]->valueAt(at[layoutOf[i]]);
+}
+
+//-----------------------------------------------------------------------------
 // Pool
 //-----------------------------------------------------------------------------
 
@@ -87,7 +126,7 @@ void k2dParticleEmitter::clearParticles()
 // Birth and integration
 //-----------------------------------------------------------------------------
 
-void k2dParticleEmitter::initParticle(k2dParticleNode *p)
+void k2dParticleEmitter::initParticle(k2dParticleNode *p, const LifeGraphs &life)
 {
    k2dParticleEffect &E = *mEffect;
    const k2dPhysics &ph = E.getParentPhysics();
@@ -160,10 +199,10 @@ void k2dParticleEmitter::initParticle(k2dParticleNode *p)
                   clampTo(mGraphs[VisibilityLife], mGraphs[VisibilityLife].getGraphValue(0) *
                                                       E.graph(k2dParticleEffect::VisibilityScale).getGraphValue(0)));
    if (mUsingAnimation)
-      p->mController.playAnimation(mAnimationName, false, -1, false);
+      p->controller().playAnimation(mAnimationName, false, -1, false);
    p->mLastSize.set(-1, -1);
    p->mPrevPosition = p->mCurrPosition = p->mRenderPosition = p->mPosition;
-   integrateParticle(p, 0, 0);
+   integrateParticle(p, life, 0, 0);
 }
 
 void k2dParticleEmitter::buildCorners(k2dParticleNode *p, const Point2F &position)
@@ -176,49 +215,55 @@ void k2dParticleEmitter::buildCorners(k2dParticleNode *p, const Point2F &positio
    }
 }
 
-void k2dParticleEmitter::integrateParticle(k2dParticleNode *p, F32 f, F32 dt)
+void k2dParticleEmitter::integrateParticle(k2dParticleNode *p, const LifeGraphs &life, F32 f, F32 dt)
 {
+   // Every graph value first, into locals: the particle's fields are written only after.
+   typedef LifeGraphs L;
+   F32 v[L::Count];
+   life.evaluate(f, v);
+   const k2dGraphField *g = &mGraphs[0];
+   const F32 sizeX = clampTo(g[SizeXBase], v[L::SizeX] * p->mBirthSizeX);
+   const F32 sizeY = mFixedAspect ? sizeX : clampTo(g[SizeYBase], v[L::SizeY] * p->mBirthSizeY);
+   const F32 speed = clampTo(g[SpeedBase], v[L::Speed] * p->mBirthSpeed);
+   const bool keepAligned = mOrientationMode == ALIGNED && mAlignKeepAligned;
+   const F32 spin = keepAligned ? p->mSpin : v[L::Spin] * p->mBirthSpin;
+   const F32 fixedForce = clampTo(g[FixedForceBase], v[L::FixedForce] * p->mBirthFixedForce);
+   const F32 randomMotion = clampTo(g[RandomMotionBase], v[L::RandomMotion] * p->mBirthRandomMotion);
+   const F32 red = clampTo(g[RedLife], v[L::Red]);
+   const F32 green = clampTo(g[GreenLife], v[L::Green]);
+   const F32 blue = clampTo(g[BlueLife], v[L::Blue]);
+   const F32 alpha = clampTo(g[VisibilityLife], v[L::Visibility] * v[L::VisibilityScale]);
    p->mPrevPosition = p->mCurrPosition;
    p->mRenderPosition = p->mCurrPosition;
-
-   p->mSize.x = clampTo(mGraphs[SizeXBase], mGraphs[SizeXLife].getGraphValue(f) * p->mBirthSizeX);
-   p->mSize.y = mFixedAspect ? p->mSize.x
-                             : clampTo(mGraphs[SizeYBase], mGraphs[SizeYLife].getGraphValue(f) * p->mBirthSizeY);
-   p->mSpeed = clampTo(mGraphs[SpeedBase], mGraphs[SpeedLife].getGraphValue(f) * p->mBirthSpeed);
-   const bool keepAligned = mOrientationMode == ALIGNED && mAlignKeepAligned;
-   if (!keepAligned)
-      p->mSpin = mGraphs[SpinLife].getGraphValue(f) * p->mBirthSpin;
-   p->mFixedForce = clampTo(mGraphs[FixedForceBase], mGraphs[FixedForceLife].getGraphValue(f) * p->mBirthFixedForce);
-   p->mRandomMotion =
-      clampTo(mGraphs[RandomMotionBase], mGraphs[RandomMotionLife].getGraphValue(f) * p->mBirthRandomMotion);
-   p->mColour.set(clampTo(mGraphs[RedLife], mGraphs[RedLife].getGraphValue(f)),
-                  clampTo(mGraphs[GreenLife], mGraphs[GreenLife].getGraphValue(f)),
-                  clampTo(mGraphs[BlueLife], mGraphs[BlueLife].getGraphValue(f)),
-                  clampTo(mGraphs[VisibilityLife], mGraphs[VisibilityLife].getGraphValue(f) *
-                                                      mEffect->graph(k2dParticleEffect::VisibilityScale).getGraphValue(f)));
+   p->mSize.set(sizeX, sizeY);
+   p->mSpeed = speed;
+   p->mSpin = spin;
+   p->mFixedForce = fixedForce;
+   p->mRandomMotion = randomMotion;
+   p->mColour.set(red, green, blue, alpha);
    if (mUsingAnimation)
-      p->mController.updateAnimation(dt);
+      p->controller().updateAnimation(dt);
 
    if (!mSingleParticle)
    {
-      if (std::fabs(p->mRandomMotion) >= kEpsilon)
+      if (std::fabs(randomMotion) >= kEpsilon)
       {
-         const F32 h = p->mRandomMotion * 0.5f;
+         const F32 h = randomMotion * 0.5f;
          const F32 rx = gRandGen.randF(-h, h);
          const F32 ry = gRandGen.randF(-h, h);
          p->mMotion += Point2F(rx * dt, ry * dt);
       }
-      if (std::fabs(p->mFixedForce) >= kEpsilon)
-         p->mMotion += mFixedForceDirection * (p->mFixedForce * dt);
+      if (std::fabs(fixedForce) >= kEpsilon)
+         p->mMotion += mFixedForceDirection * (fixedForce * dt);
       if (!p->mAtRest)
-         p->mPosition += p->mMotion * (p->mSpeed * dt);
+         p->mPosition += p->mMotion * (speed * dt);
    }
 
    if (!keepAligned)
    {
-      if (std::fabs(p->mSpin) >= kEpsilon)
-         p->mAngle = wrap360(p->mAngle + p->mSpin * dt);
-      if (p->mSpin != 0 || p->mSize.x != p->mLastSize.x || p->mSize.y != p->mLastSize.y)
+      if (std::fabs(spin) >= kEpsilon)
+         p->mAngle = wrap360(p->mAngle + spin * dt);
+      if (spin != 0 || sizeX != p->mLastSize.x || sizeY != p->mLastSize.y)
          buildMatrix(p);
    }
    else
@@ -235,16 +280,19 @@ void k2dParticleEmitter::integrateParticle(k2dParticleNode *p, F32 f, F32 dt)
 
 void k2dParticleEmitter::integrateParticles(F32 dt, k2dDebugStats *stats)
 {
-   if (!mEffect)
+   if (mEffect.isNull())
       return;
+   const LifeGraphs life(*this);
    for (k2dParticleNode *p = mSentinel.mOlder; p != &mSentinel;)
    {
       k2dParticleNode *older = p->mOlder;
+      // The list runs through the pool out of address order: the next particles are fetched early.
+      __builtin_prefetch(older->mOlder);
       p->mAge += dt;
       if (p->mLifetime == 0 || (!mSingleParticle && p->mLifetime < p->mAge))
          freeParticle(p);
       else
-         integrateParticle(p, p->mAge / p->mLifetime, dt);
+         integrateParticle(p, life, p->mAge / p->mLifetime, dt);
       p = older;
    }
 
@@ -268,11 +316,11 @@ void k2dParticleEmitter::integrateParticles(F32 dt, k2dDebugStats *stats)
             // Graph bounds come from files too: one tick makes at most MaxBirthsPerTick.
             const U32 births = n < F32(MaxBirthsPerTick) ? U32(n) : U32(MaxBirthsPerTick);
             for (U32 i = 0; i < births; i++)
-               initParticle(createParticle());
+               initParticle(createParticle(), life);
          }
       }
       else if (mLiveCount == 0)
-         initParticle(createParticle());
+         initParticle(createParticle(), life);
    }
 
    if (stats)
@@ -299,7 +347,7 @@ void k2dParticleEmitter::interpolateParticles(F32 t)
 
 bool k2dParticleEmitter::checkParticleCollisions(F32 dt)
 {
-   k2dSceneGraph *scene = mEffect ? mEffect->getSceneGraph() : nullptr;
+   k2dSceneGraph *scene = mEffect.isValid() ? mEffect->getSceneGraph() : nullptr;
    if (!scene)
       return false;
    const k2dPhysics &ph = mEffect->getParentPhysics();
@@ -361,7 +409,7 @@ bool k2dParticleEmitter::checkParticleCollisions(F32 dt)
 
 void k2dParticleEmitter::renderParticles()
 {
-   if (mLiveCount == 0 || !GLBinding::isLoaded())
+   if (mLiveCount == 0 || mEffect.isNull() || !GLBinding::isLoaded())
       return;
    if (mUsingAnimation ? !mController.getImageMap() : !mImageMap.isPresent())
       return;
@@ -419,14 +467,14 @@ void k2dParticleEmitter::renderParticles()
    {
       if (mUsingAnimation)
       {
-         const U32 texture = p->mController.getFrameTexture().getGLName();
+         const U32 texture = p->controller().getFrameTexture().getGLName();
          if (texture != bound)
          {
             drawRun();
             bound = texture;
             glBindTexture(GL_TEXTURE_2D, bound);
          }
-         const F32 *uv = p->mController.getFrameTexCoords();
+         const F32 *uv = p->controller().getFrameTexCoords();
          u0 = uv[0], v0 = uv[1], u1 = uv[2], v1 = uv[3];
       }
       if (quads == maxQuads)

@@ -9,12 +9,15 @@
 #include "math/mRandom.h"
 
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
 
 namespace
 {
 using Capture = k2dtest::Lines;
+using DataKeyPair = std::pair<F32, F32>;
 const std::vector<std::string> &lines() { return k2dtest::Lines::all(); }
 } // namespace
 
@@ -36,6 +39,36 @@ TEST(GraphField, EvaluatesKeysWithRepeatAndScale)
    EXPECT_NEAR(5.0f, ramp.getGraphValue(0.25f), 1e-3);
    EXPECT_NEAR(10.0f, ramp.getGraphValue(0.5f), 1e-3);
    EXPECT_NEAR(2.0f, ramp.getGraphValue(0.6f), 1e-2);
+}
+
+TEST(GraphField, OnePlacingServesGraphsKeyedAtTheSameTimes)
+{
+   // Graphs keyed at the same times share where a time falls; their values from that shared
+   // placing equal their own evaluation exactly. A different repeat, maximum time or key time
+   // places times differently.
+   auto keyed = [](F32 maxTime, F32 repeat, std::initializer_list<DataKeyPair> keys) {
+      k2dGraphField g;
+      g.setBounds(maxTime, -10, 10, 0);
+      for (const DataKeyPair &k : keys)
+         g.addDataKey(k.first, k.second);
+      g.setTimeRepeat(repeat);
+      g.setValueScale(1.5f);
+      return g;
+   };
+   const k2dGraphField a = keyed(1, 0, {{0.25f, 3}, {0.5f, -2}, {1, 7}});
+   const k2dGraphField b = keyed(1, 0, {{0.25f, -1}, {0.5f, 9}, {1, 0.5f}});
+   ASSERT_TRUE(a.sameTimes(b));
+   for (F32 t = -0.1f; t <= 1.2f; t += 0.0137f)
+   {
+      const k2dGraphField::Segment s = a.locate(t);
+      EXPECT_EQ(a.getGraphValue(t), a.valueAt(s)) << t;
+      EXPECT_EQ(b.getGraphValue(t), b.valueAt(s)) << t;
+   }
+   EXPECT_FALSE(a.sameTimes(keyed(1, 1, {{0.25f, 3}, {0.5f, -2}, {1, 7}})));
+   EXPECT_FALSE(a.sameTimes(keyed(2, 0, {{0.25f, 3}, {0.5f, -2}, {1, 7}})));
+   EXPECT_FALSE(a.sameTimes(keyed(1, 0, {{0.25f, 3}, {0.6f, -2}, {1, 7}})));
+   EXPECT_FALSE(a.sameTimes(keyed(1, 0, {{0.25f, 3}, {0.5f, -2}})));
+   EXPECT_TRUE(keyed(1, 0, {}).isConstant());
 }
 
 TEST(GraphField, KeyEditingAndBoundsWarn)

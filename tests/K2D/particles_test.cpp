@@ -175,6 +175,35 @@ TEST(ParticleEffect, ScriptMethodsListsAndWarnings)
    alone->deleteObject();
 }
 
+TEST(ParticleEffect, BorrowedEmitterOutlivesTheEffectThatMadeIt)
+{
+   // An emitter Fx made, handed on to a second effect, stays driven by Fx; once Fx is
+   // deleted it stops (no particles born, moved or drawn) instead of reading a freed effect.
+   ParticleScene ps;
+   k2dParticleEmitter *e = ps.fx->addEmitter(nullptr);
+   ASSERT_TRUE(e->setImageMap("PartMap", 0));
+   ps.fx->removeEmitter(S32(e->getId()), false);
+   k2dParticleEffect *other = new k2dParticleEffect;
+   ASSERT_TRUE(other->registerObject());
+   ps.scene->addToScene(other, false);
+   EXPECT_EQ(e, other->addEmitter(e));
+   EXPECT_EQ(ps.fx, e->getParentEffect());
+   ASSERT_TRUE(other->playEffect(true));
+   ps.tick(10, other);
+   const U32 live = e->getParticleCount();
+   ASSERT_LT(0u, live);
+
+   ps.fx->deleteObject();
+   EXPECT_EQ(nullptr, e->getParentEffect());
+   ps.tick(10, other);
+   other->interpolateObject(0.5f);
+   const RectF view(-50, -50, 100, 100);
+   other->renderObject(view, view);
+   EXPECT_EQ(live, e->getParticleCount());
+   EXPECT_EQ(e, other->getEmitter(0));
+   other->deleteObject();
+}
+
 TEST(ParticleEmitter, BirthsFollowTheAccumulator)
 {
    ParticleScene ps;
