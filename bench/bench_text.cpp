@@ -2,11 +2,15 @@
 //  - the vertices of 10,000 mapped glyphs (one frame of text) beside a loop filling the same
 //    20-byte vertex array from a prepared glyph table;
 //  - textWidth16 over those glyphs beside a walk over an array of advances;
-//  - populating a font with 0x20-0x2FFF beside FreeType rendering the same glyphs.
-// Prints the ratio of each pair.
+//  - populating a font with 0x20-0x2FFF beside FreeType rendering the same glyphs;
+//  - a text object's layout of 10,000 characters of words, wrapped and justified in an
+//    800-unit box (goal: under 1 ms).
+// Prints the ratio of each pair and the layout time.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +19,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "K2D/k2dTextObject.h"
 #include "console/console.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
@@ -173,11 +178,54 @@ namespace
       state.SetItemsProcessed(int64_t(state.iterations()) * (kRangeEnd - kRangeStart));
    }
 
+   /// count characters of lower-case words of 1 to 10 letters, one blank apart.
+   std::string words(U32 count)
+   {
+      std::string text;
+      U32 seed = 7;
+      auto next = [&seed](U32 n) {
+         seed = seed * 1103515245u + 12345u;
+         return (seed >> 16) % n;
+      };
+      while (text.size() < count)
+      {
+         if (!text.empty())
+            text += ' ';
+         for (U32 i = 0, n = 1 + next(10); i < n; i++)
+            text += char('a' + next(26));
+      }
+      text.resize(count);
+      return text;
+   }
+
+   void BM_TextObjectLayout(benchmark::State& state)
+   {
+      k2dTextObject t;
+      t.setSize(Point2F(800, 2800));
+      t.setLineHeight(14);
+      t.setAspectRatio(1);
+      t.setFont("DejaVu Sans");
+      if (!t.addFontSize(14))
+      {
+         state.SkipWithError("DejaVu Sans at 14 could not be made");
+         return;
+      }
+      t.setWordWrap(true);
+      t.setText(words(kGlyphs).c_str());
+      for (auto _ : state)
+      {
+         t.setTextAlign(k2dTextObject::AlignJustify);  // marks the layout stale
+         benchmark::DoNotOptimize(t.getCharRects().data());
+      }
+      state.SetItemsProcessed(int64_t(state.iterations()) * kGlyphs);
+   }
+
    // Medians of several runs: the machine may be busy with other work.
    BENCHMARK(BM_EngineTextVertices)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
    BENCHMARK(BM_DirectTextVertices)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
    BENCHMARK(BM_EngineTextWidth)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
    BENCHMARK(BM_PlainAdvanceWalk)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+   BENCHMARK(BM_TextObjectLayout)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
    BENCHMARK(BM_EnginePopulateRange)->Unit(benchmark::kMillisecond)->Iterations(3);
    BENCHMARK(BM_FreeTypeRenderRange)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -212,6 +260,11 @@ int main(int argc, char** argv)
    StringTable::create();
    Con::startUp();
    ResourceManager::create();
+   // Text objects keep their font caches in a scratch folder.
+   char folder[] = "/tmp/orvane-bench-text-XXXXXX";
+   if (!mkdtemp(folder))
+      return 1;
+   Con::setGlobalVariable("$GUI::fontCacheDirectory", folder);
    if (!setUp())
    {
       std::fprintf(stderr, "DejaVu Sans is not installed\n");
@@ -236,8 +289,12 @@ int main(int argc, char** argv)
       if (e > 0 && q > 0)
          std::printf("%s time ratio: %.2f\n", p.what, e / q);
    }
+   const double layout = timeOf(reporter, "BM_TextObjectLayout");
+   if (layout > 0)
+      std::printf("text object layout of %u characters: %.3f ms (goal: under 1 ms)\n", kGlyphs, layout / 1000.0);
    gFont.reset();
    ResourceManager::destroy();
+   std::filesystem::remove_all(folder);
    Platform::closeFontLibrary();
    Con::shutDown();
    return 0;

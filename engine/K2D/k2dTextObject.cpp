@@ -645,24 +645,39 @@ bool clipQuad(TexturedQuad &q, const RectF &clip)
 
 F32 snap(F32 v) { return std::floor(v + 0.5f); }
 
+/// The quad's corners, snapped to whole units when asked: x0, y0, x1, y1.
+void corners(const TexturedQuad &q, bool snapToInteger, F32 (&c)[4])
+{
+   c[0] = snapToInteger ? snap(q.x0) : q.x0;
+   c[1] = snapToInteger ? snap(q.y0) : q.y0;
+   c[2] = snapToInteger ? snap(q.x1) : q.x1;
+   c[3] = snapToInteger ? snap(q.y1) : q.y1;
+}
+
 void emitQuad(const TexturedQuad &q, bool snapToInteger)
 {
-   const F32 x0 = snapToInteger ? snap(q.x0) : q.x0, x1 = snapToInteger ? snap(q.x1) : q.x1;
-   const F32 y0 = snapToInteger ? snap(q.y0) : q.y0, y1 = snapToInteger ? snap(q.y1) : q.y1;
-   glTexCoord2f(q.u0, q.v0);
-   glVertex2f(x0, y0);
-   glTexCoord2f(q.u1, q.v0);
-   glVertex2f(x1, y0);
-   glTexCoord2f(q.u1, q.v1);
-   glVertex2f(x1, y1);
-   glTexCoord2f(q.u0, q.v1);
-   glVertex2f(x0, y1);
+   F32 c[4];
+   corners(q, snapToInteger, c);
+   glVertex2f(c[0], c[1]);
+   glVertex2f(c[2], c[1]);
+   glVertex2f(c[2], c[3]);
+   glVertex2f(c[0], c[3]);
+}
+
+/// Appends the quad's four corners (x, y, u, v each) in the order emitQuad draws them.
+void appendQuad(std::vector<F32> &out, const TexturedQuad &q, bool snapToInteger)
+{
+   F32 c[4];
+   corners(q, snapToInteger, c);
+   out.insert(out.end(), {c[0], c[1], q.u0, q.v0, c[2], c[1], q.u1, q.v0,
+                          c[2], c[3], q.u1, q.v1, c[0], c[3], q.u0, q.v1});
 }
 } // namespace
 
 void k2dTextObject::renderText(GFont *font)
 {
-   // Every glyph is made before drawing, so no sheet changes under the quads.
+   // Every glyph is made before the quads are built, so each has its place on a sheet and
+   // no sheet changes under them.
    for (char16_t c : mText)
       font->getCharInfo(UTF16(c));
    const std::vector<CharRect> &rects = getCharRects();
@@ -693,26 +708,15 @@ void k2dTextObject::renderText(GFont *font)
       glEnd();
    }
 
+   // The glyph quads go into one vertex array (x, y, u, v a corner), in runs that share a
+   // sheet and a colour; each run is one draw.
    const ColorF textColour = mBlendingEnabled ? mBlendColor : ColorF(1, 1, 1, 1);
-   glEnable(GL_TEXTURE_2D);
-   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-   const GLint filter = mBilinearFilter ? GL_LINEAR : GL_NEAREST;
    const F32 sheet = F32(GFont::SheetSize);
-   S32 bound = -1;
-   bool inSelection = false;
-   glColor4f(textColour.red, textColour.green, textColour.blue, textColour.alpha);
-   glBegin(GL_QUADS);
+   mGlyphVertices.clear();
+   mGlyphRuns.clear();
    for (S32 i = 0; i < S32(mText.size()); i++)
    {
       const UTF16 c = UTF16(mText[size_t(i)]);
-      if (selected(i) != inSelection)
-      {
-         inSelection = !inSelection;
-         if (inSelection)
-            glColor4f(1, 1, 1, 1);
-         else
-            glColor4f(textColour.red, textColour.green, textColour.blue, textColour.alpha);
-      }
       if (c == '\t' || c == '\n' || font->getRemap(c) < 0)
          continue;
       const CharInfo &g = font->getCharInfo(c);
@@ -730,18 +734,41 @@ void k2dTextObject::renderText(GFont *font)
       q.v1 = F32(g.yOffset + g.height) / sheet;
       if (mHideOverflow && !clipQuad(q, clip))
          continue;
-      if (g.bitmapIndex != bound)
-      {
-         glEnd();
-         bound = g.bitmapIndex;
-         glBindTexture(GL_TEXTURE_2D, font->getSheetGLName(U32(bound)));
-         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-         glBegin(GL_QUADS);
-      }
-      emitQuad(q, mSnapToInteger);
+      const bool inSelection = selected(i);
+      if (mGlyphRuns.empty() || mGlyphRuns.back().sheet != g.bitmapIndex || mGlyphRuns.back().selected != inSelection)
+         mGlyphRuns.push_back(GlyphRun{g.bitmapIndex, inSelection, U32(mGlyphVertices.size() / 4), 0});
+      mGlyphRuns.back().count += 4;
+      appendQuad(mGlyphVertices, q, mSnapToInteger);
    }
-   glEnd();
+   if (!mGlyphRuns.empty())
+   {
+      glEnable(GL_TEXTURE_2D);
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+      const GLint filter = mBilinearFilter ? GL_LINEAR : GL_NEAREST;
+      glEnableClientState(GL_VERTEX_ARRAY);
+      glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+      glVertexPointer(2, GL_FLOAT, 16, mGlyphVertices.data());
+      glTexCoordPointer(2, GL_FLOAT, 16, mGlyphVertices.data() + 2);
+      S32 bound = -1;
+      for (const GlyphRun &run : mGlyphRuns)
+      {
+         if (run.sheet != bound)
+         {
+            bound = run.sheet;
+            glBindTexture(GL_TEXTURE_2D, font->getSheetGLName(U32(bound)));
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+         }
+         // Selected glyphs are white over their black boxes.
+         if (run.selected)
+            glColor4f(1, 1, 1, 1);
+         else
+            glColor4f(textColour.red, textColour.green, textColour.blue, textColour.alpha);
+         glDrawArrays(GL_QUADS, GLint(run.first), GLsizei(run.count));
+      }
+      glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+      glDisableClientState(GL_VERTEX_ARRAY);
+   }
    glDisable(GL_BLEND);
    glDisable(GL_TEXTURE_2D);
 }

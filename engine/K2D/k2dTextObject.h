@@ -137,4 +137,15 @@ private:
    bool mEditing;
    ColorF mCursorColour;
    F32 mBlinkTimer;
+
+   /// Glyph quads of the frame being drawn, kept to reuse their memory: runs of vertices
+   /// (x, y, u, v) that share a sheet and a colour.
+   struct GlyphRun
+   {
+      S32 sheet;
+      bool selected;
+      U32 first, count;
+   };
+   std::vector<F32> mGlyphVertices;
+   std::vector<GlyphRun> mGlyphRuns;
 };

@@ -23,6 +23,8 @@ namespace
    bool   gOutlineEnabled = false;
    bool   gMetricsEnabled = false;
    bool   gMetricsVariablesBound = false;
+   /// Metrics: texture images sent (glTexImage2D and glTexSubImage2D calls).
+   S32    gTexUploadCount = 0;
 }
 
 //-----------------------------------------------------------------------------
@@ -633,6 +635,21 @@ namespace
       lib_glDrawElements(mode, count, type, indices);
    }
 
+   // Texture images sent to GL (whole or in part), counted while metrics are on.
+   void countTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                        GLint border, GLenum format, GLenum type, const GLvoid* pixels)
+   {
+      gTexUploadCount += 1;
+      lib_glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
+   }
+
+   void countTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width,
+                           GLsizei height, GLenum format, GLenum type, const GLvoid* pixels)
+   {
+      gTexUploadCount += 1;
+      lib_glTexSubImage2D(target, level, xoffset, yoffset, width, height, format, type, pixels);
+   }
+
    void installOutline()
    {
       glDrawElements = outlineDrawElements;
@@ -644,12 +661,16 @@ namespace
    {
       glDrawArrays = countDrawArrays;
       glDrawElements = countDrawElements;
+      glTexImage2D = countTexImage2D;
+      glTexSubImage2D = countTexSubImage2D;
    }
 
    void restoreDrawPointers()
    {
       glDrawElements = lib_glDrawElements;
       glDrawArrays = lib_glDrawArrays;
+      glTexImage2D = lib_glTexImage2D;
+      glTexSubImage2D = lib_glTexSubImage2D;
       wglSwapBuffers = lib_wglSwapBuffers;
    }
 
@@ -696,6 +717,7 @@ void GLBinding::enableMetrics(bool enable)
          std::snprintf(name, sizeof(name), "OpenGL::primCount%d", i);
          Con::bindVariable(name, TypeS32, &gGLState.primCount[i]);
       }
+      Con::bindVariable("OpenGL::texUploadCount", TypeS32, &gTexUploadCount);
    }
    if (enable == gMetricsEnabled || (enable && gOutlineEnabled))
       return;
@@ -718,7 +740,8 @@ ConsoleFunction(GLEnableMetrics, void, 2, 2,
                 "GLEnableMetrics(bool); Counts what OpenGL draws from vertex arrays. "
                 "$OpenGL::triCount0 to $OpenGL::triCount3 hold the triangles and "
                 "$OpenGL::primCount0 to $OpenGL::primCount3 the draw calls, per category: "
-                "0 terrain, 1 interiors, 2 shapes, 3 other. The counters are never reset.")
+                "0 terrain, 1 interiors, 2 shapes, 3 other; $OpenGL::texUploadCount the texture "
+                "images sent (whole or in part). The counters are never reset.")
 {
    GLBinding::enableMetrics(dAtob(argv[1]));
 }

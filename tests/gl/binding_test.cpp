@@ -227,8 +227,13 @@ TEST_F(Binding, MetricsCountTrianglesAndDrawCallsPerCategory)
    glDrawElements(GL_TRIANGLES, 9, GL_UNSIGNED_SHORT, indices);
    gGLState.metricsCategory = 0;
    EXPECT_EQ(eval("return $OpenGL::triCount2 SPC $OpenGL::primCount2;"), "3 1");
+   // Texture images sent, whole or in part.
+   eval("$OpenGL::texUploadCount = 0;");
+   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+   EXPECT_EQ(eval("return $OpenGL::texUploadCount;"), "2");
    // Every call still reached the library unchanged.
-   EXPECT_EQ(calls(), "glDrawArrays 5 0 10\nglDrawArrays 7 0 8\nglDrawElements 4 9\n");
+   EXPECT_EQ(calls(), "glDrawArrays 5 0 10\nglDrawArrays 7 0 8\nglDrawElements 4 9\nglTexImage2D\nglTexSubImage2D\n");
 
    // Outline cannot start while metrics run; it can once they stop.
    eval("GLEnableOutline(1);");
@@ -237,6 +242,8 @@ TEST_F(Binding, MetricsCountTrianglesAndDrawCallsPerCategory)
    EXPECT_TRUE(GLBinding::isOutlineEnabled());
    glDrawArrays(GL_TRIANGLE_FAN, 0, 3);
    EXPECT_EQ(eval("return $OpenGL::primCount0;"), "2");
+   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+   EXPECT_EQ(eval("return $OpenGL::texUploadCount;"), "2") << "not counted once metrics stop";
 }
 
 TEST_F(Binding, ExtensionsAreReadFromTheExtensionString)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -37,6 +38,14 @@ class SpriteWindow : public testing::Test
 protected:
    void SetUp() override
    {
+      // Mesa's software renderer otherwise starts rasterizer, compute and shader-cache
+      // threads that live until the process ends (its screen outlives the context). The
+      // leak check at exit must stop every thread, and under load its tracer crashed
+      // doing so ("Tracer caught signal 11"). Rendering on this thread, without the disk
+      // cache, leaves one thread at exit and draws the same pixels. Each case runs in its
+      // own process, before the first context reads these.
+      setenv("LP_NUM_THREADS", "0", 1);
+      setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
       TextureManager::create();
       Con::setGlobalVariable("$pref::Video::windowedRes", "640 480 32");
       Con::setBoolVariable("$pref::Video::fullScreen", false);
@@ -74,16 +83,14 @@ protected:
       TextureManager::destroy();
    }
 
-   /// The frame drawn so far, top row first (read from GL before the frame is shown).
+   /// The frame drawn so far, top row first, as the engine's screenShot saves it once the
+   /// frame is shown (read back through ImageMagick).
    std::vector<Rgb> readFrame()
    {
-      glReadBuffer(GL_BACK);
-      glPixelStorei(GL_PACK_ALIGNMENT, 1);
-      std::vector<Rgb> rows(size_t(kWidth) * kHeight);
-      glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-      std::vector<Rgb> top(rows.size());
-      for (S32 y = 0; y < kHeight; y++)
-         std::memcpy(&top[size_t(y) * kWidth], &rows[size_t(kHeight - 1 - y) * kWidth], size_t(kWidth) * 3);
+      const std::string rgb = shotRgb(showAndShoot(mDir / "frame.png"));
+      std::vector<Rgb> top(size_t(kWidth) * kHeight);
+      EXPECT_EQ(rgb.size(), top.size() * 3);
+      std::memcpy(top.data(), rgb.data(), std::min(rgb.size(), top.size() * 3));
       return top;
    }
 
