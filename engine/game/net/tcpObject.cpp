@@ -164,21 +164,17 @@ U32 TCPObject::processLine(const U8* data, U32 length)
    {
       text = gLineStorage.bytes;
       gLineStorage.busy = true;
+      std::memcpy(text, mBuffer.data(), partial);
+      std::memcpy(text + partial, data, end);
+      mBuffer.clear();
    }
    else
    {
-      spare.resize(size);
+      // A long line is completed in the partial line's own storage, which it takes along.
+      spare.swap(mBuffer);
+      spare.append(reinterpret_cast<const char*>(data), end);
       text = spare.data();
    }
-   if (partial)
-   {
-      std::memcpy(text, mBuffer.data(), partial);
-      if (mBuffer.capacity() > LineStorage::Size)
-         std::string().swap(mBuffer);
-      else
-         mBuffer.clear();
-   }
-   std::memcpy(text + partial, data, end);
    if (size && text[size - 1] == '\r')
       size--;
    text[size] = 0;
