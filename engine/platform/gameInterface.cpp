@@ -71,15 +71,43 @@ GameInterface::GameInterface()
 
 GameInterface::~GameInterface()
 {
-   for (U32 i = 0; i < 2; i++)
-   {
-      std::vector<Event*>& q = mQueues[i];
-      for (Event* e : q)
-         delete[] reinterpret_cast<U8*>(e);
-      q.clear();
-   }
    if (gGame == this)
       gGame = mPrevious;
+}
+
+U8* GameInterface::Queue::take(U32 size)
+{
+   // Records start 8-byte aligned. A block never moves once made, so records already posted
+   // stay where they are while more are added (handlers post during a drain).
+   size = (size + 7) & ~7u;
+   if (used + size > BlockSize)
+   {
+      block++;
+      used = 0;
+   }
+   if (block == blocks.size())
+      blocks.push_back(new U8[BlockSize]);
+   U8* at = blocks[block] + used;
+   used += size;
+   return at;
+}
+
+void GameInterface::Queue::clear()
+{
+   records.clear();
+   block = 0;
+   used = 0;
+   while (blocks.size() > KeptBlocks)
+   {
+      delete[] blocks.back();
+      blocks.pop_back();
+   }
+}
+
+GameInterface::Queue::~Queue()
+{
+   for (U8* b : blocks)
+      delete[] b;
 }
 
 // Base behaviour of the virtual operations: nothing, or the routing below.
@@ -120,9 +148,10 @@ void GameInterface::queueEvent(const Event* event)
       return;
 
    MutexHandle lock(gQueueMutex);
-   U8* copy = new U8[event->size];
+   Queue& q = mQueues[mPendingQueue];
+   U8* copy = q.take(event->size);
    std::memcpy(copy, event, event->size);
-   mQueues[mPendingQueue].push_back(reinterpret_cast<Event*>(copy));
+   q.records.push_back(reinterpret_cast<Event*>(copy));
 }
 
 void GameInterface::drainEvents()
@@ -139,16 +168,15 @@ void GameInterface::drainEvents()
 
    // Records posted meanwhile (by handlers or other threads) go to the other queue and
    // wait for the next drain.
-   std::vector<Event*>& q = mQueues[draining];
-   for (size_t i = 0; i < q.size(); i++)
+   Queue& q = mQueues[draining];
+   for (size_t i = 0; i < q.records.size(); i++)
    {
       if (i >= written && mJournalMode.load() == JournalSave)
-         writeJournalRecord(q[i]);
+         writeJournalRecord(q.records[i]);
       const bool wasDispatching = gDispatching;
       gDispatching = true;
-      dispatchEvent(q[i]);
+      dispatchEvent(q.records[i]);
       gDispatching = wasDispatching;
-      delete[] reinterpret_cast<U8*>(q[i]);
    }
    q.clear();
 }
@@ -166,7 +194,7 @@ void GameInterface::writePendingRecords()
    if (gDispatching || !gGame || gGame->mJournalMode.load() != JournalSave)
       return;
    MutexHandle lock(gQueueMutex);
-   std::vector<Event*>& q = gGame->mQueues[gGame->mPendingQueue];
+   std::vector<Event*>& q = gGame->mQueues[gGame->mPendingQueue].records;
    for (; gWrittenPending < q.size(); gWrittenPending++)
       writeJournalRecord(q[gWrittenPending]);
 }
@@ -224,7 +252,7 @@ void GameInterface::startJournalRecording(const char* fileName)
    MutexHandle lock(gQueueMutex);
    mJournalMode = JournalSave;
    // Records posted before recording began are not part of the journal.
-   gWrittenPending = mQueues[mPendingQueue].size();
+   gWrittenPending = mQueues[mPendingQueue].records.size();
    gPlaySource = nullptr;
    FileStream& js = journalFile();
    js.close();

@@ -86,8 +86,26 @@ private:
    std::atomic<S32> mJournalMode;
    bool mRunning;
    bool mJournalBreak;
+   /// Posted records, copied into blocks kept from one drain to the next, so a steady
+   /// stream of records costs no allocation.
+   struct Queue
+   {
+      enum { BlockSize = 1 << 16, KeptBlocks = 16 };
+      std::vector<Event*> records;
+      std::vector<U8*> blocks;
+      size_t block = 0;   ///< the block being filled
+      size_t used = 0;    ///< bytes taken of it
+      /// Room for a record of this many bytes (a record is never larger than a block).
+      U8* take(U32 size);
+      /// Forgets the records; keeps up to KeptBlocks blocks for the next ones.
+      void clear();
+      Queue() = default;
+      Queue(const Queue&) = delete;
+      Queue& operator=(const Queue&) = delete;
+      ~Queue();
+   };
    U32  mPendingQueue;            ///< index of the queue into which records are posted
-   std::vector<Event*> mQueues[2];
+   Queue mQueues[2];
    GameInterface* mPrevious;      ///< the driver before this one (restored on destruction)
 };
 

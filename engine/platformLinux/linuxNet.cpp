@@ -23,6 +23,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -65,10 +66,11 @@ namespace
    std::thread gLookUpThread;
    bool gLookUpStop = false;
 
-   // A stream socket is read until it is empty or MaxReceivesPerPass chunks were taken, so a
-   // download is not held to one chunk per frame and a flood still cannot stall a frame.
-   enum { ReceiveChunk = MaxPacketDataSize, MaxReceivesPerPass = 256, MaxDatagramsPerPass = 4096,
-          MaxAcceptsPerPass = 16 };
+   // A stream socket is read until it is empty or MaxReceivesPerPass records were taken, so a
+   // download is not held to one record per frame and a flood still cannot stall a frame. One
+   // read fills up to ReceiveRecords records at once.
+   enum { ReceiveChunk = MaxPacketDataSize, ReceiveRecords = 43, MaxReceivesPerPass = 256,
+          MaxDatagramsPerPass = 4096, MaxAcceptsPerPass = 16 };
 
    S32 errorCode(int error)
    {
@@ -291,28 +293,50 @@ namespace
       }
    }
 
-   /// One receive; data is posted, a closed or failed peer ends the socket (state 4). True when
-   /// a whole chunk was read, so more may be waiting.
-   bool receiveOnce(NetSocket id, SocketEntry& entry)
+   /// One read of up to `records` data records' worth, straight into the records (no copy
+   /// between); what arrived is posted, a closed or failed peer ends the socket (state 4).
+   /// The count of records posted; `more` is set when every record was filled, so more may
+   /// be waiting.
+   int receiveOnce(NetSocket id, SocketEntry& entry, int records, bool& more)
    {
-      SocketDataEvent event;
-      event.tag = U32(id);
+      static SocketDataEvent received[ReceiveRecords];
+      iovec parts[ReceiveRecords];
+      if (records > ReceiveRecords)
+         records = ReceiveRecords;
+      for (int i = 0; i < records; i++)
+      {
+         parts[i].iov_base = received[i].data;
+         parts[i].iov_len = ReceiveChunk;
+      }
+      msghdr message = {};
+      message.msg_iov = parts;
+      message.msg_iovlen = size_t(records);
       ssize_t n;
       do
-         n = recv(entry.fd, event.data, ReceiveChunk, 0);
+         n = recvmsg(entry.fd, &message, 0);
       while (n < 0 && errno == EINTR);
+      more = false;
       if (n > 0)
       {
-         event.size = SocketDataEvent::sizeFor(U32(n));
-         post(event);
-         return n == ReceiveChunk;
+         int posted = 0;
+         for (size_t left = size_t(n); left; posted++)
+         {
+            const U32 size = left < ReceiveChunk ? U32(left) : U32(ReceiveChunk);
+            SocketDataEvent& event = received[posted];
+            event.tag = U32(id);
+            event.size = SocketDataEvent::sizeFor(size);
+            post(event);
+            left -= size;
+         }
+         more = size_t(n) == size_t(records) * ReceiveChunk;
+         return posted;
       }
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-         return false;
+         return 0;
       close(entry.fd);
       entry.fd = -1;
       postState(id, SocketStateEvent::Disconnected);
-      return false;
+      return 0;
    }
 
    void pollStreams()
@@ -362,9 +386,11 @@ namespace
             }
          }
          else
-            for (int n = 0; n < MaxReceivesPerPass && receiveOnce(ids[i], *entry); n++)
-            {
-            }
+         {
+            bool more = true;
+            for (int records = 0; more && records < MaxReceivesPerPass;)
+               records += receiveOnce(ids[i], *entry, MaxReceivesPerPass - records, more);
+         }
       }
    }
 

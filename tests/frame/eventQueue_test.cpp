@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -170,4 +171,36 @@ TEST(EventQueue, RecordSizesMustFitTheirTypes)
    EXPECT_FALSE(GameInterface::isValidRecord(&line));
    line.size = ConsoleLineEvent::sizeFor(512);
    EXPECT_FALSE(GameInterface::isValidRecord(&line));
+}
+
+TEST(EventQueue, DataRecordsStayIntactOverManyDrainsOfEverySize)
+{
+   // Rounds larger and smaller than what the queue keeps between drains.
+   struct DataGame : GameInterface
+   {
+      std::vector<std::string> got;
+      void processConnectedReceiveEvent(const SocketDataEvent* e) override
+      {
+         got.emplace_back(reinterpret_cast<const char*>(e->data), e->size - SocketDataEvent::sizeFor(0));
+      }
+   } game;
+   U32 seed = 0;
+   for (U32 count : {3000u, 7u, 3000u, 400u})
+   {
+      std::vector<std::string> sent;
+      for (U32 i = 0; i < count; i++, seed++)
+      {
+         SocketDataEvent e;
+         const U32 size = (seed * 37) % (MaxPacketDataSize + 1);
+         std::memset(e.data, int(seed & 255), size);
+         e.size = SocketDataEvent::sizeFor(size);
+         game.queueEvent(&e);
+         sent.emplace_back(reinterpret_cast<const char*>(e.data), size);
+      }
+      game.got.clear();
+      game.drainEvents();
+      ASSERT_EQ(game.got.size(), sent.size());
+      for (U32 i = 0; i < count; i++)
+         ASSERT_EQ(game.got[i], sent[i]) << "record " << i << " of " << count;
+   }
 }

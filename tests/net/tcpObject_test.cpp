@@ -66,6 +66,17 @@ TEST(TCPObject, AnEndlessLineIsPassedOnAtTheCap)
    EXPECT_EQ(t.lines().size(), size_t(TCPObject::MaxPartialLine) + 1 + 11);
 }
 
+TEST(TCPObject, LongLinesWholeAndARedefinedCallbackTakesOver)
+{
+   Collector<TCPObject> t;
+   const std::string a(4095, 'a'), b(4096, 'b');
+   t.feed(a + "\n" + b + "\r\n", 10000);
+   EXPECT_EQ(t.lines(), a + "|" + b + "|");
+   Con::evaluateScript("function Collected::onLine(%this, %line) { $lines = \"new:\" @ %line; }");
+   t.feed("c\n", 1);
+   EXPECT_EQ(t.lines(), "new:c");
+}
+
 TEST(TCPObject, CreationAdoptsOnlyAnOfferedSocket)
 {
    TCPObject object;

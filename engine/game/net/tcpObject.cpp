@@ -1,6 +1,8 @@
 #include "game/net/tcpObject.h"
 
 #include "console/console.h"
+#include "console/stringStack.h"
+#include "core/stringTable.h"
 #include "platform/platformString.h"
 
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include <map>
 
 TCPObject* TCPObject::smTable[TCPObject::TableSize];
+U32 TCPObject::smTableChanges = 0;
 
 namespace
 {
@@ -61,6 +64,7 @@ bool TCPObject::onAdd()
 
 void TCPObject::onRemove()
 {
+   smTableChanges++;
    closeSocket();
    mBuffer.clear();
    mBuffer.shrink_to_fit();
@@ -72,6 +76,7 @@ void TCPObject::setSocket(NetSocket socket)
    if (mTag != InvalidSocket)
       closeSocket();
    mTag = socket;
+   smTableChanges++;
    if (socket == InvalidSocket)
       return;
    TCPObject*& head = smTable[U32(socket) & (TableSize - 1)];
@@ -94,6 +99,7 @@ void TCPObject::closeSocket()
    Net::closeTcpSocket(mTag);
    mTag = InvalidSocket;
    mNext = nullptr;
+   smTableChanges++;
 }
 
 TCPObject* TCPObject::findBySocket(NetSocket socket)
@@ -121,8 +127,15 @@ void TCPObject::callback(const char* name, const char* arg, const char* arg2)
 namespace
 {
 /// Storage lines are handed out from, kept between lines so a steady stream of them costs no
-/// allocation. A line handed out while another is in a callback takes fresh storage.
-std::string gLineStorage;
+/// allocation and no more than one copy. A line handed out while another is in a callback,
+/// or a long one, takes fresh storage.
+struct LineStorage
+{
+   enum { Size = 4096 };
+   char bytes[Size];
+   bool busy = false;
+};
+LineStorage gLineStorage;
 } // namespace
 
 U32 TCPObject::processLine(const U8* data, U32 length)
@@ -131,37 +144,44 @@ U32 TCPObject::processLine(const U8* data, U32 length)
    U32 end = newline ? U32(static_cast<const U8*>(newline) - data) : length;
    if (const void* nul = std::memchr(data, 0, end))
       end = U32(static_cast<const U8*>(nul) - data);
-   const bool terminated = end < length;
-   std::string line;
-   if (!terminated || !mBuffer.empty())
+   if (end == length)
    {
       mBuffer.append(reinterpret_cast<const char*>(data), end);
-      if (!terminated)
+      if (mBuffer.size() >= MaxPartialLine)
       {
-         if (mBuffer.size() >= MaxPartialLine)
-         {
-            Con::printWarning("TCPObject: %u bytes arrived without a line end; they are passed on as one line.",
-                              U32(mBuffer.size()));
-            flushPartialLine();
-         }
-         return length;
+         Con::printWarning("TCPObject: %u bytes arrived without a line end; they are passed on as one line.",
+                           U32(mBuffer.size()));
+         flushPartialLine();
       }
-      line.swap(mBuffer);
+      return length;
+   }
+   const size_t partial = mBuffer.size();
+   size_t size = partial + end;
+   std::string spare;
+   char* text;
+   const bool stored = !gLineStorage.busy && size < LineStorage::Size;
+   if (stored)
+   {
+      text = gLineStorage.bytes;
+      gLineStorage.busy = true;
+      std::memcpy(text, mBuffer.data(), partial);
+      std::memcpy(text + partial, data, end);
+      mBuffer.clear();
    }
    else
    {
-      line.swap(gLineStorage);
-      line.assign(reinterpret_cast<const char*>(data), end);
+      // A long line is completed in the partial line's own storage, which it takes along.
+      spare.swap(mBuffer);
+      spare.append(reinterpret_cast<const char*>(data), end);
+      text = spare.data();
    }
-   if (!line.empty() && line.back() == '\r')
-      line.pop_back();
+   if (size && text[size - 1] == '\r')
+      size--;
+   text[size] = 0;
    // The callback may delete this object: nothing of it is touched afterwards.
-   onLine(line.c_str());
-   if (line.capacity() > gLineStorage.capacity() && line.capacity() <= 4096)
-   {
-      line.clear();
-      gLineStorage.swap(line);
-   }
+   onLine(text);
+   if (stored)
+      gLineStorage.busy = false;
    return end + 1;
 }
 
@@ -181,7 +201,40 @@ U32 TCPObject::processReceived(const U8* data, U32 length)
 
 // ---- notifications --------------------------------------------------------------------------
 
-void TCPObject::onLine(const char* line) { callback("onLine", line); }
+void TCPObject::onLine(const char* line)
+{
+   // Lines come by the thousand: the method is looked up once and called directly, as
+   // Con::executeMethodArgs would call it.
+   static const StringTableEntry name = StringTable->insert("onLine");
+   Namespace* ns = getNamespace();
+   if (!ns || !Con::isMainThread())
+   {
+      callback("onLine", line);
+      return;
+   }
+   if (ns != mLineNamespace || mLineSequence != Namespace::mCacheSequence)
+   {
+      mLineEntry = ns->lookup(name);
+      mLineNamespace = ns;
+      mLineSequence = Namespace::mCacheSequence;
+   }
+   if (!mLineEntry)
+      return;
+   if (mIdTextFor != getId() || !mIdText[0])
+   {
+      mIdTextFor = getId();
+      consoleFormatInt(mIdText, S32(mIdTextFor));
+   }
+   // The id text is copied: the method may delete this object.
+   char id[sizeof(mIdText)];
+   std::memcpy(id, mIdText, sizeof(id));
+   const char* argv[3] = {"onLine", id, line};
+   SimObject* save = gScriptState.thisObject;
+   gScriptState.thisObject = this;
+   // The method may delete this object: nothing of it is touched afterwards.
+   mLineEntry->execute(3, argv, &gScriptState);
+   gScriptState.thisObject = save;
+}
 
 void TCPObject::onDNSResolved()
 {
@@ -261,8 +314,10 @@ void TCPObject::processReceiveEvent(const SocketDataEvent* event)
       Con::printError("Got bad connected receive event.");
       return;
    }
-   // A callback may delete the object or give up the socket: stop feeding it then.
+   // A callback may delete the object or give up the socket: stop feeding it then. That is
+   // checked again only when some object's socket changed.
    const SimObjectId id = object->getId();
+   U32 changes = smTableChanges;
    const U8* data = event->data;
    U32 left = event->size > SocketDataEvent::sizeFor(0) ? event->size - SocketDataEvent::sizeFor(0) : 0;
    while (left)
@@ -272,8 +327,11 @@ void TCPObject::processReceiveEvent(const SocketDataEvent* event)
          break;
       data += used;
       left -= used;
-      if (left && (findBySocket(socket) != object || (id && Sim::findObject(id) != object)))
+      if (!left || changes == smTableChanges)
+         continue;
+      if (findBySocket(socket) != object || (id && Sim::findObject(id) != object))
          break;
+      changes = smTableChanges;
    }
 }
 

@@ -2,6 +2,7 @@
 // TCPObject: a line-oriented TCP socket for scripts (connect, listen, send, and every line
 // received as "onLine"). HTTPObject: a TCPObject that sends one HTTP request when it
 // connects and hands the response body to "onLine" line by line.
+#include "console/consoleInternal.h"
 #include "console/simBase.h"
 #include "game/net/net.h"
 
@@ -57,11 +58,20 @@ protected:
 
    NetSocket mTag = InvalidSocket;
    TCPObject* mNext = nullptr;
+   // "onLine" as last looked up: valid while the object's namespace and the script
+   // functions stay as they were.
+   Namespace* mLineNamespace = nullptr;
+   U32 mLineSequence = 0;
+   Namespace::Entry* mLineEntry = nullptr;
+   SimObjectId mIdTextFor = 0;   ///< the id mIdText spells (0: none yet)
+   char mIdText[16] = {};
    S32 mState = Disconnected;
    std::string mBuffer;   ///< bytes after the last line end
 
 private:
    static TCPObject* smTable[TableSize];
+   /// Moves whenever an object takes or gives up a socket or leaves the simulation.
+   static U32 smTableChanges;
 };
 
 class HTTPObject : public TCPObject
