@@ -137,6 +137,27 @@ static bool plainObjectId(const char* text, U32& id)
    return digit > text && !*digit;
 }
 
+/// The table a variable name lives in: the globals, or the current call frame (none at top level).
+static inline VariableDictionary* variableTable(StringTableEntry var)
+{
+   if (var && var[0] == '$')
+      return &gScriptState.globalVars;
+   return gScriptState.stack.empty() ? nullptr : gScriptState.stack.back();
+}
+
+/// Finds (with create: makes) a variable in its table, with the console's warnings.
+static VariableEntry* findVariable(VariableDictionary* dict, StringTableEntry var, bool create)
+{
+   VariableEntry* ve = nullptr;
+   if (dict)
+      ve = create ? dict->add(var) : dict->lookup(var);
+   else if (create)
+      Con::printWarningOfType(ConsoleLogEntry::Script, "Accessing local variable in global scope... failed: %s", var);
+   if (!ve && !create && Con::gWarnUndefinedScriptVariables)
+      Con::printWarningOfType(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", var);
+   return ve;
+}
+
 static void reportOverflow(CodeBlock* block, U32 ip)
 {
    if (gUnwinding)
@@ -275,6 +296,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    incRef();
    gInterpreterDepth++;
 
+   // The block's words do not move while it runs: locals keep them (and the ip) in registers.
+   CodeWord* const code = this->code;
+   const U32 codeSize = this->codeSize;
+   if (!variableSites)
+      variableSites = new VariableSite[codeSize]();
+   VariableSite* const sites = variableSites;
+
    const StringStack::Mark strMark = STR.mark();
    // A run begins behind the caller's current string and a native callback's buffers.
    const bool skipped = true;
@@ -381,9 +409,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
    auto fieldIndex = [&](const std::string& s) -> const char* { return s.empty() ? nullptr : s.c_str(); };
 
-   // Leaves the object being created and goes to its failure ip.
-   auto failCreation = [&]() {
-      ip = failJump;
+   // Leaves the object being created; gives its failure ip. (The ip itself is never captured,
+   // so it stays in a register.)
+   auto failCreation = [&]() -> U32 {
+      const U32 target = failJump;
       if (!creationStack.empty())
       {
          currentNewObject = creationStack.back().newObject;
@@ -392,6 +421,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       }
       else
          currentNewObject = nullptr;
+      return target;
    };
 
    U32 instruction;
@@ -453,7 +483,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             if (noCalls)
             {
                STR.popFrame();
-               failCreation();
+               ip = failCreation();
                break;
             }
 
@@ -478,7 +508,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   if (dStricmp(db->getClassName(), className))
                   {
                      Con::printError("Cannot re-declare data block %s with a different class.", objName);
-                     failCreation();
+                     ip = failCreation();
                      break;
                   }
                   currentNewObject = db;
@@ -491,7 +521,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                if (!object)
                {
                   Con::printError("%s: Unable to instantiate non-conobject class %s.", getFileLine(ip - 6), className);
-                  failCreation();
+                  ip = failCreation();
                   break;
                }
                if (isDataBlock)
@@ -501,7 +531,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   {
                      Con::printError("%s: Unable to instantiate non-datablock class %s.", getFileLine(ip - 6), className);
                      delete object;
-                     failCreation();
+                     ip = failCreation();
                      break;
                   }
                   dataBlock->assignId();
@@ -511,7 +541,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                {
                   Con::printError("%s: Unable to instantiate non-SimObject class %s.", getFileLine(ip - 6), className);
                   delete object;
-                  failCreation();
+                  ip = failCreation();
                   break;
                }
 
@@ -533,7 +563,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                      Con::printError("%s: Attempting to use newmsg on non-message type %s", getFileLine(ip - 6), className);
                      delete currentNewObject;
                      currentNewObject = nullptr;
-                     failCreation();
+                     ip = failCreation();
                      break;
                   }
                }
@@ -552,7 +582,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                {
                   delete currentNewObject;
                   currentNewObject = nullptr;
-                  failCreation();
+                  ip = failCreation();
                   break;
                }
                if (!isDataBlock)
@@ -568,7 +598,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             curNSDocBlock = nullptr;
             if (!currentNewObject)
             {
-               failCreation();
+               ip = failCreation();
                break;
             }
             if (!currentNewObject->isProperlyAdded())
@@ -591,7 +621,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                                     nm ? nm : "", currentNewObject->getClassName());
                   delete currentNewObject;
                   currentNewObject = nullptr;
-                  failCreation();
+                  ip = failCreation();
                   break;
                }
             }
@@ -606,7 +636,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   Con::printError("%s: preload failed for %s: %s.", getFileLine(ip - 2), nm ? nm : "", errorBuffer);
                   dataBlock->deleteObject();
                   currentNewObject = nullptr;
-                  failCreation();
+                  ip = failCreation();
                   break;
                }
             }
@@ -822,51 +852,40 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             break;
 
          case SetVariable:
-         case SetVariableFromString:
          case SetVariableCreate:
+         case SetVariableFromString:
          case SetVariableFromStringCreate:
          {
-            StringTableEntry var;
-            if (instruction == SetVariable || instruction == SetVariableCreate)
-               var = (StringTableEntry)code[ip++];
-            else
-               var = StringTable->insert(STR.getStringValue());
-            bool create = instruction == SetVariableCreate || instruction == SetVariableFromStringCreate;
-
             prevField = nullptr;
             prevObject.clear();
             curObject.clear();
             curFNDocBlock = nullptr;
             curNSDocBlock = nullptr;
-
-            VariableEntry* ve = nullptr;
-            VariableDictionary* dict = nullptr;
-            if (var && var[0] == '$')
-               dict = &gScriptState.globalVars;
-            else if (!gScriptState.stack.empty())
-               dict = gScriptState.stack.back();
-            if (dict && dict->hashTable && (instruction == SetVariable || instruction == SetVariableCreate))
+            if (instruction == SetVariable || instruction == SetVariableCreate)
             {
+               StringTableEntry var = (StringTableEntry)code[ip++];
                // The entry this site found last, while its table has lost no entry since.
-               if (!variableSites)
-                  variableSites = new VariableSite[codeSize]();
-               VariableSite& site = variableSites[ip - 1];
-               if (site.entry && site.stamp == dict->hashTable->stamp)
-                  ve = site.entry;
+               VariableSite& site = sites[ip - 1];
+               VariableDictionary* dict = variableTable(var);
+               if (site.entry && dict && dict->hashTable && site.stamp == dict->hashTable->stamp)
+                  gScriptState.currentVariable = site.entry;
                else
                {
-                  ve = create ? dict->add(var) : dict->lookup(var);
-                  site.entry = ve;
-                  site.stamp = dict->hashTable->stamp;
+                  VariableEntry* ve = findVariable(dict, var, instruction == SetVariableCreate);
+                  if (dict && dict->hashTable)
+                  {
+                     site.entry = ve;
+                     site.stamp = dict->hashTable->stamp;
+                  }
+                  gScriptState.currentVariable = ve;
                }
             }
-            else if (dict)
-               ve = create ? dict->add(var) : dict->lookup(var);
-            else if (create)
-               Con::printWarningOfType(ConsoleLogEntry::Script, "Accessing local variable in global scope... failed: %s", var);
-            if (!ve && !create && Con::gWarnUndefinedScriptVariables)
-               Con::printWarningOfType(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", var);
-            gScriptState.currentVariable = ve;
+            else
+            {
+               StringTableEntry var = StringTable->insert(STR.getStringValue());
+               gScriptState.currentVariable =
+                  findVariable(variableTable(var), var, instruction == SetVariableFromStringCreate);
+            }
             break;
          }
 

@@ -48,6 +48,24 @@ F32 VariableEntry::getBoundFloat()
 void VariableEntry::parseNumbers()
 {
    numbersStale = false;
+   // A plain decimal integer of up to nine digits (how numbers usually arrive: arguments and
+   // results passed as text) is read once for both values.
+   if (const char* p = sval)
+   {
+      const bool neg = *p == '-';
+      if (neg)
+         p++;
+      const char* digits = p;
+      U32 acc = 0;
+      while (*p >= '0' && *p <= '9' && p - digits < 9)
+         acc = acc * 10 + (U32)(*p++ - '0');
+      if (p > digits && !*p)
+      {
+         ival = neg ? -(S32)acc : (S32)acc;
+         fval = neg ? -(F32)acc : (F32)acc;
+         return;
+      }
+   }
    // Numbers of a long text are 0, as the console has always read them.
    if (sval && strlen(sval) <= 255)
    {

@@ -99,6 +99,7 @@ public:
       const char *slotName;
       char *value;
       Entry *next;
+      U32 capacity = 0;   // bytes of value; a shorter or equal new text is written in place
    };
    enum { HashTableSize = 19 };
 

@@ -79,14 +79,26 @@ void DynamicFieldDictionary::setValue(const char *name, const char *value)
    }
    if (*walk)
    {
-      char *old = (*walk)->value;
-      (*walk)->value = copyText(value);
+      // The value buffer is kept while the new text fits: fields written in every tick take
+      // no allocation. (The text may lie inside the old value: memmove.)
+      Entry *e = *walk;
+      const size_t n = std::strlen(value) + 1;
+      if (n <= e->capacity)
+      {
+         std::memmove(e->value, value, n);
+         return;
+      }
+      char *old = e->value;
+      e->capacity = (U32)((n + 15) & ~size_t(15));
+      e->value = new char[e->capacity];
+      std::memcpy(e->value, value, n);
       delete[] old;
       return;
    }
    Entry *e = new Entry;
    e->slotName = name;
    e->value = copyText(value);
+   e->capacity = (U32)std::strlen(e->value) + 1;
    e->next = nullptr;
    *walk = e;
    mVersion++;

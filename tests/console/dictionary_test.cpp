@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <strings.h>
 
 #include "console/consoleTypes.h"
@@ -175,4 +176,23 @@ TEST(Dictionary, FramesShareOrOwnTheirTables)
    state.popFrame();
    state.popFrame();
    EXPECT_EQ(state.getStackDepth(), 0u);
+}
+
+TEST(Dictionary, TextNumbersReadAsTheConsoleReadsThem)
+{
+   ensureConsole();
+   ScriptState state;
+   VariableDictionary dict(&state);
+   VariableEntry* e = dict.add(ste("%n"));
+   // Plain integers take a short path; everything else the general readers. Both must agree.
+   const char* texts[] = {"0", "-0", "7", "007", "-42", "123456789", "-999999999", "1234567890", "-2147483649",
+                          "99999999999", "", "-", "12a", "3.5", "-3.5e2", " 12", "+12", "1e3", "0x10"};
+   for (const char* text : texts)
+   {
+      e->setStringValue(text);
+      const F32 f = e->getFloatValue();
+      EXPECT_EQ(e->getIntValue(), Con::textToS32(text)) << text;
+      EXPECT_EQ(f, Con::textToF32(text)) << text;
+      EXPECT_EQ(std::signbit(f), std::signbit(Con::textToF32(text))) << text;
+   }
 }

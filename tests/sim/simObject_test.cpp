@@ -86,6 +86,31 @@ TEST(SimObjectFields, DynamicFields)
    EXPECT_FALSE(o->isHiddenByField());
 }
 
+TEST(SimObjectFields, DynamicFieldRewrites)
+{
+   // A value is rewritten in its own buffer while it fits, and grows when it does not;
+   // a text taken from the value itself (a tail of it) is copied correctly either way.
+   Registered r;
+   SimTestObject *o = r.obj;
+   DynamicFieldDictionary *d = nullptr;
+   o->writeField(I("pos"), nullptr, "100 200");
+   d = o->getFieldDictionary();
+   ASSERT_NE(d, nullptr);
+   const struct
+   {
+      const char *write;   // null: the tail of the current value from its 5th byte
+      const char *expect;
+   } steps[] = {{"1", "1"}, {"12345678901234567890", "12345678901234567890"}, {nullptr, "5678901234567890"},
+                {"7", "7"}, {"a much longer text than any before it", "a much longer text than any before it"},
+                {nullptr, "ch longer text than any before it"}};
+   for (const auto &step : steps)
+   {
+      const char *text = step.write ? step.write : d->findValue(I("pos")) + 4;
+      d->setValue(I("pos"), text);
+      EXPECT_STREQ(o->readField(I("pos")), step.expect);
+   }
+}
+
 TEST(SimObjectFields, CopyFields)
 {
    Registered a, b;
