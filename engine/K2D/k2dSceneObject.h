@@ -410,6 +410,8 @@ public:
    k2dSceneBinReference *mpFirstBinReference;
    U32 mContainerSequenceKey;
    k2dBinRange mBinRange;
+   /// The object's place in the container's list of packed rectangles still to refresh, or -1.
+   S32 mStaleBinRectSlot;
    bool mHasIntegrated;
    bool mSafeDeleteReady;
    bool mUpdateCallback;
