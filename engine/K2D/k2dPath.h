@@ -83,6 +83,7 @@ public:
    void setPosition(const Point2F &position) override;
    void setSize(const Point2F &size) override;
    void preIntegrate(F32 sceneTime, F32 elapsed, k2dDebugStats *stats) override;
+   U32 getOwnTickSteps() const override { return TickPreIntegrate; }
    void renderObject(const RectF &viewPort, const RectF &viewIntersection) override;
 
    // ---- enumeration texts

@@ -7,6 +7,7 @@
 #include "platform/profiler.h"
 #include <cmath>
 #include <cstring>
+#include <limits>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -93,6 +94,7 @@ void k2dSceneContainer::freeAll()
    delete[] mBinChunks;
    mBinChunks = nullptr;
    mReferencesInUse = 0;
+   mStaleBinRects.clear();
 }
 
 void k2dSceneContainer::initialise(k2dSceneGraph *owner, F32 binSize, U32 binCount)
@@ -184,7 +186,9 @@ k2dBinChunk *k2dSceneContainer::allocateChunk()
    k2dBinChunk *chunk = mFreeChunks;
    mFreeChunks = chunk->mpNext;
    chunk->mpNext = nullptr;
+   chunk->mpPrevious = nullptr;
    chunk->mStart = k2dBinChunk::Capacity;
+   chunk->mLive = 0;
    return chunk;
 }
 
@@ -195,12 +199,14 @@ void k2dSceneContainer::packEntry(U32 bin, k2dSceneBinReference *ref, const Rect
    {
       k2dBinChunk *chunk = allocateChunk();
       chunk->mpNext = head;
+      if (head)
+         head->mpPrevious = chunk;
       head = chunk;
    }
    const U32 slot = --head->mStart;
    head->setRect(slot, rect);
    head->mpSceneObject[slot] = ref->mpSceneObject;
-   head->mpReference[slot] = ref;
+   head->mLive++;
    ref->mpChunk = head;
    ref->mSlot = slot;
    ref->mBin = bin;
@@ -210,18 +216,13 @@ void k2dSceneContainer::unpackEntry(k2dSceneBinReference *ref)
 {
    k2dBinChunk *chunk = ref->mpChunk;
    ref->mpChunk = nullptr;
-   // The newer entries of the piece move up one place: the order stays the list's.
-   for (U32 i = ref->mSlot; i > chunk->mStart; i--)
-   {
-      chunk->moveSlot(i, i - 1);
-      chunk->mpReference[i]->mSlot = i;
-   }
-   if (++chunk->mStart < k2dBinChunk::Capacity)
+   chunk->mpSceneObject[ref->mSlot] = nullptr;
+   chunk->mLeft[ref->mSlot] = std::numeric_limits<F32>::infinity();
+   if (--chunk->mLive != 0)
       return;
-   k2dBinChunk **link = &mBinChunks[ref->mBin];
-   while (*link != chunk)
-      link = &(*link)->mpNext;
-   *link = chunk->mpNext;
+   (chunk->mpPrevious ? chunk->mpPrevious->mpNext : mBinChunks[ref->mBin]) = chunk->mpNext;
+   if (chunk->mpNext)
+      chunk->mpNext->mpPrevious = chunk->mpPrevious;
    chunk->mpNext = mFreeChunks;
    mFreeChunks = chunk;
 }
@@ -356,6 +357,7 @@ void k2dSceneContainer::removeSceneObject(k2dSceneObject *object)
       object->mpFirstBinReference = nullptr;
       return;
    }
+   forgetStaleBinRects(object);
    k2dSceneBinReference *ref = object->mpFirstBinReference;
    object->mpFirstBinReference = nullptr;
    while (ref)
@@ -386,15 +388,47 @@ bool k2dSceneContainer::relocateObject(k2dSceneObject *object)
    const k2dBinRange range = getBinRange(object->mWorldBinRectangle);
    if (range == object->mBinRange)
    {
-      for (k2dSceneBinReference *ref = object->mpFirstBinReference; ref; ref = ref->mpNextObjectReference)
-         if (ref->mpChunk)
-            ref->mpChunk->setRect(ref->mSlot, object->mWorldBinRectangle);
+      markBinRectsStale(object);
       return false;
    }
    removeSceneObject(object);
    enterObject(object, range);
    stats().objectBinRelocations++;
    return true;
+}
+
+void k2dSceneContainer::markBinRectsStale(k2dSceneObject *object)
+{
+   const S32 slot = object->mStaleBinRectSlot;
+   if (slot >= 0 && U32(slot) < mStaleBinRects.size() && mStaleBinRects[slot] == object)
+      return;
+   object->mStaleBinRectSlot = S32(mStaleBinRects.size());
+   mStaleBinRects.push_back(object);
+}
+
+void k2dSceneContainer::forgetStaleBinRects(k2dSceneObject *object)
+{
+   const S32 slot = object->mStaleBinRectSlot;
+   object->mStaleBinRectSlot = -1;
+   // A slot from before the bins were laid out again names nothing here.
+   if (slot < 0 || U32(slot) >= mStaleBinRects.size() || mStaleBinRects[slot] != object)
+      return;
+   mStaleBinRects[slot] = mStaleBinRects.last();
+   mStaleBinRects[slot]->mStaleBinRectSlot = slot;
+   mStaleBinRects.pop_back();
+}
+
+void k2dSceneContainer::refreshStaleBinRects()
+{
+   for (U32 i = 0; i < mStaleBinRects.size(); i++)
+   {
+      k2dSceneObject *object = mStaleBinRects[i];
+      object->mStaleBinRectSlot = -1;
+      for (k2dSceneBinReference *ref = object->mpFirstBinReference; ref; ref = ref->mpNextObjectReference)
+         if (ref->mpChunk)
+            ref->mpChunk->setRect(ref->mSlot, object->mWorldBinRectangle);
+   }
+   mStaleBinRects.clear();
 }
 
 //-----------------------------------------------------------------------------
@@ -582,6 +616,7 @@ U32 k2dSceneContainer::findPotentialCollisions(k2dSceneObject *object, F32 elaps
       swept.point.y += d.y;
    swept.extent.y += std::fabs(d.y);
 
+   refreshStaleBinRects();
    mQueryStamp++;
    U32 count = 0;
    k2dDebugStats &st = stats();

@@ -17,30 +17,24 @@ struct k2dSceneBinReference;
 /// reference list (newest first): each piece fills from its end towards mStart, and the
 /// newest piece leads. Each slot keeps the edges of its object's bin rectangle (equal to the
 /// object's, so that collision queries can reject it without reading the object), in
-/// columns that a query tests four at a time.
+/// columns that a query tests four at a time. A removed entry leaves a hole (no object, a
+/// left edge of +infinity, which overlaps nothing) so that the others stay where they are;
+/// a piece goes back to the pool when its last entry leaves.
 struct alignas(16) k2dBinChunk
 {
    enum { Capacity = 16 };
    F32 mLeft[Capacity], mTop[Capacity], mRight[Capacity], mBottom[Capacity];
    k2dSceneObject *mpSceneObject[Capacity];
-   k2dSceneBinReference *mpReference[Capacity];
    k2dBinChunk *mpNext;
+   k2dBinChunk *mpPrevious;   ///< none for the bin's first piece
    U32 mStart;
+   U32 mLive;   ///< entries that are not holes
    void setRect(U32 slot, const RectF &rect)
    {
       mLeft[slot] = rect.point.x;
       mTop[slot] = rect.point.y;
       mRight[slot] = rect.point.x + rect.extent.x;
       mBottom[slot] = rect.point.y + rect.extent.y;
-   }
-   void moveSlot(U32 to, U32 from)
-   {
-      mLeft[to] = mLeft[from];
-      mTop[to] = mTop[from];
-      mRight[to] = mRight[from];
-      mBottom[to] = mBottom[from];
-      mpSceneObject[to] = mpSceneObject[from];
-      mpReference[to] = mpReference[from];
    }
 };
 
@@ -120,8 +114,14 @@ private:
    k2dSceneBinReference &binAt(S32 x, S32 y) { return mBins[binIndex(x, y)]; }
    /// Puts a new reference at the front of its bin's packed list.
    void packEntry(U32 bin, k2dSceneBinReference *ref, const RectF &rect);
-   /// Takes a reference out of its bin's packed list, keeping the others' order.
+   /// Takes a reference out of its bin's packed list (the others keep their places).
    void unpackEntry(k2dSceneBinReference *ref);
+   /// Notes that an object moved within its bins: its packed rectangles are refreshed before
+   /// the next collision search reads them.
+   void markBinRectsStale(k2dSceneObject *object);
+   void forgetStaleBinRects(k2dSceneObject *object);
+   /// Writes the current bin rectangle of every object noted as moved into its packed slots.
+   void refreshStaleBinRects();
    k2dBinChunk *allocateChunk();
    void addChunkBlock();
    void enterObject(k2dSceneObject *object, const k2dBinRange &range);
@@ -147,6 +147,8 @@ private:
    k2dBinChunk *mFreeChunks;
    k2dSceneBinReference mOverflowBin;
    Vector<k2dSceneObject *> mAlwaysScopeList;
+   /// Objects whose packed rectangles are older than their bin rectangle.
+   Vector<k2dSceneObject *> mStaleBinRects;
    U32 mQueryStamp;
    U32 mReferencesInUse;
    k2dDebugStats mLocalStats;

@@ -481,12 +481,17 @@ bool k2dSceneGraph::passesTickFilter(k2dSceneObject *o) const
 
 void k2dSceneGraph::refreshTickSnapshot()
 {
-   const U64 listChanges = k2dSceneObject::getSceneListChanges(), removals = SimIdDictionary::removals();
-   if (mTickSnapshotReusable && mTickSnapshotListChanges == listChanges && mTickSnapshotRemovals == removals)
+   const U64 listChanges = k2dSceneObject::getSceneListChanges(), removals = SimIdDictionary::removals(),
+             stepChanges = k2dSceneObject::getTickStepChanges();
+   if (mTickSnapshotReusable && mTickSnapshotListChanges == listChanges && mTickSnapshotRemovals == removals &&
+       mTickSnapshotStepChanges == stepChanges)
       return;
    takeSnapshot(mTickSnapshot);
+   for (DeleteRequest &e : mTickSnapshot)
+      e.mTickSteps = U8(e.mpSceneObject->getTickSteps());
    mTickSnapshotListChanges = listChanges;
    mTickSnapshotRemovals = removals;
+   mTickSnapshotStepChanges = stepChanges;
    // An unregistered object may be registered later under a new id: such a list is retaken.
    mTickSnapshotReusable = true;
    for (const DeleteRequest &e : mTickSnapshot)
@@ -526,10 +531,19 @@ static k2dSceneObject *resolveTickEntry(k2dSceneGraph::DeleteRequest &entry)
 bool k2dSceneGraph::runTickPass(S32 pass, const k2dLiveObject &self)
 {
    refreshTickSnapshot();
+   // The first and last passes pass over objects whose step would do nothing, as long as no
+   // object's steps changed meanwhile (the check runs for each object: a step may change them).
+   const U32 step = pass == 0 ? U32(k2dSceneObject::TickPreIntegrate)
+                              : (pass == 2 ? U32(k2dSceneObject::TickUpdate) : 0u);
+   auto skipped = [&](const DeleteRequest &e) {
+      return step && !(e.mTickSteps & step) && k2dSceneObject::getTickStepChanges() == mTickSnapshotStepChanges;
+   };
    for (U32 i = 0; i < mTickSnapshot.size(); i++)
    {
-      if (i + kTickPrefetchAhead < mTickSnapshot.size())
+      if (i + kTickPrefetchAhead < mTickSnapshot.size() && !skipped(mTickSnapshot[i + kTickPrefetchAhead]))
          prefetchTickFields(mTickSnapshot[i + kTickPrefetchAhead].mpSceneObject);
+      if (skipped(mTickSnapshot[i]))
+         continue;
       k2dSceneObject *o = resolveTickEntry(mTickSnapshot[i]);
       if (!o || o->mpSceneGraph != this || !passesTickFilter(o))
          continue;

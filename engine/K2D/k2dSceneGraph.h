@@ -64,6 +64,8 @@ public:
       SimObjectId mObjectId;
       k2dSceneObject *mpSceneObject;
       bool mSafeDeleteReady;
+      /// The object's k2dSceneObject::getTickSteps() when the tick snapshot was taken.
+      U8 mTickSteps = 0xFF;
       /// The id dictionary's removal count when the object was last found registered.
       U64 mFoundAt = ~U64(0);
    };
@@ -230,5 +232,8 @@ public:
    /// changed and no object left the id dictionary (ids then still name the same objects).
    U64 mTickSnapshotListChanges = ~U64(0);
    U64 mTickSnapshotRemovals = ~U64(0);
+   /// While no object's tick steps changed since the snapshot, its steps tell which objects
+   /// the first and last passes can pass over.
+   U64 mTickSnapshotStepChanges = ~U64(0);
    bool mTickSnapshotReusable = false;
 };

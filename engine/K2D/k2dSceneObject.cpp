@@ -50,7 +50,7 @@ k2dSceneObject::k2dSceneObject()
      mpAttachedGui(nullptr), mpAttachedGuiSceneWindow(nullptr), mAttachedGuiSizeControl(false), mDrawOrder(0),
      mLayerMask(1), mGraphGroupMask(1), mWorldMinX(0), mWorldMaxX(0), mWorldMinY(0), mWorldMaxY(0),
      mpSceneGraph(nullptr), mpOwningGroup(nullptr), mpFirstBinReference(nullptr), mContainerSequenceKey(0),
-     mBinRange{0, 0, 0, 0}, mHasIntegrated(false), mSafeDeleteReady(true), mUpdateCallback(false),
+     mBinRange{0, 0, 0, 0}, mStaleBinRectSlot(-1), mHasIntegrated(false), mSafeDeleteReady(true), mUpdateCallback(false),
      mGraphMember(false), mLastSerialiseId(1)
 {
    mPhysics.initialise(this, nullptr);

@@ -92,6 +92,18 @@ public:
    virtual void preIntegrate(F32 sceneTime, F32 elapsed, k2dDebugStats *stats);
    virtual void integrateObject(F32 sceneTime, F32 elapsed, k2dDebugStats *stats);
    virtual void onUpdate(F32 sceneTime, F32 elapsed, k2dDebugStats *stats);
+   /// The tick steps besides integration that a scene must run for this object.
+   enum { TickPreIntegrate = 1, TickUpdate = 2 };
+   /// The steps a class has work for whatever the object's state: a class that overrides
+   /// preIntegrate or onUpdate says so here. (The base class works in preIntegrate only for
+   /// a mounted object and in onUpdate only with the update callback on.)
+   virtual U32 getOwnTickSteps() const { return 0; }
+   U32 getTickSteps() const
+   {
+      return getOwnTickSteps() | (mpMountedTo ? U32(TickPreIntegrate) : 0u) | (mUpdateCallback ? U32(TickUpdate) : 0u);
+   }
+   /// Moves whenever an object's getTickSteps() may have changed by its state.
+   static U64 getTickStepChanges() { return sTickStepChanges; }
    virtual void updateLocalPhysics(F32 elapsed, k2dDebugStats *stats);
    virtual void renderObject(const RectF &viewPort, const RectF &viewIntersection);
    virtual bool loadStream(Stream &stream, k2dSceneGraph *graph, Vector<k2dSceneObject *> &loadedObjects,
@@ -149,7 +161,11 @@ public:
    void setDrawOrder(S32 order) { mDrawOrder = order; }
    void setUseMouseEvents(bool use) { mUseMouseEvents = use; }
    bool getUseMouseEvents() const { return mUseMouseEvents; }
-   void setUpdateCallback(bool on) { mUpdateCallback = on; }
+   void setUpdateCallback(bool on)
+   {
+      mUpdateCallback = on;
+      sTickStepChanges++;
+   }
    void setDebugOn(U32 mask) { mDebugMask |= mask; }
    void setDebugOff(U32 mask) { mDebugMask &= ~mask; }
    U32 getDebugMask() const { return mDebugMask; }
@@ -410,6 +426,8 @@ public:
    k2dSceneBinReference *mpFirstBinReference;
    U32 mContainerSequenceKey;
    k2dBinRange mBinRange;
+   /// The object's place in the container's list of packed rectangles still to refresh, or -1.
+   S32 mStaleBinRectSlot;
    bool mHasIntegrated;
    bool mSafeDeleteReady;
    bool mUpdateCallback;
@@ -427,6 +445,7 @@ public:
 
 private:
    static inline U64 sSceneListChanges = 0;
+   static inline U64 sTickStepChanges = 0;
 };
 
 /// Tells whether an object still exists after a script callback without allocating (a

@@ -553,6 +553,7 @@ S32 k2dSceneObject::mountToNode(k2dSceneObject *parent, S32 id, F32 force, bool 
       }
 
    mpMountedTo = parent;
+   sTickStepChanges++;
    // The child and its whole mounted subtree move right behind the parent, so that every
    // descendant ticks after its parent.
    if (isLinked() && parent->isLinked())
@@ -615,6 +616,7 @@ bool k2dSceneObject::dismount()
          break;
       }
    mpMountedTo = nullptr;
+   sTickStepChanges++;
    return true;
 }
 

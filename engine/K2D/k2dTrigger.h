@@ -52,6 +52,7 @@ public:
    void onCollision(k2dCollisionStatus *status) override;
    void preIntegrate(F32 sceneTime, F32 elapsed, k2dDebugStats *stats) override;
    void onUpdate(F32 sceneTime, F32 elapsed, k2dDebugStats *stats) override;
+   U32 getOwnTickSteps() const override { return TickPreIntegrate | TickUpdate; }
    bool loadStream(Stream &stream, k2dSceneGraph *graph, Vector<k2dSceneObject *> &loadedObjects,
                    bool keepDrawOrder) override;
    bool saveStream(Stream &stream, U32 serialiseId, U32 serialiseKey) override;
