@@ -4,8 +4,10 @@
 #include "K2D/k2dSceneObject.h"
 #include "K2D/k2dUtility.h"
 #include "console/console.h"
+#include "platform/platformAssert.h"
 #include "platform/profiler.h"
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #ifdef __SSE2__
@@ -85,13 +87,13 @@ void k2dSceneContainer::freeAll()
       delete[] mReferenceBlocks[i];
    mReferenceBlocks.clear();
    mFreeList = nullptr;
-   delete[] mBins;
+   std::free(mBins);
    mBins = nullptr;
    for (U32 i = 0; i < mChunkBlocks.size(); i++)
       delete[] mChunkBlocks[i];
    mChunkBlocks.clear();
    mFreeChunks = nullptr;
-   delete[] mBinChunks;
+   std::free(mBinChunks);
    mBinChunks = nullptr;
    mReferencesInUse = 0;
    mStaleBinRects.clear();
@@ -104,10 +106,13 @@ void k2dSceneContainer::initialise(k2dSceneGraph *owner, F32 binSize, U32 binCou
    mBinSize = binSize;
    mBinCount = binCount;
    mTotalSize = binSize * F32(binCount);
-   mBins = new k2dSceneBinReference[binCount * binCount];
-   memset(static_cast<void *>(mBins), 0, sizeof(k2dSceneBinReference) * binCount * binCount);
-   mBinChunks = new k2dBinChunk *[binCount * binCount];
-   memset(static_cast<void *>(mBinChunks), 0, sizeof(k2dBinChunk *) * binCount * binCount);
+   // The bin tables start zeroed, and a large container touches only the bins objects reach:
+   // zeroed pages from the system cost nothing until they are used, where clearing 4096x4096
+   // bins up front would write about a gigabyte.
+   const size_t bins = size_t(binCount) * binCount;
+   mBins = static_cast<k2dSceneBinReference *>(std::calloc(bins, sizeof(k2dSceneBinReference)));
+   mBinChunks = static_cast<k2dBinChunk **>(std::calloc(bins, sizeof(k2dBinChunk *)));
+   AssertISV(mBins && mBinChunks, "k2dSceneContainer: out of memory for the bins");
    memset(static_cast<void *>(&mOverflowBin), 0, sizeof(mOverflowBin));
 }
 
