@@ -77,14 +77,7 @@ env = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
 # The image file sits in a game folder beside the script that names it.
 with Game(engine, 'exec("game/run.cs");', files={"game/run.cs": script, "game/white.png": white_png()}, env=env) as g:
     g.wait_for_line("ready")
-    counter = [0]
-
-    def take():
-        counter[0] += 1
-        n = str(counter[0])
-        g.send("shot(\"%s\");" % n)
-        g.wait_for_line("shot " + n)
-        return g.path("shot%s.png" % n)
+    take = g.shot
 
     # The particle appears once the scene has ticked: a bounded number of frames.
     for attempt in range(30):

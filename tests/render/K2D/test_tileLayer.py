@@ -59,14 +59,7 @@ env = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
 tiles_cs = 'datablock k2dImageMapDatablock(Tiles) { imageName = "./tiles.png"; imageMode = CELL; cellWidth = 16; cellHeight = 16; filterMode = NONE; };\n'
 with Game(engine, script, files={"game/tiles.png": tiles, "game/tiles.cs": tiles_cs}, env=env) as g:
     g.wait_for_line("ready")
-    counter = [0]
-
-    def take():
-        counter[0] += 1
-        n = str(counter[0])
-        g.send("shot(\"%s\");" % n)
-        g.wait_for_line("shot " + n)
-        return g.path("shot%s.png" % n)
+    take = g.shot
 
     for attempt in range(30):
         png = take()
