@@ -103,9 +103,11 @@ public:
    // Runs the code from ip (the interpreter; console/compiledEval.cpp). argv is null for
    // top-level code; setFrame < 0 pushes a new frame, >= 0 shares the variables of the frame
    // that many levels below the innermost. Returns the current string.
+   // argNumbers (optional, argc entries) holds for each argument the whole number its text
+   // spells (StringStack::NoNumber for other texts); such arguments are stored as numbers.
    const char* exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc,
                     const char** argv, bool noCalls, StringTableEntry packageName,
-                    S32 setFrame = -1);
+                    S32 setFrame = -1, const S64* argNumbers = nullptr);
    const char* run(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc,
                    const char** argv, bool noCalls, StringTableEntry packageName,
                    S32 setFrame = -1)

@@ -57,6 +57,14 @@ namespace
    std::string curNSDocClass;
 
    const U64 kEntryMask = (U64(1) << 48) - 1;
+
+   // The result of the run that returned last, when it is the text of a whole number (see
+   // StringStack::mNumStart): the caller takes the number without parsing the text.
+   struct ReturnNumber
+   {
+      const char* text = nullptr;
+      S32 value = 0;
+   } gReturnNumber;
 }
 
 #ifdef ORVANE_FUZZING
@@ -275,8 +283,10 @@ static std::string namespaceChain(Namespace* ns)
 }
 
 const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc,
-                            const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
+                            const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame,
+                            const S64* argNumbers)
 {
+   gReturnNumber.text = nullptr;
    if (gInterpreterDepth == 0)
    {
       resetStringStackIfIdle((S32)argc, argv);
@@ -357,7 +367,12 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       for (U32 i = 0; i < filled; i++)
       {
          StringTableEntry var = (StringTableEntry)code[ip + 6 + i];
-         if (var)
+         if (!var)
+            continue;
+         // A whole-number argument is stored as that number: the same text, no parse.
+         if (argNumbers && argNumbers[i + 1] != StringStack::NoNumber)
+            frame->add(var)->setIntValue((S32)argNumbers[i + 1]);
+         else
             frame->add(var)->setStringValue(argv[i + 1]);
       }
       ip = ip + fnArgc + 6;
@@ -933,8 +948,15 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                gScriptState.currentVariable->setFloatValue((F32)(floatTop ? floatStack[floatTop] : 0.0));
             break;
          case SaveVariableString:
-            if (gScriptState.currentVariable)
-               gScriptState.currentVariable->setStringValue(STR.getStringValue(), STR.getStringLength());
+            if (VariableEntry* ve = gScriptState.currentVariable)
+            {
+               // The text of a whole number is kept as that number (the same text).
+               S32 number;
+               if (ve->type <= VariableEntry::TypeInternalString && STR.currentNumber(number))
+                  ve->setIntValue(number);
+               else
+                  ve->setStringValue(STR.getStringValue(), STR.getStringLength());
+            }
             break;
 
          case SetObject:
@@ -1282,9 +1304,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             if (nsEntry->mType == Namespace::Entry::ScriptFunctionType)
             {
                const char* ret = "";
+               ReturnNumber retNumber;
                if (nsEntry->mFunctionOffset && nsEntry->mCode)
+               {
                   ret = nsEntry->mCode->exec(nsEntry->mFunctionOffset, fnName, nsEntry->mNamespace, callArgc,
-                                             callArgv, false, nsEntry->mPackage, -1);
+                                             callArgv, false, nsEntry->mPackage, -1, STR.argNumbers());
+                  retNumber = gReturnNumber;
+               }
                STR.popFrame();
                if (gUnwinding)
                {
@@ -1297,7 +1323,22 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   gUnwinding = false;
                   ret = "";
                }
-               STR.setStringValue(ret);
+               if (ret && ret == retNumber.text)
+               {
+                  // A whole number: converted straight to what the next instruction wants.
+                  const U32 next = ip < codeSize ? (U32)code[ip] : (U32)Invalid;
+                  if (next == StringToInt || next == StringToFloat || next == StringToNone)
+                  {
+                     ip++;
+                     if ((next == StringToInt && !pushInt(retNumber.value)) ||
+                         (next == StringToFloat && !pushFloat(retNumber.value)))
+                        reportOverflow(this, ip);
+                  }
+                  else
+                     STR.setNumberText(ret, retNumber.value);
+               }
+               else
+                  STR.setStringValue(ret);
             }
             else
             {
@@ -1334,7 +1375,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                         if (ret != STR.getStringValue())
                            STR.setStringValue(ret ? ret : "");
                         else
+                        {
+                           STR.dropNumber();
                            STR.mLen = (U32)strlen(ret);
+                        }
                         break;
                      }
                      case Namespace::Entry::IntCallbackType:
@@ -1472,6 +1516,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
 leave:
    const char* result;
+   bool resultIsNumber = false;
+   S32 resultNumber = 0;
    if (gUnwinding)
    {
       // Put the stacks back as this run found them.
@@ -1484,6 +1530,7 @@ leave:
    else
    {
       result = STR.getStringValue();
+      resultIsNumber = STR.currentNumber(resultNumber);
       if (skipped)
       {
          STR.mStart = strMark.start;
@@ -1537,5 +1584,7 @@ leave:
       floatTop = 0;
    }
    decRef();
+   gReturnNumber.text = resultIsNumber ? result : nullptr;
+   gReturnNumber.value = resultNumber;
    return result;
 }

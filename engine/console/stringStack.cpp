@@ -124,6 +124,7 @@ void StringStack::setStringValue(const char* s, U32 len)
          s = mBuffer + (s - old);
    }
    memmove(mBuffer + mStart, s, len);
+   mNumStart = ~0u;
    mLen = len;
    mArgMark = 0;
    mBuffer[mStart + len] = 0;
@@ -134,7 +135,15 @@ void StringStack::setIntValue(S64 i)
    if (!validateBufferSize((U64)mStart + 16))
       return;
    mArgMark = 0;
-   mLen = consoleFormatInt(mBuffer + mStart, (S32)i);
+   const S32 v = (S32)i;
+   mLen = consoleFormatInt(mBuffer + mStart, v);
+   if (v > -1000000 && v < 1000000)
+   {
+      mNumStart = mStart;
+      mNumValue = v;
+   }
+   else
+      mNumStart = ~0u;
 }
 
 void StringStack::setFloatValue(F64 v)
@@ -143,6 +152,15 @@ void StringStack::setFloatValue(F64 v)
       return;
    mArgMark = 0;
    mLen = consoleFormatFloat(mBuffer + mStart, v);
+   // Whole numbers below a million print as integers and are kept as numbers.
+   const S32 i = (S32)(v > -1e6 && v < 1e6 ? v : 0.5);
+   if ((F64)i == v && (i != 0 || !std::signbit(v)))
+   {
+      mNumStart = mStart;
+      mNumValue = i;
+   }
+   else
+      mNumStart = ~0u;
 }
 
 char* StringStack::reserve(U32 size)
@@ -165,6 +183,8 @@ void StringStack::advance()
    mArgMark = 0;
    if (!pushStart())
       return;
+   mStartNumbers[mStartStackSize] = NoNumber;
+   mNumStart = ~0u;
    mStart += mLen;
    mLen = 0;
 }
@@ -176,6 +196,10 @@ void StringStack::advanceChar(char c)
       return;
    if (!pushStart())
       return;
+   // An argument (a NUL-ended piece) keeps its number for the callee.
+   S32 number;
+   mStartNumbers[mStartStackSize] = c == 0 && currentNumber(number) ? number : NoNumber;
+   mNumStart = ~0u;
    mBuffer[mStart + mLen] = c;
    mStart += mLen + 1;
    mLen = 0;
@@ -185,6 +209,7 @@ void StringStack::advanceChar(char c)
 void StringStack::rewind()
 {
    mArgMark = 0;
+   mNumStart = ~0u;
    if (mStartStackSize == 0)
       return;
    U32 s = mStartOffsets[--mStartStackSize];
@@ -195,6 +220,7 @@ void StringStack::rewind()
 void StringStack::rewindTerminate()
 {
    mArgMark = 0;
+   mNumStart = ~0u;
    if (mStartStackSize == 0)
       return;
    mBuffer[mStart] = 0;
@@ -227,6 +253,7 @@ static inline bool equalNoCase(const char* a, const char* b)
 U32 StringStack::compare()
 {
    mArgMark = 0;
+   mNumStart = ~0u;
    if (mStartStackSize == 0)
       return 0;
    U32 s = mStartOffsets[--mStartStackSize];
@@ -244,6 +271,7 @@ void StringStack::pushFrame()
       mOverflow = true;
       return;
    }
+   mNumStart = ~0u;
    mFrameOffsets[mNumFrames++] = mStartStackSize;
    mStartOffsets[mStartStackSize++] = mStart;
    // The first argument begins behind the current string, which stays intact.
@@ -259,6 +287,7 @@ void StringStack::popFrame()
 {
    if (mNumFrames == 0)
       return;
+   mNumStart = ~0u;
    mStartStackSize = mFrameOffsets[--mNumFrames];
    mStart = mStartOffsets[mStartStackSize];
    mLen = 0;
@@ -294,6 +323,7 @@ U32 StringStack::getArgs(const char* name, const char** argv)
 
 void StringStack::reset()
 {
+   mNumStart = ~0u;
    mStart = 0;
    mLen = 0;
    mArgMark = 0;

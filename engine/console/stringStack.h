@@ -31,7 +31,16 @@ struct StringStack
    U32 mLen = 0;             // its length
    U32 mArgMark = 0;         // bytes of return/argument buffers reserved behind it
 
+   // A current string made from a whole number below a million in size (by setIntValue
+   // or setFloatValue) keeps that number: its text and its value then say the same in
+   // every type, so readers may take the number and skip the text. Valid while mNumStart
+   // is mStart; every other write of the current string drops it.
+   U32 mNumStart = ~0u;
+   S32 mNumValue = 0;
+   enum : S64 { NoNumber = INT64_MIN };
+
    U32 mStartOffsets[MaxStackDepth];
+   S64 mStartNumbers[MaxStackDepth + 1];   // [i + 1]: number of pushed string i, or NoNumber
    U32 mStartStackSize = 0;
    U32 mFrameOffsets[MaxFrames];
    U32 mNumFrames = 0;
@@ -66,8 +75,29 @@ struct StringStack
    void setStringValue(const char* s, U32 len);
    void setIntValue(S64 i);       // "%d" of the low 32 bits
    void setFloatValue(F64 v);     // "%g"
+   // Copies text that spells the whole number value (one kept by currentNumber).
+   void setNumberText(const char* text, S32 value)
+   {
+      setStringValue(text);
+      if (mLen)
+      {
+         mNumStart = mStart;
+         mNumValue = value;
+      }
+   }
+   // The number the current string holds (see mNumStart).
+   bool currentNumber(S32& value) const
+   {
+      if (mNumStart != mStart)
+         return false;
+      value = mNumValue;
+      return true;
+   }
+   void dropNumber() { mNumStart = ~0u; }
+
    void setEmpty()
    {
+      mNumStart = ~0u;
       mLen = 0;
       mArgMark = 0;
       mBuffer[mStart] = 0;
@@ -100,6 +130,7 @@ struct StringStack
    // reservations, so what the caller holds stays intact.
    void skipReservations()
    {
+      mNumStart = ~0u;
       mStart += mLen + 1 + mArgMark;
       mLen = 0;
       mArgMark = 0;
@@ -133,6 +164,13 @@ struct StringStack
    void getArgcArgv(const char* name, U32* argc, const char*** argv, bool popStackFrame = false);
    // The same into the caller's array of MaxArgs + 1 entries.
    U32 getArgs(const char* name, const char** argv);
+   // The numbers of the same arguments (NoNumber for a plain text) at [1..]; valid until
+   // the next push.
+   const S64* argNumbers() const
+   {
+      U32 startStack = mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0;
+      return mStartNumbers + startStack;
+   }
 
    // Empties the stack (start of the outermost run).
    void reset();
@@ -145,6 +183,7 @@ struct StringStack
    Mark mark() const { return Mark{mStart, mLen, mArgMark, mStartStackSize, mNumFrames}; }
    void restore(const Mark& m)
    {
+      mNumStart = ~0u;
       mStart = m.start;
       mLen = 0;
       mArgMark = m.argMark;
