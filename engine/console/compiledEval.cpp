@@ -739,25 +739,25 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                ip = (U32)code[ip];
             else
                ip++;
-            break;
+            continue;
          case JumpIfFloatTrue:
             if (popFloat() != 0.0)
                ip = (U32)code[ip];
             else
                ip++;
-            break;
+            continue;
          case JumpIfIntFalse:
             if (popInt() == 0)
                ip = (U32)code[ip];
             else
                ip++;
-            break;
+            continue;
          case JumpIfIntTrue:
             if (popInt() != 0)
                ip = (U32)code[ip];
             else
                ip++;
-            break;
+            continue;
          case JumpIfIntFalseKeep:
             if (intTop && intStack[intTop] == 0)
                ip = (U32)code[ip];
@@ -766,7 +766,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                popInt();
                ip++;
             }
-            break;
+            continue;
          case JumpIfIntTrueKeep:
             if (intTop && intStack[intTop] != 0)
                ip = (U32)code[ip];
@@ -775,33 +775,29 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                popInt();
                ip++;
             }
-            break;
+            continue;
          case Jump:
             ip = (U32)code[ip];
-            break;
+            continue;
 
-         case CompareEqual:
-         case CompareGreater:
-         case CompareGreaterEqual:
-         case CompareLess:
-         case CompareLessEqual:
-         case CompareNotEqual:
-         {
-            F64 left = popFloat();
-            F64 right = popFloat();
-            bool r;
-            switch (instruction)
-            {
-               case CompareEqual: r = left == right; break;
-               case CompareGreater: r = left > right; break;
-               case CompareGreaterEqual: r = left >= right; break;
-               case CompareLess: r = left < right; break;
-               case CompareLessEqual: r = left <= right; break;
-               default: r = left != right; break;
-            }
-            pushInt(r ? 1 : 0);
-            break;
+         // Numeric instructions touch neither the string stack nor the unwinding state
+         // (they pop before they push, or report a failed push), so they skip the checks
+         // made after every other instruction.
+#define ORV_COMPARE(op, expr)                 \
+         case op:                              \
+         {                                     \
+            const F64 left = popFloat();       \
+            const F64 right = popFloat();      \
+            pushInt((expr) ? 1 : 0);           \
+            continue;                          \
          }
+         ORV_COMPARE(CompareEqual, left == right)
+         ORV_COMPARE(CompareGreater, left > right)
+         ORV_COMPARE(CompareGreaterEqual, left >= right)
+         ORV_COMPARE(CompareLess, left < right)
+         ORV_COMPARE(CompareLessEqual, left <= right)
+         ORV_COMPARE(CompareNotEqual, left != right)
+#undef ORV_COMPARE
 
          case Xor:
          case BitAnd:
@@ -843,28 +839,23 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                intStack[intTop] = ~intStack[intTop];
             break;
 
-         case Add:
-         case Subtract:
-         case Multiply:
-         case Divide:
-         {
-            F64 left = popFloat();
-            F64 right = popFloat();
-            F64 r;
-            switch (instruction)
-            {
-               case Add: r = left + right; break;
-               case Subtract: r = left - right; break;
-               case Multiply: r = left * right; break;
-               default: r = left / right; break;
-            }
-            pushFloat(r);
-            break;
+#define ORV_ARITH(op, expr)                   \
+         case op:                              \
+         {                                     \
+            const F64 left = popFloat();       \
+            const F64 right = popFloat();      \
+            pushFloat(expr);                   \
+            continue;                          \
          }
+         ORV_ARITH(Add, left + right)
+         ORV_ARITH(Subtract, left - right)
+         ORV_ARITH(Multiply, left * right)
+         ORV_ARITH(Divide, left / right)
+#undef ORV_ARITH
          case Negate:
             if (floatTop)
                floatStack[floatTop] = -floatStack[floatTop];
-            break;
+            continue;
 
          case SetVariable:
          case SetVariableCreate:
@@ -883,7 +874,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                VariableSite& site = sites[ip - 1];
                VariableDictionary* dict = variableTable(var);
                if (site.entry && dict && dict->hashTable && site.stamp == dict->hashTable->stamp)
+               {
                   gScriptState.currentVariable = site.entry;
+                  continue;
+               }
                else
                {
                   VariableEntry* ve = findVariable(dict, var, instruction == SetVariableCreate);
@@ -908,15 +902,21 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          {
             VariableEntry* ve = gScriptState.currentVariable;
             if (!pushInt(ve ? ve->getIntValue() : 0))
+            {
                reportOverflow(this, ip);
-            break;
+               break;
+            }
+            continue;
          }
          case LoadVariableFloat:
          {
             VariableEntry* ve = gScriptState.currentVariable;
             if (!pushFloat(ve ? ve->getFloatValue() : 0.0))
+            {
                reportOverflow(this, ip);
-            break;
+               break;
+            }
+            continue;
          }
          case LoadVariableString:
          {
@@ -942,11 +942,11 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          case SaveVariableInt:
             if (gScriptState.currentVariable)
                gScriptState.currentVariable->setIntValue((S32)(intTop ? intStack[intTop] : 0));
-            break;
+            continue;
          case SaveVariableFloat:
             if (gScriptState.currentVariable)
                gScriptState.currentVariable->setFloatValue((F32)(floatTop ? floatStack[floatTop] : 0.0));
-            break;
+            continue;
          case SaveVariableString:
             if (VariableEntry* ve = gScriptState.currentVariable)
             {
@@ -1101,32 +1101,38 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             break;
          case FloatToInt:
             pushInt(floatToInt(popFloat()));
-            break;
+            continue;
          case FloatToString:
             STR.setFloatValue(popFloat());
             break;
          case FloatToNone:
             popFloat();
-            break;
+            continue;
          case IntToFloat:
             pushFloat((F64)popInt());
-            break;
+            continue;
          case IntToString:
             STR.setIntValue(popInt());
             break;
          case IntToNone:
             popInt();
-            break;
+            continue;
 
          case LoadInt:
             if (!pushInt((S32)(U32)code[ip++]))
+            {
                reportOverflow(this, ip);
-            break;
+               break;
+            }
+            continue;
          case LoadFloat:
             if (!pushFloat(curFloatTable ? curFloatTable[code[ip]] : 0.0))
+            {
                reportOverflow(this, ip);
+               break;
+            }
             ip++;
-            break;
+            continue;
          case LoadTaggedString:
             // First load: the text joins the network string table and its tag (byte 1 and
             // the id) replaces it in the literal's 7 reserved bytes; then a plain load.
