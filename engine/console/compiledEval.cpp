@@ -783,21 +783,20 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          // Numeric instructions touch neither the string stack nor the unwinding state
          // (they pop before they push, or report a failed push), so they skip the checks
          // made after every other instruction.
-#define ORV_COMPARE(op, expr)                 \
+#define ORV_FLOAT_BINARY(op, push, expr)      \
          case op:                              \
          {                                     \
             const F64 left = popFloat();       \
             const F64 right = popFloat();      \
-            pushInt((expr) ? 1 : 0);           \
+            push(expr);                        \
             continue;                          \
          }
-         ORV_COMPARE(CompareEqual, left == right)
-         ORV_COMPARE(CompareGreater, left > right)
-         ORV_COMPARE(CompareGreaterEqual, left >= right)
-         ORV_COMPARE(CompareLess, left < right)
-         ORV_COMPARE(CompareLessEqual, left <= right)
-         ORV_COMPARE(CompareNotEqual, left != right)
-#undef ORV_COMPARE
+         ORV_FLOAT_BINARY(CompareEqual, pushInt, left == right ? 1 : 0)
+         ORV_FLOAT_BINARY(CompareGreater, pushInt, left > right ? 1 : 0)
+         ORV_FLOAT_BINARY(CompareGreaterEqual, pushInt, left >= right ? 1 : 0)
+         ORV_FLOAT_BINARY(CompareLess, pushInt, left < right ? 1 : 0)
+         ORV_FLOAT_BINARY(CompareLessEqual, pushInt, left <= right ? 1 : 0)
+         ORV_FLOAT_BINARY(CompareNotEqual, pushInt, left != right ? 1 : 0)
 
          case Xor:
          case BitAnd:
@@ -839,19 +838,11 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                intStack[intTop] = ~intStack[intTop];
             break;
 
-#define ORV_ARITH(op, expr)                   \
-         case op:                              \
-         {                                     \
-            const F64 left = popFloat();       \
-            const F64 right = popFloat();      \
-            pushFloat(expr);                   \
-            continue;                          \
-         }
-         ORV_ARITH(Add, left + right)
-         ORV_ARITH(Subtract, left - right)
-         ORV_ARITH(Multiply, left * right)
-         ORV_ARITH(Divide, left / right)
-#undef ORV_ARITH
+         ORV_FLOAT_BINARY(Add, pushFloat, left + right)
+         ORV_FLOAT_BINARY(Subtract, pushFloat, left - right)
+         ORV_FLOAT_BINARY(Multiply, pushFloat, left * right)
+         ORV_FLOAT_BINARY(Divide, pushFloat, left / right)
+#undef ORV_FLOAT_BINARY
          case Negate:
             if (floatTop)
                floatStack[floatTop] = -floatStack[floatTop];
