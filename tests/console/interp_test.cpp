@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <thread>
 
 #include "console/codeBlock.h"
+#include "console/stringStack.h"
 #include "consoleTestUtil.h"
 
 namespace
@@ -126,4 +128,66 @@ TEST(Interpreter, TraceIndentsByFrame)
                         "   Entering interpAdd(1, 2)\n"
                         "   Leaving interpAdd() - return 3\n"
                         "Leaving interpOuter() - return 3\n");
+}
+
+// The string stack's number mark: only a current string made from a whole number below a
+// million carries it, every other write drops it, and a pushed argument keeps its own.
+TEST(Interpreter, StringStackNumberMarks)
+{
+   ensureConsole();
+   StringStack& s = STR;
+   S32 n = 0;
+   struct Case
+   {
+      F64 value;
+      const char* text;
+      bool marked;
+   };
+   const Case cases[] = {
+      {5, "5", true},           {-999999, "-999999", true}, {0, "0", true},
+      {-0.0, "-0", false},      {1e6, "1e+06", false},      {0.5, "0.5", false},
+      {1234567, "1.23457e+06", false}, {NAN, nullptr, false},
+   };
+   for (const Case& c : cases)
+   {
+      s.setFloatValue(c.value);
+      if (c.text)
+      {
+         EXPECT_STREQ(s.getStringValue(), c.text);
+      }
+      EXPECT_EQ(s.currentNumber(n), c.marked) << s.getStringValue();
+      if (c.marked)
+      {
+         EXPECT_EQ(n, (S32)c.value);
+      }
+   }
+   s.setIntValue(42);
+   EXPECT_TRUE(s.currentNumber(n) && n == 42);
+   s.setStringValue("42");
+   EXPECT_FALSE(s.currentNumber(n));   // the same text, but not made from a number
+   s.setIntValue(7);
+   s.setEmpty();
+   EXPECT_FALSE(s.currentNumber(n));
+
+   // Arguments: "12" (a number), "ab", "3" joined from two pieces (text).
+   s.pushFrame();
+   s.setIntValue(12);
+   s.advanceNul();
+   s.setStringValue("ab");
+   s.advanceNul();
+   s.setIntValue(3);
+   s.advance();
+   s.setStringValue("4");
+   s.rewind();
+   EXPECT_FALSE(s.currentNumber(n));
+   s.advanceNul();
+   const char* argv[StringStack::MaxArgs + 1];
+   ASSERT_EQ(s.getArgs("f", argv), 4u);
+   EXPECT_STREQ(argv[3], "34");
+   const S64* numbers = s.argNumbers();
+   EXPECT_EQ(numbers[1], 12);
+   EXPECT_EQ(numbers[2], StringStack::NoNumber);
+   EXPECT_EQ(numbers[3], StringStack::NoNumber);
+   s.popFrame();
+   EXPECT_FALSE(s.currentNumber(n));
 }
