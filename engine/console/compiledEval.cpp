@@ -102,29 +102,40 @@ struct HeldObject
    }
 };
 
-/// The object a field expression found last by its plain id. While no object has left the id
-/// dictionary since, the same id names the same registered object and needs no search (which
-/// takes the dictionary's lock). Only found objects are kept: an id that named nothing may name
-/// an object registered since.
+/// Objects field expressions found by their plain ids, a slot per id's low bits (ids are handed
+/// out in sequence, so a thousand objects touched in turn keep their slots). While no object has
+/// left the id dictionary since a slot was filled, its id names the same registered object and
+/// needs no search (which takes the dictionary's lock). Only found objects are kept: an id that
+/// named nothing may name an object registered since.
 namespace
 {
-   struct LastObject
+   struct FoundObject
    {
       U32 id = 0;
       SimObject* obj = nullptr;
       U64 foundAt = ~U64(0);
-   } gLastObject;
+      U64 run = 0;
+   };
+   FoundObject gFoundObjects[2048];
+   // Moves with every outermost run: the slots are only trusted within one.
+   U64 gFoundRun = 1;
 }
 
-static SimObject* findObjectByPlainId(U32 id)
+static SimObject* searchObjectById(U32 id)
 {
    const U64 now = SimIdDictionary::removals();
-   if (id == gLastObject.id && gLastObject.foundAt == now && gLastObject.obj)
-      return gLastObject.obj;
    SimObject* obj = Sim::findObjectById(id);
    if (obj)
-      gLastObject = {id, obj, now};
+      gFoundObjects[id & 2047] = {id, obj, now, gFoundRun};
    return obj;
+}
+
+static inline SimObject* findObjectByPlainId(U32 id)
+{
+   const FoundObject& slot = gFoundObjects[id & 2047];
+   if (id == slot.id && slot.foundAt == SimIdDictionary::removals() && slot.run == gFoundRun && slot.obj)
+      return slot.obj;
+   return searchObjectById(id);
 }
 
 /// Whether a text is a plain object id (up to nine digits, the usual case), and which.
@@ -280,7 +291,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    if (gInterpreterDepth == 0)
    {
       resetStringStackIfIdle((S32)argc, argv);
-      gLastObject = LastObject();
+      gFoundRun++;
       gUnwinding = false;
       intTop = 0;
       floatTop = 0;
@@ -406,6 +417,29 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    };
    std::vector<Creation> creationStack;
    const char* callArgv[StringStack::MaxArgs + 1];
+
+   // An object expression that is just a variable naming a registered object by its plain
+   // id: the object is taken from the variable's value directly (the SetObject that follows
+   // is skipped). The value's text is then never read; false leaves both instructions to run.
+   auto setObjectFromVariable = [&](const VariableEntry* ve) -> bool {
+      U32 id;
+      if (!ve)
+         return false;
+      if (ve->type == VariableEntry::TypeInternalInt)
+      {
+         if (ve->ival <= 0 || ve->ival > 999999999)
+            return false;
+         id = (U32)ve->ival;
+      }
+      else if (ve->type != VariableEntry::TypeInternalString || !ve->sval || !plainObjectId(ve->sval, id))
+         return false;
+      SimObject* object = findObjectByPlainId(id);
+      if (!object)
+         return false;
+      prevObject = curObject;
+      curObject.setFound(object);
+      return true;
+   };
 
    auto fieldIndex = [&](const std::string& s) -> const char* { return s.empty() ? nullptr : s.c_str(); };
 
@@ -906,6 +940,11 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          case LoadVariableString:
          {
             VariableEntry* ve = gScriptState.currentVariable;
+            if (code[ip] == SetObject && setObjectFromVariable(ve))
+            {
+               ip++;
+               break;
+            }
             if (!ve)
                STR.setEmpty();
             else if (ve->type == VariableEntry::TypeInternalString)
