@@ -1011,7 +1011,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          case LoadVariableString:
          {
             VariableEntry* ve = gScriptState.currentVariable;
-            if (code[ip] == SetObject && setObjectFromVariable(ve))
+            if (ip < codeSize && code[ip] == SetObject && setObjectFromVariable(ve))
             {
                ip++;
                break;
