@@ -110,29 +110,88 @@ struct HeldObject
    }
 };
 
-/// The object a field expression found last by its plain id. While no object has left the id
-/// dictionary since, the same id names the same registered object and needs no search (which
-/// takes the dictionary's lock). Only found objects are kept: an id that named nothing may name
-/// an object registered since.
+/// Objects field expressions found by their plain ids, a slot per id's low bits (ids are handed
+/// out in sequence, so a thousand objects touched in turn keep their slots). While no object has
+/// left the id dictionary since a slot was filled, its id names the same registered object and
+/// needs no search (which takes the dictionary's lock). Only found objects are kept: an id that
+/// named nothing may name an object registered since.
 namespace
 {
-   struct LastObject
+   struct FoundObject
    {
       U32 id = 0;
       SimObject* obj = nullptr;
       U64 foundAt = ~U64(0);
-   } gLastObject;
+      U64 run = 0;
+   };
+   FoundObject gFoundObjects[2048];
+   // Moves with every outermost run: the slots are only trusted within one.
+   U64 gFoundRun = 1;
 }
 
-static SimObject* findObjectByPlainId(U32 id)
+static SimObject* searchObjectById(U32 id)
 {
    const U64 now = SimIdDictionary::removals();
-   if (id == gLastObject.id && gLastObject.foundAt == now && gLastObject.obj)
-      return gLastObject.obj;
    SimObject* obj = Sim::findObjectById(id);
    if (obj)
-      gLastObject = {id, obj, now};
+      gFoundObjects[id & 2047] = {id, obj, now, gFoundRun};
    return obj;
+}
+
+static inline SimObject* findObjectByPlainId(U32 id)
+{
+   const FoundObject& slot = gFoundObjects[id & 2047];
+   if (id == slot.id && slot.foundAt == SimIdDictionary::removals() && slot.run == gFoundRun && slot.obj)
+      return slot.obj;
+   return searchObjectById(id);
+}
+
+/// What a field instruction found last, by the code word naming its field: the entry of a
+/// dynamic field whose class has no static field of that name, kept with the field lists'
+/// generation and its dictionary's serial and version then. Entries never move; a new or
+/// removed field moves the version, and a serial names one dictionary, so one object (and one
+/// class), for the whole run. A slot per site's low address bits; a site whose slot another
+/// took searches again.
+namespace
+{
+   struct FieldSite
+   {
+      const CodeWord* site = nullptr;
+      StringTableEntry name = nullptr;
+      U64 generation = 0;
+      U64 serial = 0;
+      S32 version = 0;
+      DynamicFieldDictionary::Entry* entry = nullptr;
+   };
+   FieldSite gFieldSites[512];
+}
+
+static DynamicFieldDictionary::Entry* searchFieldAt(FieldSite& slot, const CodeWord* site, SimObject* object,
+                                                    StringTableEntry name)
+{
+   DynamicFieldDictionary* dict = object->getFieldDictionary();
+   const AbstractClassRep* rep = object->getClassRep();
+   if (!name || AbstractClassRep::findField(rep, name))
+      return nullptr;
+   DynamicFieldDictionary::Entry* entry = dict->findDynamicField(name);
+   if (entry)
+      slot = {site, name, AbstractClassRep::fieldListGeneration(), dict->mSerial, dict->mVersion, entry};
+   return entry;
+}
+
+/// The entry of dynamic field `name` where a plain access (no array index) reads and writes it
+/// directly: dynamic fields allowed, no static field of that name in the class, the field
+/// present. Null otherwise: readField/writeField then decide (a static field in use, or not).
+static inline DynamicFieldDictionary::Entry* plainFieldAt(const CodeWord* site, SimObject* object, StringTableEntry name)
+{
+   DynamicFieldDictionary* dict = object->getFieldDictionary();
+   if (!(object->getFlags() & SimObject::ModDynamicFields) || !dict)
+      return nullptr;
+   FieldSite& slot = gFieldSites[((uintptr_t)site / sizeof(CodeWord)) & 511];
+   if (slot.site == site && slot.name == name && slot.serial == dict->mSerial && slot.version == dict->mVersion &&
+       slot.generation == AbstractClassRep::fieldListGeneration())
+      return slot.entry;
+   return searchFieldAt(slot, site, object, name);
 }
 
 /// Whether a text is a plain object id (up to nine digits, the usual case), and which.
@@ -164,6 +223,28 @@ static VariableEntry* findVariable(VariableDictionary* dict, StringTableEntry va
    if (!ve && !create && Con::gWarnUndefinedScriptVariables)
       Con::printWarningOfType(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", var);
    return ve;
+}
+
+/// Writes the text just saved on the string stack into a present dynamic field when it fits
+/// its buffer, with the number it reads as when the instruction knows it: an int's text, or a
+/// whole float below a million (printed as that integer). False when the field must take the
+/// general write.
+static bool storeInField(DynamicFieldDictionary::Entry* entry, U32 instruction)
+{
+   const char* text = STR.getStringValue();
+   F64 number = 0;
+   bool known = false;
+   if (instruction == SaveFieldInt)
+   {
+      number = (F64)(S32)(intTop ? intStack[intTop] : 0);
+      known = true;
+   }
+   else if (instruction == SaveFieldFloat)
+   {
+      number = floatTop ? floatStack[floatTop] : 0.0;
+      known = number > -1e6 && number < 1e6 && number == (F64)(S32)number && !std::signbit(number);
+   }
+   return DynamicFieldDictionary::overwrite(entry, text, (U32)std::strlen(text), known ? &number : nullptr);
 }
 
 static void reportOverflow(CodeBlock* block, U32 ip)
@@ -290,7 +371,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    if (gInterpreterDepth == 0)
    {
       resetStringStackIfIdle((S32)argc, argv);
-      gLastObject = LastObject();
+      gFoundRun++;
       gUnwinding = false;
       intTop = 0;
       floatTop = 0;
@@ -410,6 +491,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    HeldObject prevObject;
    SimObject* currentNewObject = nullptr;
    StringTableEntry curField = nullptr;
+   const CodeWord* curFieldSite = nullptr;
    StringTableEntry prevField = nullptr;
    std::string curFieldArray;
    std::string prevFieldArray;
@@ -421,6 +503,29 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    };
    std::vector<Creation> creationStack;
    const char* callArgv[StringStack::MaxArgs + 1];
+
+   // An object expression that is just a variable naming a registered object by its plain
+   // id: the object is taken from the variable's value directly (the SetObject that follows
+   // is skipped). The value's text is then never read; false leaves both instructions to run.
+   auto setObjectFromVariable = [&](const VariableEntry* ve) -> bool {
+      U32 id;
+      if (!ve)
+         return false;
+      if (ve->type == VariableEntry::TypeInternalInt)
+      {
+         if (ve->ival <= 0 || ve->ival > 999999999)
+            return false;
+         id = (U32)ve->ival;
+      }
+      else if (ve->type != VariableEntry::TypeInternalString || !ve->sval || !plainObjectId(ve->sval, id))
+         return false;
+      SimObject* object = findObjectByPlainId(id);
+      if (!object)
+         return false;
+      prevObject = curObject;
+      curObject.setFound(object);
+      return true;
+   };
 
    auto fieldIndex = [&](const std::string& s) -> const char* { return s.empty() ? nullptr : s.c_str(); };
 
@@ -912,6 +1017,11 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          case LoadVariableString:
          {
             VariableEntry* ve = gScriptState.currentVariable;
+            if (ip < codeSize && code[ip] == SetObject && setObjectFromVariable(ve))
+            {
+               ip++;
+               break;
+            }
             if (!ve)
                STR.setEmpty();
             else if (ve->type == VariableEntry::TypeInternalString)
@@ -993,6 +1103,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          case SetField:
             prevField = curField;
             prevFieldArray = curFieldArray;
+            curFieldSite = &code[ip];
             curField = (StringTableEntry)code[ip++];
             curFieldArray.clear();
             break;
@@ -1007,7 +1118,20 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             std::string component;
             const char* val;
             SimObject* object = curObject.get(currentNewObject);
-            if (object)
+            DynamicFieldDictionary::Entry* entry =
+               object && curFieldArray.empty() ? plainFieldAt(curFieldSite, object, curField) : nullptr;
+            if (entry)
+            {
+               // A plain dynamic field: its text, and its number read once per text.
+               if (instruction == LoadFieldFloat)
+               {
+                  if (!pushFloat(DynamicFieldDictionary::numberOf(entry)))
+                     reportOverflow(this, ip);
+                  break;
+               }
+               val = entry->value;
+            }
+            else if (object)
             {
                val = object->readField(curField, fieldIndex(curFieldArray));
                if (!val)
@@ -1053,7 +1177,11 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             else if (instruction == SaveFieldFloat)
                STR.setFloatValue(floatTop ? floatStack[floatTop] : 0.0);
             SimObject* object = curObject.get(currentNewObject);
-            if (object)
+            DynamicFieldDictionary::Entry* entry =
+               object && curFieldArray.empty() ? plainFieldAt(curFieldSite, object, curField) : nullptr;
+            if (entry && storeInField(entry, instruction))
+               ;
+            else if (object)
                object->writeField(curField, fieldIndex(curFieldArray), STR.getStringValue());
             else
             {

@@ -115,6 +115,11 @@ const AbstractClassRep::Field *AbstractClassRep::findField(const AbstractClassRe
    return found;
 }
 
+U64 AbstractClassRep::fieldListGeneration()
+{
+   return sFieldListGeneration.load(std::memory_order_relaxed);
+}
+
 void conObjectChainNamespaces(AbstractClassRep *parent, AbstractClassRep *child)
 {
    if (parent && child && parent->mClassName && child->mClassName)

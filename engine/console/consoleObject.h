@@ -144,6 +144,9 @@ public:
    static bool isDerivedFrom(const AbstractClassRep *rep, const AbstractClassRep *other);
    bool isClass(const AbstractClassRep *other) const { return isDerivedFrom(this, other); }
    static const Field *findField(const AbstractClassRep *rep, const char *internedName);
+   /// Moves whenever the field lists may change: an answer of findField kept with it holds
+   /// while it stays.
+   static U64 fieldListGeneration();
    const Field *findField(const char *internedName) const { return findField(this, internedName); }
    static void initialize();
    static bool isInitialized() { return initialized; }

@@ -100,6 +100,8 @@ public:
       char *value;
       Entry *next;
       U32 capacity = 0;   // bytes of value; a shorter or equal new text is written in place
+      bool hasNumber = false;   // number holds what the text reads as (Con::textToF64)
+      F64 number = 0;
    };
    enum { HashTableSize = 19 };
 
@@ -111,13 +113,19 @@ public:
    /// The value, or null when the field does not exist.
    const char *findValue(const char *internedName) const;
    Entry *findDynamicField(const char *internedName) const;
+   /// The entry's text read as a number; read once per text.
+   static F64 numberOf(Entry *e);
+   /// Writes a non-empty text of `length` bytes in place when it fits the entry's buffer;
+   /// false (nothing written) otherwise. `number`, unless null, is what the text reads as.
+   static bool overwrite(Entry *e, const char *text, U32 length, const F64 *number);
    /// Sets every field of the other dictionary here.
    void assignFrom(const DynamicFieldDictionary *other);
    U32 getFieldCount() const;
    S32 getVersion() const { return mVersion; }
 
    Entry *mHashTable[HashTableSize];
-   S32 mVersion;
+   S32 mVersion;   // moves when an entry is added or removed (entries never move)
+   const U64 mSerial;   // unique to this dictionary for the whole run
 };
 typedef DynamicFieldDictionary SimFieldDictionary;
 

@@ -1,5 +1,6 @@
 // Dynamic fields: any name a script assigns to an object.
 #include "console/simBase.h"
+#include "console/console.h"
 
 #include <cstring>
 
@@ -20,7 +21,10 @@ namespace
    }
 }
 
-DynamicFieldDictionary::DynamicFieldDictionary() : mVersion(0)
+static std::atomic<U64> sDictionarySerial{0};
+
+DynamicFieldDictionary::DynamicFieldDictionary()
+   : mVersion(0), mSerial(sDictionarySerial.fetch_add(1, std::memory_order_relaxed) + 1)
 {
    std::memset(mHashTable, 0, sizeof(mHashTable));
 }
@@ -83,6 +87,7 @@ void DynamicFieldDictionary::setValue(const char *name, const char *value)
       // no allocation. (The text may lie inside the old value: memmove.)
       Entry *e = *walk;
       const size_t n = std::strlen(value) + 1;
+      e->hasNumber = false;
       if (n <= e->capacity)
       {
          std::memmove(e->value, value, n);
@@ -102,6 +107,39 @@ void DynamicFieldDictionary::setValue(const char *name, const char *value)
    e->next = nullptr;
    *walk = e;
    mVersion++;
+}
+
+F64 DynamicFieldDictionary::numberOf(Entry *e)
+{
+   if (!e->hasNumber)
+   {
+      // A plain integer of up to nine digits (the usual field) reads without the parser.
+      const char *p = e->value;
+      const bool neg = *p == '-';
+      p += neg;
+      U32 acc = 0;
+      const char *digits = p;
+      while (*p >= '0' && *p <= '9' && p - digits < 9)
+         acc = acc * 10 + (U32)(*p++ - '0');
+      if (p > digits && !*p)
+         e->number = neg ? -(F64)acc : (F64)acc;
+      else
+         e->number = Con::textToF64(e->value);
+      e->hasNumber = true;
+   }
+   return e->number;
+}
+
+bool DynamicFieldDictionary::overwrite(Entry *e, const char *text, U32 length, const F64 *number)
+{
+   // An empty text removes the field, a longer one needs a new buffer: setValue does both.
+   if (!length || length >= e->capacity)
+      return false;
+   std::memmove(e->value, text, length + 1);
+   e->hasNumber = number != nullptr;
+   if (number)
+      e->number = *number;
+   return true;
 }
 
 void DynamicFieldDictionary::assignFrom(const DynamicFieldDictionary *other)
