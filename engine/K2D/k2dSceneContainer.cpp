@@ -16,7 +16,7 @@
 
 k2dSceneBinReference *k2dSceneContainer::getAlwaysScopeMarker()
 {
-   static k2dSceneBinReference marker = {nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0};
+   static k2dSceneBinReference marker = {nullptr, nullptr, nullptr, 0, 0};
    return &marker;
 }
 
@@ -67,13 +67,22 @@ inline U32 overlapMask(const Edges &a, const k2dBinChunk &chunk)
    // Slots below mStart are empty.
    return mask & (~0u << chunk.mStart);
 }
+
+/// Calls visit for each object of a bin's packed list, newest first (holes skipped).
+template <typename Visit> inline void forEachEntry(const k2dBinChunk *chunk, Visit &&visit)
+{
+   for (; chunk; chunk = chunk->mpNext)
+      for (U32 slot = chunk->mStart; slot < k2dBinChunk::Capacity; slot++)
+         if (k2dSceneObject *o = chunk->mpSceneObject[slot])
+            visit(o);
+}
 } // namespace
 
 k2dSceneContainer::k2dSceneContainer()
-   : mOwner(nullptr), mBinSize(20.0f), mBinCount(0), mTotalSize(0.0f), mFreeList(nullptr), mBins(nullptr),
-     mBinChunks(nullptr), mFreeChunks(nullptr), mQueryStamp(1), mReferencesInUse(0)
+   : mOwner(nullptr), mBinSize(20.0f), mBinCount(0), mTotalSize(0.0f), mFreeList(nullptr),
+     mBinChunks(nullptr), mFreeChunks(nullptr), mOverflowChunks(nullptr), mOverflowCount(0), mQueryStamp(1),
+     mReferencesInUse(0)
 {
-   memset(static_cast<void *>(&mOverflowBin), 0, sizeof(mOverflowBin));
 }
 
 k2dSceneContainer::~k2dSceneContainer()
@@ -87,14 +96,14 @@ void k2dSceneContainer::freeAll()
       delete[] mReferenceBlocks[i];
    mReferenceBlocks.clear();
    mFreeList = nullptr;
-   std::free(mBins);
-   mBins = nullptr;
    for (U32 i = 0; i < mChunkBlocks.size(); i++)
       delete[] mChunkBlocks[i];
    mChunkBlocks.clear();
    mFreeChunks = nullptr;
    std::free(mBinChunks);
    mBinChunks = nullptr;
+   mOverflowChunks = nullptr;
+   mOverflowCount = 0;
    mReferencesInUse = 0;
    mStaleBinRects.clear();
 }
@@ -106,22 +115,12 @@ void k2dSceneContainer::initialise(k2dSceneGraph *owner, F32 binSize, U32 binCou
    mBinSize = binSize;
    mBinCount = binCount;
    mTotalSize = binSize * F32(binCount);
-   // The bin tables start zeroed, and a large container touches only the bins objects reach:
+   // The bin table starts zeroed, and a large container touches only the bins objects reach:
    // zeroed pages from the system cost nothing until they are used, where clearing 4096x4096
-   // bins up front would write about a gigabyte.
+   // bins up front would write a great deal before the first object is read.
    const size_t bins = size_t(binCount) * binCount;
-   mBins = static_cast<k2dSceneBinReference *>(std::calloc(bins, sizeof(k2dSceneBinReference)));
    mBinChunks = static_cast<k2dBinChunk **>(std::calloc(bins, sizeof(k2dBinChunk *)));
-   AssertISV(mBins && mBinChunks, "k2dSceneContainer: out of memory for the bins");
-   memset(static_cast<void *>(&mOverflowBin), 0, sizeof(mOverflowBin));
-}
-
-U32 k2dSceneContainer::countReferences(const k2dSceneBinReference *ref)
-{
-   U32 n = 0;
-   for (; ref; ref = ref->mpNextBinReference)
-      n++;
-   return n;
+   AssertISV(mBinChunks, "k2dSceneContainer: out of memory for the bins");
 }
 
 k2dDebugStats &k2dSceneContainer::stats()
@@ -164,8 +163,6 @@ void k2dSceneContainer::freeSceneBinReference(k2dSceneBinReference *ref)
 {
    ref->mpSceneObject = nullptr;
    ref->mpChunk = nullptr;
-   ref->mpNextBinReference = nullptr;
-   ref->mpPreviousBinReference = nullptr;
    ref->mpNextObjectReference = mFreeList;
    mFreeList = ref;
    mReferencesInUse--;
@@ -197,9 +194,9 @@ k2dBinChunk *k2dSceneContainer::allocateChunk()
    return chunk;
 }
 
-void k2dSceneContainer::packEntry(U32 bin, k2dSceneBinReference *ref, const RectF &rect)
+void k2dSceneContainer::packEntry(U32 bin, k2dSceneBinReference *ref)
 {
-   k2dBinChunk *&head = mBinChunks[bin];
+   k2dBinChunk *&head = chunkHead(bin);
    if (!head || head->mStart == 0)
    {
       k2dBinChunk *chunk = allocateChunk();
@@ -209,7 +206,6 @@ void k2dSceneContainer::packEntry(U32 bin, k2dSceneBinReference *ref, const Rect
       head = chunk;
    }
    const U32 slot = --head->mStart;
-   head->setRect(slot, rect);
    head->mpSceneObject[slot] = ref->mpSceneObject;
    head->mLive++;
    ref->mpChunk = head;
@@ -222,10 +218,9 @@ void k2dSceneContainer::unpackEntry(k2dSceneBinReference *ref)
    k2dBinChunk *chunk = ref->mpChunk;
    ref->mpChunk = nullptr;
    chunk->mpSceneObject[ref->mSlot] = nullptr;
-   chunk->mLeft[ref->mSlot] = std::numeric_limits<F32>::infinity();
    if (--chunk->mLive != 0)
       return;
-   (chunk->mpPrevious ? chunk->mpPrevious->mpNext : mBinChunks[ref->mBin]) = chunk->mpNext;
+   (chunk->mpPrevious ? chunk->mpPrevious->mpNext : chunkHead(ref->mBin)) = chunk->mpNext;
    if (chunk->mpNext)
       chunk->mpNext->mpPrevious = chunk->mpPrevious;
    chunk->mpNext = mFreeChunks;
@@ -301,36 +296,47 @@ void k2dSceneContainer::enterObject(k2dSceneObject *object, const k2dBinRange &r
    const S32 n = S32(mBinCount);
    if (range.maxX - range.minX + 1 >= n && range.maxY - range.minY + 1 >= n)
    {
-      k2dSceneBinReference *ref = allocateSceneBinReference();
-      ref->mpSceneObject = object;
-      ref->mpPreviousBinReference = &mOverflowBin;
-      ref->mpNextBinReference = mOverflowBin.mpNextBinReference;
-      if (ref->mpNextBinReference)
-         ref->mpNextBinReference->mpPreviousBinReference = ref;
-      mOverflowBin.mpNextBinReference = ref;
+      k2dSceneBinReference *ref = takeReference(object, 0, true);
+      packEntry(OverflowBin, ref);
+      mOverflowCount++;
       object->mpFirstBinReference = ref;
       return;
    }
    k2dSceneBinReference *last = nullptr;
+   const bool useOwn = S64(range.maxX - range.minX + 1) * S64(range.maxY - range.minY + 1) <= InlineReferences;
+   U32 index = 0;
    for (S32 y = range.minY; y <= range.maxY; y++)
       for (S32 x = range.minX; x <= range.maxX; x++)
       {
-         const U32 index = binIndex(x, y);
-         k2dSceneBinReference &bin = mBins[index];
-         k2dSceneBinReference *ref = allocateSceneBinReference();
-         ref->mpSceneObject = object;
-         packEntry(index, ref, object->mWorldBinRectangle);
-         ref->mpPreviousBinReference = &bin;
-         ref->mpNextBinReference = bin.mpNextBinReference;
-         if (ref->mpNextBinReference)
-            ref->mpNextBinReference->mpPreviousBinReference = ref;
-         bin.mpNextBinReference = ref;
+         k2dSceneBinReference *ref = takeReference(object, index++, useOwn);
+         packEntry(binIndex(x, y), ref);
          if (last)
             last->mpNextObjectReference = ref;
          else
             object->mpFirstBinReference = ref;
          last = ref;
-      }
+      }   // The packed rectangles are written before the next collision search reads them.
+   markBinRectsStale(object);
+}
+
+k2dSceneBinReference *k2dSceneContainer::takeReference(k2dSceneObject *object, U32 index, bool useOwn)
+{
+   k2dSceneBinReference *ref;
+   if (useOwn)
+   {
+      ref = &object->mOwnBinReferences[index];
+      ref->mpNextObjectReference = nullptr;
+      mReferencesInUse++;
+   }
+   else
+      ref = allocateSceneBinReference();
+   ref->mpSceneObject = object;
+   return ref;
+}
+
+bool k2dSceneContainer::isOwnReference(const k2dSceneObject *object, const k2dSceneBinReference *ref)
+{
+   return ref >= object->mOwnBinReferences && ref < object->mOwnBinReferences + InlineReferences;
 }
 
 void k2dSceneContainer::removeSceneObject(k2dSceneObject *object)
@@ -365,15 +371,30 @@ void k2dSceneContainer::removeSceneObject(k2dSceneObject *object)
    forgetStaleBinRects(object);
    k2dSceneBinReference *ref = object->mpFirstBinReference;
    object->mpFirstBinReference = nullptr;
+   // The object's own references and then the pieces are asked for first, so that their
+   // cache misses overlap.
+   const char *own = reinterpret_cast<const char *>(object->mOwnBinReferences);
+   for (U32 offset = 0; offset < sizeof(object->mOwnBinReferences); offset += 64)
+      __builtin_prefetch(own + offset);
+   for (const k2dSceneBinReference *r = ref; r; r = r->mpNextObjectReference)
+   {
+      __builtin_prefetch(r->mpChunk, 1);
+      __builtin_prefetch(&r->mpChunk->mpSceneObject[r->mSlot], 1);
+   }
    while (ref)
    {
       k2dSceneBinReference *nextOfObject = ref->mpNextObjectReference;
-      if (ref->mpChunk)
-         unpackEntry(ref);
-      ref->mpPreviousBinReference->mpNextBinReference = ref->mpNextBinReference;
-      if (ref->mpNextBinReference)
-         ref->mpNextBinReference->mpPreviousBinReference = ref->mpPreviousBinReference;
-      freeSceneBinReference(ref);
+      if (ref->mBin == OverflowBin)
+         mOverflowCount--;
+      unpackEntry(ref);
+      if (isOwnReference(object, ref))
+      {
+         ref->mpSceneObject = nullptr;
+         ref->mpChunk = nullptr;
+         mReferencesInUse--;
+      }
+      else
+         freeSceneBinReference(ref);
       ref = nextOfObject;
    }
 }
@@ -430,8 +451,7 @@ void k2dSceneContainer::refreshStaleBinRects()
       k2dSceneObject *object = mStaleBinRects[i];
       object->mStaleBinRectSlot = -1;
       for (k2dSceneBinReference *ref = object->mpFirstBinReference; ref; ref = ref->mpNextObjectReference)
-         if (ref->mpChunk)
-            ref->mpChunk->setRect(ref->mSlot, object->mWorldBinRectangle);
+         ref->mpChunk->setRect(ref->mSlot, object->mWorldBinRectangle);
    }
    mStaleBinRects.clear();
 }
@@ -459,31 +479,27 @@ U32 k2dSceneContainer::findObjects(const RectF &rect, U32 layerMask, U32 groupMa
    mQueryStamp++;
    U32 count = 0;
    k2dDebugStats &st = stats();
-   auto visit = [&](k2dSceneBinReference *ref) {
-      for (; ref; ref = ref->mpNextBinReference)
-      {
-         k2dSceneObject *o = ref->mpSceneObject;
-         if (skip(o, layerMask, groupMask, showInvisible, requirePickable, excluded))
-            continue;
-         RectF r = rect;
-         if (!r.intersectWith(testClipRects ? o->mWorldClipRectangle : o->mWorldBinRectangle))
-            continue;
-         callback(o, userData);
-         count++;
-      }
+   auto visit = [&](k2dSceneObject *o) {
+      if (skip(o, layerMask, groupMask, showInvisible, requirePickable, excluded))
+         return;
+      RectF r = rect;
+      if (!r.intersectWith(testClipRects ? o->mWorldClipRectangle : o->mWorldBinRectangle))
+         return;
+      callback(o, userData);
+      count++;
    };
-   if (mBins)
+   if (mBinChunks)
    {
       const k2dBinRange range = getBinRange(rect);
       for (S32 y = range.minY; y <= range.maxY; y++)
          for (S32 x = range.minX; x <= range.maxX; x++)
          {
             st.objectBinSearches++;
-            visit(binAt(x, y).mpNextBinReference);
+            forEachEntry(mBinChunks[binIndex(x, y)], visit);
          }
    }
-   st.objectBinSearches += countReferences(mOverflowBin.mpNextBinReference);
-   visit(mOverflowBin.mpNextBinReference);
+   st.objectBinSearches += mOverflowCount;
+   forEachEntry(mOverflowChunks, visit);
    for (U32 i = 0; i < mAlwaysScopeList.size(); i++)
    {
       st.objectBinSearches++;
@@ -512,20 +528,18 @@ void k2dSceneContainer::lineVisitBin(S32 x, S32 y, const Point2F &start, const P
                                      k2dSceneObject *excluded, U32 &count)
 {
    stats().objectBinSearches++;
-   for (k2dSceneBinReference *ref = binAt(x, y).mpNextBinReference; ref; ref = ref->mpNextBinReference)
-   {
-      k2dSceneObject *o = ref->mpSceneObject;
+   forEachEntry(mBinChunks[binIndex(x, y)], [&](k2dSceneObject *o) {
       if (skip(o, layerMask, groupMask, showInvisible, true, excluded))
-         continue;
+         return;
       const RectF &b = o->mWorldBinRectangle;
       F32 entry;
       if (!lineIntersectsBox2D(start, end, b.point, b.point + b.extent, entry))
-         continue;
+         return;
       if (!lineHit(o, start, end))
-         continue;
+         return;
       callback(o, userData);
       count++;
-   }
+   });
 }
 
 U32 k2dSceneContainer::findObjectsOnLine(const Point2F &startIn, const Point2F &endIn, U32 layerMask,
@@ -534,17 +548,15 @@ U32 k2dSceneContainer::findObjectsOnLine(const Point2F &startIn, const Point2F &
 {
    mQueryStamp++;
    U32 count = 0;
-   for (k2dSceneBinReference *ref = mOverflowBin.mpNextBinReference; ref; ref = ref->mpNextBinReference)
-   {
-      k2dSceneObject *o = ref->mpSceneObject;
+   forEachEntry(mOverflowChunks, [&](k2dSceneObject *o) {
       if (skip(o, layerMask, groupMask, showInvisible, true, excluded))
-         continue;
+         return;
       if (!lineHit(o, startIn, endIn))
-         continue;
+         return;
       callback(o, userData);
       count++;
-   }
-   if (!mBins || !k2dIsFinite(startIn) || !k2dIsFinite(endIn))
+   });
+   if (!mBinChunks || !k2dIsFinite(startIn) || !k2dIsFinite(endIn))
       return count;
 
    // Hit times run from the caller's start; only the walk is oriented towards increasing x.
@@ -638,7 +650,7 @@ U32 k2dSceneContainer::findPotentialCollisions(k2dSceneObject *object, F32 elaps
       callback(o, userData);
       count++;
    };
-   if (mBins)
+   if (mBinChunks)
    {
       const k2dBinRange range = getBinRange(swept);
       for (S32 y = range.minY; y <= range.maxY; y++)
@@ -647,15 +659,16 @@ U32 k2dSceneContainer::findPotentialCollisions(k2dSceneObject *object, F32 elaps
             st.objectBinCollisionSearches++;
             for (const k2dBinChunk *chunk = mBinChunks[binIndex(x, y)]; chunk; chunk = chunk->mpNext)
                for (U32 hits = overlapMask(sweptEdges, *chunk); hits; hits &= hits - 1)
-                  candidate(chunk->mpSceneObject[__builtin_ctz(hits)]);
+                  if (k2dSceneObject *o = chunk->mpSceneObject[__builtin_ctz(hits)])
+                     candidate(o);
          }
    }
-   for (k2dSceneBinReference *ref = mOverflowBin.mpNextBinReference; ref; ref = ref->mpNextBinReference)
-   {
+   // The overflow list's objects are tested on their own rectangles.
+   forEachEntry(mOverflowChunks, [&](k2dSceneObject *o) {
       st.objectBinCollisionSearches++;
-      const Edges e(ref->mpSceneObject->mWorldBinRectangle);
+      const Edges e(o->mWorldBinRectangle);
       if (overlaps(sweptEdges, e.left, e.top, e.right, e.bottom))
-         candidate(ref->mpSceneObject);
-   }
+         candidate(o);
+   });
    return count;
 }

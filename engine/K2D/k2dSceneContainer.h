@@ -13,22 +13,24 @@ class k2dSceneGraph;
 
 struct k2dSceneBinReference;
 
-/// A piece of a bin's packed list. A bin's pieces hold its objects in the order of its
-/// reference list (newest first): each piece fills from its end towards mStart, and the
-/// newest piece leads. Each slot keeps the edges of its object's bin rectangle (equal to the
-/// object's, so that collision queries can reject it without reading the object), in
-/// columns that a query tests four at a time. A removed entry leaves a hole (no object, a
-/// left edge of +infinity, which overlaps nothing) so that the others stay where they are;
-/// a piece goes back to the pool when its last entry leaves.
-struct alignas(16) k2dBinChunk
+/// A piece of a bin's packed list, the bin's only list of its objects. A bin's pieces hold
+/// its objects newest first (every query walks them in that order): each piece fills from
+/// its end towards mStart, and the newest piece leads. Each slot keeps the edges of its
+/// object's bin rectangle (equal to the object's, so that collision queries can reject it
+/// without reading the object), in columns that a query tests four at a time. A removed
+/// entry leaves a hole (no object; its stale edges are ignored) so that the others stay
+/// where they are; a piece goes back to the pool when its last entry leaves. The links and
+/// counts lead, beside the first objects, so that a removal touches few cache lines.
+struct alignas(64) k2dBinChunk
 {
    enum { Capacity = 16 };
-   F32 mLeft[Capacity], mTop[Capacity], mRight[Capacity], mBottom[Capacity];
-   k2dSceneObject *mpSceneObject[Capacity];
    k2dBinChunk *mpNext;
    k2dBinChunk *mpPrevious;   ///< none for the bin's first piece
    U32 mStart;
    U32 mLive;   ///< entries that are not holes
+   k2dSceneObject *mpSceneObject[Capacity];
+   alignas(16) F32 mLeft[Capacity];
+   F32 mTop[Capacity], mRight[Capacity], mBottom[Capacity];
    void setRect(U32 slot, const RectF &rect)
    {
       mLeft[slot] = rect.point.x;
@@ -38,16 +40,16 @@ struct alignas(16) k2dBinChunk
    }
 };
 
+/// One bin an object is entered in: its place in that bin's packed list. An object's
+/// references are chained through mpNextObjectReference; the bins themselves are walked
+/// through their packed lists only.
 struct k2dSceneBinReference
 {
    k2dSceneObject *mpSceneObject;
-   k2dSceneBinReference *mpNextBinReference;
-   k2dSceneBinReference *mpPreviousBinReference;   ///< the previous reference, or the bin head
    k2dSceneBinReference *mpNextObjectReference;
-   /// The reference's place in its bin's packed list (no piece in the overflow bin).
    k2dBinChunk *mpChunk;
    U32 mSlot;
-   U32 mBin;
+   U32 mBin;   ///< the bin's index, or k2dSceneContainer::OverflowBin
 };
 
 /// The bin range an object was entered with (unwrapped indices).
@@ -63,6 +65,12 @@ class k2dSceneContainer
 public:
    typedef void (*FindCallback)(k2dSceneObject *object, void *userData);
    enum { ReferenceBlockSize = 4096, ChunkBlockSize = ReferenceBlockSize / 4 };
+   /// The bin index of the list that holds objects covering the whole grid.
+   static constexpr U32 OverflowBin = ~0u;
+   /// An object entered in at most this many bins keeps its references in itself (a 32x32
+   /// sprite in the default 20-unit bins covers 9 at most); a larger one takes them from
+   /// the pool.
+   enum { InlineReferences = 9 };
 
    k2dSceneContainer();
    virtual ~k2dSceneContainer();
@@ -101,7 +109,7 @@ public:
    U32 getReferencesInUse() const { return mReferencesInUse; }
    U32 getReferenceBlockCount() const { return mReferenceBlocks.size(); }
    U32 getAlwaysScopeCount() const { return mAlwaysScopeList.size(); }
-   bool hasBins() const { return mBins != nullptr; }
+   bool hasBins() const { return mBinChunks != nullptr; }
 
    /// The marker an always-in-scope object holds as its first bin reference.
    static k2dSceneBinReference *getAlwaysScopeMarker();
@@ -111,9 +119,10 @@ private:
    F32 wrap(F32 v) const;
    S32 binOf(F32 wrapped) const;
    U32 binIndex(S32 x, S32 y) const { return U32(x) % mBinCount + mBinCount * (U32(y) % mBinCount); }
-   k2dSceneBinReference &binAt(S32 x, S32 y) { return mBins[binIndex(x, y)]; }
-   /// Puts a new reference at the front of its bin's packed list.
-   void packEntry(U32 bin, k2dSceneBinReference *ref, const RectF &rect);
+   k2dBinChunk *&chunkHead(U32 bin) { return bin == OverflowBin ? mOverflowChunks : mBinChunks[bin]; }
+   /// Puts a new reference at the front of its bin's packed list. Its rectangle is written
+   /// later, with the stale ones (the caller notes the object).
+   void packEntry(U32 bin, k2dSceneBinReference *ref);
    /// Takes a reference out of its bin's packed list (the others keep their places).
    void unpackEntry(k2dSceneBinReference *ref);
    /// Notes that an object moved within its bins: its packed rectangles are refreshed before
@@ -125,9 +134,11 @@ private:
    k2dBinChunk *allocateChunk();
    void addChunkBlock();
    void enterObject(k2dSceneObject *object, const k2dBinRange &range);
+   /// The next reference for an object being entered: its own while they last, else pooled.
+   k2dSceneBinReference *takeReference(k2dSceneObject *object, U32 index, bool useOwn);
+   static bool isOwnReference(const k2dSceneObject *object, const k2dSceneBinReference *ref);
    void freeAll();
    k2dDebugStats &stats();
-   static U32 countReferences(const k2dSceneBinReference *ref);
    bool skip(k2dSceneObject *object, U32 layerMask, U32 groupMask, bool showInvisible, bool requirePickable,
              k2dSceneObject *excluded);
    void lineVisitBin(S32 x, S32 y, const Point2F &start, const Point2F &end, U32 layerMask, U32 groupMask,
@@ -140,12 +151,13 @@ private:
    F32 mTotalSize;
    Vector<k2dSceneBinReference *> mReferenceBlocks;
    k2dSceneBinReference *mFreeList;
-   k2dSceneBinReference *mBins;
-   /// Each bin's packed list (its first piece), beside mBins.
+   /// Each bin's packed list (its first piece).
    k2dBinChunk **mBinChunks;
    Vector<k2dBinChunk *> mChunkBlocks;
    k2dBinChunk *mFreeChunks;
-   k2dSceneBinReference mOverflowBin;
+   /// The packed list of the objects covering the whole grid, and how many it holds.
+   k2dBinChunk *mOverflowChunks;
+   U32 mOverflowCount;
    Vector<k2dSceneObject *> mAlwaysScopeList;
    /// Objects whose packed rectangles are older than their bin rectangle.
    Vector<k2dSceneObject *> mStaleBinRects;

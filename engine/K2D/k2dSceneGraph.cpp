@@ -502,13 +502,16 @@ void k2dSceneGraph::refreshTickSnapshot()
 /// How many snapshot entries ahead a pass asks for the fields it reads first.
 static const U32 kTickPrefetchAhead = 4;
 
-/// Asks the cache for the parts of an object a pass reads before anything else: its type,
-/// its scene and its tick flags. (A prefetch reads nothing: a deleted object is safe here.)
+/// Asks the cache for the parts of an object a tick reads: its type and, in one run, its
+/// scene state from the delete flag to the end of its physics (integration reads most of
+/// it). (A prefetch reads nothing: a deleted object is safe here.)
 static void prefetchTickFields(const k2dSceneObject *o)
 {
    __builtin_prefetch(o);
-   __builtin_prefetch(&o->mpSceneGraph);
-   __builtin_prefetch(&o->mHasIntegrated);
+   const char *first = reinterpret_cast<const char *>(&o->mDeletePending);
+   const char *last = reinterpret_cast<const char *>(&o->mPhysics + 1);
+   for (const char *p = first; p < last; p += 64)
+      __builtin_prefetch(p);
 }
 
 /// resolveEntry for the tick's snapshot: an entry found registered needs no new lookup while

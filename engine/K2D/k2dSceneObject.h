@@ -434,6 +434,9 @@ public:
    /// True while the object is a direct member of its scene graph's member list.
    bool mGraphMember;
    k2dPhysics mPhysics;
+   /// The container references of an object entered in few bins, kept with it (after the
+   /// state every tick reads: only an object changing bins reads them).
+   k2dSceneBinReference mOwnBinReferences[k2dSceneContainer::InlineReferences] = {};
    Vector<k2dPhysics *> mCollisionPhysicsList;
    Vector<MountedChild> mMountedChildren;
    U32 mLastSerialiseId;
