@@ -13,6 +13,7 @@ namespace
    }
    bool gBatching = true;
    U32 gDrawCalls = 0;
+   const U32 FloatsPerQuad = 16;
 }
 
 const U16 *k2dQuadBatch::getIndexTable()
@@ -50,86 +51,126 @@ bool k2dQuadBatch::getBatching() { return gBatching; }
 U32 k2dQuadBatch::getDrawCalls() { return gDrawCalls; }
 void k2dQuadBatch::resetDrawCalls() { gDrawCalls = 0; }
 
-bool k2dQuadBatch::sameState(const Quad &a, const Quad &b)
+bool k2dQuadBatch::sameState(const State &a, const State &b)
 {
    return a.texture == b.texture && a.blending == b.blending &&
           (!a.blending || (a.srcBlend == b.srcBlend && a.dstBlend == b.dstBlend)) && a.colour == b.colour;
 }
 
-void k2dQuadBatch::drawRun(const Quad *quads, U32 count)
+bool k2dQuadBatch::sameState(const Quad &a, const Quad &b)
 {
-   const Quad &q0 = quads[0];
-   if (q0.texture)
-   {
-      glEnable(GL_TEXTURE_2D);
-      glBindTexture(GL_TEXTURE_2D, q0.texture);
-      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-   }
-   else
-      glDisable(GL_TEXTURE_2D);
-   if (q0.blending)
-   {
-      glEnable(GL_BLEND);
-      glBlendFunc(GLenum(q0.srcBlend), GLenum(q0.dstBlend));
-   }
-   else
-      glDisable(GL_BLEND);
-   glColor4f(q0.colour.red, q0.colour.green, q0.colour.blue, q0.colour.alpha);
+   return sameState(State{a.texture, a.blending, a.srcBlend, a.dstBlend, a.colour},
+                    State{b.texture, b.blending, b.srcBlend, b.dstBlend, b.colour});
+}
 
-   // Position and frame coordinate interleaved: x, y, u, v (16 bytes a vertex).
-   mVertices.setSize(count * 16);
-   F32 *v = mVertices.address();
-   for (U32 i = 0; i < count; i++)
-      for (U32 c = 0; c < 4; c++)
-      {
-         *v++ = quads[i].corners[c].x;
-         *v++ = quads[i].corners[c].y;
-         *v++ = quads[i].frameCoords[c].x;
-         *v++ = quads[i].frameCoords[c].y;
-      }
-   glEnableClientState(GL_VERTEX_ARRAY);
-   glVertexPointer(2, GL_FLOAT, 16, mVertices.address());
-   if (q0.texture)
+F32 *k2dQuadBatch::reserveQuad(const State &state)
+{
+   if (mRuns.empty() || !sameState(mRuns.last().state, state))
+      mRuns.push_back({state, mQuadCount, 0});
+   mRuns.last().count++;
+   const U32 needed = (mQuadCount + 1) * FloatsPerQuad;
+   if (needed > mVertices.size())
+      mVertices.setSize(getMax(needed, mVertices.size() * 2));
+   return mVertices.address() + FloatsPerQuad * mQuadCount++;
+}
+
+void k2dQuadBatch::add(const Quad &quad)
+{
+   F32 *v = reserveQuad(State{quad.texture, quad.blending, quad.srcBlend, quad.dstBlend, quad.colour});
+   for (U32 c = 0; c < 4; c++)
    {
-      glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-      glTexCoordPointer(2, GL_FLOAT, 16, mVertices.address() + 2);
+      v[0] = quad.corners[c].x;
+      v[1] = quad.corners[c].y;
+      v[2] = quad.frameCoords[c].x;
+      v[3] = quad.frameCoords[c].y;
+      v += 4;
    }
-   glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, getIndexTable());
-   gDrawCalls++;
-   if (q0.texture)
-      glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-   glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void k2dQuadBatch::addRect(const Point2F *corners, const State &state, F32 u0, F32 v0, F32 u1, F32 v1)
+{
+   F32 *v = reserveQuad(state);
+   const F32 us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+   for (U32 c = 0; c < 4; c++)
+   {
+      v[0] = corners[c].x;
+      v[1] = corners[c].y;
+      v[2] = us[c];
+      v[3] = vs[c];
+      v += 4;
+   }
 }
 
 void k2dQuadBatch::flush(bool reset)
 {
-   if (mQuads.empty())
+   if (mQuadCount == 0)
       return;
    PROFILE_SCOPE(K2D_k2dQuadBatch_flush);
-   const U32 n = mQuads.size();
-   U32 start = 0;
-   while (start < n)
+   const U16 *indices = getIndexTable();
+   const F32 *vertices = mVertices.address();
+   glEnableClientState(GL_VERTEX_ARRAY);
+   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+   bool modulating = false;
+   const U32 step = gBatching ? U32(MaxQuadsPerDraw) : 1u;
+   const State *current = nullptr;
+   for (const Run &run : mRuns)
    {
-      U32 end = start + 1;
-      if (gBatching)
-         while (end < n && end - start < MaxQuadsPerDraw && sameState(mQuads[start], mQuads[end]))
-            end++;
-      drawRun(&mQuads[start], end - start);
-      start = end;
+      // Only what differs from the run before is set again.
+      const State &s = run.state;
+      if (!current || s.texture != current->texture)
+      {
+         if (s.texture)
+         {
+            glEnable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, s.texture);
+            if (!modulating)
+               glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+            modulating = true;
+         }
+         else
+            glDisable(GL_TEXTURE_2D);
+      }
+      if (!current || s.blending != current->blending)
+         (s.blending ? glEnable : glDisable)(GL_BLEND);
+      if (s.blending && (!current || !current->blending || s.srcBlend != current->srcBlend ||
+                         s.dstBlend != current->dstBlend))
+         glBlendFunc(GLenum(s.srcBlend), GLenum(s.dstBlend));
+      if (!current || !(s.colour == current->colour))
+         glColor4f(s.colour.red, s.colour.green, s.colour.blue, s.colour.alpha);
+      current = &s;
+      for (U32 done = 0; done < run.count; done += step)
+      {
+         const F32 *v = vertices + FloatsPerQuad * (run.first + done);
+         glVertexPointer(2, GL_FLOAT, 16, v);
+         glTexCoordPointer(2, GL_FLOAT, 16, v + 2);
+         glDrawElements(GL_TRIANGLES, GLsizei(getMin(step, run.count - done) * 6), GL_UNSIGNED_SHORT, indices);
+         gDrawCalls++;
+      }
    }
+   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+   glDisableClientState(GL_VERTEX_ARRAY);
    glDisable(GL_TEXTURE_2D);
    glDisable(GL_BLEND);
    glColor4f(1, 1, 1, 1);
    if (reset)
-      mQuads.clear();
+   {
+      mRuns.clear();
+      mQuadCount = 0;
+   }
 }
 
-void k2dQuadBatch::flushAll(bool reset)
+void k2dQuadBatch::flushAll(bool reset, bool submit)
 {
    Vector<k2dQuadBatch *> &list = batchList();
    getGlobalBatch();
+   bool drew = false;
    for (U32 i = 0; i < list.size(); i++)
+   {
+      drew = drew || list[i]->getQuadCount() > 0;
       list[i]->flush(reset);
+   }
+   if (submit && drew)
+      glFlush();
 }
 
 void k2dQuadBatch::addToBatchList(k2dQuadBatch *batch)

@@ -16,6 +16,7 @@
 #include "platform/profiler.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 //-----------------------------------------------------------------------------
 // k2dSceneGraphDatablock
@@ -633,41 +634,80 @@ static bool drawOrderLess(const k2dSceneObject *a, const k2dSceneObject *b) { re
 // Drawing
 //-----------------------------------------------------------------------------
 
-void k2dSceneGraph::appendToLayerRenderList(k2dSceneObject *object, void *graph)
+namespace
 {
-   static_cast<k2dSceneGraph *>(graph)->mLayerRenderList[U32(object->mLayer) & 31].push_back(object);
-}
-
-/// The sort key of an object on one axis: its position moved by its sort point.
-static F32 sortKey(const k2dSceneObject *o, bool yAxis)
-{
-   const k2dPhysics &ph = o->getParentPhysics();
-   return yAxis ? ph.getPosition().y + o->getSortPoint().y * ph.getHalfSize().y
-                : ph.getPosition().x + o->getSortPoint().x * ph.getHalfSize().x;
-}
-
-void k2dSceneGraph::sortRenderLayer(U32 layer, k2dDebugStats *stats)
-{
-   ObjectVector &list = mLayerRenderList[layer];
-   switch (mLayerSortMode[layer])
+   /// The bits of a float as an unsigned number in the float's order (-0 taken as +0).
+   U32 orderedBits(F32 value)
    {
-   case SORT_Y_AXIS:
-      std::sort(list.begin(), list.end(), [](const k2dSceneObject *a, const k2dSceneObject *b) { return sortKey(a, true) < sortKey(b, true); });
-      break;
-   case SORT_X_AXIS:
-      std::sort(list.begin(), list.end(), [](const k2dSceneObject *a, const k2dSceneObject *b) { return sortKey(a, false) < sortKey(b, false); });
-      break;
-   case SORT_NEG_Y_AXIS:
-      std::sort(list.begin(), list.end(), [](const k2dSceneObject *a, const k2dSceneObject *b) { return sortKey(a, true) > sortKey(b, true); });
-      break;
-   case SORT_NEG_X_AXIS:
-      std::sort(list.begin(), list.end(), [](const k2dSceneObject *a, const k2dSceneObject *b) { return sortKey(a, false) > sortKey(b, false); });
-      break;
-   default:
-      std::sort(list.begin(), list.end(), drawOrderLess);
-      break;
+      value += 0.0f;
+      U32 bits;
+      std::memcpy(&bits, &value, sizeof(bits));
+      return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
    }
-   stats->objectsLayerSorted += list.size();
+
+   /// Scene list places the key keeps (ties in a layer's sort fall back to the place).
+   const U32 PlaceBits = 27;
+
+   /// The sort key of an object on one axis: its position moved by its sort point.
+   F32 sortKey(const k2dSceneObject *o, bool yAxis)
+   {
+      const k2dPhysics &ph = o->getParentPhysics();
+      return yAxis ? ph.getPosition().y + o->getSortPoint().y * ph.getHalfSize().y
+                   : ph.getPosition().x + o->getSortPoint().x * ph.getHalfSize().x;
+   }
+}
+
+U64 k2dSceneGraph::renderSortKey(const k2dSceneObject *o, U32 layer, U32 place) const
+{
+   U32 order = 0;
+   if (mUseLayerSorting)
+   {
+      switch (mLayerSortMode[layer])
+      {
+      case SORT_Y_AXIS: order = orderedBits(sortKey(o, true)); break;
+      case SORT_X_AXIS: order = orderedBits(sortKey(o, false)); break;
+      case SORT_NEG_Y_AXIS: order = ~orderedBits(sortKey(o, true)); break;
+      case SORT_NEG_X_AXIS: order = ~orderedBits(sortKey(o, false)); break;
+      default: order = U32(o->mDrawOrder) ^ 0x80000000u; break;
+      }
+   }
+   const U64 back = U64(MaxLayers - 1 - layer);
+   return (back << (32 + PlaceBits)) | (U64(order) << PlaceBits) | U64(getMin(place, (1u << PlaceBits) - 1));
+}
+
+/// The frame's draw list: every object in the scene's bins (or always in scope) that shows,
+/// passes both masks and whose bin rectangle meets the view, in draw order. One walk over the
+/// scene list; the sort is skipped when the list is already in order (objects added in turn).
+void k2dSceneGraph::collectRenderList(const RectF &view, U32 layerMask, U32 groupMask, k2dDebugStats *stats)
+{
+   mRenderList.clear();
+   U32 place = 0;
+   U32 perLayer[MaxLayers] = {};
+   for (k2dSceneObject *o = getFirstSceneObject(); o && !isSentinel(o); o = o->mpNextSceneObject)
+   {
+      if (!o->mpFirstBinReference || !o->isEnabled() || o->mDeletePending || !o->mVisible ||
+          (groupMask & o->mGraphGroupMask) == 0 || (layerMask & o->mLayerMask) == 0)
+         continue;
+      if (!o->mAlwaysInScope)
+      {
+         RectF overlap = view;
+         if (!overlap.intersectWith(o->mWorldBinRectangle))
+            continue;
+      }
+      const U32 layer = U32(o->mLayer) & (MaxLayers - 1);
+      perLayer[layer]++;
+      mRenderList.push_back({renderSortKey(o, layer, place++), o});
+   }
+   const auto keyLess = [](const RenderEntry &a, const RenderEntry &b) { return a.key < b.key; };
+   if (!std::is_sorted(mRenderList.begin(), mRenderList.end(), keyLess))
+   {
+      PROFILE_SCOPE(K2D_k2dSceneGraph_layerSorting);
+      std::sort(mRenderList.begin(), mRenderList.end(), keyLess);
+   }
+   if (mUseLayerSorting)
+      for (U32 layer = 0; layer < MaxLayers; layer++)
+         if (perLayer[layer] > 1)
+            stats->objectsLayerSorted += perLayer[layer];
 }
 
 void k2dSceneGraph::renderView(const RectF &view, U32 layerMask, U32 groupMask, k2dDebugStats *stats)
@@ -683,30 +723,19 @@ void k2dSceneGraph::renderView(const RectF &view, U32 layerMask, U32 groupMask, 
    stats->objectsPotentialRender = 0;
    stats->objectsActualRendered = 0;
    stats->objectsLayerSorted = 0;
-   for (U32 i = 0; i < MaxLayers; i++)
-      mLayerRenderList[i].clear();
+   collectRenderList(view, layerMask, groupMask, stats);
 
-   const U32 hits = mSceneContainer.findObjects(view, layerMask, groupMask, false, false, appendToLayerRenderList,
-                                                this, nullptr, false);
-   if (hits)
+   if (!mRenderList.empty())
    {
       PROFILE_SCOPE(K2D_k2dSceneGraph_renderObjects);
-      for (S32 layer = MaxLayers - 1; layer >= 0; layer--)
+      k2dQuadBatch &batch = k2dQuadBatch::getGlobalBatch();
+      const U32 count = mRenderList.size();
+      for (U32 i = 0; i < count; i++)
       {
-         ObjectVector &list = mLayerRenderList[layer];
-         if (list.empty())
-            continue;
-         if (mUseLayerSorting && list.size() > 1)
+         k2dSceneObject *o = mRenderList[i].object;
+         stats->objectsPotentialRender++;
+         if (o->mHasIntegrated)
          {
-            PROFILE_SCOPE(K2D_k2dSceneGraph_layerSorting);
-            sortRenderLayer(U32(layer), stats);
-         }
-         for (U32 i = 0; i < list.size(); i++)
-         {
-            k2dSceneObject *o = list[i];
-            stats->objectsPotentialRender++;
-            if (!o->mHasIntegrated)
-               continue;
             RectF overlap = view;
             if (o->mAlwaysInScope || overlap.intersectWith(o->mWorldClipRectangle))
             {
@@ -714,7 +743,11 @@ void k2dSceneGraph::renderView(const RectF &view, U32 layerMask, U32 groupMask, 
                stats->objectsActualRendered++;
             }
          }
-         k2dQuadBatch::flushAll(true);
+         const bool layerEnds = i + 1 == count || (mRenderList[i + 1].key ^ mRenderList[i].key) >> (32 + PlaceBits);
+         if (layerEnds)
+            k2dQuadBatch::flushAll(true);
+         else if (batch.getQuadCount() >= k2dQuadBatch::EarlyFlushQuads)
+            k2dQuadBatch::flushAll(true, true);
       }
       glDisable(GL_BLEND);
       glColor4f(1, 1, 1, 1);

@@ -189,8 +189,15 @@ private:
    void collectLayer(U32 layer, ObjectVector &out);
 
    static void appendToLayerPickList(k2dSceneObject *object, void *graph);
-   static void appendToLayerRenderList(k2dSceneObject *object, void *graph);
-   void sortRenderLayer(U32 layer, k2dDebugStats *stats);
+   /// One object of a frame's draw list; the key orders the list back layer first, then by the
+   /// layer's sort, then by scene list place.
+   struct RenderEntry
+   {
+      U64 key;
+      k2dSceneObject *object;
+   };
+   U64 renderSortKey(const k2dSceneObject *object, U32 layer, U32 place) const;
+   void collectRenderList(const RectF &view, U32 layerMask, U32 groupMask, k2dDebugStats *stats);
    static void appendToPickList(k2dSceneObject *object, void *graph);
 
 public:
@@ -223,7 +230,7 @@ public:
    Vector<DeleteRequest> mDeleteRequestsTemp;
    ObjectVector mPickList;
    ObjectVector mLayerPickList[MaxLayers];
-   ObjectVector mLayerRenderList[MaxLayers];
+   Vector<RenderEntry> mRenderList;
    S32 mLayerSortMode[MaxLayers];
    U32 mLastSerialiseId;
    /// The objects of the running tick pass, by id and pointer (scripts may delete any).

@@ -25,20 +25,11 @@ void k2dSubmitQuad(const k2dSceneObject &object, const Point2F *corners, U32 glT
 {
    if (!GLBinding::isLoaded())
       return;
-   k2dQuadBatch::Quad q;
-   for (U32 i = 0; i < 4; i++)
-      q.corners[i] = corners[i];
-   q.texture = glTexture;
-   q.frameCoords[0].set(u0, v0);
-   q.frameCoords[1].set(u1, v0);
-   q.frameCoords[2].set(u1, v1);
-   q.frameCoords[3].set(u0, v1);
-   q.blending = object.getBlendingStatus();
-   q.srcBlend = object.getSrcBlendFactor();
-   q.dstBlend = object.getDstBlendFactor();
+   const bool blending = object.getBlendingStatus();
    // Without blending the texture is drawn as it is.
-   q.colour = q.blending ? object.getBlendColor() : ColorF(1, 1, 1, 1);
-   k2dQuadBatch::getGlobalBatch().add(q);
+   const k2dQuadBatch::State state = {glTexture, blending, object.getSrcBlendFactor(), object.getDstBlendFactor(),
+                                      blending ? object.getBlendColor() : ColorF(1, 1, 1, 1)};
+   k2dQuadBatch::getGlobalBatch().addRect(corners, state, u0, v0, u1, v1);
 }
 
 k2dStaticSprite::k2dStaticSprite()

@@ -10,6 +10,7 @@
 #include "console/console.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 #include "core/stringTable.h"
 
@@ -207,6 +208,17 @@ public:
    void renderObject(const RectF &, const RectF &) override { gDrawn.push_back(mLabel); }
    const char *mLabel;
 };
+
+/// The labels of the probes one frame of the view (-50, -50)-(50, 50) draws, in order.
+std::string drawnOrder(k2dSceneGraph *graph, k2dDebugStats &stats)
+{
+   gDrawn.clear();
+   graph->renderView(RectF(-50, -50, 100, 100), 0xFFFFFFFF, 0xFFFFFFFF, &stats);
+   std::string order;
+   for (const char *label : gDrawn)
+      order += label;
+   return order;
+}
 } // namespace
 
 TEST(SceneGraph, RenderViewDrawsBackLayersFirstAndSortsEachLayer)
@@ -237,5 +249,45 @@ TEST(SceneGraph, RenderViewDrawsBackLayersFirstAndSortsEachLayer)
    EXPECT_EQ(3u, stats.objectsActualRendered);
    EXPECT_FLOAT_EQ(75.0f, stats.objectsHitPercRendered);
    for (DrawProbe *o : {&back, &low, &high, &fresh, &away})
+      scene.graph->removeFromScene(o);
+}
+
+TEST(SceneGraph, RenderViewOrdersEachLayerBySortModeWithTiesInSceneOrder)
+{
+   // a and c share y, b and d share x (d at -0); added in turn a, b, c, d; e sits on layer 2.
+   Scene scene;
+   DrawProbe a("a"), b("b"), c("c"), d("d"), e("e");
+   a.setPosition(Point2F(-1, 5));
+   b.setPosition(Point2F(0, -2));
+   c.setPosition(Point2F(-7, 5));
+   d.setPosition(Point2F(-0.0f, 0));
+   e.setLayer(2);
+   for (DrawProbe *o : {&a, &b, &c, &d, &e})
+      ASSERT_TRUE(scene.graph->addToScene(o, false));
+   const struct
+   {
+      const char *mode;
+      bool sorting;
+      const char *order;
+   } cases[] = {
+      {"Normal", true, "eabcd"}, {"Y Axis", true, "ebdac"},  {"-Y Axis", true, "eacdb"},
+      {"X Axis", true, "ecabd"}, {"-X Axis", true, "ebdac"}, {"Y Axis", false, "eabcd"},
+   };
+   for (const auto &t : cases)
+   {
+      SCOPED_TRACE(std::string(t.mode) + (t.sorting ? "" : " (sorting off)"));
+      scene.graph->writeField(StringTable->insert("layerSortMode0"), nullptr, t.mode);
+      scene.graph->mUseLayerSorting = t.sorting;
+      k2dDebugStats stats;
+      EXPECT_EQ(t.order, drawnOrder(scene.graph, stats));
+      EXPECT_EQ(t.sorting ? 4u : 0u, stats.objectsLayerSorted) << "only the layer with more than one object";
+   }
+   // Draw order commands reorder the default sort.
+   scene.graph->writeField(StringTable->insert("layerSortMode0"), nullptr, "Normal");
+   scene.graph->mUseLayerSorting = true;
+   ASSERT_TRUE(scene.graph->setLayerDrawOrder(&d, k2dSceneGraph::DRAWORDER_BACK));
+   k2dDebugStats stats;
+   EXPECT_EQ("edabc", drawnOrder(scene.graph, stats));
+   for (DrawProbe *o : {&a, &b, &c, &d, &e})
       scene.graph->removeFromScene(o);
 }

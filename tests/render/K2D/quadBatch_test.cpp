@@ -106,6 +106,32 @@ namespace
          return showAndShoot(mDir / name);
       }
 
+      /// A scene graph shown by a window covering the screen.
+      static void makeScene(k2dSceneGraph *&scene, k2dSceneWindow *&w)
+      {
+         scene = new k2dSceneGraph;
+         ASSERT_TRUE(scene->registerObject());
+         w = new k2dSceneWindow;
+         w->mBounds = RectI(0, 0, kWidth, kHeight);
+         ASSERT_TRUE(w->registerObject());
+         w->setSceneGraph(scene);
+      }
+
+      /// A quad object in the scene, placed and ready to draw.
+      static QuadObject *addQuad(k2dSceneGraph *scene, const TextureRef &texture, Point2F size, Point2F position)
+      {
+         QuadObject *o = new QuadObject;
+         EXPECT_TRUE(o->registerObject());
+         scene->addToScene(o);
+         o->texture = texture;
+         o->setSize(size);
+         o->setPosition(position);
+         o->updateSpatialConfig(true);
+         o->updateWorldClip(o->getParentPhysics().getPosition());
+         o->mHasIntegrated = true;
+         return o;
+      }
+
       static S32 drawCalls()
       {
          S32 n = 0;
@@ -120,12 +146,9 @@ namespace
 
 TEST_F(QuadBatchWindow, BatchedRunsDrawTheSamePixelsWithOneCallPerRun)
 {
-   k2dSceneGraph *scene = new k2dSceneGraph;
-   ASSERT_TRUE(scene->registerObject());
-   k2dSceneWindow *w = new k2dSceneWindow;
-   w->mBounds = RectI(0, 0, kWidth, kHeight);
-   ASSERT_TRUE(w->registerObject());
-   w->setSceneGraph(scene);
+   k2dSceneGraph *scene = nullptr;
+   k2dSceneWindow *w = nullptr;
+   ASSERT_NO_FATAL_FAILURE(makeScene(scene, w));
 
    TextureRef red = solidTexture("quadsRed", 220, 40, 40);
    TextureRef blue = solidTexture("quadsBlue", 40, 60, 230);
@@ -134,22 +157,17 @@ TEST_F(QuadBatchWindow, BatchedRunsDrawTheSamePixelsWithOneCallPerRun)
    const U32 layers[3] = {1, 4, 9};
    for (U32 i = 0; i < 2000; i++)
    {
-      QuadObject *o = new QuadObject;
-      ASSERT_TRUE(o->registerObject());
-      scene->addToScene(o);
-      o->setLayer(layers[rng() % 3]);
+      const U32 layer = layers[rng() % 3];
       // Runs: textures change now and then, not at every quad.
-      o->texture = (i / (1 + rng() % 6)) % 2 ? red : blue;
-      o->setSize(Point2F(size(rng), size(rng)));
-      o->setPosition(Point2F(x(rng), y(rng)));
+      const TextureRef &texture = (i / (1 + rng() % 6)) % 2 ? red : blue;
+      const Point2F extent(size(rng), size(rng));
+      QuadObject *o = addQuad(scene, texture, extent, Point2F(x(rng), y(rng)));
+      o->setLayer(layer);
       if (i % 9 == 0)
       {
          o->setBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
          o->setBlendColor(ColorF(1, 1, 1, 0.5f));
       }
-      o->updateSpatialConfig(true);
-      o->updateWorldClip(o->getParentPhysics().getPosition());
-      o->mHasIntegrated = true;
    }
 
    GLBinding::enableMetrics(true);
@@ -192,6 +210,36 @@ TEST_F(QuadBatchWindow, BatchedRunsDrawTheSamePixelsWithOneCallPerRun)
       EXPECT_LT(runs, gSubmitted.size());
       EXPECT_EQ(drawCalls(), S32(runs));
    }
+   scene->deleteObject();
+   w->deleteObject();
+}
+
+TEST_F(QuadBatchWindow, LongRunsGoToGLInPiecesWithTheSamePixels)
+{
+   // One layer, one state: the scene hands the batch over every EarlyFlushQuads quads.
+   k2dSceneGraph *scene = nullptr;
+   k2dSceneWindow *w = nullptr;
+   ASSERT_NO_FATAL_FAILURE(makeScene(scene, w));
+   TextureRef red = solidTexture("longRunRed", 220, 40, 40);
+   const U32 count = k2dQuadBatch::EarlyFlushQuads + 500;
+   std::mt19937 rng(11);
+   std::uniform_real_distribution<F32> x(-50, 50), y(-37.5f, 37.5f);
+   for (U32 i = 0; i < count; i++)
+   {
+      QuadObject *o = addQuad(scene, red, Point2F(2, 2), Point2F(x(rng), y(rng)));
+      o->setBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      o->setBlendColor(ColorF(1, 1, 1, 0.5f));
+   }
+   GLBinding::enableMetrics(true);
+   k2dQuadBatch::setBatching(false);
+   const std::string singleShot = draw(w, "single.png");
+   k2dQuadBatch::setBatching(true);
+   std::memset(gGLState.primCount, 0, sizeof(gGLState.primCount));
+   gSubmitted.clear();
+   const std::string batchedShot = draw(w, "batched.png");
+   ASSERT_EQ(gSubmitted.size(), size_t(count));
+   EXPECT_EQ(shotDifference(singleShot, batchedShot), "0");
+   EXPECT_EQ(drawCalls(), 2) << "one call for the first EarlyFlushQuads quads, one for the rest";
    scene->deleteObject();
    w->deleteObject();
 }
