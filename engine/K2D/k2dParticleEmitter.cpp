@@ -53,18 +53,17 @@ S32 indexOfName(const char *const *names, S32 count, const char *name, S32 fallb
 k2dParticleEmitter::k2dParticleEmitter()
    : mEmitterName(StringTable->insert("")), mVisible(true), mEmissionStopped(false),
      mAccumulator(0), mGraphs("k2dParticleEmitter", kEmitterGraphs, GraphCount), mImageMapName(StringTable->insert("")),
-     mFrame(0), mAnimationName(StringTable->insert("")), mUsingAnimation(false), mFreeList(nullptr), mLiveCount(0),
-     mLastSerialiseKey(0)
+     mFrame(0), mAnimationName(StringTable->insert("")), mUsingAnimation(false), mRing(nullptr), mRingMask(0), mHead(0),
+     mLiveCount(0), mPoolCapacity(0), mLastSerialiseKey(0)
 {
-   mSentinel.mNewer = mSentinel.mOlder = &mSentinel;
    initialiseForEffect(nullptr);
 }
 
 k2dParticleEmitter::~k2dParticleEmitter()
 {
-   clearParticles();
-   for (k2dParticleNode *block : mBlocks)
-      delete[] block;
+   for (U32 i = 0; i < ringSize(); i++)
+      delete mRing[i].mController;
+   delete[] mRing;
    mImageMap.assign(nullptr);
 }
 
