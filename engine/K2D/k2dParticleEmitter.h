@@ -2,8 +2,8 @@
 // One stream of particles inside a particle effect: what its particles look like (an image map
 // frame or an animation), where they appear, how many appear and how they move, turn and fade
 // (32 keyed graphs), how they are oriented and blended. The emitter also owns its particles:
-// a pool grown in blocks of 16 with a free list and a birth-ordered live list, simulated,
-// collided and drawn as the effect drives it.
+// a ring of particle records in birth order, simulated, collided and drawn as the effect
+// drives it.
 #include "K2D/k2dAnimationController.h"
 #include "K2D/k2dGraphList.h"
 #include "K2D/k2dImageMapDatablock.h"
@@ -28,13 +28,22 @@ struct k2dParticleNode
    Point2F mMotion{0, 0}; ///< direction times emission force
    F32 mAngle = 0;
    bool mAtRest = false;
+   /// Where the quad's corners are: in mCorners, or still to be made from the matrix at the
+   /// current or the render position (made when drawn or saved, not on every tick).
+   enum CornerSource : U8
+   {
+      CornersStored,
+      CornersAtCurrent,
+      CornersAtRender
+   };
+   CornerSource mCornerSource = CornersStored;
    F32 mMatrix[4] = {1, 0, 0, 1}; ///< rotation combined with size
    Point2F mLastSize{-1, -1}, mSize{0, 0};
    F32 mSpeed = 0, mSpin = 0, mFixedForce = 0, mRandomMotion = 0;
    F32 mBirthSizeX = 0, mBirthSizeY = 0, mBirthSpeed = 0, mBirthSpin = 0, mBirthFixedForce = 0,
        mBirthRandomMotion = 0;
    ColorF mColour{1, 1, 1, 1};
-   Point2F mCorners[4];
+   Point2F mCorners[4]; ///< valid when mCornerSource is CornersStored
    Point2F mPrevPosition{0, 0}, mCurrPosition{0, 0}, mRenderPosition{0, 0};
    /// The slot's animation playback, made the first time an animated emitter needs it (owned
    /// by the emitter, which frees every slot's controller).
@@ -202,7 +211,10 @@ private:
    struct LifeGraphs;
    void initParticle(k2dParticleNode *p, const LifeGraphs &life);
    void integrateParticle(k2dParticleNode *p, const LifeGraphs &life, F32 lifeFraction, F32 elapsed);
-   void buildCorners(k2dParticleNode *p, const Point2F &position);
+   /// The corners of a particle's quad, wherever they are.
+   void cornersOf(const k2dParticleNode &p, Point2F out[4]) const;
+   /// Stores every live particle's corners, before what they are made from changes.
+   void settleCorners();
    void buildQuad();
 
    SimObjectPtr<k2dParticleEffect> mEffect; ///< weak: nulled when that effect is deleted
@@ -267,7 +279,8 @@ struct k2dParticleEmitter::LifeGraphs
    };
    /// Needs the emitter's effect.
    explicit LifeGraphs(k2dParticleEmitter &emitter);
-   void evaluate(F32 lifeFraction, F32 out[Count]) const;
+   /// Every slot's value at a life fraction, in `values` (constant slots are set once).
+   const F32 *evaluate(F32 lifeFraction) const;
    F32 clamp(Slot slot, F32 v) const { return mClampF32(v, low[slot], high[slot]); }
 
    const k2dGraphField::DataKey *keys[Count];
@@ -277,4 +290,7 @@ struct k2dParticleEmitter::LifeGraphs
    const k2dGraphField *layouts[Count];
    U32 layoutCount = 0;
    F32 low[Count], high[Count]; ///< the clamp of each slot's result (none for spin)
+   U8 varying[Count]; ///< the slots of graphs that are not constant
+   U32 varyingCount = 0;
+   mutable F32 values[Count];
 };

@@ -67,9 +67,10 @@ k2dParticleEmitter::LifeGraphs::LifeGraphs(k2dParticleEmitter &e)
       keys[i] = g.getDataKeys();
       scale[i] = g.getValueScale();
       layoutOf[i] = -1;
-      constant[i] = g.getGraphValue(0);
+      constant[i] = values[i] = g.getGraphValue(0);
       if (g.isConstant())
          continue;
+      varying[varyingCount++] = U8(i);
       for (U32 l = 0; l < layoutCount && layoutOf[i] < 0; l++)
          if (layouts[l]->sameTimes(g))
             layoutOf[i] = S32(l);
@@ -82,13 +83,18 @@ k2dParticleEmitter::LifeGraphs::LifeGraphs(k2dParticleEmitter &e)
 }
 
 /// Each slot's value equals its graph's getGraphValue(f).
-inline void k2dParticleEmitter::LifeGraphs::evaluate(F32 f, F32 out[Count]) const
+inline const F32 *k2dParticleEmitter::LifeGraphs::evaluate(F32 f) const
 {
    k2dGraphField::Segment at[Count];
-   for (U32 l = 0; l < layoutCount; l++)
+   const U32 placings = layoutCount < U32(Count) ? layoutCount : U32(Count);
+   for (U32 l = 0; l < placings; l++)
       at[l] = layouts[l]->locate(f);
-   for (U32 i = 0; i < Count; i++)
-      out[i] = layoutOf[i] < 0 ? constant[i] : k2dGraphField::valueAt(keys[i], scale[i], at[layoutOf[i]]);
+   for (U32 k = 0; k < varyingCount; k++)
+   {
+      const U32 i = varying[k];
+      values[i] = k2dGraphField::valueAt(keys[i], scale[i], at[layoutOf[i]]);
+   }
+   return values;
 }
 
 //-----------------------------------------------------------------------------
@@ -214,22 +220,38 @@ void k2dParticleEmitter::initParticle(k2dParticleNode *p, const LifeGraphs &life
    integrateParticle(p, life, 0, 0);
 }
 
-void k2dParticleEmitter::buildCorners(k2dParticleNode *p, const Point2F &position)
+void k2dParticleEmitter::cornersOf(const k2dParticleNode &p, Point2F out[4]) const
 {
-   const F32 *m = p->mMatrix;
+   if (p.mCornerSource == k2dParticleNode::CornersStored)
+   {
+      for (U32 i = 0; i < 4; i++)
+         out[i] = p.mCorners[i];
+      return;
+   }
+   const Point2F &position = p.mCornerSource == k2dParticleNode::CornersAtCurrent ? p.mCurrPosition : p.mRenderPosition;
+   const F32 *m = p.mMatrix;
    for (U32 i = 0; i < 4; i++)
    {
       const Point2F &q = mQuad[i];
-      p->mCorners[i].set(m[0] * q.x + m[1] * q.y + position.x, m[2] * q.x + m[3] * q.y + position.y);
+      out[i].set(m[0] * q.x + m[1] * q.y + position.x, m[2] * q.x + m[3] * q.y + position.y);
    }
 }
 
-void k2dParticleEmitter::integrateParticle(k2dParticleNode *p, const LifeGraphs &life, F32 f, F32 dt)
+void k2dParticleEmitter::settleCorners()
+{
+   for (U32 i = 0; i < mLiveCount; i++)
+   {
+      k2dParticleNode &p = particle(i);
+      cornersOf(p, p.mCorners);
+      p.mCornerSource = k2dParticleNode::CornersStored;
+   }
+}
+
+__attribute__((always_inline)) inline void k2dParticleEmitter::integrateParticle(k2dParticleNode *p, const LifeGraphs &life, F32 f, F32 dt)
 {
    // Every graph value first, into locals: the particle's fields are written only after.
    typedef LifeGraphs L;
-   F32 v[L::Count];
-   life.evaluate(f, v);
+   const F32 *v = life.evaluate(f);
    const F32 sizeX = life.clamp(L::SizeX, v[L::SizeX] * p->mBirthSizeX);
    const F32 sizeY = mFixedAspect ? sizeX : life.clamp(L::SizeY, v[L::SizeY] * p->mBirthSizeY);
    const F32 speed = life.clamp(L::Speed, v[L::Speed] * p->mBirthSpeed);
@@ -282,8 +304,8 @@ void k2dParticleEmitter::integrateParticle(k2dParticleNode *p, const LifeGraphs 
       p->mAngle = -heading - mAlignAngleOffset;
       buildMatrix(p);
    }
-   buildCorners(p, p->mPosition);
    p->mCurrPosition = p->mPosition;
+   p->mCornerSource = k2dParticleNode::CornersAtCurrent;
 }
 
 void k2dParticleEmitter::integrateParticles(F32 dt, k2dDebugStats *stats)
@@ -354,7 +376,7 @@ void k2dParticleEmitter::interpolateParticles(F32 t)
    {
       k2dParticleNode *p = &particle(i);
       p->mRenderPosition = p->mPrevPosition * t + p->mCurrPosition * (1.0f - t);
-      buildCorners(p, p->mRenderPosition);
+      p->mCornerSource = k2dParticleNode::CornersAtRender;
    }
 }
 
@@ -507,9 +529,11 @@ void k2dParticleEmitter::renderParticles()
          drawRun();
       const F32 uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
       F32 *v = mVertices.address() + quads * 4 * VertexFloats;
+      Point2F corners[4];
+      cornersOf(*p, corners);
       for (U32 i = 0; i < 4; i++)
       {
-         const Point2F c = transformLocalToWorld(turn, p->mCorners[i], offset);
+         const Point2F c = transformLocalToWorld(turn, corners[i], offset);
          *v++ = c.x;
          *v++ = c.y;
          *v++ = uv[i][0];

@@ -364,9 +364,13 @@ TEST(ParticleEffect, LifeModesCycleKillAndStepping)
       ps.tick(1);
       ticks++;
       if (ticks == 15)
+      {
          EXPECT_FALSE(ps.fx->getWaitingForParticles());
+      }
       if (ticks == 16)
+      {
          EXPECT_TRUE(ps.fx->getWaitingForParticles());
+      }
    }
    EXPECT_EQ("2", eval("$stops"));
    EXPECT_NEAR((0.5f + 1.0f) / 0.032f, F32(ticks), 2.0f);
