@@ -67,7 +67,10 @@ public:
       bool between;
    };
    Segment locate(F32 time) const;
-   F32 valueAt(const Segment &segment) const;
+   F32 valueAt(const Segment &segment) const { return valueAt(mDataKeys.address(), mValueScale, segment); }
+   /// The same from a copy of a graph's keys and scale.
+   static F32 valueAt(const DataKey *keys, F32 scale, const Segment &segment);
+   const DataKey *getDataKeys() const { return mDataKeys.address(); }
    /// Whether every time places alike on both graphs.
    bool sameTimes(const k2dGraphField &other) const;
    /// Whether the value is the same at every time.
@@ -134,12 +137,11 @@ inline k2dGraphField::Segment k2dGraphField::locate(F32 time) const
    return Segment{index, (t - base[-1].time) / (base->time - base[-1].time), true};
 }
 
-inline F32 k2dGraphField::valueAt(const Segment &s) const
+inline F32 k2dGraphField::valueAt(const DataKey *keys, F32 scale, const Segment &s)
 {
-   const DataKey *keys = mDataKeys.address();
    const F32 value = s.between ? (1.0f - s.fraction) * keys[s.index - 1].value + s.fraction * keys[s.index].value
                                : keys[s.index].value;
-   return value * mValueScale;
+   return value * scale;
 }
 
 inline F32 k2dGraphField::getGraphValue(F32 time) const { return valueAt(locate(time)); }

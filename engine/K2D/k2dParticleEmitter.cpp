@@ -53,18 +53,17 @@ S32 indexOfName(const char *const *names, S32 count, const char *name, S32 fallb
 k2dParticleEmitter::k2dParticleEmitter()
    : mEmitterName(StringTable->insert("")), mVisible(true), mEmissionStopped(false),
      mAccumulator(0), mGraphs("k2dParticleEmitter", kEmitterGraphs, GraphCount), mImageMapName(StringTable->insert("")),
-     mFrame(0), mAnimationName(StringTable->insert("")), mUsingAnimation(false), mFreeList(nullptr), mLiveCount(0),
-     mLastSerialiseKey(0)
+     mFrame(0), mAnimationName(StringTable->insert("")), mUsingAnimation(false), mRing(nullptr), mRingMask(0), mHead(0),
+     mLiveCount(0), mPoolCapacity(0), mLastSerialiseKey(0)
 {
-   mSentinel.mNewer = mSentinel.mOlder = &mSentinel;
    initialiseForEffect(nullptr);
 }
 
 k2dParticleEmitter::~k2dParticleEmitter()
 {
-   clearParticles();
-   for (k2dParticleNode *block : mBlocks)
-      delete[] block;
+   for (U32 i = 0; i < ringSize(); i++)
+      delete mRing[i].mController;
+   delete[] mRing;
    mImageMap.assign(nullptr);
 }
 
@@ -145,6 +144,7 @@ void k2dParticleEmitter::setPivotPoint(const Point2F &pivot)
 
 void k2dParticleEmitter::buildQuad()
 {
+   settleCorners();
    const F32 px = mPivot.x, py = mPivot.y;
    mQuad[0].set(-px, -py);
    mQuad[1].set(1 - px, -py);
@@ -156,6 +156,7 @@ void k2dParticleEmitter::setAttachPositionToEmitter(bool on)
 {
    if (mEffect.isValid() && on != mAttachPosition)
    {
+      settleCorners();
       const Point2F offset = mEffect->getParentPhysics().getPosition();
       for (k2dParticleNode *p = getOldest(); p; p = newerThan(p))
       {
@@ -392,6 +393,7 @@ bool k2dParticleEmitter::readBody(k2dParticleEmitter &e, Stream &stream, S32 ver
       if (!r.ok || (e.mUsingAnimation && !p->controller().loadStream(stream)))
          return false;
       p->mColour.set(rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f);
+      p->mCornerSource = k2dParticleNode::CornersStored;
       p->mPrevPosition = p->mCurrPosition = p->mRenderPosition = p->mPosition;
    }
    return true;
@@ -439,6 +441,7 @@ bool k2dParticleEmitter::writeV3(k2dParticleEmitter &e, Stream &stream)
    else
       ok = k2dStream::writeString(stream, e.mImageMapName) && stream.write(U32(e.mFrame));
    u(e.mLiveCount);
+   e.settleCorners();
    for (k2dParticleNode *p = e.getOldest(); ok && p; p = e.newerThan(p))
    {
       for (F32 *v : particleFields(*p).floats)

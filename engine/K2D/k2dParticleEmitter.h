@@ -2,47 +2,51 @@
 // One stream of particles inside a particle effect: what its particles look like (an image map
 // frame or an animation), where they appear, how many appear and how they move, turn and fade
 // (32 keyed graphs), how they are oriented and blended. The emitter also owns its particles:
-// a pool grown in blocks of 16 with a free list and a birth-ordered live list, simulated,
-// collided and drawn as the effect drives it.
+// a ring of particle records in birth order, simulated, collided and drawn as the effect
+// drives it.
 #include "K2D/k2dAnimationController.h"
 #include "K2D/k2dGraphList.h"
 #include "K2D/k2dImageMapDatablock.h"
 #include "K2D/k2dStreamVersionTable.h"
 #include "console/simBase.h"
 #include "core/color.h"
+#include "math/mMathFn.h"
 #include "math/mPoint.h"
 
-#include <vector>
 
 class k2dParticleEffect;
 struct k2dDebugStats;
 
 /// One particle. The fields a tick reads and writes come first, so a particle's update
-/// touches as few cache lines as it can; the animation state lives apart (most emitters have
-/// none) and stays with the node through the free list once made.
+/// touches as few cache lines as it can. Particles are plain records moved about inside their
+/// emitter's ring; the animation state lives apart (most emitters have none) and belongs to the
+/// ring slot, so a slot's controller is made once and reused by every particle placed there.
 struct k2dParticleNode
 {
-   k2dParticleNode() = default;
-   ~k2dParticleNode() { delete mController; }
-   k2dParticleNode(const k2dParticleNode &) = delete;
-   k2dParticleNode &operator=(const k2dParticleNode &) = delete;
-
-   k2dParticleNode *mNewer = nullptr; ///< next newer particle (the sentinel after the newest)
-   k2dParticleNode *mOlder = nullptr; ///< next older particle (the sentinel after the oldest)
    F32 mLifetime = 0, mAge = 0;
    Point2F mPosition{0, 0};
    Point2F mMotion{0, 0}; ///< direction times emission force
    F32 mAngle = 0;
    bool mAtRest = false;
+   /// Where the quad's corners are: in mCorners, or still to be made from the matrix at the
+   /// current or the render position (made when drawn or saved, not on every tick).
+   enum CornerSource : U8
+   {
+      CornersStored,
+      CornersAtCurrent,
+      CornersAtRender
+   };
+   CornerSource mCornerSource = CornersStored;
    F32 mMatrix[4] = {1, 0, 0, 1}; ///< rotation combined with size
    Point2F mLastSize{-1, -1}, mSize{0, 0};
    F32 mSpeed = 0, mSpin = 0, mFixedForce = 0, mRandomMotion = 0;
    F32 mBirthSizeX = 0, mBirthSizeY = 0, mBirthSpeed = 0, mBirthSpin = 0, mBirthFixedForce = 0,
        mBirthRandomMotion = 0;
    ColorF mColour{1, 1, 1, 1};
-   Point2F mCorners[4];
+   Point2F mCorners[4]; ///< valid when mCornerSource is CornersStored
    Point2F mPrevPosition{0, 0}, mCurrPosition{0, 0}, mRenderPosition{0, 0};
-   /// The particle's own animation playback, made the first time an animated emitter needs it.
+   /// The slot's animation playback, made the first time an animated emitter needs it (owned
+   /// by the emitter, which frees every slot's controller).
    k2dAnimationController *mController = nullptr;
    k2dAnimationController &controller()
    {
@@ -167,10 +171,18 @@ public:
 
    // ---- particles
    U32 getParticleCount() const { return mLiveCount; }
-   U32 getPoolCapacity() const { return U32(mBlocks.size()) * BlockSize; }
-   /// Live particles from the oldest (index 0).
-   k2dParticleNode *getOldest() const { return mSentinel.mNewer == &mSentinel ? nullptr : mSentinel.mNewer; }
-   k2dParticleNode *newerThan(k2dParticleNode *p) const { return p->mNewer == &mSentinel ? nullptr : p->mNewer; }
+   /// The pool's size as counted by the statistics: grown in blocks of 16 as the live count
+   /// needs, never shrunk.
+   U32 getPoolCapacity() const { return mPoolCapacity; }
+   /// The live particle `index` places after the oldest (0 is the oldest); pointers stay valid
+   /// until the next tick, birth or load.
+   k2dParticleNode &particle(U32 index) const { return mRing[(mHead + index) & mRingMask]; }
+   k2dParticleNode *getOldest() const { return mLiveCount ? &particle(0) : nullptr; }
+   k2dParticleNode *newerThan(k2dParticleNode *p) const
+   {
+      const U32 next = ((U32(p - mRing) - mHead) & mRingMask) + 1;
+      return next < mLiveCount ? &particle(next) : nullptr;
+   }
 
    // ---- files
    bool loadStream(Stream &stream);
@@ -181,6 +193,7 @@ public:
 
 private:
    enum { BlockSize = 16 };
+   U32 ringSize() const { return mRing ? mRingMask + 1 : 0; }
    /// Births one emitter makes in one tick at most (a guard against runaway rates).
    enum { MaxBirthsPerTick = 4096 };
    static bool readV1(k2dParticleEmitter &e, Stream &stream);
@@ -189,12 +202,19 @@ private:
    static bool readBody(k2dParticleEmitter &e, Stream &stream, S32 version);
    static bool writeV3(k2dParticleEmitter &e, Stream &stream);
 
+   /// A new newest particle (its fields still those the slot last held).
    k2dParticleNode *createParticle();
-   void freeParticle(k2dParticleNode *p);
+   /// Moves the live particle in ring slot `from` to the free slot `to`; the slots trade
+   /// their animation controllers.
+   void moveParticle(U32 from, U32 to);
+   void growRing();
    struct LifeGraphs;
    void initParticle(k2dParticleNode *p, const LifeGraphs &life);
    void integrateParticle(k2dParticleNode *p, const LifeGraphs &life, F32 lifeFraction, F32 elapsed);
-   void buildCorners(k2dParticleNode *p, const Point2F &position);
+   /// The corners of a particle's quad, wherever they are.
+   void cornersOf(const k2dParticleNode &p, Point2F out[4]) const;
+   /// Stores every live particle's corners, before what they are made from changes.
+   void settleCorners();
    void buildQuad();
 
    SimObjectPtr<k2dParticleEffect> mEffect; ///< weak: nulled when that effect is deleted
@@ -235,16 +255,22 @@ private:
    S32 mDstBlend;
    bool mCollisionStatus;
 
-   std::vector<k2dParticleNode *> mBlocks;
-   Vector<F32> mVertices; ///< drawing: kept between frames
-   k2dParticleNode *mFreeList; ///< linked through mNewer
-   k2dParticleNode mSentinel;
+   /// The live particles, oldest first, in a ring of a power-of-two size: the oldest die
+   /// first, so deaths mostly just move the head on, and a tick compacts the ring in place
+   /// keeping the birth order.
+   k2dParticleNode *mRing;
+   U32 mRingMask; ///< ring size - 1 (the ring is empty of slots when mRing is null)
+   U32 mHead;     ///< slot of the oldest live particle
    U32 mLiveCount;
+   U32 mPoolCapacity;
+   Vector<F32> mVertices; ///< drawing: kept between frames
    U32 mLastSerialiseKey;
 };
 
 /// The graphs a particle evaluates over its life, read once for a tick: constant graphs give
 /// their value outright, and graphs keyed at the same times share one placing of the life.
+/// Each graph's keys, scale and the bounds its result is clamped to are copied out here, so
+/// the per-particle work reads one small record.
 struct k2dParticleEmitter::LifeGraphs
 {
    enum Slot
@@ -253,11 +279,18 @@ struct k2dParticleEmitter::LifeGraphs
    };
    /// Needs the emitter's effect.
    explicit LifeGraphs(k2dParticleEmitter &emitter);
-   void evaluate(F32 lifeFraction, F32 out[Count]) const;
+   /// Every slot's value at a life fraction, in `values` (constant slots are set once).
+   const F32 *evaluate(F32 lifeFraction) const;
+   F32 clamp(Slot slot, F32 v) const { return mClampF32(v, low[slot], high[slot]); }
 
-   const k2dGraphField *graphs[Count];
+   const k2dGraphField::DataKey *keys[Count];
+   F32 scale[Count];
    F32 constant[Count];
    S32 layoutOf[Count]; ///< the placing a graph reads, -1 for a constant graph
    const k2dGraphField *layouts[Count];
    U32 layoutCount = 0;
+   F32 low[Count], high[Count]; ///< the clamp of each slot's result (none for spin)
+   U8 varying[Count]; ///< the slots of graphs that are not constant
+   U32 varyingCount = 0;
+   mutable F32 values[Count];
 };

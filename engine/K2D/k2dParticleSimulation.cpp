@@ -1,5 +1,5 @@
-// The particles of an emitter: the pool (blocks of 16, a free list, a birth-ordered live
-// list with a sentinel), births from the emission accumulator, per-tick integration over the
+// The particles of an emitter: the pool (a ring of particle records in birth order, counted
+// for the statistics in blocks of 16), births from the emission accumulator, per-tick integration over the
 // life graphs, interpolation between ticks, line-pick collisions and drawing as batched quads.
 #include "K2D/k2dParticleEffect.h"
 #include "K2D/k2dParticleEmitter.h"
@@ -48,16 +48,29 @@ k2dParticleEmitter::LifeGraphs::LifeGraphs(k2dParticleEmitter &e)
 {
    static const Graph own[VisibilityScale] = {SizeXLife,        SizeYLife, SpeedLife, SpinLife, FixedForceLife,
                                               RandomMotionLife, RedLife,   GreenLife, BlueLife, VisibilityLife};
+   // What each result is clamped to: sizes, speed and forces by their base graph's range,
+   // colours by their own; spin and the effect's visibility scale are not clamped.
+   static const Graph bound[VisibilityScale] = {SizeXBase,        SizeYBase, SpeedBase, SpinBase, FixedForceBase,
+                                                RandomMotionBase, RedLife,   GreenLife, BlueLife, VisibilityLife};
+   const k2dGraphField *graphs[Count];
    for (U32 i = 0; i < VisibilityScale; i++)
+   {
       graphs[i] = &e.mGraphs[own[i]];
+      low[i] = e.mGraphs[bound[i]].getMinValue();
+      high[i] = e.mGraphs[bound[i]].getMaxValue();
+   }
    graphs[VisibilityScale] = &e.mEffect->graph(k2dParticleEffect::VisibilityScale);
+   low[VisibilityScale] = high[VisibilityScale] = 0;
    for (U32 i = 0; i < Count; i++)
    {
       const k2dGraphField &g = *graphs[i];
+      keys[i] = g.getDataKeys();
+      scale[i] = g.getValueScale();
       layoutOf[i] = -1;
-      constant[i] = g.getGraphValue(0);
+      constant[i] = values[i] = g.getGraphValue(0);
       if (g.isConstant())
          continue;
+      varying[varyingCount++] = U8(i);
       for (U32 l = 0; l < layoutCount && layoutOf[i] < 0; l++)
          if (layouts[l]->sameTimes(g))
             layoutOf[i] = S32(l);
@@ -70,56 +83,58 @@ k2dParticleEmitter::LifeGraphs::LifeGraphs(k2dParticleEmitter &e)
 }
 
 /// Each slot's value equals its graph's getGraphValue(f).
-inline void k2dParticleEmitter::LifeGraphs::evaluate(F32 f, F32 out[Count]) const
+inline const F32 *k2dParticleEmitter::LifeGraphs::evaluate(F32 f) const
 {
    k2dGraphField::Segment at[Count];
-   for (U32 l = 0; l < layoutCount; l++)
+   const U32 placings = layoutCount < U32(Count) ? layoutCount : U32(Count);
+   for (U32 l = 0; l < placings; l++)
       at[l] = layouts[l]->locate(f);
-   for (U32 i = 0; i < Count; i++)
-      out[i] = layoutOf[i] < 0 ? constant[i] : graphs[i]->valueAt(at[layoutOf[i]]);
+   for (U32 k = 0; k < varyingCount; k++)
+   {
+      const U32 i = varying[k];
+      values[i] = k2dGraphField::valueAt(keys[i], scale[i], at[layoutOf[i]]);
+   }
+   return values;
 }
 
 //-----------------------------------------------------------------------------
 // Pool
 //-----------------------------------------------------------------------------
 
-k2dParticleNode *k2dParticleEmitter::createParticle()
+void k2dParticleEmitter::growRing()
 {
-   if (!mFreeList)
-   {
-      k2dParticleNode *block = new k2dParticleNode[BlockSize];
-      mBlocks.push_back(block);
-      for (U32 i = 0; i < BlockSize; i++)
-      {
-         block[i].mNewer = mFreeList;
-         mFreeList = &block[i];
-      }
-   }
-   k2dParticleNode *p = mFreeList;
-   mFreeList = p->mNewer;
-   // Linked as the newest: between the previous newest and the sentinel.
-   p->mOlder = mSentinel.mOlder;
-   p->mNewer = &mSentinel;
-   mSentinel.mOlder->mNewer = p;
-   mSentinel.mOlder = p;
-   mLiveCount++;
-   return p;
+   // Twice the slots, the live particles moved to the front in order; the old slots'
+   // controllers come along (the ring is full, so every old slot is live).
+   const U32 oldSize = ringSize(), size = oldSize ? oldSize * 2 : U32(BlockSize);
+   k2dParticleNode *ring = new k2dParticleNode[size];
+   for (U32 i = 0; i < mLiveCount; i++)
+      ring[i] = particle(i);
+   delete[] mRing;
+   mRing = ring;
+   mRingMask = size - 1;
+   mHead = 0;
 }
 
-void k2dParticleEmitter::freeParticle(k2dParticleNode *p)
+k2dParticleNode *k2dParticleEmitter::createParticle()
 {
-   p->mOlder->mNewer = p->mNewer;
-   p->mNewer->mOlder = p->mOlder;
-   p->mOlder = nullptr;
-   p->mNewer = mFreeList;
-   mFreeList = p;
-   mLiveCount--;
+   if (mLiveCount == ringSize())
+      growRing();
+   if (mLiveCount == mPoolCapacity)
+      mPoolCapacity += BlockSize;
+   return &particle(mLiveCount++);
+}
+
+void k2dParticleEmitter::moveParticle(U32 from, U32 to)
+{
+   k2dAnimationController *spare = mRing[to].mController;
+   mRing[to] = mRing[from];
+   mRing[from].mController = spare;
 }
 
 void k2dParticleEmitter::clearParticles()
 {
-   while (mSentinel.mNewer != &mSentinel)
-      freeParticle(mSentinel.mNewer);
+   mHead = 0;
+   mLiveCount = 0;
 }
 
 //-----------------------------------------------------------------------------
@@ -205,34 +220,49 @@ void k2dParticleEmitter::initParticle(k2dParticleNode *p, const LifeGraphs &life
    integrateParticle(p, life, 0, 0);
 }
 
-void k2dParticleEmitter::buildCorners(k2dParticleNode *p, const Point2F &position)
+void k2dParticleEmitter::cornersOf(const k2dParticleNode &p, Point2F out[4]) const
 {
-   const F32 *m = p->mMatrix;
+   if (p.mCornerSource == k2dParticleNode::CornersStored)
+   {
+      for (U32 i = 0; i < 4; i++)
+         out[i] = p.mCorners[i];
+      return;
+   }
+   const Point2F &position = p.mCornerSource == k2dParticleNode::CornersAtCurrent ? p.mCurrPosition : p.mRenderPosition;
+   const F32 *m = p.mMatrix;
    for (U32 i = 0; i < 4; i++)
    {
       const Point2F &q = mQuad[i];
-      p->mCorners[i].set(m[0] * q.x + m[1] * q.y + position.x, m[2] * q.x + m[3] * q.y + position.y);
+      out[i].set(m[0] * q.x + m[1] * q.y + position.x, m[2] * q.x + m[3] * q.y + position.y);
    }
 }
 
-void k2dParticleEmitter::integrateParticle(k2dParticleNode *p, const LifeGraphs &life, F32 f, F32 dt)
+void k2dParticleEmitter::settleCorners()
+{
+   for (U32 i = 0; i < mLiveCount; i++)
+   {
+      k2dParticleNode &p = particle(i);
+      cornersOf(p, p.mCorners);
+      p.mCornerSource = k2dParticleNode::CornersStored;
+   }
+}
+
+__attribute__((always_inline)) inline void k2dParticleEmitter::integrateParticle(k2dParticleNode *p, const LifeGraphs &life, F32 f, F32 dt)
 {
    // Every graph value first, into locals: the particle's fields are written only after.
    typedef LifeGraphs L;
-   F32 v[L::Count];
-   life.evaluate(f, v);
-   const k2dGraphField *g = &mGraphs[0];
-   const F32 sizeX = clampTo(g[SizeXBase], v[L::SizeX] * p->mBirthSizeX);
-   const F32 sizeY = mFixedAspect ? sizeX : clampTo(g[SizeYBase], v[L::SizeY] * p->mBirthSizeY);
-   const F32 speed = clampTo(g[SpeedBase], v[L::Speed] * p->mBirthSpeed);
+   const F32 *v = life.evaluate(f);
+   const F32 sizeX = life.clamp(L::SizeX, v[L::SizeX] * p->mBirthSizeX);
+   const F32 sizeY = mFixedAspect ? sizeX : life.clamp(L::SizeY, v[L::SizeY] * p->mBirthSizeY);
+   const F32 speed = life.clamp(L::Speed, v[L::Speed] * p->mBirthSpeed);
    const bool keepAligned = mOrientationMode == ALIGNED && mAlignKeepAligned;
    const F32 spin = keepAligned ? p->mSpin : v[L::Spin] * p->mBirthSpin;
-   const F32 fixedForce = clampTo(g[FixedForceBase], v[L::FixedForce] * p->mBirthFixedForce);
-   const F32 randomMotion = clampTo(g[RandomMotionBase], v[L::RandomMotion] * p->mBirthRandomMotion);
-   const F32 red = clampTo(g[RedLife], v[L::Red]);
-   const F32 green = clampTo(g[GreenLife], v[L::Green]);
-   const F32 blue = clampTo(g[BlueLife], v[L::Blue]);
-   const F32 alpha = clampTo(g[VisibilityLife], v[L::Visibility] * v[L::VisibilityScale]);
+   const F32 fixedForce = life.clamp(L::FixedForce, v[L::FixedForce] * p->mBirthFixedForce);
+   const F32 randomMotion = life.clamp(L::RandomMotion, v[L::RandomMotion] * p->mBirthRandomMotion);
+   const F32 red = life.clamp(L::Red, v[L::Red]);
+   const F32 green = life.clamp(L::Green, v[L::Green]);
+   const F32 blue = life.clamp(L::Blue, v[L::Blue]);
+   const F32 alpha = life.clamp(L::Visibility, v[L::Visibility] * v[L::VisibilityScale]);
    p->mPrevPosition = p->mCurrPosition;
    p->mRenderPosition = p->mCurrPosition;
    p->mSize.set(sizeX, sizeY);
@@ -274,8 +304,8 @@ void k2dParticleEmitter::integrateParticle(k2dParticleNode *p, const LifeGraphs 
       p->mAngle = -heading - mAlignAngleOffset;
       buildMatrix(p);
    }
-   buildCorners(p, p->mPosition);
    p->mCurrPosition = p->mPosition;
+   p->mCornerSource = k2dParticleNode::CornersAtCurrent;
 }
 
 void k2dParticleEmitter::integrateParticles(F32 dt, k2dDebugStats *stats)
@@ -283,18 +313,26 @@ void k2dParticleEmitter::integrateParticles(F32 dt, k2dDebugStats *stats)
    if (mEffect.isNull())
       return;
    const LifeGraphs life(*this);
-   for (k2dParticleNode *p = mSentinel.mOlder; p != &mSentinel;)
+   // From the newest to the oldest; the survivors close up towards the newest, so the ring
+   // keeps its birth order and the oldest dying (the usual case) moves nobody.
+   U32 kept = 0;
+   for (U32 i = mLiveCount; i-- > 0;)
    {
-      k2dParticleNode *older = p->mOlder;
-      // The list runs through the pool out of address order: the next particles are fetched early.
-      __builtin_prefetch(older->mOlder);
+      const U32 slot = (mHead + i) & mRingMask;
+      k2dParticleNode *p = &mRing[slot];
       p->mAge += dt;
       if (p->mLifetime == 0 || (!mSingleParticle && p->mLifetime < p->mAge))
-         freeParticle(p);
-      else
-         integrateParticle(p, life, p->mAge / p->mLifetime, dt);
-      p = older;
+         continue;
+      const U32 to = (mHead + mLiveCount - 1 - kept++) & mRingMask;
+      if (to != slot)
+      {
+         moveParticle(slot, to);
+         p = &mRing[to];
+      }
+      integrateParticle(p, life, p->mAge / p->mLifetime, dt);
    }
+   mHead = (mHead + mLiveCount - kept) & mRingMask;
+   mLiveCount = kept;
 
    if (!mEmissionStopped)
    {
@@ -334,10 +372,11 @@ void k2dParticleEmitter::integrateParticles(F32 dt, k2dDebugStats *stats)
 
 void k2dParticleEmitter::interpolateParticles(F32 t)
 {
-   for (k2dParticleNode *p = getOldest(); p; p = newerThan(p))
+   for (U32 i = 0; i < mLiveCount; i++)
    {
+      k2dParticleNode *p = &particle(i);
       p->mRenderPosition = p->mPrevPosition * t + p->mCurrPosition * (1.0f - t);
-      buildCorners(p, p->mRenderPosition);
+      p->mCornerSource = k2dParticleNode::CornersAtRender;
    }
 }
 
@@ -353,9 +392,15 @@ bool k2dParticleEmitter::checkParticleCollisions(F32 dt)
    const k2dPhysics &ph = mEffect->getParentPhysics();
    const Point2F offset = mAttachPosition ? ph.getPosition() : Point2F(0, 0);
    bool any = false;
-   for (k2dParticleNode *p = getOldest(); p;)
+   // From the oldest to the newest; the particles killed leave gaps the newer ones close up.
+   U32 kept = 0;
+   const U32 count = mLiveCount;
+   for (U32 i = 0; i < count; i++)
    {
-      k2dParticleNode *next = newerThan(p);
+      const U32 slot = (mHead + i) & mRingMask, to = (mHead + kept) & mRingMask;
+      if (to != slot)
+         moveParticle(slot, to);
+      k2dParticleNode *p = &mRing[to];
       p->mAtRest = false;
       const Point2F step = p->mMotion * (p->mSpeed * dt);
       const Point2F start = p->mPosition + offset;
@@ -392,14 +437,17 @@ bool k2dParticleEmitter::checkParticleCollisions(F32 dt)
                p->mMotion -= normal * d;
             break;
          case k2dPhysics::STICKY: p->mMotion.set(0, 0); break;
-         case k2dPhysics::KILL: freeParticle(p); p = nullptr; break;
+         case k2dPhysics::KILL: p = nullptr; break;
          default: break;
          }
          if (p)
             p->mAtRest = true;
+         kept += p != nullptr;
       }
-      p = next;
+      else
+         kept++;
    }
+   mLiveCount = kept;
    return any;
 }
 
@@ -462,9 +510,9 @@ void k2dParticleEmitter::renderParticles()
          glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_SHORT, k2dQuadBatch::getIndexTable());
       quads = 0;
    };
-   for (k2dParticleNode *p = mFirstInFrontOrder ? mSentinel.mOlder : mSentinel.mNewer; p != &mSentinel;
-        p = mFirstInFrontOrder ? p->mOlder : p->mNewer)
+   for (U32 i = 0; i < mLiveCount; i++)
    {
+      k2dParticleNode *p = &particle(mFirstInFrontOrder ? mLiveCount - 1 - i : i);
       if (mUsingAnimation)
       {
          const U32 texture = p->controller().getFrameTexture().getGLName();
@@ -481,9 +529,11 @@ void k2dParticleEmitter::renderParticles()
          drawRun();
       const F32 uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
       F32 *v = mVertices.address() + quads * 4 * VertexFloats;
+      Point2F corners[4];
+      cornersOf(*p, corners);
       for (U32 i = 0; i < 4; i++)
       {
-         const Point2F c = transformLocalToWorld(turn, p->mCorners[i], offset);
+         const Point2F c = transformLocalToWorld(turn, corners[i], offset);
          *v++ = c.x;
          *v++ = c.y;
          *v++ = uv[i][0];

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -315,6 +316,13 @@ void* Platform::createCurtainWindow(S32, S32)
 
 void Platform::initWindow(const DesktopInfo& desktop, const char* title)
 {
+   // The GL driver allocates and frees large blocks on every draw. With the C library's
+   // sliding defaults each free hands the heap top back to the system and the next draw
+   // faults it in again, a page-table flush on every core the renderer runs on, which
+   // costs more than drawing. Kept: up to 64 MB of free heap top, blocks below 32 MB from
+   // the heap.
+   mallopt(M_TRIM_THRESHOLD, 64 << 20);
+   mallopt(M_MMAP_THRESHOLD, 32 << 20);
    Con::printMessage("Video Init:");
    Video::init();
    const bool haveDisplay = LinuxPlatform::startVideo();

@@ -12,6 +12,7 @@
 #include "core/resManager.h"
 #include "imageMapFixtures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -286,6 +287,43 @@ TEST(ParticleEmitter, SingleParticleModeKeepsOneStillParticle)
    EXPECT_EQ(Point2F(3, 7), sized->getOldest()->mSize);
 }
 
+TEST(ParticleEmitter, LiveParticlesKeepTheirBirthOrderWhenTheyDieOutOfOrder)
+{
+   // Lifetimes spread from 0.25 s to 1.75 s: particles die out of birth order while the pool
+   // grows, wraps and shrinks; each animated particle keeps a playback of its own.
+   ParticleScene ps;
+   k2dParticleEmitter *e = ps.fx->addEmitter(nullptr);
+   ASSERT_TRUE(e->setAnimationName("PartAnim"));
+   constant(e->graph(k2dParticleEmitter::QuantityBase), 300);
+   constant(e->graph(k2dParticleEmitter::ParticleLifeBase), 1);
+   constant(e->graph(k2dParticleEmitter::ParticleLifeVar), 1.5f);
+   ASSERT_TRUE(ps.fx->playEffect(true));
+   U32 peak = 0;
+   for (U32 tick = 0; tick < 120; tick++)
+   {
+      if (tick == 60)
+         ps.fx->stopEffect(true, false);
+      ps.tick(1);
+      std::vector<k2dAnimationController *> seen;
+      F32 olderAge = 1e9f;
+      U32 n = 0;
+      for (k2dParticleNode *p = e->getOldest(); p; p = e->newerThan(p), n++)
+      {
+         ASSERT_LE(p->mAge, olderAge) << "tick " << tick << " particle " << n;
+         ASSERT_LE(p->mAge, p->mLifetime) << "tick " << tick << " particle " << n;
+         ASSERT_TRUE(p->mController) << "tick " << tick << " particle " << n;
+         olderAge = p->mAge;
+         seen.push_back(p->mController);
+      }
+      ASSERT_EQ(e->getParticleCount(), n) << tick;
+      std::sort(seen.begin(), seen.end());
+      ASSERT_EQ(seen.end(), std::adjacent_find(seen.begin(), seen.end())) << tick;
+      peak = std::max(peak, n);
+   }
+   EXPECT_GT(peak, 200u);
+   EXPECT_EQ(0u, e->getParticleCount()) << "all gone 1.75 s after emission stopped";
+}
+
 TEST(ParticleEffect, LifeModesCycleKillAndStepping)
 {
    ParticleScene ps;
@@ -326,9 +364,13 @@ TEST(ParticleEffect, LifeModesCycleKillAndStepping)
       ps.tick(1);
       ticks++;
       if (ticks == 15)
+      {
          EXPECT_FALSE(ps.fx->getWaitingForParticles());
+      }
       if (ticks == 16)
+      {
          EXPECT_TRUE(ps.fx->getWaitingForParticles());
+      }
    }
    EXPECT_EQ("2", eval("$stops"));
    EXPECT_NEAR((0.5f + 1.0f) / 0.032f, F32(ticks), 2.0f);
