@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "K2D/k2dQuadBatch.h"
@@ -106,6 +107,19 @@ namespace
          return showAndShoot(mDir / name);
       }
 
+      /// Draws the frame quad by quad, then batched (GL metrics on); the two screenshots.
+      /// The submissions and draw calls counted are the batched frame's.
+      std::pair<std::string, std::string> drawSingleAndBatched(k2dSceneWindow *w)
+      {
+         GLBinding::enableMetrics(true);
+         k2dQuadBatch::setBatching(false);
+         std::string single = draw(w, "single.png");
+         k2dQuadBatch::setBatching(true);
+         std::memset(gGLState.primCount, 0, sizeof(gGLState.primCount));
+         gSubmitted.clear();
+         return {single, draw(w, "batched.png")};
+      }
+
       /// A scene graph shown by a window covering the screen.
       static void makeScene(k2dSceneGraph *&scene, k2dSceneWindow *&w)
       {
@@ -170,12 +184,7 @@ TEST_F(QuadBatchWindow, BatchedRunsDrawTheSamePixelsWithOneCallPerRun)
       }
    }
 
-   GLBinding::enableMetrics(true);
-   k2dQuadBatch::setBatching(false);
-   const std::string singleShot = draw(w, "single.png");
-   k2dQuadBatch::setBatching(true);
-   gSubmitted.clear();
-   const std::string batchedShot = draw(w, "batched.png");
+   const auto [singleShot, batchedShot] = drawSingleAndBatched(w);
    ASSERT_EQ(gSubmitted.size(), 2000u);
    const std::string single = shotRgb(singleShot), batched = shotRgb(batchedShot);
    ASSERT_EQ(batched.size(), size_t(kWidth) * kHeight * 3);
@@ -230,13 +239,7 @@ TEST_F(QuadBatchWindow, LongRunsGoToGLInPiecesWithTheSamePixels)
       o->setBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       o->setBlendColor(ColorF(1, 1, 1, 0.5f));
    }
-   GLBinding::enableMetrics(true);
-   k2dQuadBatch::setBatching(false);
-   const std::string singleShot = draw(w, "single.png");
-   k2dQuadBatch::setBatching(true);
-   std::memset(gGLState.primCount, 0, sizeof(gGLState.primCount));
-   gSubmitted.clear();
-   const std::string batchedShot = draw(w, "batched.png");
+   const auto [singleShot, batchedShot] = drawSingleAndBatched(w);
    ASSERT_EQ(gSubmitted.size(), size_t(count));
    EXPECT_EQ(shotDifference(singleShot, batchedShot), "0");
    EXPECT_EQ(drawCalls(), 2) << "one call for the first EarlyFlushQuads quads, one for the rest";
