@@ -1,6 +1,7 @@
 // Collision detection between a moving source body and a destination body: swept circle,
 // polygon and circle-against-polygon tests, their contact points, and the dispatch by the
 // two bodies' detection modes.
+#include "K2D/k2dObjectMarkers.h"
 #include "K2D/k2dPhysics.h"
 #include "K2D/k2dSceneObject.h"
 #include "console/console.h"
@@ -140,7 +141,7 @@ void worldPolygon(const k2dPhysics *p, F32 time, Point2F *out)
 
 static bool findContactPoints(k2dCollisionStatus *status)
 {
-   PROFILE_SCOPE(K2D_k2dPhysics_findContactPoints);
+   K2D_OBJECT_PROFILE_SCOPE(K2D_k2dPhysics_findContactPoints);
    const k2dPhysics *S = status->mSrcPhysics, *D = status->mDstPhysics;
    const U32 nA = S->getScaledPolygon().size(), nB = D->getScaledPolygon().size();
    const F32 time = status->mCollisionTimeReal;

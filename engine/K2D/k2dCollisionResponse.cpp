@@ -1,5 +1,6 @@
 // Collision response: separating overlapping bodies, moving to the moment of impact, the six
 // response modes and the contact history.
+#include "K2D/k2dObjectMarkers.h"
 #include "K2D/k2dPhysics.h"
 #include "K2D/k2dSceneObject.h"
 #include "console/console.h"
@@ -147,7 +148,7 @@ void k2dPhysics::resolveCollision(k2dCollisionStatus *st)
 
 void k2dPhysics::resolveOverlap(k2dCollisionStatus *st)
 {
-   PROFILE_SCOPE(K2D_k2dPhysics_resolveOverlap);
+   K2D_OBJECT_PROFILE_SCOPE(K2D_k2dPhysics_resolveOverlap);
    nudge(st, 0);
    st->mHandled = true;
 }
@@ -181,7 +182,7 @@ void k2dPhysics::mergeContacts(k2dCollisionStatus *st)
 
 void k2dPhysics::resolveForwardCollision(k2dCollisionStatus *st)
 {
-   PROFILE_SCOPE(K2D_k2dPhysics_resolveForwardCollision);
+   K2D_OBJECT_PROFILE_SCOPE(K2D_k2dPhysics_resolveForwardCollision);
    mergeContacts(st);
    st->mCollisionTimeReal = getMax(0.0f, st->mCollisionTimeReal);
    if (!st->mSrcSolve && !st->mDstSolve)

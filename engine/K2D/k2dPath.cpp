@@ -1,6 +1,7 @@
 // Paths: the node ring and its segment lengths, attached objects, the per-tick step along
 // straight lines, Bezier and Catmull-Rom curves or script, debug drawing, and persistence
 // in dynamic fields.
+#include "K2D/k2dObjectMarkers.h"
 #include "K2D/k2dPath.h"
 #include "K2D/k2dSceneGraph.h"
 #include "K2D/k2dUtility.h"
@@ -421,7 +422,7 @@ void k2dPath::preIntegrate(F32 sceneTime, F32 elapsed, k2dDebugStats *stats)
    Parent::preIntegrate(sceneTime, elapsed, stats);
    if (mObjects.empty() || mNodes.empty())
       return;
-   PROFILE_SCOPE(K2D_k2dPath_preIntegrate);
+   K2D_OBJECT_PROFILE_SCOPE(K2D_k2dPath_preIntegrate);
    // Callbacks may detach, attach or delete objects (or the path): the step walks a copy of
    // the ids and finds each record again.
    std::vector<SimObjectId> ids;

@@ -1,5 +1,6 @@
 // Physics motion: forces and impulses, the velocity steps, the position and rotation step
 // of a tick, and the position and rotation targets with their script callbacks.
+#include "K2D/k2dObjectMarkers.h"
 #include "K2D/k2dPhysics.h"
 #include "K2D/k2dSceneObject.h"
 #include "console/console.h"
@@ -22,7 +23,7 @@ void k2dPhysics::applyImpulse(const Point2F &impulse)
 
 void k2dPhysics::updateNetVelocity(F32 elapsed)
 {
-   PROFILE_SCOPE(K2D_k2dPhysics_updateNetVelocity);
+   K2D_OBJECT_PROFILE_SCOPE(K2D_k2dPhysics_updateNetVelocity);
    if (!(mNetForceActive || mNetAngularForceActive) || mPhysicsSuppress)
       return;
    if (mNetForceActive)
@@ -35,7 +36,7 @@ void k2dPhysics::updateNetVelocity(F32 elapsed)
 
 void k2dPhysics::updateGrossVelocity(F32 elapsed)
 {
-   PROFILE_SCOPE(K2D_k2dPhysics_updateGrossVelocity);
+   K2D_OBJECT_PROFILE_SCOPE(K2D_k2dPhysics_updateGrossVelocity);
    if (!mDampingActive)
       return;
    if (mLinearVelocityActive)
@@ -57,7 +58,7 @@ void k2dPhysics::updateGrossVelocity(F32 elapsed)
 
 bool k2dPhysics::updateSpatials(F32 elapsed, bool holdPosition)
 {
-   PROFILE_SCOPE(K2D_k2dPhysics_updateSpatials);
+   K2D_OBJECT_PROFILE_SCOPE(K2D_k2dPhysics_updateSpatials);
    if (isImmovable())
       return true;
    const k2dLiveObject owner(mOwner);

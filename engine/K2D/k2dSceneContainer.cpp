@@ -1,4 +1,5 @@
 // The wrapping bin grid of a scene.
+#include "K2D/k2dObjectMarkers.h"
 #include "K2D/k2dSceneContainer.h"
 #include "K2D/k2dSceneGraph.h"
 #include "K2D/k2dSceneObject.h"
@@ -401,7 +402,7 @@ void k2dSceneContainer::removeSceneObject(k2dSceneObject *object)
 
 bool k2dSceneContainer::relocateObject(k2dSceneObject *object)
 {
-   PROFILE_SCOPE(k2dSceneContainer_BinRelocation);
+   K2D_OBJECT_PROFILE_SCOPE(k2dSceneContainer_BinRelocation);
    if (!object->isEnabled())
       return false;
    if (!object->mpFirstBinReference)

@@ -1,6 +1,7 @@
 // The scene graph: membership, the scene list, ticking, deferred deletes, draw order and
 // picks.
 #include "K2D/k2dSceneGraph.h"
+#include "K2D/k2dObjectMarkers.h"
 #include "K2D/k2dQuadBatch.h"
 #include "K2D/k2dSceneObject.h"
 #include "K2D/k2dTileMap.h"
@@ -535,6 +536,7 @@ static k2dSceneObject *resolveTickEntry(k2dSceneGraph::DeleteRequest &entry)
 bool k2dSceneGraph::runTickPass(S32 pass, const k2dLiveObject &self)
 {
    refreshTickSnapshot();
+   const k2dObjectMarkers::Pass markers;
    // The first and last passes pass over objects whose step would do nothing, as long as no
    // object's steps changed meanwhile (the check runs for each object: a step may change them).
    const U32 step = pass == 0 ? U32(k2dSceneObject::TickPreIntegrate)
@@ -616,6 +618,7 @@ void k2dSceneGraph::interpolateTick(F32 fraction)
    if (mScenePaused || !mpSceneObjectList || !isProperlyAdded())
       return;
    PROFILE_SCOPE(K2D_k2dSceneGraph_interpolateTick);
+   const k2dObjectMarkers::Pass markers;
    for (k2dSceneObject *o = getFirstSceneObject(); o && !isSentinel(o); o = o->mpNextSceneObject)
       if (o->isEnabled() && !o->mPaused && !o->mDeletePending)
          o->interpolateObject(fraction);

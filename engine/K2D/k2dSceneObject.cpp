@@ -1,4 +1,5 @@
 // The scene object: state, lifecycle, fields, spatial configuration, timer and lifetime.
+#include "K2D/k2dObjectMarkers.h"
 #include "K2D/k2dSceneObject.h"
 #include "K2D/k2dSceneGraph.h"
 #include "K2D/k2dSceneObjectDatablock.h"
@@ -584,7 +585,7 @@ bool k2dSceneObject::isPointInObject(const Point2F &point)
 
 void k2dSceneObject::updateSpatialConfig(bool recalculateLinkPoints)
 {
-   PROFILE_SCOPE(K2D_k2dSceneObject_updateSpatialConfig);
+   K2D_OBJECT_PROFILE_SCOPE(K2D_k2dSceneObject_updateSpatialConfig);
    if (recalculateLinkPoints)
       calculateMountNodes(mPhysics.getPosition());
    if (!mPhysics.getSpatialDirty() || !isEnabled() || !mpSceneGraph)
@@ -632,7 +633,7 @@ void k2dSceneObject::updateSpatialConfig(bool recalculateLinkPoints)
 
 void k2dSceneObject::updateWorldClip(const Point2F &position)
 {
-   PROFILE_SCOPE(K2D_k2dSceneObject_updateWorldClip);
+   K2D_OBJECT_PROFILE_SCOPE(K2D_k2dSceneObject_updateWorldClip);
    transformQuadToWorld(mPhysics.getRotationMatrix(), mLocalCorners, position, mWorldCorners);
    mWorldMinX = mWorldMaxX = mWorldCorners[0].x;
    mWorldMinY = mWorldMaxY = mWorldCorners[0].y;
@@ -849,7 +850,7 @@ void k2dSceneObject::fireTimer(U32 periodMs)
 
 void k2dSceneObject::setLifetime(F32 lifetime)
 {
-   PROFILE_SCOPE(K2D_k2dSceneObject_setLifetime);
+   K2D_OBJECT_PROFILE_SCOPE(K2D_k2dSceneObject_setLifetime);
    if (!std::isfinite(lifetime))
    {
       Con::printWarning("k2dSceneObject::setLifetime() - Invalid (non-finite) value!");
@@ -877,7 +878,7 @@ void k2dSceneObject::onUpdate(F32, F32, k2dDebugStats *)
 {
    if (!mpSceneGraph || !mUpdateCallback)
       return;
-   PROFILE_SCOPE(K2D_k2dSceneObject_onUpdate);
+   K2D_OBJECT_PROFILE_SCOPE(K2D_k2dSceneObject_onUpdate);
    Con::executeMethodArgs(this, 1, "onUpdate");
 }
 

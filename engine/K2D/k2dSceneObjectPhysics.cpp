@@ -1,5 +1,6 @@
 // What a scene object does in every scene tick: forces, the collision loop of its step, the
 // collision reports and callbacks, casts, mounting on link points, and world limits.
+#include "K2D/k2dObjectMarkers.h"
 #include "K2D/k2dSceneGraph.h"
 #include "K2D/k2dSceneObject.h"
 #include "K2D/k2dSceneWindow.h"
@@ -159,7 +160,7 @@ void k2dSceneObject::applyForces(F32 elapsed)
 
 void k2dSceneObject::updateLocalPhysics(F32 elapsed, k2dDebugStats *stats)
 {
-   PROFILE_SCOPE(K2D_k2dSceneObject_updateLocalPhysics);
+   K2D_OBJECT_PROFILE_SCOPE(K2D_k2dSceneObject_updateLocalPhysics);
    const k2dLiveObject self(this);
    const bool send = getCollisionActiveSend();
    if (send)
@@ -272,7 +273,7 @@ U32 k2dSceneObject::gatherCollisions(F32 elapsed, k2dCollisionStatus *status, bo
 
 bool k2dSceneObject::checkCollisionSend(F32 elapsed, k2dCollisionStatus *status, k2dDebugStats *stats)
 {
-   PROFILE_SCOPE(K2D_k2dSceneObject_checkCollisionSend);
+   K2D_OBJECT_PROFILE_SCOPE(K2D_k2dSceneObject_checkCollisionSend);
    status->mHandled = false;
    status->mContact = false;
    if (!mpSceneGraph || gatherCollisions(elapsed, status, false, stats) == 0)
@@ -344,13 +345,13 @@ void k2dSceneObject::reportCollision(k2dCollisionStatus *status, k2dDebugStats *
 
 void k2dSceneObject::processCollisionStatus(k2dCollisionStatus *status, k2dDebugStats *stats)
 {
-   PROFILE_SCOPE(K2D_k2dSceneObject_processCollisionStatus);
+   K2D_OBJECT_PROFILE_SCOPE(K2D_k2dSceneObject_processCollisionStatus);
    reportCollision(status, stats);
 }
 
 void k2dSceneObject::processAllCollisionStatus(Vector<k2dCollisionStatus> *list, k2dDebugStats *stats)
 {
-   PROFILE_SCOPE(K2D_k2dSceneObject_processAllCollisionStatus);
+   K2D_OBJECT_PROFILE_SCOPE(K2D_k2dSceneObject_processAllCollisionStatus);
    if (list->size() > 1)
       std::sort(list->begin(), list->end(), timeLess);
    // The entries are copied out first: callbacks may delete objects and change the list.
@@ -375,7 +376,7 @@ void k2dSceneObject::processAllCollisionStatus(Vector<k2dCollisionStatus> *list,
 
 void k2dSceneObject::onScriptCollision(k2dCollisionStatus *status)
 {
-   PROFILE_SCOPE(K2D_k2dSceneObject_onScriptCollision);
+   K2D_OBJECT_PROFILE_SCOPE(K2D_k2dSceneObject_onScriptCollision);
    if (!isProperlyAdded())
       return;
    char other[32], time[32], normal[64], count[16], points[128];
@@ -641,7 +642,7 @@ void k2dSceneObject::getMountedChildren(Vector<k2dSceneObject *> &children) cons
 
 void k2dSceneObject::updateMount(F32 elapsed, bool useSetPosition)
 {
-   PROFILE_SCOPE(K2D_k2dSceneObject_updateMount);
+   K2D_OBJECT_PROFILE_SCOPE(K2D_k2dSceneObject_updateMount);
    k2dSceneObject *parent = mpMountedTo;
    if (!parent)
       return;
@@ -740,7 +741,7 @@ void k2dSceneObject::setDefaultWorldLimit()
 
 void k2dSceneObject::updateWorldLimit(F32 elapsed)
 {
-   PROFILE_SCOPE(K2D_k2dSceneObject_updateWorldLimit);
+   K2D_OBJECT_PROFILE_SCOPE(K2D_k2dSceneObject_updateWorldLimit);
    if (mWorldLimitMode == WORLD_LIMIT_OFF)
       return;
    static const char *const sides[4] = {"left", "right", "top", "bottom"};

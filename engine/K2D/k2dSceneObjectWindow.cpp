@@ -1,5 +1,6 @@
 // What a scene object shares with the scene windows: its blending before it draws, the debug
 // overlays, the object mouse callbacks and a GUI control attached to follow it.
+#include "K2D/k2dObjectMarkers.h"
 #include "K2D/k2dQuadBatch.h"
 #include "K2D/k2dSceneGraph.h"
 #include "K2D/k2dSceneObject.h"
@@ -239,7 +240,7 @@ void k2dSceneObject::updateAttachedGui()
 {
    if (!mpAttachedGui || !mpAttachedGuiSceneWindow)
       return;
-   PROFILE_SCOPE(K2D_k2dSceneObject_updateAttachedGui);
+   K2D_OBJECT_PROFILE_SCOPE(K2D_k2dSceneObject_updateAttachedGui);
    k2dSceneWindow *window = static_cast<k2dSceneWindow *>(mpAttachedGuiSceneWindow);
    GuiControl *control = static_cast<GuiControl *>(mpAttachedGui);
    if (window->getSceneGraph() != mpSceneGraph)

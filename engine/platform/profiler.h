@@ -82,3 +82,31 @@ public:
 #define PROFILE_SCOPE(name)                                        \
    static ProfilerMarker pdata##name##obj(#name);                  \
    ScopedProfiler scopedProfiler##name##obj(&pdata##name##obj)
+
+/// A scope marker its caller may leave out. Loops that enter the same markers for many items
+/// (always inside a marker of their own) leave them out while the profiler records nothing:
+/// entering and leaving them would only count the depth up and down, each after a thread
+/// check.
+class ScopedProfilerIf
+{
+public:
+   ScopedProfilerIf(ProfilerMarker *m, bool on) : mOn(on && gProfiler)
+   {
+      if (mOn)
+         gProfiler->enterMarker(m);
+   }
+   ~ScopedProfilerIf()
+   {
+      if (mOn)
+         gProfiler->leaveMarker();
+   }
+   ScopedProfilerIf(const ScopedProfilerIf &) = delete;
+   ScopedProfilerIf &operator=(const ScopedProfilerIf &) = delete;
+
+private:
+   bool mOn;
+};
+
+#define PROFILE_SCOPE_IF(name, on)                                 \
+   static ProfilerMarker pdata##name##obj(#name);                  \
+   ScopedProfilerIf scopedProfiler##name##obj(&pdata##name##obj, on)

@@ -2,6 +2,7 @@
 // elastic circles.
 #include <gtest/gtest.h>
 
+#include "K2D/k2dObjectMarkers.h"
 #include "K2D/k2dSceneGraph.h"
 #include "K2D/k2dSceneObject.h"
 #include "console/console.h"
@@ -391,4 +392,32 @@ TEST(SceneTick, RigidRunsUpToThreeContactIterations)
       EXPECT_GE(n, c.minCollisions) << k2dPhysics::getCollisionResponseDescription(c.mode);
       EXPECT_LE(n, c.maxCollisions) << k2dPhysics::getCollisionResponseDescription(c.mode);
    }
+}
+
+TEST(SceneTick, ObjectStepMarkersAreRecordedWhileProfiling)
+{
+   // While the profiler records, each object's step markers appear under the pass (two
+   // spatial updates per object and tick); while it does not, the pass leaves them out and
+   // the depth still balances.
+   Scene scene;
+   for (int i = 0; i < 3; i++)
+      scene.add(Point2F(F32(i * 10), 0))->setLinearVelocity(Point2F(1, 0));
+   scene.tick();
+   const U32 perTick = 2 * scene.graph->getSceneObjectCount();
+   gProfiler->reset();
+   gProfiler->enable(true);
+   scene.tick(); // the switch takes effect when the outermost marker is left
+   ASSERT_TRUE(gProfiler->isEnabled());
+   scene.tick();
+   const ProfilerMarker *spatial = Profiler::findMarker("K2D_k2dSceneObject_updateSpatialConfig");
+   ASSERT_NE(nullptr, spatial);
+   EXPECT_EQ(perTick, spatial->mInvokeCount);
+   gProfiler->enable(false);
+   scene.tick(); // still recorded
+   ASSERT_FALSE(gProfiler->isEnabled());
+   EXPECT_EQ(2 * perTick, spatial->mInvokeCount);
+   scene.tick();
+   EXPECT_EQ(2 * perTick, spatial->mInvokeCount);
+   EXPECT_EQ(0, gProfiler->getStackDepth());
+   EXPECT_TRUE(k2dObjectMarkers::sOn) << "markers are on again outside a pass";
 }
