@@ -61,23 +61,23 @@ const char *k2dPhysics::getCollisionResponseDescription(S32 mode) { return looku
 //-----------------------------------------------------------------------------
 
 k2dPhysics::k2dPhysics()
-   : mInitialised(false), mSpatialChanged(true), mOwner(nullptr), mName(StringTable->insert("")),
-     mCollisionMaxIterations(3), mCollisionDetectionMode(POLYGON), mCollisionResponseMode(CLAMP),
-     mCircleSuperscribed(true), mPhysicsSuppress(false), mPosition(0, 0), mSize(10, 10),
-     mCollisionCircleScale(1.0f), mCollisionPolyScale(1, 1), mConstantForce(0, 0), mConstantForceActive(false),
-     mConstantForceGravitic(false), mForwardOnly(false), mRotation(0), mAutoRotation(0), mAutoRotationActive(false),
-     mDensity(0.01f), mMass(1.0f), mInertia(16.6f), mFriction(0.3f), mRestitution(1.0f), mForceScale(1.0f),
-     mDamping(0), mDampingActive(false), mAutoMassInertia(true), mImmovable(false),
-     mPreTickRotation(0), mPostTickRotation(0), mRenderRotation(0),
-     mPositionTargetActive(false), mPositionTargetAutoStop(true), mPositionTargetCallback(false),
-     mPositionTargetSnap(true), mPositionTargetMargin(0.1f), mRotationTargetActive(false), mRotationTarget(0),
-     mRotationTargetAutoStop(true), mRotationTargetCallback(false), mRotationTargetSnap(true),
-     mRotationTargetMargin(0.1f), mLinearVelocity(0, 0), mAngularVelocity(0), mMinLinearVelocity(0),
-     mMinAngularVelocity(0), mMaxLinearVelocity(10000.0f), mMaxAngularVelocity(10000.0f), mNetForce(0, 0),
-     mNetAngularForce(0), mNetForceActive(false), mNetAngularForceActive(false), mLinearVelocityActive(false),
-     mAngularVelocityActive(false), mInverseMass(1.0f), mInverseInertia(1.0f / 16.6f), mHalfSize(5, 5),
-     mCollisionCircleRadius(0), mContactHistoryEnabled(false), mPositionTargetBusy(false),
-     mRotationTargetBusy(false), mLastSerialiseId(1)
+   : mOwner(nullptr), mPosition(0, 0), mSize(10, 10), mHalfSize(5, 5), mRotation(0), mMass(1.0f),
+     mLinearVelocity(0, 0), mAngularVelocity(0), mAutoRotation(0), mCollisionCircleRadius(0),
+     mCollisionDetectionMode(POLYGON), mPreTickRotation(0), mPostTickRotation(0), mRenderRotation(0),
+     mInitialised(false), mSpatialChanged(true), mPhysicsSuppress(false), mConstantForceActive(false),
+     mForwardOnly(false), mAutoRotationActive(false), mDampingActive(false), mImmovable(false),
+     mPositionTargetActive(false), mRotationTargetActive(false), mPositionTargetBusy(false),
+     mRotationTargetBusy(false), mNetForceActive(false), mNetAngularForceActive(false),
+     mLinearVelocityActive(false), mAngularVelocityActive(false), mName(StringTable->insert("")),
+     mCollisionMaxIterations(3), mCollisionResponseMode(CLAMP), mCircleSuperscribed(true),
+     mCollisionCircleScale(1.0f), mCollisionPolyScale(1, 1), mConstantForce(0, 0), mConstantForceGravitic(false),
+     mDensity(0.01f), mInertia(16.6f), mFriction(0.3f), mRestitution(1.0f), mForceScale(1.0f), mDamping(0),
+     mAutoMassInertia(true), mPositionTargetAutoStop(true), mPositionTargetCallback(false),
+     mPositionTargetSnap(true), mPositionTargetMargin(0.1f), mRotationTarget(0), mRotationTargetAutoStop(true),
+     mRotationTargetCallback(false), mRotationTargetSnap(true), mRotationTargetMargin(0.1f),
+     mMinLinearVelocity(0), mMinAngularVelocity(0), mMaxLinearVelocity(10000.0f), mMaxAngularVelocity(10000.0f),
+     mNetForce(0, 0), mNetAngularForce(0), mInverseMass(1.0f), mInverseInertia(1.0f / 16.6f),
+     mContactHistoryEnabled(false), mLastSerialiseId(1)
 {
    rebuildMatrices();
    setSize(Point2F(10, 10));

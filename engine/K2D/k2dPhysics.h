@@ -226,68 +226,70 @@ private:
    bool polygonLineTest(const Point2F &start, const Point2F &end, Point2F &normal, F32 &hitTime);
 
 public:
-   // ---- state (in declared order)
+   // ---- state (in declared order): first what a tick of a plain moving body reads and writes
+   // (with the render interpolation's), kept together so that a tick reads few cache lines
+   k2dSceneObject *mOwner;
+   Point2F mPosition;
+   Point2F mSize;
+   Point2F mHalfSize;
+   F32 mRotation;
+   F32 mMass;
+   Point2F mLinearVelocity;
+   F32 mAngularVelocity;
+   F32 mAutoRotation;
+   F32 mCollisionCircleRadius;
+   eCollisionDetection mCollisionDetectionMode;
+   Point2F mPreTickPosition, mPostTickPosition, mRenderPosition;
+   F32 mPreTickRotation, mPostTickRotation, mRenderRotation;
+   F32 mRotationMatrix[4];
+   F32 mRenderRotationMatrix[4];
+   /// The angles (their bits) the matrices above were built from.
+   U32 mMatrixAngleBits = 0, mRenderMatrixAngleBits = 0;
+   bool mMatricesBuilt = false;
    bool mInitialised;
    bool mSpatialChanged;
-   k2dSceneObject *mOwner;
+   bool mPhysicsSuppress;
+   bool mConstantForceActive;
+   bool mForwardOnly;
+   bool mAutoRotationActive;
+   bool mDampingActive;
+   bool mImmovable;
+   // Targets (set by the motion methods that arrive with scene physics).
+   bool mPositionTargetActive;
+   bool mRotationTargetActive;
+   bool mPositionTargetBusy, mRotationTargetBusy;
+   bool mNetForceActive, mNetAngularForceActive, mLinearVelocityActive, mAngularVelocityActive;
+   // ---- the rest
    const char *mName;
    Vector<Point2F> mLocalPolygon;
    Vector<Point2F> mScaledPolygon;
    S32 mCollisionMaxIterations;
-   eCollisionDetection mCollisionDetectionMode;
    eCollisionResponse mCollisionResponseMode;
    bool mCircleSuperscribed;
-   bool mPhysicsSuppress;
-   Point2F mPosition;
-   Point2F mSize;
    F32 mCollisionCircleScale;
    Point2F mCollisionPolyScale;
    Point2F mConstantForce;
-   bool mConstantForceActive;
    bool mConstantForceGravitic;
-   bool mForwardOnly;
-   F32 mRotation;
-   F32 mAutoRotation;
-   bool mAutoRotationActive;
    F32 mDensity;
-   F32 mMass;
    F32 mInertia;
    F32 mFriction;
    F32 mRestitution;
    F32 mForceScale;
    F32 mDamping;
-   bool mDampingActive;
    bool mAutoMassInertia;
-   bool mImmovable;
-   Point2F mPreTickPosition, mPostTickPosition, mRenderPosition;
-   F32 mPreTickRotation, mPostTickRotation, mRenderRotation;
-   // Targets (set by the motion methods that arrive with scene physics).
-   bool mPositionTargetActive;
    Point2F mPositionTarget;
    bool mPositionTargetAutoStop, mPositionTargetCallback, mPositionTargetSnap;
    F32 mPositionTargetMargin;
-   bool mRotationTargetActive;
    F32 mRotationTarget;
    bool mRotationTargetAutoStop, mRotationTargetCallback, mRotationTargetSnap;
    F32 mRotationTargetMargin;
-   Point2F mLinearVelocity;
-   F32 mAngularVelocity;
    F32 mMinLinearVelocity, mMinAngularVelocity;
    F32 mMaxLinearVelocity, mMaxAngularVelocity;
-   F32 mRotationMatrix[4];
    F32 mInverseRotationMatrix[4];
-   F32 mRenderRotationMatrix[4];
-   /// The angles (their bits) the matrices above were built from.
-   bool mMatricesBuilt = false;
-   U32 mMatrixAngleBits = 0, mRenderMatrixAngleBits = 0;
    Point2F mNetForce;
    F32 mNetAngularForce;
-   bool mNetForceActive, mNetAngularForceActive, mLinearVelocityActive, mAngularVelocityActive;
    F32 mInverseMass, mInverseInertia;
-   Point2F mHalfSize;
-   F32 mCollisionCircleRadius;
    bool mContactHistoryEnabled;
    Vector<k2dCollisionStatus> mContactHistory;
-   bool mPositionTargetBusy, mRotationTargetBusy;
    U32 mLastSerialiseId;
 };

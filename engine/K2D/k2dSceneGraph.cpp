@@ -504,18 +504,6 @@ void k2dSceneGraph::refreshTickSnapshot()
 /// How many snapshot entries ahead a pass asks for the fields it reads first.
 static const U32 kTickPrefetchAhead = 4;
 
-/// Asks the cache for the parts of an object a tick reads: its type and, in one run, its
-/// scene state from the delete flag to the end of its physics (integration reads most of
-/// it). (A prefetch reads nothing: a deleted object is safe here.)
-static void prefetchTickFields(const k2dSceneObject *o)
-{
-   __builtin_prefetch(o);
-   const char *first = reinterpret_cast<const char *>(&o->mDeletePending);
-   const char *last = reinterpret_cast<const char *>(&o->mPhysics + 1);
-   for (const char *p = first; p < last; p += 64)
-      __builtin_prefetch(p);
-}
-
 /// resolveEntry for the tick's snapshot: an entry found registered needs no new lookup while
 /// no object has left the id dictionary since.
 static k2dSceneObject *resolveTickEntry(k2dSceneGraph::DeleteRequest &entry)
@@ -547,7 +535,7 @@ bool k2dSceneGraph::runTickPass(S32 pass, const k2dLiveObject &self)
    for (U32 i = 0; i < mTickSnapshot.size(); i++)
    {
       if (i + kTickPrefetchAhead < mTickSnapshot.size() && !skipped(mTickSnapshot[i + kTickPrefetchAhead]))
-         prefetchTickFields(mTickSnapshot[i + kTickPrefetchAhead].mpSceneObject);
+         mTickSnapshot[i + kTickPrefetchAhead].mpSceneObject->prefetchTickState();
       if (skipped(mTickSnapshot[i]))
          continue;
       k2dSceneObject *o = resolveTickEntry(mTickSnapshot[i]);

@@ -36,23 +36,15 @@ EnumTable *k2dWorldLimitTable() { return &gWorldLimitTable; }
 
 k2dSceneObject::k2dSceneObject()
    : mConfigDataBlock(nullptr), mIsChild(false), mPickable(true), mSendAllowed(true), mReceiveAllowed(true),
-     mAlwaysInScope(false), mDebugMask(0), mSerialiseKey(0), mDeletePending(false), mPickHitTime(0),
-     mPickHitNormal(0, 0), mTimerEventId(0), mpNextSceneObject(this), mpPreviousSceneObject(this),
-     mpCameraMountWindow(nullptr), mpMountedTo(nullptr), mMountOffset(0, 0), mMountNodeId(0), mMountForce(0),
+     mDebugMask(0), mSerialiseKey(0), mPickHitTime(0), mPickHitNormal(0, 0), mTimerEventId(0),
+     mpNextSceneObject(this), mpPreviousSceneObject(this), mMountOffset(0, 0), mMountNodeId(0), mMountForce(0),
      mMountTrackRotation(true), mMountPreRotation(0), mMountOwned(true), mMountInheritAttributes(true),
-     mpAttachedPath(nullptr), mNoResolve(false), mVisible(true), mPaused(false), mMountRotation(0),
-     mFlipX(false), mFlipY(false), mSortPoint(0, 0), mLayer(0), mGraphGroup(0), mLifetime(0),
-     mLifetimeActive(false), mWorldLimitMode(WORLD_LIMIT_OFF), mWorldLimitMin(0, 0), mWorldLimitMax(0, 0),
-     mWorldLimitCallback(false), mAutoMountRotation(0), mAutoMountRotationActive(false),
-     mCollisionActiveSend(false), mCollisionActiveReceive(false), mCollisionPhysicsSend(true),
+     mpAttachedPath(nullptr), mNoResolve(false), mMountRotation(0), mSortPoint(0, 0), mGraphGroup(0),
+     mLifetime(0), mAutoMountRotation(0), mCollisionActiveReceive(false), mCollisionPhysicsSend(true),
      mCollisionPhysicsReceive(true), mCollisionLayerMask(0xFFFFFFFF), mCollisionGroupMask(0xFFFFFFFF),
-     mCollisionCallback(false), mCollisionSuppress(false), mBlendingEnabled(true), mSrcBlendFactor(770),
-     mDstBlendFactor(771), mBlendColor(1, 1, 1, 1), mUseMouseEvents(false), mMouseLocked(false),
-     mpAttachedGui(nullptr), mpAttachedGuiSceneWindow(nullptr), mAttachedGuiSizeControl(false), mDrawOrder(0),
-     mLayerMask(1), mGraphGroupMask(1), mWorldMinX(0), mWorldMaxX(0), mWorldMinY(0), mWorldMaxY(0),
-     mpSceneGraph(nullptr), mpOwningGroup(nullptr), mpFirstBinReference(nullptr), mContainerSequenceKey(0),
-     mBinRange{0, 0, 0, 0}, mStaleBinRectSlot(-1), mHasIntegrated(false), mSafeDeleteReady(true), mUpdateCallback(false),
-     mGraphMember(false), mLastSerialiseId(1)
+     mCollisionCallback(false), mBlendingEnabled(true), mSrcBlendFactor(770), mDstBlendFactor(771),
+     mBlendColor(1, 1, 1, 1), mUseMouseEvents(false), mMouseLocked(false), mAttachedGuiSizeControl(false),
+     mpOwningGroup(nullptr), mContainerSequenceKey(0), mGraphMember(false), mLastSerialiseId(1)
 {
    mPhysics.initialise(this, nullptr);
    mCollisionPhysicsList.push_back(&mPhysics);

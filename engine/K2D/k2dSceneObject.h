@@ -102,6 +102,20 @@ public:
    {
       return getOwnTickSteps() | (mpMountedTo ? U32(TickPreIntegrate) : 0u) | (mUpdateCallback ? U32(TickUpdate) : 0u);
    }
+   /// Asks the cache for what a tick reads of the object: its type, id and enabled flag and,
+   /// in one run, the tick state kept together from its scene graph to the end of its
+   /// physics' own. (A prefetch reads nothing: a deleted object is safe here.)
+   void prefetchTickState() const
+   {
+      __builtin_prefetch(this);
+      __builtin_prefetch(&mId);
+      __builtin_prefetch(&mEnabled);
+      const char *first = reinterpret_cast<const char *>(&mpSceneGraph);
+      const char *last = reinterpret_cast<const char *>(&mPhysics.mName);
+      for (const char *p = first; p < last; p += 64)
+         __builtin_prefetch(p);
+      __builtin_prefetch(last - 1);
+   }
    /// Moves whenever an object's getTickSteps() may have changed by its state.
    static U64 getTickStepChanges() { return sTickStepChanges; }
    virtual void updateLocalPhysics(F32 elapsed, k2dDebugStats *stats);
@@ -360,17 +374,13 @@ public:
    bool mPickable;
    bool mSendAllowed;
    bool mReceiveAllowed;
-   bool mAlwaysInScope;
    U32 mDebugMask;
    U32 mSerialiseKey;
-   bool mDeletePending;
    F32 mPickHitTime;
    Point2F mPickHitNormal;
    U32 mTimerEventId;
    k2dSceneObject *mpNextSceneObject;
    k2dSceneObject *mpPreviousSceneObject;
-   k2dSceneWindow *mpCameraMountWindow;
-   k2dSceneObject *mpMountedTo;
    Point2F mMountOffset;
    S32 mMountNodeId;
    F32 mMountForce;
@@ -378,61 +388,69 @@ public:
    F32 mMountPreRotation;
    bool mMountOwned;
    bool mMountInheritAttributes;
-   Vector<LinkPoint> mLinkPoints;
    SimObject *mpAttachedPath;
    bool mNoResolve;
-   bool mVisible;
-   bool mPaused;
    F32 mMountRotation;
-   bool mFlipX, mFlipY;
    Point2F mSortPoint;
-   S32 mLayer;
    S32 mGraphGroup;
    F32 mLifetime;
-   bool mLifetimeActive;
-   S32 mWorldLimitMode;
-   Point2F mWorldLimitMin, mWorldLimitMax;
-   bool mWorldLimitCallback;
    F32 mAutoMountRotation;
-   bool mAutoMountRotationActive;
-   bool mCollisionActiveSend, mCollisionActiveReceive;
+   bool mCollisionActiveReceive;
    bool mCollisionPhysicsSend, mCollisionPhysicsReceive;
    U32 mCollisionLayerMask;
    U32 mCollisionGroupMask;
    bool mCollisionCallback;
-   bool mCollisionSuppress;
    bool mBlendingEnabled;
    S32 mSrcBlendFactor;
    S32 mDstBlendFactor;
    ColorF mBlendColor;
    bool mUseMouseEvents;
    bool mMouseLocked;
-   SimObject *mpAttachedGui;
-   SimObject *mpAttachedGuiSceneWindow;
    bool mAttachedGuiSizeControl;
-   S32 mDrawOrder;
-   U32 mLayerMask;
-   U32 mGraphGroupMask;
+   F32 mLinkPointMatrix[4];
+   SimObject *mpOwningGroup;
+   U32 mContainerSequenceKey;
+   /// True while the object is a direct member of its scene graph's member list.
+   bool mGraphMember;
+   // ---- the state a tick of a plain moving object reads and writes, kept together just before
+   // its physics (whose own tick state leads it), so that a tick reads few cache lines of an
+   // object; the render query's flags and rectangles are here too
+   k2dSceneGraph *mpSceneGraph = nullptr;
+   k2dSceneObject *mpMountedTo = nullptr;
+   k2dSceneWindow *mpCameraMountWindow = nullptr;
+   SimObject *mpAttachedGui = nullptr;
+   SimObject *mpAttachedGuiSceneWindow = nullptr;
+   // Container entry (owned by the container).
+   k2dSceneBinReference *mpFirstBinReference = nullptr;
+   k2dBinRange mBinRange{0, 0, 0, 0};
+   /// The object's place in the container's list of packed rectangles still to refresh, or -1.
+   S32 mStaleBinRectSlot = -1;
+   Vector<LinkPoint> mLinkPoints;
+   S32 mWorldLimitMode = WORLD_LIMIT_OFF;
+   S32 mLayer = 0;
+   S32 mDrawOrder = 0;
+   U32 mLayerMask = 1;
+   U32 mGraphGroupMask = 1;
+   bool mDeletePending = false;
+   bool mPaused = false;
+   bool mVisible = true;
+   bool mAlwaysInScope = false;
+   bool mHasIntegrated = false;
+   bool mSafeDeleteReady = true;
+   bool mUpdateCallback = false;
+   bool mFlipX = false, mFlipY = false;
+   bool mAutoMountRotationActive = false;
+   bool mLifetimeActive = false;
+   bool mCollisionActiveSend = false;
+   bool mCollisionSuppress = false;
+   bool mWorldLimitCallback = false;
+   Point2F mWorldLimitMin = Point2F(0, 0), mWorldLimitMax = Point2F(0, 0);
+   F32 mWorldMinX = 0, mWorldMaxX = 0, mWorldMinY = 0, mWorldMaxY = 0;
+   RectF mWorldClipRectangle;
+   RectF mWorldBinRectangle;
    Point2F mLocalCorners[4];
    Point2F mWorldCorners[4];
    RectF mLocalBoxRectangle;
-   RectF mWorldClipRectangle;
-   RectF mWorldBinRectangle;
-   F32 mWorldMinX, mWorldMaxX, mWorldMinY, mWorldMaxY;
-   F32 mLinkPointMatrix[4];
-   k2dSceneGraph *mpSceneGraph;
-   SimObject *mpOwningGroup;
-   // Container entry (owned by the container).
-   k2dSceneBinReference *mpFirstBinReference;
-   U32 mContainerSequenceKey;
-   k2dBinRange mBinRange;
-   /// The object's place in the container's list of packed rectangles still to refresh, or -1.
-   S32 mStaleBinRectSlot;
-   bool mHasIntegrated;
-   bool mSafeDeleteReady;
-   bool mUpdateCallback;
-   /// True while the object is a direct member of its scene graph's member list.
-   bool mGraphMember;
    k2dPhysics mPhysics;
    /// The container references of an object entered in few bins, kept with it (after the
    /// state every tick reads: only an object changing bins reads them).
