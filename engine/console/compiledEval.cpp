@@ -194,6 +194,32 @@ static inline DynamicFieldDictionary::Entry* plainFieldAt(const CodeWord* site, 
    return searchFieldAt(slot, site, object, name);
 }
 
+/// What a method or parent call found last: the entry `name` resolves to in namespace `ns` while
+/// the namespace change counter held `sequence`. The result depends on those three only, so a
+/// slot is trusted whoever filled it. A slot per site's and namespace's low address bits, so a
+/// site that sees objects of a few classes in turn keeps one slot for each.
+namespace
+{
+   struct MethodSite
+   {
+      Namespace* ns = nullptr;
+      StringTableEntry name = nullptr;
+      U32 sequence = 0;
+      Namespace::Entry* entry = nullptr;
+   };
+   MethodSite gMethodSites[512];
+}
+
+static inline Namespace::Entry* lookupAt(const CodeWord* site, Namespace* ns, StringTableEntry name)
+{
+   MethodSite& slot = gMethodSites[((uintptr_t)site / sizeof(CodeWord) + (uintptr_t)ns / 64) & 511];
+   if (slot.ns == ns && slot.name == name && slot.sequence == Namespace::mCacheSequence)
+      return slot.entry;
+   Namespace::Entry* entry = ns->lookup(name);
+   slot = {ns, name, Namespace::mCacheSequence, entry};
+   return entry;
+}
+
 /// Whether a text is a plain object id (up to nine digits, the usual case), and which.
 static bool plainObjectId(const char* text, U32& id)
 {
@@ -1361,10 +1387,14 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             else if (callType == MethodCall)
             {
+               // A receiver that came as a whole number (an id a native returned, a variable
+               // holding one) is found by that number; its text spells just those digits.
                U32 id;
-               SimObject* obj = callArgc < 2                          ? nullptr
+               const S64 idNumber = callArgc < 2 ? StringStack::NoNumber : STR.argNumbers()[1];
+               SimObject* obj = callArgc < 2                     ? nullptr
+                                : idNumber >= 0                  ? findObjectByPlainId((U32)idNumber)
                                 : plainObjectId(callArgv[1], id) ? findObjectByPlainId(id)
-                                                                   : Sim::resolveObject(callArgv[1]);
+                                                                 : Sim::resolveObject(callArgv[1]);
                if (!obj)
                {
                   Con::printWarningOfType(ConsoleLogEntry::Script,
@@ -1395,12 +1425,12 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                      callArgv[0] = fnName;
                   }
                ns = obj->getNamespace();
-               nsEntry = ns ? ns->lookup(fnName) : nullptr;
+               nsEntry = ns ? lookupAt(code + callIp, ns, fnName) : nullptr;
             }
             else
             {
                ns = thisNamespace ? thisNamespace->mParent : nullptr;
-               nsEntry = ns ? ns->lookup(fnName) : nullptr;
+               nsEntry = ns ? lookupAt(code + callIp, ns, fnName) : nullptr;
             }
 
             if (!nsEntry && componentHandled)
