@@ -65,6 +65,33 @@ namespace
       const char* text = nullptr;
       S32 value = 0;
    } gReturnNumber;
+
+   // Set by a script call just before it runs a script function, read and cleared as that run
+   // begins: the arguments lie below the string stack's current string (nothing to protect),
+   // and, with gNumberWanted, the caller takes a whole-number result as gReturnNumber alone
+   // (returned text gNumberOnlyText): it uses the number, or writes its text itself.
+   bool gScriptCall = false;
+   bool gNumberWanted = false;
+   const char gNumberOnlyText[1] = "";
+
+   // The number a value's text would keep (see StringStack::setIntValue/setFloatValue).
+   inline bool keptNumber(S64 v, S32& number)
+   {
+      number = (S32)v;
+      return number > -1000000 && number < 1000000;
+   }
+   inline bool keptNumber(F64 v, S32& number)
+   {
+      number = (S32)(v > -1e6 && v < 1e6 ? v : 0.5);
+      return (F64)number == v && (number != 0 || !std::signbit(v));
+   }
+
+   // Whether a run returns just this value as a whole number: the next instruction returns it.
+   template <typename T>
+   inline bool returnsNumber(const CodeWord* code, U32 ip, U32 codeSize, T value, S32& number)
+   {
+      return ip < codeSize && code[ip] == Compiler::Return && !gScriptState.traceOn && keptNumber(value, number);
+   }
 }
 
 #ifdef ORVANE_FUZZING
@@ -394,6 +421,9 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                             const S64* argNumbers)
 {
    gReturnNumber.text = nullptr;
+   const bool scriptCall = gScriptCall;
+   const bool numberWanted = gNumberWanted;
+   gScriptCall = gNumberWanted = false;
    if (gInterpreterDepth == 0)
    {
       resetStringStackIfIdle((S32)argc, argv);
@@ -423,7 +453,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    const StringStack::Mark strMark = STR.mark();
    // A run begins behind the caller's current string and a native callback's buffers.
    const bool skipped = true;
-   STR.protectArgs(argc, argv);
+   bool numberOnly = false;   // the result is returnedNumber (see gNumberWanted)
+   S32 returnedNumber = 0;
+   if (!scriptCall)
+      STR.protectArgs(argc, argv);
    STR.skipReservations();
    const U32 intMark = intTop;
    const U32 floatMark = floatTop;
@@ -1248,8 +1281,16 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             pushInt(floatToInt(popFloat()));
             continue;
          case FloatToString:
-            STR.setFloatValue(popFloat());
+         {
+            const F64 value = popFloat();
+            if (numberWanted && returnsNumber(code, ip, codeSize, value, returnedNumber))
+            {
+               numberOnly = true;
+               goto leave;
+            }
+            STR.setFloatValue(value);
             break;
+         }
          case FloatToNone:
             popFloat();
             continue;
@@ -1257,8 +1298,16 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             pushFloat((F64)popInt());
             continue;
          case IntToString:
-            STR.setIntValue(popInt());
+         {
+            const S64 value = popInt();
+            if (numberWanted && returnsNumber(code, ip, codeSize, value, returnedNumber))
+            {
+               numberOnly = true;
+               goto leave;
+            }
+            STR.setIntValue(value);
             break;
+         }
          case IntToNone:
             popInt();
             continue;
@@ -1462,6 +1511,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                ReturnNumber retNumber;
                if (nsEntry->mFunctionOffset && nsEntry->mCode)
                {
+                  gScriptCall = true;
+                  gNumberWanted = !gScriptState.traceOn;
                   ret = nsEntry->mCode->exec(nsEntry->mFunctionOffset, fnName, nsEntry->mNamespace, callArgc,
                                              callArgv, false, nsEntry->mPackage, -1, STR.argNumbers());
                   retNumber = gReturnNumber;
@@ -1489,6 +1540,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                          (next == StringToFloat && !pushFloat(retNumber.value)))
                         reportOverflow(this, ip);
                   }
+                  else if (ret == gNumberOnlyText)
+                     STR.setIntValue(retNumber.value);
                   else
                      STR.setNumberText(ret, retNumber.value);
                }
@@ -1684,8 +1737,17 @@ leave:
    }
    else
    {
-      result = STR.getStringValue();
-      resultIsNumber = STR.currentNumber(resultNumber);
+      if (numberOnly)
+      {
+         result = gNumberOnlyText;
+         resultIsNumber = true;
+         resultNumber = returnedNumber;
+      }
+      else
+      {
+         result = STR.getStringValue();
+         resultIsNumber = STR.currentNumber(resultNumber);
+      }
       if (skipped)
       {
          STR.mStart = strMark.start;
