@@ -74,23 +74,25 @@ namespace
    bool gNumberWanted = false;
    const char gNumberOnlyText[1] = "";
 
-   // The number a value's text would keep (see StringStack::setIntValue/setFloatValue).
-   inline bool keptNumber(S64 v, S32& number)
+   // The number a value's text would keep (see StringStack::setIntValue/setFloatValue), or
+   // StringStack::NoNumber. (Values, not out-parameters: the interpreter's frame stays small.)
+   inline S64 keptNumber(S64 v)
    {
-      number = (S32)v;
-      return number > -1000000 && number < 1000000;
+      const S32 number = (S32)v;
+      return number > -1000000 && number < 1000000 ? number : StringStack::NoNumber;
    }
-   inline bool keptNumber(F64 v, S32& number)
+   inline S64 keptNumber(F64 v)
    {
-      number = (S32)(v > -1e6 && v < 1e6 ? v : 0.5);
-      return (F64)number == v && (number != 0 || !std::signbit(v));
+      const S32 number = (S32)(v > -1e6 && v < 1e6 ? v : 0.5);
+      return (F64)number == v && (number != 0 || !std::signbit(v)) ? number : StringStack::NoNumber;
    }
 
    // Whether a run returns just this value as a whole number: the next instruction returns it.
    template <typename T>
-   inline bool returnsNumber(const CodeWord* code, U32 ip, U32 codeSize, T value, S32& number)
+   inline S64 returnsNumber(const CodeWord* code, U32 ip, U32 codeSize, T value)
    {
-      return ip < codeSize && code[ip] == Compiler::Return && !gScriptState.traceOn && keptNumber(value, number);
+      return ip < codeSize && code[ip] == Compiler::Return && !gScriptState.traceOn ? keptNumber(value)
+                                                                                    : StringStack::NoNumber;
    }
 }
 
@@ -237,7 +239,7 @@ namespace
    MethodSite gMethodSites[512];
 }
 
-static inline Namespace::Entry* lookupAt(const CodeWord* site, Namespace* ns, StringTableEntry name)
+__attribute__((noinline)) static Namespace::Entry* lookupAt(const CodeWord* site, Namespace* ns, StringTableEntry name)
 {
    MethodSite& slot = gMethodSites[((uintptr_t)site / sizeof(CodeWord) + (uintptr_t)ns / 64) & 511];
    if (slot.ns == ns && slot.name == name && slot.sequence == Namespace::mCacheSequence)
@@ -1283,10 +1285,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          case FloatToString:
          {
             const F64 value = popFloat();
-            if (numberWanted && returnsNumber(code, ip, codeSize, value, returnedNumber))
+            const S64 number = numberWanted ? returnsNumber(code, ip, codeSize, value) : StringStack::NoNumber;
+            if (number != StringStack::NoNumber)
             {
+               returnedNumber = (S32)number;
                numberOnly = true;
-               goto leave;
+               ip = codeSize;   // the run ends here
+               break;
             }
             STR.setFloatValue(value);
             break;
@@ -1300,10 +1305,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          case IntToString:
          {
             const S64 value = popInt();
-            if (numberWanted && returnsNumber(code, ip, codeSize, value, returnedNumber))
+            const S64 number = numberWanted ? returnsNumber(code, ip, codeSize, value) : StringStack::NoNumber;
+            if (number != StringStack::NoNumber)
             {
+               returnedNumber = (S32)number;
                numberOnly = true;
-               goto leave;
+               ip = codeSize;   // the run ends here
+               break;
             }
             STR.setIntValue(value);
             break;
