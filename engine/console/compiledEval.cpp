@@ -65,6 +65,35 @@ namespace
       const char* text = nullptr;
       S32 value = 0;
    } gReturnNumber;
+
+   // Set by a script call just before it runs a script function, read and cleared as that run
+   // begins: the arguments lie below the string stack's current string (nothing to protect),
+   // and, with gNumberWanted, the caller takes a whole-number result as gReturnNumber alone
+   // (returned text gNumberOnlyText): it uses the number, or writes its text itself.
+   bool gScriptCall = false;
+   bool gNumberWanted = false;
+   const char gNumberOnlyText[1] = "";
+
+   // The number a value's text would keep (see StringStack::setIntValue/setFloatValue), or
+   // StringStack::NoNumber. (Values, not out-parameters: the interpreter's frame stays small.)
+   inline S64 keptNumber(S64 v)
+   {
+      const S32 number = (S32)v;
+      return number > -1000000 && number < 1000000 ? number : StringStack::NoNumber;
+   }
+   inline S64 keptNumber(F64 v)
+   {
+      const S32 number = (S32)(v > -1e6 && v < 1e6 ? v : 0.5);
+      return (F64)number == v && (number != 0 || !std::signbit(v)) ? number : StringStack::NoNumber;
+   }
+
+   // Whether a run returns just this value as a whole number: the next instruction returns it.
+   template <typename T>
+   inline S64 returnsNumber(const CodeWord* code, U32 ip, U32 codeSize, T value)
+   {
+      return ip < codeSize && code[ip] == Compiler::Return && !gScriptState.traceOn ? keptNumber(value)
+                                                                                    : StringStack::NoNumber;
+   }
 }
 
 #ifdef ORVANE_FUZZING
@@ -192,6 +221,32 @@ static inline DynamicFieldDictionary::Entry* plainFieldAt(const CodeWord* site, 
        slot.generation == AbstractClassRep::fieldListGeneration())
       return slot.entry;
    return searchFieldAt(slot, site, object, name);
+}
+
+/// What a method or parent call found last: the entry `name` resolves to in namespace `ns` while
+/// the namespace change counter held `sequence`. The result depends on those three only, so a
+/// slot is trusted whoever filled it. A slot per site's and namespace's low address bits, so a
+/// site that sees objects of a few classes in turn keeps one slot for each.
+namespace
+{
+   struct MethodSite
+   {
+      Namespace* ns = nullptr;
+      StringTableEntry name = nullptr;
+      U32 sequence = 0;
+      Namespace::Entry* entry = nullptr;
+   };
+   MethodSite gMethodSites[512];
+}
+
+__attribute__((noinline)) static Namespace::Entry* lookupAt(const CodeWord* site, Namespace* ns, StringTableEntry name)
+{
+   MethodSite& slot = gMethodSites[((uintptr_t)site / sizeof(CodeWord) + (uintptr_t)ns / 64) & 511];
+   if (slot.ns == ns && slot.name == name && slot.sequence == Namespace::mCacheSequence)
+      return slot.entry;
+   Namespace::Entry* entry = ns->lookup(name);
+   slot = {ns, name, Namespace::mCacheSequence, entry};
+   return entry;
 }
 
 /// Whether a text is a plain object id (up to nine digits, the usual case), and which.
@@ -368,6 +423,9 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                             const S64* argNumbers)
 {
    gReturnNumber.text = nullptr;
+   const bool scriptCall = gScriptCall;
+   const bool numberWanted = gNumberWanted;
+   gScriptCall = gNumberWanted = false;
    if (gInterpreterDepth == 0)
    {
       resetStringStackIfIdle((S32)argc, argv);
@@ -397,7 +455,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    const StringStack::Mark strMark = STR.mark();
    // A run begins behind the caller's current string and a native callback's buffers.
    const bool skipped = true;
-   STR.protectArgs(argc, argv);
+   bool numberOnly = false;   // the result is returnedNumber (see gNumberWanted)
+   S32 returnedNumber = 0;
+   if (!scriptCall)
+      STR.protectArgs(argc, argv);
    STR.skipReservations();
    const U32 intMark = intTop;
    const U32 floatMark = floatTop;
@@ -1222,8 +1283,19 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             pushInt(floatToInt(popFloat()));
             continue;
          case FloatToString:
-            STR.setFloatValue(popFloat());
+         {
+            const F64 value = popFloat();
+            const S64 number = numberWanted ? returnsNumber(code, ip, codeSize, value) : StringStack::NoNumber;
+            if (number != StringStack::NoNumber)
+            {
+               returnedNumber = (S32)number;
+               numberOnly = true;
+               ip = codeSize;   // the run ends here
+               break;
+            }
+            STR.setFloatValue(value);
             break;
+         }
          case FloatToNone:
             popFloat();
             continue;
@@ -1231,8 +1303,19 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             pushFloat((F64)popInt());
             continue;
          case IntToString:
-            STR.setIntValue(popInt());
+         {
+            const S64 value = popInt();
+            const S64 number = numberWanted ? returnsNumber(code, ip, codeSize, value) : StringStack::NoNumber;
+            if (number != StringStack::NoNumber)
+            {
+               returnedNumber = (S32)number;
+               numberOnly = true;
+               ip = codeSize;   // the run ends here
+               break;
+            }
+            STR.setIntValue(value);
             break;
+         }
          case IntToNone:
             popInt();
             continue;
@@ -1361,10 +1444,14 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             else if (callType == MethodCall)
             {
+               // A receiver that came as a whole number (an id a native returned, a variable
+               // holding one) is found by that number; its text spells just those digits.
                U32 id;
-               SimObject* obj = callArgc < 2                          ? nullptr
+               const S64 idNumber = callArgc < 2 ? StringStack::NoNumber : STR.argNumbers()[1];
+               SimObject* obj = callArgc < 2                     ? nullptr
+                                : idNumber >= 0                  ? findObjectByPlainId((U32)idNumber)
                                 : plainObjectId(callArgv[1], id) ? findObjectByPlainId(id)
-                                                                   : Sim::resolveObject(callArgv[1]);
+                                                                 : Sim::resolveObject(callArgv[1]);
                if (!obj)
                {
                   Con::printWarningOfType(ConsoleLogEntry::Script,
@@ -1395,12 +1482,12 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                      callArgv[0] = fnName;
                   }
                ns = obj->getNamespace();
-               nsEntry = ns ? ns->lookup(fnName) : nullptr;
+               nsEntry = ns ? lookupAt(code + callIp, ns, fnName) : nullptr;
             }
             else
             {
                ns = thisNamespace ? thisNamespace->mParent : nullptr;
-               nsEntry = ns ? ns->lookup(fnName) : nullptr;
+               nsEntry = ns ? lookupAt(code + callIp, ns, fnName) : nullptr;
             }
 
             if (!nsEntry && componentHandled)
@@ -1432,6 +1519,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                ReturnNumber retNumber;
                if (nsEntry->mFunctionOffset && nsEntry->mCode)
                {
+                  gScriptCall = true;
+                  gNumberWanted = !gScriptState.traceOn;
                   ret = nsEntry->mCode->exec(nsEntry->mFunctionOffset, fnName, nsEntry->mNamespace, callArgc,
                                              callArgv, false, nsEntry->mPackage, -1, STR.argNumbers());
                   retNumber = gReturnNumber;
@@ -1459,6 +1548,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                          (next == StringToFloat && !pushFloat(retNumber.value)))
                         reportOverflow(this, ip);
                   }
+                  else if (ret == gNumberOnlyText)
+                     STR.setIntValue(retNumber.value);
                   else
                      STR.setNumberText(ret, retNumber.value);
                }
@@ -1654,8 +1745,17 @@ leave:
    }
    else
    {
-      result = STR.getStringValue();
-      resultIsNumber = STR.currentNumber(resultNumber);
+      if (numberOnly)
+      {
+         result = gNumberOnlyText;
+         resultIsNumber = true;
+         resultNumber = returnedNumber;
+      }
+      else
+      {
+         result = STR.getStringValue();
+         resultIsNumber = STR.currentNumber(resultNumber);
+      }
       if (skipped)
       {
          STR.mStart = strMark.start;

@@ -38,6 +38,9 @@ namespace
 S32 argToInt(const char *s)
 {
    // atoi semantics without undefined overflow: clamp to the 32-bit range.
+   // Nine characters or fewer cannot leave it: the quicker reading gives the same.
+   if (strnlen(s, 10) < 10)
+      return dAtoi(s);
    errno = 0;
    long long v = strtoll(s, nullptr, 10);
    if (v > INT_MAX)

@@ -70,7 +70,28 @@ dsize_t strcspn(const char* s, const char* reject) { return ::strcspn(s, reject)
 const char* strstr(const char* s, const char* find) { return ::strstr(s, find); }
 char* strstr(char* s, const char* find) { return ::strstr(s, find); }
 char* strtok(char* s, const char* delim) { return ::strtok(s, delim); }
-S32 atoi(const char* s) { return s ? S32(::strtol(s, nullptr, 10)) : 0; }
+// The value of plain decimal text, the usual case of a number argument: up to nine digits
+// after an optional minus, then anything but a digit (read as strtol reads it).
+static bool plainInt(const char* s, S32& value)
+{
+   const char* p = s + (*s == '-');
+   const char* digits = p;
+   value = 0;
+   while (*p >= '0' && *p <= '9' && p - digits < 9)
+      value = value * 10 + (*p++ - '0');
+   if (p == digits || (*p >= '0' && *p <= '9'))
+      return false;
+   if (*s == '-')
+      value = -value;
+   return true;
+}
+S32 atoi(const char* s)
+{
+   S32 value;
+   if (!s)
+      return 0;
+   return plainInt(s, value) ? value : S32(::strtol(s, nullptr, 10));
+}
 void qsort(void* base, dsize_t count, dsize_t size, int (*cmp)(const void*, const void*)) { ::qsort(base, count, size, cmp); }
 S32 printf(const char* fmt, ...)
 {

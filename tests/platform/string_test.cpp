@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include "platform/platformString.h"
@@ -58,7 +59,11 @@ TEST(Shims, NumbersAndBooleans)
       EXPECT_STREQ(buf, c.second);
    }
    EXPECT_FLOAT_EQ(Platform::atof("1.5e2"), 150.0f);
-   EXPECT_EQ(Platform::atoi("  42x"), 42);
+   // Every form reads as strtol reads it, cut to 32 bits.
+   for (const char* text : {"  42x", "42", "-42", "0", "-0", "7.9", "123456789", "-123456789", "1234567890",
+                            "4294967295", "-2147483648", "99999999999", "+5", "-", "", "x1", "12 34", "--3", "0x1f"})
+      EXPECT_EQ(Platform::atoi(text), S32(strtol(text, nullptr, 10))) << text;
+   EXPECT_EQ(Platform::atoi(nullptr), 0);
    // Bytes above 127 are classified as unsigned values, never as negative indices.
    EXPECT_FALSE(Platform::isdigit(char(0xB2)));
    EXPECT_FALSE(Platform::isspace(-1));
