@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <unordered_map>
 #include <vector>
 
 #include "console/ast.h"
@@ -375,6 +376,7 @@ bool CodeBlock::compileToMemory(StringTableEntry fileName, const char* script)
 
    resetBreakLines();
    consoleAllocReset();
+   prepareSites();
    calcBreakList();
    return true;
 }
@@ -536,6 +538,7 @@ bool CodeBlock::readFromMemory(StringTableEntry fileName, const U8* data, U32 si
 
    if (!validateLoaded(patched))
       return bad("code");
+   prepareSites();
    calcBreakList();
    return true;
 }
@@ -688,6 +691,56 @@ bool CodeBlock::validateLoaded(const std::vector<U8>& patched)
 }
 
 // ---- line table and breakpoints ----------------------------------------------------------
+
+void CodeBlock::prepareSites()
+{
+   delete[] variableSites;
+   variableSites = new VariableSite[codeSize + 1]();
+   functionLocals.clear();
+   U32 bodyEnd = 0;
+   std::unordered_map<StringTableEntry, U32> slotOf;
+   FunctionLocals* current = nullptr;
+   auto slotFor = [&](StringTableEntry name) -> U32 {
+      auto found = slotOf.find(name);
+      if (found != slotOf.end())
+         return found->second;
+      U32 slot = (U32)current->names.size();
+      current->names.push_back(name);
+      slotOf.emplace(name, slot);
+      return slot;
+   };
+   // Only the code as compiled is walked (before any breakpoint is written into it).
+   for (U32 ip = 0; ip < codeSize;)
+   {
+      if (current && ip >= bodyEnd)
+         current = nullptr;
+      const S32 operands = getOperandCount(code, ip, codeSize);
+      if (operands < 0)
+         break;
+      const U32 op = (U32)code[ip];
+      if (op == DefineFunction && !current && code[ip + 4] != 0 && code[ip + 5] <= codeSize)
+      {
+         functionLocals.emplace_back();
+         current = &functionLocals.back();
+         slotOf.clear();
+         bodyEnd = (U32)code[ip + 5];
+         variableSites[ip + 1].local = (U32)functionLocals.size();
+         const U32 argc = (U32)code[ip + 6];
+         for (U32 k = 0; k < argc; k++)
+         {
+            StringTableEntry arg = (StringTableEntry)code[ip + 7 + k];
+            current->argSlots.push_back(arg ? slotFor(arg) : FunctionLocals::NoSlot);
+         }
+      }
+      else if (current && (op == SetVariable || op == SetVariableCreate))
+      {
+         StringTableEntry var = (StringTableEntry)code[ip + 1];
+         if (var && var[0] == '%')
+            variableSites[ip + 1].local = slotFor(var) + 1;
+      }
+      ip += 1 + (U32)operands;
+   }
+}
 
 void CodeBlock::calcBreakList()
 {

@@ -35,12 +35,27 @@ public:
 
    // What a variable instruction last found, by the ip of its name operand: the entry and
    // the stamp of the table it was found in (made on first use, codeSize entries).
+   // local: at a %name operand inside a function body, its frame slot + 1; at the name
+   // operand of a function with a body, its index in functionLocals + 1; else 0.
    struct VariableSite
    {
       U64 stamp;
       class VariableEntry* entry;
+      U32 local;
    };
    VariableSite* variableSites = nullptr;
+
+   // The frame layout of a function: the distinct %names its code uses, and the slot of each
+   // parameter (NoSlot for a missing name).
+   struct FunctionLocals
+   {
+      enum : U32 { NoSlot = ~0u };
+      std::vector<StringTableEntry> names;
+      std::vector<U32> argSlots;
+   };
+   std::vector<FunctionLocals> functionLocals;
+   // Makes variableSites and resolves the locals of every function (once, in memory).
+   void prepareSites();
 
    U32 refCount = 0;
    U32 lineBreakPairCount = 0;

@@ -391,8 +391,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    CodeWord* const code = this->code;
    const U32 codeSize = this->codeSize;
    if (!variableSites)
-      variableSites = new VariableSite[codeSize]();
+      prepareSites();
    VariableSite* const sites = variableSites;
+   // The slots of this function's frame (none for top-level code, whose locals go by name).
+   VariableEntry* locals = nullptr;
 
    const StringStack::Mark strMark = STR.mark();
    // A run begins behind the caller's current string and a native callback's buffers.
@@ -442,19 +444,35 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          Con::printMessage("%s", line.c_str());
       }
 
-      gScriptState.pushFrame(thisFunctionName, thisNamespace);
+      const FunctionLocals* layout = sites[ip].local ? &functionLocals[sites[ip].local - 1] : nullptr;
+      VariableDictionary* frame =
+         layout ? gScriptState.pushFrame(thisFunctionName, thisNamespace, (U32)layout->names.size(), layout->names.data())
+                : gScriptState.pushFrame(thisFunctionName, thisNamespace, 0, nullptr);
       popFrame = true;
-      VariableDictionary* frame = gScriptState.stack.back();
+      locals = frame->slots;
       for (U32 i = 0; i < filled; i++)
       {
-         StringTableEntry var = (StringTableEntry)code[ip + 6 + i];
-         if (!var)
-            continue;
+         VariableEntry* arg;
+         if (layout)
+         {
+            const U32 slot = i < layout->argSlots.size() ? layout->argSlots[i] : FunctionLocals::NoSlot;
+            if (slot == FunctionLocals::NoSlot)
+               continue;
+            arg = &locals[slot];
+            arg->present = true;
+         }
+         else
+         {
+            StringTableEntry var = (StringTableEntry)code[ip + 6 + i];
+            if (!var)
+               continue;
+            arg = frame->add(var);
+         }
          // A whole-number argument is stored as that number: the same text, no parse.
          if (argNumbers && argNumbers[i + 1] != StringStack::NoNumber)
-            frame->add(var)->setIntValue((S32)argNumbers[i + 1]);
+            arg->setIntValue((S32)argNumbers[i + 1]);
          else
-            frame->add(var)->setStringValue(argv[i + 1]);
+            arg->setStringValue(argv[i + 1]);
       }
       ip = ip + fnArgc + 6;
       curFloatTable = functionFloats;
@@ -966,8 +984,23 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             if (instruction == SetVariable || instruction == SetVariableCreate)
             {
                StringTableEntry var = (StringTableEntry)code[ip++];
-               // The entry this site found last, while its table has lost no entry since.
                VariableSite& site = sites[ip - 1];
+               if (site.local && locals)
+               {
+                  // A local of this function: its frame slot.
+                  VariableEntry* ve = &locals[site.local - 1];
+                  if (instruction == SetVariableCreate)
+                     ve->present = true;
+                  else if (!ve->present)
+                  {
+                     ve = nullptr;
+                     if (Con::gWarnUndefinedScriptVariables)
+                        Con::printWarningOfType(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", var);
+                  }
+                  gScriptState.currentVariable = ve;
+                  continue;
+               }
+               // The entry this site found last, while its table has lost no entry since.
                VariableDictionary* dict = variableTable(var);
                if (site.entry && dict && dict->hashTable && site.stamp == dict->hashTable->stamp)
                {
