@@ -740,6 +740,79 @@ void CodeBlock::prepareSites()
       }
       ip += 1 + (U32)operands;
    }
+   fuseLocalRuns();
+}
+
+void CodeBlock::fuseLocalRuns()
+{
+   // Where control can arrive other than by falling through: jump targets and the
+   // instructions of breakable lines.
+   std::vector<U8> entered(codeSize + 1, 0);
+   std::vector<U32> starts;
+   for (U32 ip = 0; ip < codeSize;)
+   {
+      const S32 operands = getOperandCount(code, ip, codeSize);
+      if (operands < 0)
+         break;
+      starts.push_back(ip);
+      const U32 op = (U32)code[ip];
+      if (op >= JumpIfFloatFalse && op <= Jump && code[ip + 1] <= codeSize)
+         entered[code[ip + 1]] = 1;
+      else if (op == CreateObject && code[ip + 5] <= codeSize)
+         entered[code[ip + 5]] = 1;
+      else if (op == DefineFunction && code[ip + 5] <= codeSize)
+         entered[code[ip + 5]] = 1;
+      ip += 1 + (U32)operands;
+   }
+   for (U32 i = 0; i < lineBreakPairCount; i++)
+      if (lineBreakPairs[i * 2 + 1] <= codeSize)
+         entered[lineBreakPairs[i * 2 + 1]] = 1;
+
+   auto at = [&](U32 p) -> U32 { return p < codeSize ? (U32)code[p] : (U32)Invalid; };
+   auto straight = [&](U32 from, U32 len) {
+      if ((U64)from + len > codeSize)
+         return false;
+      for (U32 p = from + 1; p < from + len; p++)
+         if (p > codeSize || entered[p])
+            return false;
+      return true;
+   };
+   auto isArith = [](U32 op) { return op == Add || op == Subtract || op == Multiply || op == Divide; };
+   auto isCompare = [](U32 op) { return op >= CompareEqual && op <= CompareNotEqual; };
+   for (U32 s : starts)
+   {
+      const U32 op = at(s);
+      if ((op == SetVariable || op == SetVariableCreate) && variableSites[s + 1].local)
+      {
+         VariableSite& site = variableSites[s + 1];
+         const U32 next = at(s + 2);
+         if (next == LoadVariableFloat && straight(s, 3))
+            site.fuse = RunLoadFloat;
+         else if (next == LoadVariableInt && straight(s, 3))
+            site.fuse = RunLoadInt;
+         else if (op == SetVariableCreate && next == SaveVariableFloat && at(s + 3) == FloatToNone && straight(s, 4))
+            site.fuse = RunStoreFloat;
+         else if (op == SetVariableCreate && next == SaveVariableInt && at(s + 3) == IntToNone && straight(s, 4))
+            site.fuse = RunStoreInt;
+      }
+      else if (op == LoadFloat && (at(s + 2) == SetVariable || at(s + 2) == SetVariableCreate) &&
+               variableSites[s + 3].local && at(s + 4) == LoadVariableFloat)
+      {
+         VariableSite& site = variableSites[s + 1];
+         const U32 var = at(s + 2);
+         const U32 fn = at(s + 5);
+         if (var == SetVariable && isCompare(fn) && (at(s + 6) == JumpIfIntTrue || at(s + 6) == JumpIfIntFalse) &&
+             straight(s, 8))
+            site.fuse = RunCompareJump;
+         else if (var == SetVariableCreate && isArith(fn) && at(s + 6) == SaveVariableFloat &&
+                  at(s + 7) == FloatToNone && straight(s, 8))
+            site.fuse = RunUpdate;
+         else if (var == SetVariable && isArith(fn) && at(s + 6) == SetVariableCreate && code[s + 7] == code[s + 3] &&
+                  at(s + 8) == SaveVariableFloat && at(s + 9) == FloatToNone && straight(s, 10))
+            site.fuse = RunUpdateAssign;
+         site.op = (U8)fn;
+      }
+   }
 }
 
 void CodeBlock::calcBreakList()

@@ -545,6 +545,79 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       return true;
    };
 
+   // A run of instructions on a local taken as one step (see CodeBlock::LocalRun), after the
+   // SetVariable of the local: the words of the run it used up (0 when the stacks are too
+   // full, so the instructions run one by one and report it).
+   auto runOnLocal = [&](U8 fuse, VariableEntry* ve) -> U32 {
+      switch (fuse)
+      {
+         case RunLoadFloat:
+            if (floatTop >= FloatStackSize)
+               return 0;
+            floatStack[++floatTop] = ve->getFloatValue();
+            return 1;
+         case RunLoadInt:
+            if (intTop >= IntStackSize)
+               return 0;
+            intStack[++intTop] = ve->getIntValue();
+            return 1;
+         case RunStoreFloat:
+            ve->setFloatValue((F32)popFloat());
+            return 2;
+         case RunStoreInt:
+            ve->setIntValue((S32)popInt());
+            return 2;
+         default:
+            return 0;
+      }
+   };
+
+   // The same for a run that starts with LoadFloat (ip at its operand): a local compared
+   // with or updated by a constant. Gives the ip advance, 0 to run the words one by one.
+   auto runFromConstant = [&](const VariableSite& run, U32 at) -> U32 {
+      VariableEntry* ve = &locals[sites[at + 2].local - 1];
+      const bool creates = run.fuse == RunUpdate;
+      if ((!creates && !ve->present) || floatTop + 2 > FloatStackSize || intTop >= IntStackSize)
+         return 0;
+      // What the SetVariable of the run does besides finding the local.
+      prevField = nullptr;
+      prevObject.clear();
+      curObject.clear();
+      curFNDocBlock = nullptr;
+      curNSDocBlock = nullptr;
+      ve->present = true;
+      gScriptState.currentVariable = ve;
+      const F64 left = ve->getFloatValue();
+      const F64 right = curFloatTable ? curFloatTable[code[at]] : 0.0;
+      if (run.fuse == RunCompareJump)
+      {
+         bool result;
+         switch (run.op)
+         {
+            case CompareEqual: result = left == right; break;
+            case CompareGreater: result = left > right; break;
+            case CompareGreaterEqual: result = left >= right; break;
+            case CompareLess: result = left < right; break;
+            case CompareLessEqual: result = left <= right; break;
+            default: result = left != right; break;
+         }
+         // The jump's target, or the word after the run.
+         if (result == (code[at + 5] == JumpIfIntTrue))
+            return (U32)code[at + 6] - at;
+         return 7;
+      }
+      F64 value;
+      switch (run.op)
+      {
+         case Add: value = left + right; break;
+         case Subtract: value = left - right; break;
+         case Multiply: value = left * right; break;
+         default: value = left / right; break;
+      }
+      ve->setFloatValue((F32)value);
+      return run.fuse == RunUpdate ? 7 : 9;
+   };
+
    auto fieldIndex = [&](const std::string& s) -> const char* { return s.empty() ? nullptr : s.c_str(); };
 
    // Leaves the object being created; gives its failure ip. (The ip itself is never captured,
@@ -998,6 +1071,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                         Con::printWarningOfType(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", var);
                   }
                   gScriptState.currentVariable = ve;
+                  if (site.fuse && ve)
+                     ip += runOnLocal(site.fuse, ve);
                   continue;
                }
                // The entry this site found last, while its table has lost no entry since.
@@ -1278,6 +1353,15 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             continue;
          case LoadFloat:
+            if (sites[ip].fuse && locals)
+            {
+               const U32 length = runFromConstant(sites[ip], ip);
+               if (length)
+               {
+                  ip += length;
+                  continue;
+               }
+            }
             if (!pushFloat(curFloatTable ? curFloatTable[code[ip]] : 0.0))
             {
                reportOverflow(this, ip);
