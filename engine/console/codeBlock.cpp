@@ -810,7 +810,18 @@ void CodeBlock::fuseLocalRuns()
          else if (var == SetVariable && isArith(fn) && at(s + 6) == SetVariableCreate && code[s + 7] == code[s + 3] &&
                   at(s + 8) == SaveVariableFloat && at(s + 9) == FloatToNone && straight(s, 10))
             site.fuse = RunUpdateAssign;
-         site.op = (U8)fn;
+         if (site.fuse)
+         {
+            const U32 index = at(s + 1);
+            site.constant = functionFloats && index < functionFloatsCount ? functionFloats[index] : 0.0;
+            site.local = variableSites[s + 3].local;
+            site.op = (U8)fn;
+            if (site.fuse == RunCompareJump)
+            {
+               site.target = at(s + 7);
+               site.jumpOnTrue = at(s + 6) == JumpIfIntTrue;
+            }
+         }
       }
    }
 }

@@ -58,13 +58,25 @@ public:
       // SaveVariableFloat, FloatToNone (%x = %x + c).
       RunUpdateAssign,
    };
+   // A run that starts with LoadFloat keeps its constant, its local's slot + 1 and (for a
+   // compare run) its jump target and whether it jumps on true, where a variable site keeps
+   // what it found.
    struct VariableSite
    {
-      U64 stamp;
-      class VariableEntry* entry;
+      union
+      {
+         U64 stamp;
+         F64 constant;
+      };
+      union
+      {
+         class VariableEntry* entry;
+         U32 target;
+      };
       U32 local;
       U8 fuse;
       U8 op;
+      U8 jumpOnTrue;
    };
    VariableSite* variableSites = nullptr;
 

@@ -575,7 +575,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    // The same for a run that starts with LoadFloat (ip at its operand): a local compared
    // with or updated by a constant. Gives the ip advance, 0 to run the words one by one.
    auto runFromConstant = [&](const VariableSite& run, U32 at) -> U32 {
-      VariableEntry* ve = &locals[sites[at + 2].local - 1];
+      VariableEntry* ve = &locals[run.local - 1];
       const bool creates = run.fuse == RunUpdate;
       if ((!creates && !ve->present) || floatTop + 2 > FloatStackSize || intTop >= IntStackSize)
          return 0;
@@ -588,7 +588,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       ve->present = true;
       gScriptState.currentVariable = ve;
       const F64 left = ve->getFloatValue();
-      const F64 right = curFloatTable ? curFloatTable[code[at]] : 0.0;
+      const F64 right = run.constant;
       if (run.fuse == RunCompareJump)
       {
          bool result;
@@ -602,8 +602,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             default: result = left != right; break;
          }
          // The jump's target, or the word after the run.
-         if (result == (code[at + 5] == JumpIfIntTrue))
-            return (U32)code[at + 6] - at;
+         if (result == (run.jumpOnTrue != 0))
+            return run.target - at;
          return 7;
       }
       F64 value;
