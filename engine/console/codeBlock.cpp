@@ -810,6 +810,8 @@ void CodeBlock::fuseLocalRuns()
          else if (var == SetVariable && isArith(fn) && at(s + 6) == SetVariableCreate && code[s + 7] == code[s + 3] &&
                   at(s + 8) == SaveVariableFloat && at(s + 9) == FloatToNone && straight(s, 10))
             site.fuse = RunUpdateAssign;
+         else if (var == SetVariable && isArith(fn) && straight(s, 6))
+            site.fuse = RunArithmetic;
          if (site.fuse)
          {
             const U32 index = at(s + 1);

@@ -57,6 +57,8 @@ public:
       // At LoadFloat c: SetVariable %x, LoadVariableFloat, op, SetVariableCreate %x,
       // SaveVariableFloat, FloatToNone (%x = %x + c).
       RunUpdateAssign,
+      // At LoadFloat c: SetVariable %x, LoadVariableFloat, op (the value %x op c pushed).
+      RunArithmetic,
    };
    // A run that starts with LoadFloat keeps its constant, its local's slot + 1 and (for a
    // compare run) its jump target and whether it jumps on true, where a variable site keeps

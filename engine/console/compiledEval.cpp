@@ -614,6 +614,11 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          case Multiply: value = left * right; break;
          default: value = left / right; break;
       }
+      if (run.fuse == RunArithmetic)
+      {
+         floatStack[++floatTop] = value;
+         return 5;
+      }
       ve->setFloatValue((F32)value);
       return run.fuse == RunUpdate ? 7 : 9;
    };

@@ -1,6 +1,7 @@
 // Loops and updates on locals inside a function give what the same code gives at top level
 // (where locals go by name): comparisons with constants and jumps, %x++, %x = %x op c,
-// continue landing inside a loop, float rounding of stored values, unset locals.
+// a local with a constant inside an expression, continue landing inside a loop, float
+// rounding of stored values, unset locals.
 $body =
    "%r = \"\";" @
    "for (%i = 0; %i < 7; %i++) { if (%i == 3) continue; %r = %r @ %i; }" @
@@ -13,8 +14,8 @@ $body =
    "%n = 0; while (%n <= 7) { %n = %n + 2; }" @
    "%s = \"7\"; %s = %s + 1; %t = \"\"; %t++;" @
    "if (%never < 1) %c = %c @ \"u\"; %u = %unset + 1;" @
-   "%z = 4; %z = %z * 2.5; %w = %z;" @
-   "return %r SPC %f SPC %g SPC %h SPC %m SPC %c SPC %j SPC %n SPC %s SPC %t SPC %u SPC %w;";
+   "%z = 4; %z = %z * 2.5; %w = %z; %e = (%z - 1.5) * (%z / 4) + (%z + 0.25) - %z * 3;" @
+   "return %r SPC %f SPC %g SPC %h SPC %m SPC %c SPC %j SPC %n SPC %s SPC %t SPC %u SPC %w SPC %e;";
 eval("function inFunction() {" @ $body @ "}");
 $fromFunction = inFunction();
 $atTop = eval($body);
