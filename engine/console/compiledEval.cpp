@@ -1092,7 +1092,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   VariableEntry* ve = findVariable(dict, var, instruction == SetVariableCreate);
                   if (dict && dict->hashTable)
                   {
-                     site.entry = ve;
+                     // Only table entries: a slot's presence changes without a stamp.
+                     site.entry = dict->isSlot(ve) ? nullptr : ve;
                      site.stamp = dict->hashTable->stamp;
                   }
                   gScriptState.currentVariable = ve;
