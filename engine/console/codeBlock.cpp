@@ -807,8 +807,8 @@ void CodeBlock::fuseLocalRuns()
          else if (var == SetVariableCreate && isArith(fn) && at(s + 6) == SaveVariableFloat &&
                   at(s + 7) == FloatToNone && straight(s, 8))
             site.fuse = RunUpdate;
-         else if (var == SetVariable && isArith(fn) && at(s + 6) == SetVariableCreate && code[s + 7] == code[s + 3] &&
-                  at(s + 8) == SaveVariableFloat && at(s + 9) == FloatToNone && straight(s, 10))
+         else if (var == SetVariable && isArith(fn) && straight(s, 10) && at(s + 6) == SetVariableCreate &&
+                  code[s + 7] == code[s + 3] && at(s + 8) == SaveVariableFloat && at(s + 9) == FloatToNone)
             site.fuse = RunUpdateAssign;
          else if (var == SetVariable && isArith(fn) && straight(s, 6))
             site.fuse = RunArithmetic;

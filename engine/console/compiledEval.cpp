@@ -449,7 +449,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          layout ? gScriptState.pushFrame(thisFunctionName, thisNamespace, (U32)layout->names.size(), layout->names.data())
                 : gScriptState.pushFrame(thisFunctionName, thisNamespace, 0, nullptr);
       popFrame = true;
-      locals = frame->slots;
+      locals = layout ? frame->slots : nullptr;
       for (U32 i = 0; i < filled; i++)
       {
          VariableEntry* arg;
