@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <unordered_map>
 #include <vector>
 
 #include "console/ast.h"
@@ -375,6 +376,7 @@ bool CodeBlock::compileToMemory(StringTableEntry fileName, const char* script)
 
    resetBreakLines();
    consoleAllocReset();
+   prepareSites();
    calcBreakList();
    return true;
 }
@@ -536,6 +538,7 @@ bool CodeBlock::readFromMemory(StringTableEntry fileName, const U8* data, U32 si
 
    if (!validateLoaded(patched))
       return bad("code");
+   prepareSites();
    calcBreakList();
    return true;
 }
@@ -688,6 +691,142 @@ bool CodeBlock::validateLoaded(const std::vector<U8>& patched)
 }
 
 // ---- line table and breakpoints ----------------------------------------------------------
+
+void CodeBlock::prepareSites()
+{
+   delete[] variableSites;
+   variableSites = new VariableSite[codeSize + 1]();
+   functionLocals.clear();
+   U32 bodyEnd = 0;
+   std::unordered_map<StringTableEntry, U32> slotOf;
+   FunctionLocals* current = nullptr;
+   auto slotFor = [&](StringTableEntry name) -> U32 {
+      auto found = slotOf.find(name);
+      if (found != slotOf.end())
+         return found->second;
+      U32 slot = (U32)current->names.size();
+      current->names.push_back(name);
+      slotOf.emplace(name, slot);
+      return slot;
+   };
+   // Only the code as compiled is walked (before any breakpoint is written into it).
+   for (U32 ip = 0; ip < codeSize;)
+   {
+      if (current && ip >= bodyEnd)
+         current = nullptr;
+      const S32 operands = getOperandCount(code, ip, codeSize);
+      if (operands < 0)
+         break;
+      const U32 op = (U32)code[ip];
+      if (op == DefineFunction && !current && code[ip + 4] != 0 && code[ip + 5] <= codeSize)
+      {
+         functionLocals.emplace_back();
+         current = &functionLocals.back();
+         slotOf.clear();
+         bodyEnd = (U32)code[ip + 5];
+         variableSites[ip + 1].local = (U32)functionLocals.size();
+         const U32 argc = (U32)code[ip + 6];
+         for (U32 k = 0; k < argc; k++)
+         {
+            StringTableEntry arg = (StringTableEntry)code[ip + 7 + k];
+            current->argSlots.push_back(arg ? slotFor(arg) : FunctionLocals::NoSlot);
+         }
+      }
+      else if (current && (op == SetVariable || op == SetVariableCreate))
+      {
+         StringTableEntry var = (StringTableEntry)code[ip + 1];
+         if (var && var[0] == '%')
+            variableSites[ip + 1].local = slotFor(var) + 1;
+      }
+      ip += 1 + (U32)operands;
+   }
+   fuseLocalRuns();
+}
+
+void CodeBlock::fuseLocalRuns()
+{
+   // Where control can arrive other than by falling through: jump targets and the
+   // instructions of breakable lines.
+   std::vector<U8> entered(codeSize + 1, 0);
+   std::vector<U32> starts;
+   for (U32 ip = 0; ip < codeSize;)
+   {
+      const S32 operands = getOperandCount(code, ip, codeSize);
+      if (operands < 0)
+         break;
+      starts.push_back(ip);
+      const U32 op = (U32)code[ip];
+      if (op >= JumpIfFloatFalse && op <= Jump && code[ip + 1] <= codeSize)
+         entered[code[ip + 1]] = 1;
+      else if (op == CreateObject && code[ip + 5] <= codeSize)
+         entered[code[ip + 5]] = 1;
+      else if (op == DefineFunction && code[ip + 5] <= codeSize)
+         entered[code[ip + 5]] = 1;
+      ip += 1 + (U32)operands;
+   }
+   for (U32 i = 0; i < lineBreakPairCount; i++)
+      if (lineBreakPairs[i * 2 + 1] <= codeSize)
+         entered[lineBreakPairs[i * 2 + 1]] = 1;
+
+   auto at = [&](U32 p) -> U32 { return p < codeSize ? (U32)code[p] : (U32)Invalid; };
+   auto straight = [&](U32 from, U32 len) {
+      if ((U64)from + len > codeSize)
+         return false;
+      for (U32 p = from + 1; p < from + len; p++)
+         if (p > codeSize || entered[p])
+            return false;
+      return true;
+   };
+   auto isArith = [](U32 op) { return op == Add || op == Subtract || op == Multiply || op == Divide; };
+   auto isCompare = [](U32 op) { return op >= CompareEqual && op <= CompareNotEqual; };
+   for (U32 s : starts)
+   {
+      const U32 op = at(s);
+      if ((op == SetVariable || op == SetVariableCreate) && variableSites[s + 1].local)
+      {
+         VariableSite& site = variableSites[s + 1];
+         const U32 next = at(s + 2);
+         if (next == LoadVariableFloat && straight(s, 3))
+            site.fuse = RunLoadFloat;
+         else if (next == LoadVariableInt && straight(s, 3))
+            site.fuse = RunLoadInt;
+         else if (op == SetVariableCreate && next == SaveVariableFloat && at(s + 3) == FloatToNone && straight(s, 4))
+            site.fuse = RunStoreFloat;
+         else if (op == SetVariableCreate && next == SaveVariableInt && at(s + 3) == IntToNone && straight(s, 4))
+            site.fuse = RunStoreInt;
+      }
+      else if (op == LoadFloat && (at(s + 2) == SetVariable || at(s + 2) == SetVariableCreate) &&
+               variableSites[s + 3].local && at(s + 4) == LoadVariableFloat)
+      {
+         VariableSite& site = variableSites[s + 1];
+         const U32 var = at(s + 2);
+         const U32 fn = at(s + 5);
+         if (var == SetVariable && isCompare(fn) && (at(s + 6) == JumpIfIntTrue || at(s + 6) == JumpIfIntFalse) &&
+             straight(s, 8))
+            site.fuse = RunCompareJump;
+         else if (var == SetVariableCreate && isArith(fn) && at(s + 6) == SaveVariableFloat &&
+                  at(s + 7) == FloatToNone && straight(s, 8))
+            site.fuse = RunUpdate;
+         else if (var == SetVariable && isArith(fn) && straight(s, 10) && at(s + 6) == SetVariableCreate &&
+                  code[s + 7] == code[s + 3] && at(s + 8) == SaveVariableFloat && at(s + 9) == FloatToNone)
+            site.fuse = RunUpdateAssign;
+         else if (var == SetVariable && isArith(fn) && straight(s, 6))
+            site.fuse = RunArithmetic;
+         if (site.fuse)
+         {
+            const U32 index = at(s + 1);
+            site.constant = functionFloats && index < functionFloatsCount ? functionFloats[index] : 0.0;
+            site.local = variableSites[s + 3].local;
+            site.op = (U8)fn;
+            if (site.fuse == RunCompareJump)
+            {
+               site.target = at(s + 7);
+               site.jumpOnTrue = at(s + 6) == JumpIfIntTrue;
+            }
+         }
+      }
+   }
+}
 
 void CodeBlock::calcBreakList()
 {

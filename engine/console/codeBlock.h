@@ -35,12 +35,67 @@ public:
 
    // What a variable instruction last found, by the ip of its name operand: the entry and
    // the stamp of the table it was found in (made on first use, codeSize entries).
+   // local: at a %name operand inside a function body, its frame slot + 1; at the name
+   // operand of a function with a body, its index in functionLocals + 1; else 0.
+   // fuse: a run of instructions on a local that starts here (at the operand of its first
+   // instruction) and that the interpreter does as one step; op is the arithmetic or
+   // comparison of the run. No jump and no breakable line lands inside a run.
+   enum LocalRun : U8
+   {
+      RunNone,
+      // At a local's SetVariable(Create): ... LoadVariableFloat / LoadVariableInt.
+      RunLoadFloat,
+      RunLoadInt,
+      // At a local's SetVariableCreate: ... SaveVariableFloat FloatToNone (or the Int pair).
+      RunStoreFloat,
+      RunStoreInt,
+      // At LoadFloat c: SetVariable %x, LoadVariableFloat, compare, JumpIfInt(True|False).
+      RunCompareJump,
+      // At LoadFloat c: SetVariableCreate %x, LoadVariableFloat, op, SaveVariableFloat,
+      // FloatToNone (%x++ and the like).
+      RunUpdate,
+      // At LoadFloat c: SetVariable %x, LoadVariableFloat, op, SetVariableCreate %x,
+      // SaveVariableFloat, FloatToNone (%x = %x + c).
+      RunUpdateAssign,
+      // At LoadFloat c: SetVariable %x, LoadVariableFloat, op (the value %x op c pushed).
+      RunArithmetic,
+   };
+   // A run that starts with LoadFloat keeps its constant, its local's slot + 1 and (for a
+   // compare run) its jump target and whether it jumps on true, where a variable site keeps
+   // what it found.
    struct VariableSite
    {
-      U64 stamp;
-      class VariableEntry* entry;
+      union
+      {
+         U64 stamp;
+         F64 constant;
+      };
+      union
+      {
+         class VariableEntry* entry;
+         U32 target;
+      };
+      U32 local;
+      U8 fuse;
+      U8 op;
+      U8 jumpOnTrue;
    };
    VariableSite* variableSites = nullptr;
+
+   // The frame layout of a function: the distinct %names its code uses, and the slot of each
+   // parameter (NoSlot for a missing name).
+   struct FunctionLocals
+   {
+      enum : U32 { NoSlot = ~0u };
+      std::vector<StringTableEntry> names;
+      std::vector<U32> argSlots;
+   };
+   std::vector<FunctionLocals> functionLocals;
+   // Makes variableSites and resolves the locals of every function (once, in memory).
+   void prepareSites();
+private:
+   void fuseLocalRuns();
+public:
 
    U32 refCount = 0;
    U32 lineBreakPairCount = 0;

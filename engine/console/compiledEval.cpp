@@ -449,8 +449,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    CodeWord* const code = this->code;
    const U32 codeSize = this->codeSize;
    if (!variableSites)
-      variableSites = new VariableSite[codeSize]();
+      prepareSites();
    VariableSite* const sites = variableSites;
+   // The slots of this function's frame (none for top-level code, whose locals go by name).
+   VariableEntry* locals = nullptr;
 
    const StringStack::Mark strMark = STR.mark();
    // A run begins behind the caller's current string and a native callback's buffers.
@@ -503,19 +505,35 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          Con::printMessage("%s", line.c_str());
       }
 
-      gScriptState.pushFrame(thisFunctionName, thisNamespace);
+      const FunctionLocals* layout = sites[ip].local ? &functionLocals[sites[ip].local - 1] : nullptr;
+      VariableDictionary* frame =
+         layout ? gScriptState.pushFrame(thisFunctionName, thisNamespace, (U32)layout->names.size(), layout->names.data())
+                : gScriptState.pushFrame(thisFunctionName, thisNamespace, 0, nullptr);
       popFrame = true;
-      VariableDictionary* frame = gScriptState.stack.back();
+      locals = layout ? frame->slots : nullptr;
       for (U32 i = 0; i < filled; i++)
       {
-         StringTableEntry var = (StringTableEntry)code[ip + 6 + i];
-         if (!var)
-            continue;
+         VariableEntry* arg;
+         if (layout)
+         {
+            const U32 slot = i < layout->argSlots.size() ? layout->argSlots[i] : FunctionLocals::NoSlot;
+            if (slot == FunctionLocals::NoSlot)
+               continue;
+            arg = &locals[slot];
+            arg->present = true;
+         }
+         else
+         {
+            StringTableEntry var = (StringTableEntry)code[ip + 6 + i];
+            if (!var)
+               continue;
+            arg = frame->add(var);
+         }
          // A whole-number argument is stored as that number: the same text, no parse.
          if (argNumbers && argNumbers[i + 1] != StringStack::NoNumber)
-            frame->add(var)->setIntValue((S32)argNumbers[i + 1]);
+            arg->setIntValue((S32)argNumbers[i + 1]);
          else
-            frame->add(var)->setStringValue(argv[i + 1]);
+            arg->setStringValue(argv[i + 1]);
       }
       ip = ip + fnArgc + 6;
       curFloatTable = functionFloats;
@@ -586,6 +604,84 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       prevObject = curObject;
       curObject.setFound(object);
       return true;
+   };
+
+   // A run of instructions on a local taken as one step (see CodeBlock::LocalRun), after the
+   // SetVariable of the local: the words of the run it used up (0 when the stacks are too
+   // full, so the instructions run one by one and report it).
+   auto runOnLocal = [&](U8 fuse, VariableEntry* ve) -> U32 {
+      switch (fuse)
+      {
+         case RunLoadFloat:
+            if (floatTop >= FloatStackSize)
+               return 0;
+            floatStack[++floatTop] = ve->getFloatValue();
+            return 1;
+         case RunLoadInt:
+            if (intTop >= IntStackSize)
+               return 0;
+            intStack[++intTop] = ve->getIntValue();
+            return 1;
+         case RunStoreFloat:
+            ve->setFloatValue((F32)popFloat());
+            return 2;
+         case RunStoreInt:
+            ve->setIntValue((S32)popInt());
+            return 2;
+         default:
+            return 0;
+      }
+   };
+
+   // The same for a run that starts with LoadFloat (ip at its operand): a local compared
+   // with or updated by a constant. Gives the ip advance, 0 to run the words one by one.
+   auto runFromConstant = [&](const VariableSite& run, U32 at) -> U32 {
+      VariableEntry* ve = &locals[run.local - 1];
+      const bool creates = run.fuse == RunUpdate;
+      if ((!creates && !ve->present) || floatTop + 2 > FloatStackSize || intTop >= IntStackSize)
+         return 0;
+      // What the SetVariable of the run does besides finding the local.
+      prevField = nullptr;
+      prevObject.clear();
+      curObject.clear();
+      curFNDocBlock = nullptr;
+      curNSDocBlock = nullptr;
+      ve->present = true;
+      gScriptState.currentVariable = ve;
+      const F64 left = ve->getFloatValue();
+      const F64 right = run.constant;
+      if (run.fuse == RunCompareJump)
+      {
+         bool result;
+         switch (run.op)
+         {
+            case CompareEqual: result = left == right; break;
+            case CompareGreater: result = left > right; break;
+            case CompareGreaterEqual: result = left >= right; break;
+            case CompareLess: result = left < right; break;
+            case CompareLessEqual: result = left <= right; break;
+            default: result = left != right; break;
+         }
+         // The jump's target, or the word after the run.
+         if (result == (run.jumpOnTrue != 0))
+            return run.target - at;
+         return 7;
+      }
+      F64 value;
+      switch (run.op)
+      {
+         case Add: value = left + right; break;
+         case Subtract: value = left - right; break;
+         case Multiply: value = left * right; break;
+         default: value = left / right; break;
+      }
+      if (run.fuse == RunArithmetic)
+      {
+         floatStack[++floatTop] = value;
+         return 5;
+      }
+      ve->setFloatValue((F32)value);
+      return run.fuse == RunUpdate ? 7 : 9;
    };
 
    auto fieldIndex = [&](const std::string& s) -> const char* { return s.empty() ? nullptr : s.c_str(); };
@@ -1027,8 +1123,25 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             if (instruction == SetVariable || instruction == SetVariableCreate)
             {
                StringTableEntry var = (StringTableEntry)code[ip++];
-               // The entry this site found last, while its table has lost no entry since.
                VariableSite& site = sites[ip - 1];
+               if (site.local && locals)
+               {
+                  // A local of this function: its frame slot.
+                  VariableEntry* ve = &locals[site.local - 1];
+                  if (instruction == SetVariableCreate)
+                     ve->present = true;
+                  else if (!ve->present)
+                  {
+                     ve = nullptr;
+                     if (Con::gWarnUndefinedScriptVariables)
+                        Con::printWarningOfType(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", var);
+                  }
+                  gScriptState.currentVariable = ve;
+                  if (site.fuse && ve)
+                     ip += runOnLocal(site.fuse, ve);
+                  continue;
+               }
+               // The entry this site found last, while its table has lost no entry since.
                VariableDictionary* dict = variableTable(var);
                if (site.entry && dict && dict->hashTable && site.stamp == dict->hashTable->stamp)
                {
@@ -1040,7 +1153,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   VariableEntry* ve = findVariable(dict, var, instruction == SetVariableCreate);
                   if (dict && dict->hashTable)
                   {
-                     site.entry = ve;
+                     // Only table entries: a slot's presence changes without a stamp.
+                     site.entry = dict->isSlot(ve) ? nullptr : ve;
                      site.stamp = dict->hashTable->stamp;
                   }
                   gScriptState.currentVariable = ve;
@@ -1328,6 +1442,15 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             continue;
          case LoadFloat:
+            if (sites[ip].fuse && locals)
+            {
+               const U32 length = runFromConstant(sites[ip], ip);
+               if (length)
+               {
+                  ip += length;
+                  continue;
+               }
+            }
             if (!pushFloat(curFloatTable ? curFloatTable[code[ip]] : 0.0))
             {
                reportOverflow(this, ip);

@@ -176,6 +176,21 @@ VariableDictionary::~VariableDictionary()
       delete hashTable;
    }
    hashTable = nullptr;
+   if (slotCapacity)
+      delete[] slots;
+}
+
+void VariableDictionary::makeTable()
+{
+   if (hashTable)
+      return;
+   hashTable = new HashTableData;
+   hashTable->owner = this;
+   hashTable->count = 0;
+   hashTable->size = 15;
+   hashTable->fastMod = fastModFor(hashTable->size);
+   hashTable->stamp = newStamp();
+   hashTable->data = new VariableEntry*[hashTable->size]();
 }
 
 void VariableDictionary::setState(ScriptState* state, VariableDictionary* ref)
@@ -187,25 +202,28 @@ void VariableDictionary::setState(ScriptState* state, VariableDictionary* ref)
       delete[] hashTable->data;
       delete hashTable;
    }
+   hashTable = nullptr;
    if (ref)
    {
+      ref->makeTable();
       hashTable = ref->hashTable;
       return;
    }
-   hashTable = new HashTableData;
-   hashTable->owner = this;
-   hashTable->count = 0;
-   hashTable->size = 15;
-   hashTable->fastMod = fastModFor(hashTable->size);
-   hashTable->stamp = newStamp();
-   hashTable->data = new VariableEntry*[hashTable->size]();
+   makeTable();
 }
 
 VariableEntry* VariableDictionary::add(StringTableEntry name)
 {
+   if (slotCount)
+      if (VariableEntry* slot = findSlot(name))
+      {
+         slot->present = true;
+         return slot;
+      }
    VariableEntry* ret = lookup(name);
    if (ret)
       return ret;
+   makeTable();
    if (hashTable->count > hashTable->size * 2)
    {
       // Grow to 4 * size - 1 buckets and redistribute.
@@ -254,6 +272,16 @@ VariableEntry* VariableDictionary::add(StringTableEntry name)
 
 void VariableDictionary::remove(VariableEntry* entry)
 {
+   if (isSlot(entry))
+   {
+      if (exprState && exprState->currentVariable == entry)
+         exprState->currentVariable = nullptr;
+      entry->clearValue();
+      entry->present = false;
+      return;
+   }
+   if (!hashTable)
+      return;
    VariableEntry** walk = &hashTable->data[bucketOf(entry->name, hashTable)];
    while (*walk != entry)
    {
@@ -274,6 +302,26 @@ void VariableDictionary::remove(VariableEntry* entry)
 
 void VariableDictionary::reset()
 {
+   if (slotCapacity)
+   {
+      for (U32 i = 0; i < slotCount; i++)
+      {
+         VariableEntry& slot = slots[i];
+         if (!slot.present)
+            continue;
+         slot.present = false;
+         slot.clearValue();
+         // Big texts go back to the heap, as a table's entries do.
+         if (slot.bufferLen > 256)
+         {
+            free(slot.sval);
+            slot.sval = nullptr;
+            slot.bufferLen = 0;
+         }
+      }
+      if (exprState && isSlot(exprState->currentVariable))
+         exprState->currentVariable = nullptr;
+   }
    if (!hashTable || hashTable->owner != this || hashTable->count == 0)
       return;
    hashTable->stamp = newStamp();
@@ -299,6 +347,9 @@ void VariableDictionary::reset()
 
 void VariableDictionary::getEntries(std::vector<VariableEntry*>& out) const
 {
+   for (U32 i = 0; i < slotCount; i++)
+      if (slots[i].present)
+         out.push_back(&slots[i]);
    if (!hashTable)
       return;
    for (S32 i = 0; i < hashTable->size; i++)
@@ -490,33 +541,53 @@ ScriptState::~ScriptState()
    }
 }
 
-void ScriptState::pushFrame(StringTableEntry frameName, Namespace* ns)
+VariableDictionary* ScriptState::pushFrame(StringTableEntry frameName, Namespace* ns, U32 slotCount,
+                                           StringTableEntry const* slotNames)
 {
+   // Frames (with their tables and slot arrays) are reused: a call allocates nothing once
+   // the pool holds a frame as big.
    VariableDictionary* dict;
    if (!mFramePool.empty())
    {
       dict = mFramePool.back();
       mFramePool.pop_back();
-      if (!dict->hashTable || dict->hashTable->owner != dict)
-      {
-         dict->hashTable = nullptr;
-         dict->setState(this);
-      }
    }
    else
-      dict = new VariableDictionary(this);
+   {
+      dict = new VariableDictionary();
+      dict->exprState = this;
+   }
+   if (slotCount > dict->slotCapacity)
+   {
+      delete[] dict->slots;
+      dict->slotCapacity = slotCount < 8 ? 8 : slotCount;
+      dict->slots = new VariableEntry[dict->slotCapacity];
+      for (U32 i = 0; i < dict->slotCapacity; i++)
+         dict->slots[i].present = false;
+   }
+   dict->slotCount = slotCount;
+   dict->slotNames = slotNames;
+   for (U32 i = 0; i < slotCount; i++)
+      dict->slots[i].name = slotNames[i];
    dict->scopeName = frameName;
    dict->scopeNamespace = ns;
    dict->code = nullptr;
    dict->ip = 0;
    stack.push_back(dict);
+   return dict;
 }
 
 void ScriptState::pushFrameRef(S32 stackIndex)
 {
-   VariableDictionary* dict = new VariableDictionary(this, stack[stackIndex]);
-   dict->scopeName = stack[stackIndex]->scopeName;
-   dict->scopeNamespace = stack[stackIndex]->scopeNamespace;
+   VariableDictionary* target = stack[stackIndex];
+   VariableDictionary* dict = new VariableDictionary(this, target);
+   // The same variables: the target's slots and (now made) table.
+   dict->slots = target->slots;
+   dict->slotNames = target->slotNames;
+   dict->slotCount = target->slotCount;
+   dict->slotCapacity = 0;
+   dict->scopeName = target->scopeName;
+   dict->scopeNamespace = target->scopeNamespace;
    stack.push_back(dict);
 }
 
@@ -526,18 +597,30 @@ void ScriptState::popFrame()
       return;
    VariableDictionary* last = stack.back();
    stack.pop_back();
-   if (last->hashTable && last->hashTable->owner == last)
+   if (!last->slotCapacity && last->slotCount)
    {
-      last->reset();
-      // Keep small tables for reuse; big ones go back to the heap.
-      if (last->hashTable->size <= 59 && mFramePool.size() < 256)
-      {
-         mFramePool.push_back(last);
-         return;
-      }
+      // Another frame's slots and table: not ours to clear or free.
+      last->slots = nullptr;
+      last->slotCount = 0;
+      last->hashTable = nullptr;
+      delete last;
+      return;
    }
-   else
+   if (last->hashTable && last->hashTable->owner != last)
+   {
       last->hashTable = nullptr;   // shared table: not ours to free
+      delete last;
+      return;
+   }
+   last->reset();
+   last->slotCount = 0;
+   last->slotNames = nullptr;
+   // Keep small frames for reuse; big ones go back to the heap.
+   if ((!last->hashTable || last->hashTable->size <= 59) && last->slotCapacity <= 256 && mFramePool.size() < 256)
+   {
+      mFramePool.push_back(last);
+      return;
+   }
    delete last;
 }
 

@@ -34,6 +34,9 @@ public:
    U32 bufferLen = 0;
    void* dataPtr = nullptr;           // engine memory of a bound variable
    bool numbersStale = false;         // string entry whose numbers are read on demand
+   // A frame slot is in its frame only while present (set by its first assignment); an entry
+   // of a table always is.
+   bool present = true;
 
    VariableEntry() {}
    explicit VariableEntry(StringTableEntry n) : name(n) {}
@@ -124,8 +127,27 @@ public:
    }
    static inline U64 fastModFor(S32 size) { return ~U64(0) / (U64)size + 1; }
 
-   HashTableData* hashTable = nullptr;
+   HashTableData* hashTable = nullptr;   // made on first use in a call frame
    ScriptState* exprState = nullptr;
+
+   // The locals of a script function: one entry per distinct %name its code uses, resolved
+   // when its block was loaded (slotNames, owned by the block). Other names go to the table.
+   // A frame that shares another's variables (code run in that frame) points at its slots.
+   VariableEntry* slots = nullptr;
+   StringTableEntry const* slotNames = nullptr;
+   U32 slotCount = 0;
+   U32 slotCapacity = 0;   // 0 when the slots are another frame's
+
+   VariableEntry* findSlot(StringTableEntry name) const
+   {
+      for (U32 i = 0; i < slotCount; i++)
+         if (slotNames[i] == name)
+            return &slots[i];
+      return nullptr;
+   }
+   bool isSlot(const VariableEntry* entry) const { return entry >= slots && entry < slots + slotCount; }
+   // Makes the (empty) table when there is none yet.
+   void makeTable();
 
    StringTableEntry scopeName = nullptr;
    Namespace* scopeNamespace = nullptr;
@@ -143,6 +165,9 @@ public:
 
    VariableEntry* lookup(StringTableEntry name)
    {
+      if (slotCount)
+         if (VariableEntry* slot = findSlot(name))
+            return slot->present ? slot : nullptr;
       if (!hashTable)
          return nullptr;
       for (VariableEntry* walk = hashTable->data[bucketOf(name, hashTable)]; walk; walk = walk->nextEntry)
@@ -195,7 +220,10 @@ public:
    // Entries of popped frames kept for reuse (with their string buffers).
    VariableEntry* mFreeEntries = nullptr;
 
-   void pushFrame(StringTableEntry frameName, Namespace* ns);
+   void pushFrame(StringTableEntry frameName, Namespace* ns) { pushFrame(frameName, ns, 0, nullptr); }
+   // A frame with slots for the given local names (empty and absent); returns it.
+   VariableDictionary* pushFrame(StringTableEntry frameName, Namespace* ns, U32 slotCount,
+                                 StringTableEntry const* slotNames);
    // A frame sharing the table of the frame at that index of the stack.
    void pushFrameRef(S32 stackIndex);
    void popFrame();

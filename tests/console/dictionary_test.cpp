@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <strings.h>
+#include <vector>
 
 #include "console/consoleTypes.h"
 #include "consoleTestUtil.h"
@@ -176,6 +177,44 @@ TEST(Dictionary, FramesShareOrOwnTheirTables)
    state.popFrame();
    state.popFrame();
    EXPECT_EQ(state.getStackDepth(), 0u);
+}
+
+TEST(Dictionary, FrameSlotsActAsNamedLocals)
+{
+   ensureConsole();
+   ScriptState state;
+   StringTableEntry names[] = {ste("%a"), ste("%b")};
+   VariableDictionary* frame = state.pushFrame(ste("f"), nullptr, 2, names);
+   // A slot is absent until assigned; names without a slot go to a table made on demand.
+   EXPECT_EQ(frame->lookup(ste("%a")), nullptr);
+   EXPECT_EQ(frame->hashTable, nullptr);
+   frame->setVariable(ste("%a"), "1");
+   EXPECT_EQ(frame->lookup(ste("%a")), &frame->slots[0]);
+   frame->setVariable(ste("%other"), "3");
+   std::vector<VariableEntry*> entries;
+   frame->getEntries(entries);
+   EXPECT_EQ(entries.size(), 2u);
+
+   // Code run in the frame reads and writes the same slots and table.
+   state.pushFrameRef(0);
+   EXPECT_STREQ(state.getCurrentFrame().getVariable(ste("%a")), "1");
+   EXPECT_STREQ(state.getCurrentFrame().getVariable(ste("%other")), "3");
+   state.getCurrentFrame().setVariable(ste("%b"), "2");
+   state.popFrame();
+   EXPECT_STREQ(frame->getVariable(ste("%b")), "2");
+   EXPECT_TRUE(frame->removeVariable(ste("%b")));
+   EXPECT_EQ(frame->lookup(ste("%b")), nullptr);
+
+   // A reused frame starts empty, with its own names.
+   state.currentVariable = frame->lookup(ste("%a"));
+   state.popFrame();
+   EXPECT_EQ(state.currentVariable, nullptr);
+   StringTableEntry other[] = {ste("%b")};
+   VariableDictionary* next = state.pushFrame(ste("g"), nullptr, 1, other);
+   EXPECT_EQ(next->lookup(ste("%b")), nullptr);
+   EXPECT_EQ(next->lookup(ste("%a")), nullptr);
+   EXPECT_EQ(next->lookup(ste("%other")), nullptr);
+   state.popFrame();
 }
 
 TEST(Dictionary, TextNumbersReadAsTheConsoleReadsThem)
