@@ -264,33 +264,49 @@ private:
    U32 mLiveCount;
    U32 mPoolCapacity;
    Vector<F32> mVertices; ///< drawing: kept between frames
+   Vector<F32> mLifeRows; ///< the life graphs' key tables of a tick: kept between ticks
    U32 mLastSerialiseKey;
 };
 
 /// The graphs a particle evaluates over its life, read once for a tick: constant graphs give
 /// their value outright, and graphs keyed at the same times share one placing of the life.
-/// Each graph's keys, scale and the bounds its result is clamped to are copied out here, so
-/// the per-particle work reads one small record.
+/// The slots sit side by side in three four-float vectors, so one placing interpolates every
+/// graph keyed at its times at once: each graph's keys are laid out as table rows (one row a
+/// key, one lane a slot) in the emitter's scratch table. Each lane does the very operations,
+/// in the same order, that a graph's own evaluation does, so results are the same bits.
 struct k2dParticleEmitter::LifeGraphs
 {
    enum Slot
    {
       SizeX, SizeY, Speed, Spin, FixedForce, RandomMotion, Red, Green, Blue, Visibility, VisibilityScale, Count
    };
-   /// Needs the emitter's effect.
-   explicit LifeGraphs(k2dParticleEmitter &emitter);
-   /// Every slot's value at a life fraction, in `values` (constant slots are set once).
-   const F32 *evaluate(F32 lifeFraction) const;
-   F32 clamp(Slot slot, F32 v) const { return mClampF32(v, low[slot], high[slot]); }
+   typedef F32 Lanes __attribute__((vector_size(16)));
+   typedef S32 Mask __attribute__((vector_size(16)));
+   /// The same vector read from a float address of any alignment.
+   typedef F32 LanesAt __attribute__((vector_size(16), aligned(4), may_alias));
+   enum { Vectors = 3 }; ///< 12 lanes for the 11 slots
+   struct Values
+   {
+      Lanes v[Vectors];
+      F32 operator[](U32 slot) const { return v[slot / 4][slot % 4]; }
+   };
+   struct Layout
+   {
+      const k2dGraphField *graph; ///< the first graph keyed at these times
+      const F32 *rows;            ///< one row of Vectors * 4 floats per key
+      Mask lanes[Vectors];        ///< the slots keyed at these times
+   };
 
-   const k2dGraphField::DataKey *keys[Count];
-   F32 scale[Count];
-   F32 constant[Count];
-   S32 layoutOf[Count]; ///< the placing a graph reads, -1 for a constant graph
-   const k2dGraphField *layouts[Count];
+   /// Needs the emitter's effect; lays out the tables in the emitter's scratch rows.
+   explicit LifeGraphs(k2dParticleEmitter &emitter);
+   /// Every slot's value at a life fraction: each equals its graph's getGraphValue().
+   Values evaluate(F32 lifeFraction) const;
+   /// Clamps each lane into its slot's bounds (spin's and the visibility scale's are open).
+   Values clamp(const Values &v) const;
+
+   Lanes constant[Vectors]; ///< each slot's value at time 0 (a constant graph's value)
+   Lanes scale[Vectors];
+   Lanes low[Vectors], high[Vectors];
+   Layout layouts[Count];
    U32 layoutCount = 0;
-   F32 low[Count], high[Count]; ///< the clamp of each slot's result (none for spin)
-   U8 varying[Count]; ///< the slots of graphs that are not constant
-   U32 varyingCount = 0;
-   mutable F32 values[Count];
 };

@@ -13,6 +13,7 @@
 #include "platform/platformGL.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -52,49 +53,109 @@ k2dParticleEmitter::LifeGraphs::LifeGraphs(k2dParticleEmitter &e)
    // colours by their own; spin and the effect's visibility scale are not clamped.
    static const Graph bound[VisibilityScale] = {SizeXBase,        SizeYBase, SpeedBase, SpinBase, FixedForceBase,
                                                 RandomMotionBase, RedLife,   GreenLife, BlueLife, VisibilityLife};
+   enum { Lane = 4, Row = Vectors * Lane };
    const k2dGraphField *graphs[Count];
-   for (U32 i = 0; i < VisibilityScale; i++)
-   {
-      graphs[i] = &e.mGraphs[own[i]];
-      low[i] = e.mGraphs[bound[i]].getMinValue();
-      high[i] = e.mGraphs[bound[i]].getMaxValue();
-   }
-   graphs[VisibilityScale] = &e.mEffect->graph(k2dParticleEffect::VisibilityScale);
-   low[VisibilityScale] = high[VisibilityScale] = 0;
+   F32 lanes[4][Row] = {}; // constant, scale, low, high
    for (U32 i = 0; i < Count; i++)
    {
-      const k2dGraphField &g = *graphs[i];
-      keys[i] = g.getDataKeys();
-      scale[i] = g.getValueScale();
+      graphs[i] = i < VisibilityScale ? &e.mGraphs[own[i]]
+                                      : &e.mEffect->graph(k2dParticleEffect::VisibilityScale);
+      lanes[0][i] = graphs[i]->getGraphValue(0);
+      lanes[1][i] = graphs[i]->getValueScale();
+      lanes[2][i] = i < VisibilityScale ? e.mGraphs[bound[i]].getMinValue() : 0;
+      lanes[3][i] = i < VisibilityScale ? e.mGraphs[bound[i]].getMaxValue() : 0;
+   }
+   // The open slots: no clamp changes a value.
+   for (U32 i : {U32(Spin), U32(VisibilityScale), U32(Count)})
+   {
+      lanes[2][i] = -INFINITY;
+      lanes[3][i] = INFINITY;
+   }
+   for (U32 v = 0; v < Vectors; v++)
+   {
+      std::memcpy(&constant[v], &lanes[0][v * Lane], sizeof(Lanes));
+      std::memcpy(&scale[v], &lanes[1][v * Lane], sizeof(Lanes));
+      std::memcpy(&low[v], &lanes[2][v * Lane], sizeof(Lanes));
+      std::memcpy(&high[v], &lanes[3][v * Lane], sizeof(Lanes));
+   }
+
+   // Group the keyed graphs by their key times, then lay out each group's keys as rows.
+   S32 layoutOf[Count];
+   U32 rows = 0;
+   for (U32 i = 0; i < Count; i++)
+   {
       layoutOf[i] = -1;
-      constant[i] = values[i] = g.getGraphValue(0);
-      if (g.isConstant())
+      if (graphs[i]->isConstant())
          continue;
-      varying[varyingCount++] = U8(i);
       for (U32 l = 0; l < layoutCount && layoutOf[i] < 0; l++)
-         if (layouts[l]->sameTimes(g))
+         if (layouts[l].graph->sameTimes(*graphs[i]))
             layoutOf[i] = S32(l);
       if (layoutOf[i] < 0)
       {
          layoutOf[i] = S32(layoutCount);
-         layouts[layoutCount++] = &g;
+         layouts[layoutCount++].graph = graphs[i];
+         rows += graphs[i]->getDataKeyCount();
       }
+   }
+   e.mLifeRows.setSize(rows * Row);
+   F32 *table = e.mLifeRows.address();
+   for (U32 l = 0; l < layoutCount; l++)
+   {
+      Layout &layout = layouts[l];
+      const U32 keys = layout.graph->getDataKeyCount();
+      S32 member[Row] = {};
+      std::memset(table, 0, keys * Row * sizeof(F32));
+      for (U32 i = 0; i < Count; i++)
+      {
+         if (layoutOf[i] != S32(l))
+            continue;
+         member[i] = -1;
+         const k2dGraphField::DataKey *k = graphs[i]->getDataKeys();
+         for (U32 r = 0; r < keys; r++)
+            table[r * Row + i] = k[r].value;
+      }
+      for (U32 v = 0; v < Vectors; v++)
+         std::memcpy(&layout.lanes[v], &member[v * Lane], sizeof(Mask));
+      layout.rows = table;
+      table += keys * Row;
    }
 }
 
-/// Each slot's value equals its graph's getGraphValue(f).
-inline const F32 *k2dParticleEmitter::LifeGraphs::evaluate(F32 f) const
+/// Lane by lane the arithmetic of k2dGraphField::valueAt().
+inline k2dParticleEmitter::LifeGraphs::Values k2dParticleEmitter::LifeGraphs::evaluate(F32 f) const
 {
-   k2dGraphField::Segment at[Count];
-   const U32 placings = layoutCount < U32(Count) ? layoutCount : U32(Count);
-   for (U32 l = 0; l < placings; l++)
-      at[l] = layouts[l]->locate(f);
-   for (U32 k = 0; k < varyingCount; k++)
+   Values out;
+   for (U32 v = 0; v < Vectors; v++)
+      out.v[v] = constant[v];
+   for (U32 l = 0; l < layoutCount; l++)
    {
-      const U32 i = varying[k];
-      values[i] = k2dGraphField::valueAt(keys[i], scale[i], at[layoutOf[i]]);
+      const Layout &layout = layouts[l];
+      const k2dGraphField::Segment at = layout.graph->locate(f);
+      const F32 *row = layout.rows + at.index * Vectors * 4;
+      for (U32 v = 0; v < Vectors; v++)
+      {
+         Lanes value = *reinterpret_cast<const LanesAt *>(row + v * 4);
+         if (at.between)
+         {
+            const Lanes before = *reinterpret_cast<const LanesAt *>(row - Vectors * 4 + v * 4);
+            value = (1.0f - at.fraction) * before + at.fraction * value;
+         }
+         out.v[v] = layout.lanes[v] != 0 ? value * scale[v] : out.v[v];
+      }
    }
-   return values;
+   return out;
+}
+
+/// Lane by lane mClampF32().
+inline k2dParticleEmitter::LifeGraphs::Values k2dParticleEmitter::LifeGraphs::clamp(const Values &in) const
+{
+   Values out;
+   for (U32 v = 0; v < Vectors; v++)
+   {
+      const Lanes below = high[v] < in.v[v] ? high[v] : in.v[v];
+      out.v[v] = low[v] < below ? below : low[v];
+   }
+   return out;
 }
 
 //-----------------------------------------------------------------------------
@@ -250,19 +311,27 @@ void k2dParticleEmitter::settleCorners()
 __attribute__((always_inline)) inline void k2dParticleEmitter::integrateParticle(k2dParticleNode *p, const LifeGraphs &life, F32 f, F32 dt)
 {
    // Every graph value first, into locals: the particle's fields are written only after.
+   // Each slot's life value times what the particle was born with (the colours by one, the
+   // visibility by the effect's visibility scale), then clamped; spin is not clamped.
    typedef LifeGraphs L;
-   const F32 *v = life.evaluate(f);
-   const F32 sizeX = life.clamp(L::SizeX, v[L::SizeX] * p->mBirthSizeX);
-   const F32 sizeY = mFixedAspect ? sizeX : life.clamp(L::SizeY, v[L::SizeY] * p->mBirthSizeY);
-   const F32 speed = life.clamp(L::Speed, v[L::Speed] * p->mBirthSpeed);
+   typedef L::Lanes Lanes;
+   const L::Values v = life.evaluate(f);
+   const Lanes birth = *reinterpret_cast<const L::LanesAt *>(&p->mBirthSizeX);
+   const Lanes birthMore = {p->mBirthFixedForce, p->mBirthRandomMotion, 1.0f, 1.0f};
+   const Lanes visibility = {1.0f, v[L::VisibilityScale], 1.0f, 1.0f};
+   const L::Values product = {{v.v[0] * birth, v.v[1] * birthMore, v.v[2] * visibility}};
+   const L::Values c = life.clamp(product);
+   const F32 sizeX = c[L::SizeX];
+   const F32 sizeY = mFixedAspect ? sizeX : c[L::SizeY];
+   const F32 speed = c[L::Speed];
    const bool keepAligned = mOrientationMode == ALIGNED && mAlignKeepAligned;
-   const F32 spin = keepAligned ? p->mSpin : v[L::Spin] * p->mBirthSpin;
-   const F32 fixedForce = life.clamp(L::FixedForce, v[L::FixedForce] * p->mBirthFixedForce);
-   const F32 randomMotion = life.clamp(L::RandomMotion, v[L::RandomMotion] * p->mBirthRandomMotion);
-   const F32 red = life.clamp(L::Red, v[L::Red]);
-   const F32 green = life.clamp(L::Green, v[L::Green]);
-   const F32 blue = life.clamp(L::Blue, v[L::Blue]);
-   const F32 alpha = life.clamp(L::Visibility, v[L::Visibility] * v[L::VisibilityScale]);
+   const F32 spin = keepAligned ? p->mSpin : product[L::Spin];
+   const F32 fixedForce = c[L::FixedForce];
+   const F32 randomMotion = c[L::RandomMotion];
+   const F32 red = c[L::Red];
+   const F32 green = c[L::Green];
+   const F32 blue = c[L::Blue];
+   const F32 alpha = c[L::Visibility];
    p->mPrevPosition = p->mCurrPosition;
    p->mRenderPosition = p->mCurrPosition;
    p->mSize.set(sizeX, sizeY);
