@@ -209,8 +209,10 @@ private:
    void moveParticle(U32 from, U32 to);
    void growRing();
    struct LifeGraphs;
+   struct LifeValues;
    void initParticle(k2dParticleNode *p, const LifeGraphs &life);
-   void integrateParticle(k2dParticleNode *p, const LifeGraphs &life, F32 lifeFraction, F32 elapsed);
+   /// One tick of a particle whose life graph values are read.
+   void integrateParticle(k2dParticleNode *p, const LifeGraphs &life, const LifeValues &values, F32 elapsed);
    /// The corners of a particle's quad, wherever they are.
    void cornersOf(const k2dParticleNode &p, Point2F out[4]) const;
    /// Stores every live particle's corners, before what they are made from changes.
@@ -274,33 +276,53 @@ private:
 /// graph keyed at its times at once: each graph's keys are laid out as table rows (one row a
 /// key, one lane a slot) in the emitter's scratch table. Each lane does the very operations,
 /// in the same order, that a graph's own evaluation does, so results are the same bits.
+/// Each life graph slot's value for one particle, in four-float vectors (see LifeGraphs).
+struct k2dParticleEmitter::LifeValues
+{
+   typedef F32 Lanes __attribute__((vector_size(16)));
+   Lanes v[3];
+   F32 operator[](U32 slot) const { return v[slot / 4][slot % 4]; }
+};
+
 struct k2dParticleEmitter::LifeGraphs
 {
    enum Slot
    {
       SizeX, SizeY, Speed, Spin, FixedForce, RandomMotion, Red, Green, Blue, Visibility, VisibilityScale, Count
    };
-   typedef F32 Lanes __attribute__((vector_size(16)));
+   typedef LifeValues::Lanes Lanes;
    typedef S32 Mask __attribute__((vector_size(16)));
    /// The same vector read from a float address of any alignment.
    typedef F32 LanesAt __attribute__((vector_size(16), aligned(4), may_alias));
    enum { Vectors = 3 }; ///< 12 lanes for the 11 slots
-   struct Values
-   {
-      Lanes v[Vectors];
-      F32 operator[](U32 slot) const { return v[slot / 4][slot % 4]; }
-   };
+   typedef LifeValues Values;
    struct Layout
    {
       const k2dGraphField *graph; ///< the first graph keyed at these times
       const F32 *rows;            ///< one row of Vectors * 4 floats per key
       Mask lanes[Vectors];        ///< the slots keyed at these times
+      /// Whether its keys are few and in strictly rising time, so that a time's key is the
+      /// count of key times it lies beyond (then lives are placed four at a time).
+      bool countable;
+   };
+   /// Where the lives of a run of particles fall among one layout's keys.
+   enum { Run = 64, MaxCountableKeys = 32 };
+   struct Placings
+   {
+      U32 index[Run];
+      F32 fraction[Run];
+      bool between[Run];
    };
 
    /// Needs the emitter's effect; lays out the tables in the emitter's scratch rows.
    explicit LifeGraphs(k2dParticleEmitter &emitter);
    /// Every slot's value at a life fraction: each equals its graph's getGraphValue().
    Values evaluate(F32 lifeFraction) const;
+   /// Places `count` (at most Run) life fractions on every layout: placings[l] for layout l.
+   /// `fractions` holds a multiple of four values (the ones past `count` are read, not used).
+   void place(const F32 *fractions, U32 count, Placings *placings) const;
+   /// The values of the `i`th life placed, the same as evaluate() at its fraction.
+   Values evaluate(const Placings *placings, U32 i) const;
    /// Clamps each lane into its slot's bounds (spin's and the visibility scale's are open).
    Values clamp(const Values &v) const;
 
@@ -309,4 +331,9 @@ struct k2dParticleEmitter::LifeGraphs
    Lanes low[Vectors], high[Vectors];
    Layout layouts[Count];
    U32 layoutCount = 0;
+
+private:
+   /// Puts one layout's values at a placing into `out`.
+   void interpolate(Values &out, const Layout &layout, U32 index, F32 fraction, bool between) const;
+   void placeFour(const Layout &layout, const F32 *fractions, Placings &out, U32 at) const;
 };

@@ -118,10 +118,30 @@ k2dParticleEmitter::LifeGraphs::LifeGraphs(k2dParticleEmitter &e)
          std::memcpy(&layout.lanes[v], &member[v * Lane], sizeof(Mask));
       layout.rows = table;
       table += keys * Row;
+      const k2dGraphField::DataKey *k = layout.graph->getDataKeys();
+      layout.countable = keys <= MaxCountableKeys + 1;
+      for (U32 r = 0; r + 1 < keys && layout.countable; r++)
+         layout.countable = k[r].time < k[r + 1].time;
    }
 }
 
 /// Lane by lane the arithmetic of k2dGraphField::valueAt().
+inline void k2dParticleEmitter::LifeGraphs::interpolate(Values &out, const Layout &layout, U32 index, F32 fraction,
+                                                        bool between) const
+{
+   const F32 *row = layout.rows + index * Vectors * 4;
+   for (U32 v = 0; v < Vectors; v++)
+   {
+      Lanes value = *reinterpret_cast<const LanesAt *>(row + v * 4);
+      if (between)
+      {
+         const Lanes before = *reinterpret_cast<const LanesAt *>(row - Vectors * 4 + v * 4);
+         value = (1.0f - fraction) * before + fraction * value;
+      }
+      out.v[v] = layout.lanes[v] != 0 ? value * scale[v] : out.v[v];
+   }
+}
+
 inline k2dParticleEmitter::LifeGraphs::Values k2dParticleEmitter::LifeGraphs::evaluate(F32 f) const
 {
    Values out;
@@ -129,21 +149,91 @@ inline k2dParticleEmitter::LifeGraphs::Values k2dParticleEmitter::LifeGraphs::ev
       out.v[v] = constant[v];
    for (U32 l = 0; l < layoutCount; l++)
    {
-      const Layout &layout = layouts[l];
-      const k2dGraphField::Segment at = layout.graph->locate(f);
-      const F32 *row = layout.rows + at.index * Vectors * 4;
-      for (U32 v = 0; v < Vectors; v++)
-      {
-         Lanes value = *reinterpret_cast<const LanesAt *>(row + v * 4);
-         if (at.between)
-         {
-            const Lanes before = *reinterpret_cast<const LanesAt *>(row - Vectors * 4 + v * 4);
-            value = (1.0f - at.fraction) * before + at.fraction * value;
-         }
-         out.v[v] = layout.lanes[v] != 0 ? value * scale[v] : out.v[v];
-      }
+      const k2dGraphField::Segment at = layouts[l].graph->locate(f);
+      interpolate(out, layouts[l], at.index, at.fraction, at.between);
    }
    return out;
+}
+
+inline k2dParticleEmitter::LifeGraphs::Values k2dParticleEmitter::LifeGraphs::evaluate(const Placings *placings,
+                                                                                        U32 i) const
+{
+   Values out;
+   for (U32 v = 0; v < Vectors; v++)
+      out.v[v] = constant[v];
+   for (U32 l = 0; l < layoutCount; l++)
+      interpolate(out, layouts[l], placings[l].index[i], placings[l].fraction[i], placings[l].between[i]);
+   return out;
+}
+
+/// Four lanes of k2dGraphField::locate(): the key a time falls on is the count of key times
+/// (all but the last) the time is not at or before, which a binary search also finds when
+/// the times rise. A lane whose time needs a remainder falls back on locate() itself.
+void k2dParticleEmitter::LifeGraphs::placeFour(const Layout &layout, const F32 *fractions, Placings &out,
+                                               U32 at) const
+{
+   typedef k2dGraphField G;
+   const G &g = *layout.graph;
+   const G::DataKey *keys = g.getDataKeys();
+   const U32 count = g.getDataKeyCount();
+   const F32 maxTime = g.getMaxTime(), repeat = g.getRepeatFactor(), span = maxTime + G::kTimeEpsilon;
+   const Lanes zero = {0, 0, 0, 0}, epsilon = zero + G::kTimeEpsilon;
+   const Lanes time = *reinterpret_cast<const LanesAt *>(fractions + at);
+   const Mask onStart = (time < 0 ? -time : time) < epsilon;
+   Lanes t = time < 0 ? zero : (time > maxTime ? zero + maxTime : time);
+   t *= repeat;
+   const Mask outside = ~((t >= 0) & (t < span)) & ~onStart;
+   if (outside[0] | outside[1] | outside[2] | outside[3])
+   {
+      for (U32 j = 0; j < 4; j++)
+      {
+         const G::Segment s = g.locate(fractions[at + j]);
+         out.index[at + j] = s.index;
+         out.fraction[at + j] = s.fraction;
+         out.between[at + j] = s.between;
+      }
+      return;
+   }
+   const Mask onLast = keys[count - 1].time <= t;
+   Mask beyond = {0, 0, 0, 0};
+   for (U32 k = 0; k + 1 < count; k++)
+      beyond += ~(t <= keys[k].time);
+   const Mask index = -beyond;
+   Lanes here, before;
+   for (U32 j = 0; j < 4; j++)
+   {
+      here[j] = keys[index[j]].time;
+      before[j] = keys[index[j] ? index[j] - 1 : 0].time;
+   }
+   const Lanes gap = here - t;
+   const Mask onKey = (gap < 0 ? -gap : gap) < epsilon;
+   const Mask between = ~onStart & ~onLast & ~onKey & (index != 0);
+   const Lanes fraction = (t - before) / (here - before);
+   for (U32 j = 0; j < 4; j++)
+   {
+      out.index[at + j] = onStart[j] ? 0 : (onLast[j] ? count - 1 : U32(index[j]));
+      out.fraction[at + j] = between[j] ? fraction[j] : 0.0f;
+      out.between[at + j] = between[j] != 0;
+   }
+}
+
+void k2dParticleEmitter::LifeGraphs::place(const F32 *fractions, U32 count, Placings *placings) const
+{
+   for (U32 l = 0; l < layoutCount; l++)
+   {
+      const Layout &layout = layouts[l];
+      if (layout.countable)
+         for (U32 at = 0; at < count; at += 4)
+            placeFour(layout, fractions, placings[l], at);
+      else
+         for (U32 i = 0; i < count; i++)
+         {
+            const k2dGraphField::Segment s = layout.graph->locate(fractions[i]);
+            placings[l].index[i] = s.index;
+            placings[l].fraction[i] = s.fraction;
+            placings[l].between[i] = s.between;
+         }
+   }
 }
 
 /// Lane by lane mClampF32().
@@ -278,7 +368,7 @@ void k2dParticleEmitter::initParticle(k2dParticleNode *p, const LifeGraphs &life
       p->controller().playAnimation(mAnimationName, false, -1, false);
    p->mLastSize.set(-1, -1);
    p->mPrevPosition = p->mCurrPosition = p->mRenderPosition = p->mPosition;
-   integrateParticle(p, life, 0, 0);
+   integrateParticle(p, life, life.evaluate(0.0f), 0);
 }
 
 void k2dParticleEmitter::cornersOf(const k2dParticleNode &p, Point2F out[4]) const
@@ -308,14 +398,14 @@ void k2dParticleEmitter::settleCorners()
    }
 }
 
-__attribute__((always_inline)) inline void k2dParticleEmitter::integrateParticle(k2dParticleNode *p, const LifeGraphs &life, F32 f, F32 dt)
+__attribute__((always_inline)) inline void k2dParticleEmitter::integrateParticle(k2dParticleNode *p, const LifeGraphs &life,
+                                                                               const LifeValues &v, F32 dt)
 {
    // Every graph value first, into locals: the particle's fields are written only after.
    // Each slot's life value times what the particle was born with (the colours by one, the
    // visibility by the effect's visibility scale), then clamped; spin is not clamped.
    typedef LifeGraphs L;
    typedef L::Lanes Lanes;
-   const L::Values v = life.evaluate(f);
    const Lanes birth = *reinterpret_cast<const L::LanesAt *>(&p->mBirthSizeX);
    const Lanes birthMore = {p->mBirthFixedForce, p->mBirthRandomMotion, 1.0f, 1.0f};
    const Lanes visibility = {1.0f, v[L::VisibilityScale], 1.0f, 1.0f};
@@ -383,22 +473,37 @@ void k2dParticleEmitter::integrateParticles(F32 dt, k2dDebugStats *stats)
       return;
    const LifeGraphs life(*this);
    // From the newest to the oldest; the survivors close up towards the newest, so the ring
-   // keeps its birth order and the oldest dying (the usual case) moves nobody.
+   // keeps its birth order and the oldest dying (the usual case) moves nobody. In runs: the
+   // survivors' ages first, then where their lives fall among the keys, then each particle.
+   typedef LifeGraphs L;
+   k2dParticleNode *run[L::Run];
+   F32 fractions[L::Run + 3];
+   L::Placings placings[L::Count];
    U32 kept = 0;
-   for (U32 i = mLiveCount; i-- > 0;)
+   for (U32 i = mLiveCount; i > 0;)
    {
-      const U32 slot = (mHead + i) & mRingMask;
-      k2dParticleNode *p = &mRing[slot];
-      p->mAge += dt;
-      if (p->mLifetime == 0 || (!mSingleParticle && p->mLifetime < p->mAge))
-         continue;
-      const U32 to = (mHead + mLiveCount - 1 - kept++) & mRingMask;
-      if (to != slot)
+      U32 n = 0;
+      for (; i > 0 && n < U32(L::Run); i--)
       {
-         moveParticle(slot, to);
-         p = &mRing[to];
+         const U32 slot = (mHead + i - 1) & mRingMask;
+         k2dParticleNode *p = &mRing[slot];
+         p->mAge += dt;
+         if (p->mLifetime == 0 || (!mSingleParticle && p->mLifetime < p->mAge))
+            continue;
+         const U32 to = (mHead + mLiveCount - 1 - kept++) & mRingMask;
+         if (to != slot)
+         {
+            moveParticle(slot, to);
+            p = &mRing[to];
+         }
+         fractions[n] = p->mAge / p->mLifetime;
+         run[n++] = p;
       }
-      integrateParticle(p, life, p->mAge / p->mLifetime, dt);
+      for (U32 j = n; j < ((n + 3) & ~3u); j++)
+         fractions[j] = 0;
+      life.place(fractions, n, placings);
+      for (U32 j = 0; j < n; j++)
+         integrateParticle(run[j], life, life.evaluate(placings, j), dt);
    }
    mHead = (mHead + mLiveCount - kept) & mRingMask;
    mLiveCount = kept;
