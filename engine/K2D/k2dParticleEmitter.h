@@ -307,11 +307,12 @@ struct k2dParticleEmitter::LifeGraphs
    };
    /// Where the lives of a run of particles fall among one layout's keys.
    enum { Run = 64, MaxCountableKeys = 32 };
+   typedef S32 MaskAt __attribute__((vector_size(16), aligned(4), may_alias));
    struct Placings
    {
-      U32 index[Run];
+      S32 index[Run];
       F32 fraction[Run];
-      bool between[Run];
+      S32 between[Run]; ///< -1 when between two keys, else 0
    };
 
    /// Needs the emitter's effect; lays out the tables in the emitter's scratch rows.
@@ -335,5 +336,5 @@ struct k2dParticleEmitter::LifeGraphs
 private:
    /// Puts one layout's values at a placing into `out`.
    void interpolate(Values &out, const Layout &layout, U32 index, F32 fraction, bool between) const;
-   void placeFour(const Layout &layout, const F32 *fractions, Placings &out, U32 at) const;
+   void placeCounting(const Layout &layout, const F32 *fractions, U32 count, Placings &out) const;
 };

@@ -162,78 +162,8 @@ inline k2dParticleEmitter::LifeGraphs::Values k2dParticleEmitter::LifeGraphs::ev
    for (U32 v = 0; v < Vectors; v++)
       out.v[v] = constant[v];
    for (U32 l = 0; l < layoutCount; l++)
-      interpolate(out, layouts[l], placings[l].index[i], placings[l].fraction[i], placings[l].between[i]);
+      interpolate(out, layouts[l], U32(placings[l].index[i]), placings[l].fraction[i], placings[l].between[i] != 0);
    return out;
-}
-
-/// Four lanes of k2dGraphField::locate(): the key a time falls on is the count of key times
-/// (all but the last) the time is not at or before, which a binary search also finds when
-/// the times rise. A lane whose time needs a remainder falls back on locate() itself.
-void k2dParticleEmitter::LifeGraphs::placeFour(const Layout &layout, const F32 *fractions, Placings &out,
-                                               U32 at) const
-{
-   typedef k2dGraphField G;
-   const G &g = *layout.graph;
-   const G::DataKey *keys = g.getDataKeys();
-   const U32 count = g.getDataKeyCount();
-   const F32 maxTime = g.getMaxTime(), repeat = g.getRepeatFactor(), span = maxTime + G::kTimeEpsilon;
-   const Lanes zero = {0, 0, 0, 0}, epsilon = zero + G::kTimeEpsilon;
-   const Lanes time = *reinterpret_cast<const LanesAt *>(fractions + at);
-   const Mask onStart = (time < 0 ? -time : time) < epsilon;
-   Lanes t = time < 0 ? zero : (time > maxTime ? zero + maxTime : time);
-   t *= repeat;
-   const Mask outside = ~((t >= 0) & (t < span)) & ~onStart;
-   if (outside[0] | outside[1] | outside[2] | outside[3])
-   {
-      for (U32 j = 0; j < 4; j++)
-      {
-         const G::Segment s = g.locate(fractions[at + j]);
-         out.index[at + j] = s.index;
-         out.fraction[at + j] = s.fraction;
-         out.between[at + j] = s.between;
-      }
-      return;
-   }
-   const Mask onLast = keys[count - 1].time <= t;
-   Mask beyond = {0, 0, 0, 0};
-   for (U32 k = 0; k + 1 < count; k++)
-      beyond += ~(t <= keys[k].time);
-   const Mask index = -beyond;
-   Lanes here, before;
-   for (U32 j = 0; j < 4; j++)
-   {
-      here[j] = keys[index[j]].time;
-      before[j] = keys[index[j] ? index[j] - 1 : 0].time;
-   }
-   const Lanes gap = here - t;
-   const Mask onKey = (gap < 0 ? -gap : gap) < epsilon;
-   const Mask between = ~onStart & ~onLast & ~onKey & (index != 0);
-   const Lanes fraction = (t - before) / (here - before);
-   for (U32 j = 0; j < 4; j++)
-   {
-      out.index[at + j] = onStart[j] ? 0 : (onLast[j] ? count - 1 : U32(index[j]));
-      out.fraction[at + j] = between[j] ? fraction[j] : 0.0f;
-      out.between[at + j] = between[j] != 0;
-   }
-}
-
-void k2dParticleEmitter::LifeGraphs::place(const F32 *fractions, U32 count, Placings *placings) const
-{
-   for (U32 l = 0; l < layoutCount; l++)
-   {
-      const Layout &layout = layouts[l];
-      if (layout.countable)
-         for (U32 at = 0; at < count; at += 4)
-            placeFour(layout, fractions, placings[l], at);
-      else
-         for (U32 i = 0; i < count; i++)
-         {
-            const k2dGraphField::Segment s = layout.graph->locate(fractions[i]);
-            placings[l].index[i] = s.index;
-            placings[l].fraction[i] = s.fraction;
-            placings[l].between[i] = s.between;
-         }
-   }
 }
 
 /// Lane by lane mClampF32().
@@ -246,6 +176,74 @@ inline k2dParticleEmitter::LifeGraphs::Values k2dParticleEmitter::LifeGraphs::cl
       out.v[v] = low[v] < below ? below : low[v];
    }
    return out;
+}
+
+/// k2dGraphField::locate() four lives at a time: the key a time falls on is the count of key
+/// times (all but the last) the time is not at or before, which a binary search also finds
+/// when the times rise. Four lives of which one needs a remainder are placed by locate().
+void k2dParticleEmitter::LifeGraphs::placeCounting(const Layout &layout, const F32 *fractions, U32 count,
+                                                   Placings &out) const
+{
+   typedef k2dGraphField G;
+   const G &g = *layout.graph;
+   const G::DataKey *keys = g.getDataKeys();
+   const U32 keyCount = g.getDataKeyCount();
+   const F32 maxTime = g.getMaxTime(), repeat = g.getRepeatFactor(), span = maxTime + G::kTimeEpsilon;
+   const F32 lastTime = keys[keyCount - 1].time;
+   const Lanes zero = {0, 0, 0, 0}, epsilon = zero + G::kTimeEpsilon;
+   const Mask last = {S32(keyCount - 1), S32(keyCount - 1), S32(keyCount - 1), S32(keyCount - 1)};
+   for (U32 at = 0; at < count; at += 4)
+   {
+      const Lanes time = *reinterpret_cast<const LanesAt *>(fractions + at);
+      const Mask onStart = (time < 0 ? -time : time) < epsilon;
+      Lanes t = time < 0 ? zero : (time > maxTime ? zero + maxTime : time);
+      t *= repeat;
+      const Mask outside = ~((t >= 0) & (t < span)) & ~onStart;
+      if (outside[0] | outside[1] | outside[2] | outside[3])
+      {
+         for (U32 j = at; j < at + 4; j++)
+         {
+            const G::Segment s = g.locate(fractions[j]);
+            out.index[j] = S32(s.index);
+            out.fraction[j] = s.fraction;
+            out.between[j] = s.between ? -1 : 0;
+         }
+         continue;
+      }
+      const Mask onLast = lastTime <= t;
+      Mask beyond = {0, 0, 0, 0};
+      for (U32 k = 0; k + 1 < keyCount; k++)
+         beyond += ~(t <= keys[k].time);
+      const Mask index = -beyond;
+      const Lanes here = {keys[index[0]].time, keys[index[1]].time, keys[index[2]].time, keys[index[3]].time};
+      const G::DataKey *b = keys - 1;
+      const Lanes before = {b[index[0] + (index[0] == 0)].time, b[index[1] + (index[1] == 0)].time,
+                            b[index[2] + (index[2] == 0)].time, b[index[3] + (index[3] == 0)].time};
+      const Lanes gap = here - t;
+      const Mask between = ~(onStart | onLast | ((gap < 0 ? -gap : gap) < epsilon) | (index == 0));
+      const Lanes fraction = (t - before) / (here - before);
+      *reinterpret_cast<MaskAt *>(out.index + at) = onStart ? Mask{0, 0, 0, 0} : (onLast ? last : index);
+      *reinterpret_cast<LanesAt *>(out.fraction + at) = between ? fraction : zero;
+      *reinterpret_cast<MaskAt *>(out.between + at) = between;
+   }
+}
+
+void k2dParticleEmitter::LifeGraphs::place(const F32 *fractions, U32 count, Placings *placings) const
+{
+   for (U32 l = 0; l < layoutCount; l++)
+   {
+      const Layout &layout = layouts[l];
+      if (layout.countable)
+         placeCounting(layout, fractions, count, placings[l]);
+      else
+         for (U32 i = 0; i < count; i++)
+         {
+            const k2dGraphField::Segment s = layout.graph->locate(fractions[i]);
+            placings[l].index[i] = S32(s.index);
+            placings[l].fraction[i] = s.fraction;
+            placings[l].between[i] = s.between ? -1 : 0;
+         }
+   }
 }
 
 //-----------------------------------------------------------------------------
