@@ -485,6 +485,10 @@ void k2dParticleEmitter::integrateParticles(F32 dt, k2dDebugStats *stats)
       {
          const U32 slot = (mHead + i - 1) & mRingMask;
          k2dParticleNode *p = &mRing[slot];
+         // The rest of the record is wanted once the run is placed: ask for it now.
+         static_assert(sizeof(k2dParticleNode) <= 192, "a particle spans three cache lines at most");
+         __builtin_prefetch(reinterpret_cast<const char *>(p) + 64, 1);
+         __builtin_prefetch(reinterpret_cast<const char *>(p) + sizeof(k2dParticleNode) - 1, 1);
          p->mAge += dt;
          if (p->mLifetime == 0 || (!mSingleParticle && p->mLifetime < p->mAge))
             continue;
