@@ -211,8 +211,10 @@ private:
    struct LifeGraphs;
    struct LifeValues;
    void initParticle(k2dParticleNode *p, const LifeGraphs &life);
-   /// One tick of a particle whose life graph values are read.
-   void integrateParticle(k2dParticleNode *p, const LifeGraphs &life, const LifeValues &values, F32 elapsed);
+   /// A tick's sizes, speed, spin, forces and colour of a particle from its life graph values.
+   void applyLife(k2dParticleNode *p, const LifeGraphs &life, const LifeValues &values);
+   /// A tick's motion, turn and orientation of a particle, after applyLife().
+   void stepParticle(k2dParticleNode *p, F32 elapsed);
    /// The corners of a particle's quad, wherever they are.
    void cornersOf(const k2dParticleNode &p, Point2F out[4]) const;
    /// Stores every live particle's corners, before what they are made from changes.

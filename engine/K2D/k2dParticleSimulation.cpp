@@ -366,7 +366,8 @@ void k2dParticleEmitter::initParticle(k2dParticleNode *p, const LifeGraphs &life
       p->controller().playAnimation(mAnimationName, false, -1, false);
    p->mLastSize.set(-1, -1);
    p->mPrevPosition = p->mCurrPosition = p->mRenderPosition = p->mPosition;
-   integrateParticle(p, life, life.evaluate(0.0f), 0);
+   applyLife(p, life, life.evaluate(0.0f));
+   stepParticle(p, 0);
 }
 
 void k2dParticleEmitter::cornersOf(const k2dParticleNode &p, Point2F out[4]) const
@@ -396,10 +397,9 @@ void k2dParticleEmitter::settleCorners()
    }
 }
 
-__attribute__((always_inline)) inline void k2dParticleEmitter::integrateParticle(k2dParticleNode *p, const LifeGraphs &life,
-                                                                               const LifeValues &v, F32 dt)
+__attribute__((always_inline)) inline void k2dParticleEmitter::applyLife(k2dParticleNode *p, const LifeGraphs &life,
+                                                                       const LifeValues &v)
 {
-   // Every graph value first, into locals: the particle's fields are written only after.
    // Each slot's life value times what the particle was born with (the colours by one, the
    // visibility by the effect's visibility scale), then clamped; spin is not clamped.
    typedef LifeGraphs L;
@@ -410,24 +410,22 @@ __attribute__((always_inline)) inline void k2dParticleEmitter::integrateParticle
    const L::Values product = {{v.v[0] * birth, v.v[1] * birthMore, v.v[2] * visibility}};
    const L::Values c = life.clamp(product);
    const F32 sizeX = c[L::SizeX];
-   const F32 sizeY = mFixedAspect ? sizeX : c[L::SizeY];
-   const F32 speed = c[L::Speed];
+   p->mSize.set(sizeX, mFixedAspect ? sizeX : c[L::SizeY]);
+   p->mSpeed = c[L::Speed];
+   if (!(mOrientationMode == ALIGNED && mAlignKeepAligned))
+      p->mSpin = product[L::Spin];
+   p->mFixedForce = c[L::FixedForce];
+   p->mRandomMotion = c[L::RandomMotion];
+   p->mColour.set(c[L::Red], c[L::Green], c[L::Blue], c[L::Visibility]);
+}
+
+__attribute__((always_inline)) inline void k2dParticleEmitter::stepParticle(k2dParticleNode *p, F32 dt)
+{
    const bool keepAligned = mOrientationMode == ALIGNED && mAlignKeepAligned;
-   const F32 spin = keepAligned ? p->mSpin : product[L::Spin];
-   const F32 fixedForce = c[L::FixedForce];
-   const F32 randomMotion = c[L::RandomMotion];
-   const F32 red = c[L::Red];
-   const F32 green = c[L::Green];
-   const F32 blue = c[L::Blue];
-   const F32 alpha = c[L::Visibility];
+   const F32 sizeX = p->mSize.x, sizeY = p->mSize.y, speed = p->mSpeed, spin = p->mSpin;
+   const F32 fixedForce = p->mFixedForce, randomMotion = p->mRandomMotion;
    p->mPrevPosition = p->mCurrPosition;
    p->mRenderPosition = p->mCurrPosition;
-   p->mSize.set(sizeX, sizeY);
-   p->mSpeed = speed;
-   p->mSpin = spin;
-   p->mFixedForce = fixedForce;
-   p->mRandomMotion = randomMotion;
-   p->mColour.set(red, green, blue, alpha);
    if (mUsingAnimation)
       p->controller().updateAnimation(dt);
 
@@ -505,7 +503,9 @@ void k2dParticleEmitter::integrateParticles(F32 dt, k2dDebugStats *stats)
          fractions[j] = 0;
       life.place(fractions, n, placings);
       for (U32 j = 0; j < n; j++)
-         integrateParticle(run[j], life, life.evaluate(placings, j), dt);
+         applyLife(run[j], life, life.evaluate(placings, j));
+      for (U32 j = 0; j < n; j++)
+         stepParticle(run[j], dt);
    }
    mHead = (mHead + mLiveCount - kept) & mRingMask;
    mLiveCount = kept;
