@@ -18,7 +18,8 @@ class k2dParticleEffect;
 struct k2dDebugStats;
 
 /// One particle. The fields a tick reads and writes come first, so a particle's update
-/// touches as few cache lines as it can. Particles are plain records moved about inside their
+/// touches as few cache lines as it can; its stored quad corners, made only when drawn or
+/// saved, live beside the ring (k2dParticleEmitter::storedCorners()). Particles are plain records moved about inside their
 /// emitter's ring; the animation state lives apart (most emitters have none) and belongs to the
 /// ring slot, so a slot's controller is made once and reused by every particle placed there.
 struct k2dParticleNode
@@ -28,7 +29,7 @@ struct k2dParticleNode
    Point2F mMotion{0, 0}; ///< direction times emission force
    F32 mAngle = 0;
    bool mAtRest = false;
-   /// Where the quad's corners are: in mCorners, or still to be made from the matrix at the
+   /// Where the quad's corners are: stored by the emitter beside the ring, or still to be made from the matrix at the
    /// current or the render position (made when drawn or saved, not on every tick).
    enum CornerSource : U8
    {
@@ -43,7 +44,6 @@ struct k2dParticleNode
    F32 mBirthSizeX = 0, mBirthSizeY = 0, mBirthSpeed = 0, mBirthSpin = 0, mBirthFixedForce = 0,
        mBirthRandomMotion = 0;
    ColorF mColour{1, 1, 1, 1};
-   Point2F mCorners[4]; ///< valid when mCornerSource is CornersStored
    Point2F mPrevPosition{0, 0}, mCurrPosition{0, 0}, mRenderPosition{0, 0};
    /// The slot's animation playback, made the first time an animated emitter needs it (owned
    /// by the emitter, which frees every slot's controller).
@@ -178,6 +178,8 @@ public:
    /// until the next tick, birth or load.
    k2dParticleNode &particle(U32 index) const { return mRing[(mHead + index) & mRingMask]; }
    k2dParticleNode *getOldest() const { return mLiveCount ? &particle(0) : nullptr; }
+   /// The quad corners stored for a live particle (valid when its corner source says so).
+   Point2F *storedCorners(const k2dParticleNode &p) const { return mCornerRing[&p - mRing].at; }
    k2dParticleNode *newerThan(k2dParticleNode *p) const
    {
       const U32 next = ((U32(p - mRing) - mHead) & mRingMask) + 1;
@@ -263,6 +265,11 @@ private:
    /// first, so deaths mostly just move the head on, and a tick compacts the ring in place
    /// keeping the birth order.
    k2dParticleNode *mRing;
+   struct Corners
+   {
+      Point2F at[4];
+   };
+   Corners *mCornerRing; ///< each ring slot's stored corners, apart from the hot records
    U32 mRingMask; ///< ring size - 1 (the ring is empty of slots when mRing is null)
    U32 mHead;     ///< slot of the oldest live particle
    U32 mLiveCount;

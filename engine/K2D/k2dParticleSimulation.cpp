@@ -256,10 +256,16 @@ void k2dParticleEmitter::growRing()
    // controllers come along (the ring is full, so every old slot is live).
    const U32 oldSize = ringSize(), size = oldSize ? oldSize * 2 : U32(BlockSize);
    k2dParticleNode *ring = new k2dParticleNode[size];
+   Corners *corners = new Corners[size];
    for (U32 i = 0; i < mLiveCount; i++)
+   {
       ring[i] = particle(i);
+      corners[i] = mCornerRing[(mHead + i) & mRingMask];
+   }
    delete[] mRing;
+   delete[] mCornerRing;
    mRing = ring;
+   mCornerRing = corners;
    mRingMask = size - 1;
    mHead = 0;
 }
@@ -278,6 +284,7 @@ void k2dParticleEmitter::moveParticle(U32 from, U32 to)
    k2dAnimationController *spare = mRing[to].mController;
    mRing[to] = mRing[from];
    mRing[from].mController = spare;
+   mCornerRing[to] = mCornerRing[from];
 }
 
 void k2dParticleEmitter::clearParticles()
@@ -374,8 +381,9 @@ void k2dParticleEmitter::cornersOf(const k2dParticleNode &p, Point2F out[4]) con
 {
    if (p.mCornerSource == k2dParticleNode::CornersStored)
    {
+      const Point2F *stored = storedCorners(p);
       for (U32 i = 0; i < 4; i++)
-         out[i] = p.mCorners[i];
+         out[i] = stored[i];
       return;
    }
    const Point2F &position = p.mCornerSource == k2dParticleNode::CornersAtCurrent ? p.mCurrPosition : p.mRenderPosition;
@@ -392,7 +400,7 @@ void k2dParticleEmitter::settleCorners()
    for (U32 i = 0; i < mLiveCount; i++)
    {
       k2dParticleNode &p = particle(i);
-      cornersOf(p, p.mCorners);
+      cornersOf(p, storedCorners(p));
       p.mCornerSource = k2dParticleNode::CornersStored;
    }
 }
