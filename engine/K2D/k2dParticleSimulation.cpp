@@ -138,7 +138,9 @@ inline void k2dParticleEmitter::LifeGraphs::interpolate(Values &out, const Layou
          const Lanes before = *reinterpret_cast<const LanesAt *>(row - Vectors * 4 + v * 4);
          value = (1.0f - fraction) * before + fraction * value;
       }
-      out.v[v] = layout.lanes[v] != 0 ? value * scale[v] : out.v[v];
+      // The lanes are all ones or all zeros: a bitwise choice.
+      const Mask in = layout.lanes[v];
+      out.v[v] = Lanes((Mask(value * scale[v]) & in) | (Mask(out.v[v]) & ~in));
    }
 }
 
