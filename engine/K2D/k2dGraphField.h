@@ -44,6 +44,8 @@ public:
 
    bool setTimeRepeat(F32 repeat);
    F32 getTimeRepeat() const { return mTimeRepeat - 1.0f; }
+   /// What a time is multiplied by before its remainder is taken: the repeat count plus one.
+   F32 getRepeatFactor() const { return mTimeRepeat; }
    bool setValueScale(F32 scale);
    F32 getValueScale() const { return mValueScale; }
 

@@ -53,8 +53,8 @@ S32 indexOfName(const char *const *names, S32 count, const char *name, S32 fallb
 k2dParticleEmitter::k2dParticleEmitter()
    : mEmitterName(StringTable->insert("")), mVisible(true), mEmissionStopped(false),
      mAccumulator(0), mGraphs("k2dParticleEmitter", kEmitterGraphs, GraphCount), mImageMapName(StringTable->insert("")),
-     mFrame(0), mAnimationName(StringTable->insert("")), mUsingAnimation(false), mRing(nullptr), mRingMask(0), mHead(0),
-     mLiveCount(0), mPoolCapacity(0), mLastSerialiseKey(0)
+     mFrame(0), mAnimationName(StringTable->insert("")), mUsingAnimation(false), mRing(nullptr), mCornerRing(nullptr),
+     mRingMask(0), mHead(0), mLiveCount(0), mPoolCapacity(0), mLastSerialiseKey(0)
 {
    initialiseForEffect(nullptr);
 }
@@ -64,6 +64,7 @@ k2dParticleEmitter::~k2dParticleEmitter()
    for (U32 i = 0; i < ringSize(); i++)
       delete mRing[i].mController;
    delete[] mRing;
+   delete[] mCornerRing;
    mImageMap.assign(nullptr);
 }
 
@@ -292,15 +293,14 @@ struct ParticleFields
    F32 *floats[33];
 };
 
-ParticleFields particleFields(k2dParticleNode &p)
+ParticleFields particleFields(k2dParticleNode &p, Point2F *c)
 {
    return ParticleFields{{&p.mLifetime, &p.mAge, &p.mPosition.x, &p.mPosition.y, &p.mMotion.x, &p.mMotion.y,
-                          &p.mAngle, &p.mCorners[0].x, &p.mCorners[0].y, &p.mCorners[1].x, &p.mCorners[1].y,
-                          &p.mCorners[2].x, &p.mCorners[2].y, &p.mCorners[3].x, &p.mCorners[3].y, &p.mMatrix[0],
-                          &p.mMatrix[1], &p.mMatrix[2], &p.mMatrix[3], &p.mLastSize.x, &p.mLastSize.y, &p.mSize.x,
-                          &p.mSize.y, &p.mSpeed, &p.mSpin, &p.mFixedForce, &p.mRandomMotion, &p.mBirthSizeX,
-                          &p.mBirthSizeY, &p.mBirthSpeed, &p.mBirthSpin, &p.mBirthFixedForce,
-                          &p.mBirthRandomMotion}};
+                          &p.mAngle, &c[0].x, &c[0].y, &c[1].x, &c[1].y, &c[2].x, &c[2].y, &c[3].x, &c[3].y,
+                          &p.mMatrix[0], &p.mMatrix[1], &p.mMatrix[2], &p.mMatrix[3], &p.mLastSize.x,
+                          &p.mLastSize.y, &p.mSize.x, &p.mSize.y, &p.mSpeed, &p.mSpin, &p.mFixedForce,
+                          &p.mRandomMotion, &p.mBirthSizeX, &p.mBirthSizeY, &p.mBirthSpeed, &p.mBirthSpin,
+                          &p.mBirthFixedForce, &p.mBirthRandomMotion}};
 }
 
 U8 colourByte(F32 c) { return U8(mClampF32(c, 0, 1) * 255.0f + 0.5f); }
@@ -385,7 +385,7 @@ bool k2dParticleEmitter::readBody(k2dParticleEmitter &e, Stream &stream, S32 ver
    {
       k2dParticleNode *p = e.createParticle();
       e.initParticle(p, life);
-      ParticleFields fields = particleFields(*p);
+      ParticleFields fields = particleFields(*p, e.storedCorners(*p));
       for (F32 *v : fields.floats)
          r.f(*v);
       U8 rgba[4] = {};
@@ -444,7 +444,7 @@ bool k2dParticleEmitter::writeV3(k2dParticleEmitter &e, Stream &stream)
    e.settleCorners();
    for (k2dParticleNode *p = e.getOldest(); ok && p; p = e.newerThan(p))
    {
-      for (F32 *v : particleFields(*p).floats)
+      for (F32 *v : particleFields(*p, e.storedCorners(*p)).floats)
          f(*v);
       const U8 rgba[4] = {colourByte(p->mColour.red), colourByte(p->mColour.green), colourByte(p->mColour.blue),
                           colourByte(p->mColour.alpha)};

@@ -18,7 +18,8 @@ class k2dParticleEffect;
 struct k2dDebugStats;
 
 /// One particle. The fields a tick reads and writes come first, so a particle's update
-/// touches as few cache lines as it can. Particles are plain records moved about inside their
+/// touches as few cache lines as it can; its stored quad corners, made only when drawn or
+/// saved, live beside the ring (k2dParticleEmitter::storedCorners()). Particles are plain records moved about inside their
 /// emitter's ring; the animation state lives apart (most emitters have none) and belongs to the
 /// ring slot, so a slot's controller is made once and reused by every particle placed there.
 struct k2dParticleNode
@@ -28,7 +29,7 @@ struct k2dParticleNode
    Point2F mMotion{0, 0}; ///< direction times emission force
    F32 mAngle = 0;
    bool mAtRest = false;
-   /// Where the quad's corners are: in mCorners, or still to be made from the matrix at the
+   /// Where the quad's corners are: stored by the emitter beside the ring, or still to be made from the matrix at the
    /// current or the render position (made when drawn or saved, not on every tick).
    enum CornerSource : U8
    {
@@ -43,7 +44,6 @@ struct k2dParticleNode
    F32 mBirthSizeX = 0, mBirthSizeY = 0, mBirthSpeed = 0, mBirthSpin = 0, mBirthFixedForce = 0,
        mBirthRandomMotion = 0;
    ColorF mColour{1, 1, 1, 1};
-   Point2F mCorners[4]; ///< valid when mCornerSource is CornersStored
    Point2F mPrevPosition{0, 0}, mCurrPosition{0, 0}, mRenderPosition{0, 0};
    /// The slot's animation playback, made the first time an animated emitter needs it (owned
    /// by the emitter, which frees every slot's controller).
@@ -178,6 +178,8 @@ public:
    /// until the next tick, birth or load.
    k2dParticleNode &particle(U32 index) const { return mRing[(mHead + index) & mRingMask]; }
    k2dParticleNode *getOldest() const { return mLiveCount ? &particle(0) : nullptr; }
+   /// The quad corners stored for a live particle (valid when its corner source says so).
+   Point2F *storedCorners(const k2dParticleNode &p) const { return mCornerRing[&p - mRing].at; }
    k2dParticleNode *newerThan(k2dParticleNode *p) const
    {
       const U32 next = ((U32(p - mRing) - mHead) & mRingMask) + 1;
@@ -209,8 +211,12 @@ private:
    void moveParticle(U32 from, U32 to);
    void growRing();
    struct LifeGraphs;
+   struct LifeValues;
    void initParticle(k2dParticleNode *p, const LifeGraphs &life);
-   void integrateParticle(k2dParticleNode *p, const LifeGraphs &life, F32 lifeFraction, F32 elapsed);
+   /// A tick's sizes, speed, spin, forces and colour of a particle from its life graph values.
+   void applyLife(k2dParticleNode *p, const LifeGraphs &life, const LifeValues &values);
+   /// A tick's motion, turn and orientation of a particle, after applyLife().
+   void stepParticle(k2dParticleNode *p, F32 elapsed);
    /// The corners of a particle's quad, wherever they are.
    void cornersOf(const k2dParticleNode &p, Point2F out[4]) const;
    /// Stores every live particle's corners, before what they are made from changes.
@@ -259,38 +265,85 @@ private:
    /// first, so deaths mostly just move the head on, and a tick compacts the ring in place
    /// keeping the birth order.
    k2dParticleNode *mRing;
+   struct Corners
+   {
+      Point2F at[4];
+   };
+   Corners *mCornerRing; ///< each ring slot's stored corners, apart from the hot records
    U32 mRingMask; ///< ring size - 1 (the ring is empty of slots when mRing is null)
    U32 mHead;     ///< slot of the oldest live particle
    U32 mLiveCount;
    U32 mPoolCapacity;
    Vector<F32> mVertices; ///< drawing: kept between frames
+   Vector<F32> mLifeRows; ///< the life graphs' key tables of a tick: kept between ticks
    U32 mLastSerialiseKey;
 };
 
 /// The graphs a particle evaluates over its life, read once for a tick: constant graphs give
 /// their value outright, and graphs keyed at the same times share one placing of the life.
-/// Each graph's keys, scale and the bounds its result is clamped to are copied out here, so
-/// the per-particle work reads one small record.
+/// The slots sit side by side in three four-float vectors, so one placing interpolates every
+/// graph keyed at its times at once: each graph's keys are laid out as table rows (one row a
+/// key, one lane a slot) in the emitter's scratch table. Each lane does the very operations,
+/// in the same order, that a graph's own evaluation does, so results are the same bits.
+/// Each life graph slot's value for one particle, in four-float vectors (see LifeGraphs).
+struct k2dParticleEmitter::LifeValues
+{
+   typedef F32 Lanes __attribute__((vector_size(16)));
+   Lanes v[3];
+   F32 operator[](U32 slot) const { return v[slot / 4][slot % 4]; }
+};
+
 struct k2dParticleEmitter::LifeGraphs
 {
    enum Slot
    {
       SizeX, SizeY, Speed, Spin, FixedForce, RandomMotion, Red, Green, Blue, Visibility, VisibilityScale, Count
    };
-   /// Needs the emitter's effect.
-   explicit LifeGraphs(k2dParticleEmitter &emitter);
-   /// Every slot's value at a life fraction, in `values` (constant slots are set once).
-   const F32 *evaluate(F32 lifeFraction) const;
-   F32 clamp(Slot slot, F32 v) const { return mClampF32(v, low[slot], high[slot]); }
+   typedef LifeValues::Lanes Lanes;
+   typedef S32 Mask __attribute__((vector_size(16)));
+   /// The same vector read from a float address of any alignment.
+   typedef F32 LanesAt __attribute__((vector_size(16), aligned(4), may_alias));
+   enum { Vectors = 3 }; ///< 12 lanes for the 11 slots
+   typedef LifeValues Values;
+   struct Layout
+   {
+      const k2dGraphField *graph; ///< the first graph keyed at these times
+      const F32 *rows;            ///< one row of Vectors * 4 floats per key
+      Mask lanes[Vectors];        ///< the slots keyed at these times
+      /// Whether its keys are few and in strictly rising time, so that a time's key is the
+      /// count of key times it lies beyond (then lives are placed four at a time).
+      bool countable;
+   };
+   /// Where the lives of a run of particles fall among one layout's keys.
+   enum { Run = 64, MaxCountableKeys = 32 };
+   typedef S32 MaskAt __attribute__((vector_size(16), aligned(4), may_alias));
+   struct Placings
+   {
+      S32 index[Run];
+      F32 fraction[Run];
+      S32 between[Run]; ///< -1 when between two keys, else 0
+   };
 
-   const k2dGraphField::DataKey *keys[Count];
-   F32 scale[Count];
-   F32 constant[Count];
-   S32 layoutOf[Count]; ///< the placing a graph reads, -1 for a constant graph
-   const k2dGraphField *layouts[Count];
+   /// Needs the emitter's effect; lays out the tables in the emitter's scratch rows.
+   explicit LifeGraphs(k2dParticleEmitter &emitter);
+   /// Every slot's value at a life fraction: each equals its graph's getGraphValue().
+   Values evaluate(F32 lifeFraction) const;
+   /// Places `count` (at most Run) life fractions on every layout: placings[l] for layout l.
+   /// `fractions` holds a multiple of four values (the ones past `count` are read, not used).
+   void place(const F32 *fractions, U32 count, Placings *placings) const;
+   /// The values of the `i`th life placed, the same as evaluate() at its fraction.
+   Values evaluate(const Placings *placings, U32 i) const;
+   /// Clamps each lane into its slot's bounds (spin's and the visibility scale's are open).
+   Values clamp(const Values &v) const;
+
+   Lanes constant[Vectors]; ///< each slot's value at time 0 (a constant graph's value)
+   Lanes scale[Vectors];
+   Lanes low[Vectors], high[Vectors];
+   Layout layouts[Count];
    U32 layoutCount = 0;
-   F32 low[Count], high[Count]; ///< the clamp of each slot's result (none for spin)
-   U8 varying[Count]; ///< the slots of graphs that are not constant
-   U32 varyingCount = 0;
-   mutable F32 values[Count];
+
+private:
+   /// Puts one layout's values at a placing into `out`.
+   void interpolate(Values &out, const Layout &layout, U32 index, F32 fraction, bool between) const;
+   void placeCounting(const Layout &layout, const F32 *fractions, U32 count, Placings &out) const;
 };

@@ -13,6 +13,7 @@
 #include "platform/platformGL.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -52,49 +53,199 @@ k2dParticleEmitter::LifeGraphs::LifeGraphs(k2dParticleEmitter &e)
    // colours by their own; spin and the effect's visibility scale are not clamped.
    static const Graph bound[VisibilityScale] = {SizeXBase,        SizeYBase, SpeedBase, SpinBase, FixedForceBase,
                                                 RandomMotionBase, RedLife,   GreenLife, BlueLife, VisibilityLife};
+   enum { Lane = 4, Row = Vectors * Lane };
    const k2dGraphField *graphs[Count];
-   for (U32 i = 0; i < VisibilityScale; i++)
-   {
-      graphs[i] = &e.mGraphs[own[i]];
-      low[i] = e.mGraphs[bound[i]].getMinValue();
-      high[i] = e.mGraphs[bound[i]].getMaxValue();
-   }
-   graphs[VisibilityScale] = &e.mEffect->graph(k2dParticleEffect::VisibilityScale);
-   low[VisibilityScale] = high[VisibilityScale] = 0;
+   F32 lanes[4][Row] = {}; // constant, scale, low, high
    for (U32 i = 0; i < Count; i++)
    {
-      const k2dGraphField &g = *graphs[i];
-      keys[i] = g.getDataKeys();
-      scale[i] = g.getValueScale();
+      graphs[i] = i < VisibilityScale ? &e.mGraphs[own[i]]
+                                      : &e.mEffect->graph(k2dParticleEffect::VisibilityScale);
+      lanes[0][i] = graphs[i]->getGraphValue(0);
+      lanes[1][i] = graphs[i]->getValueScale();
+      lanes[2][i] = i < VisibilityScale ? e.mGraphs[bound[i]].getMinValue() : 0;
+      lanes[3][i] = i < VisibilityScale ? e.mGraphs[bound[i]].getMaxValue() : 0;
+   }
+   // The open slots: no clamp changes a value.
+   for (U32 i : {U32(Spin), U32(VisibilityScale), U32(Count)})
+   {
+      lanes[2][i] = -INFINITY;
+      lanes[3][i] = INFINITY;
+   }
+   for (U32 v = 0; v < Vectors; v++)
+   {
+      std::memcpy(&constant[v], &lanes[0][v * Lane], sizeof(Lanes));
+      std::memcpy(&scale[v], &lanes[1][v * Lane], sizeof(Lanes));
+      std::memcpy(&low[v], &lanes[2][v * Lane], sizeof(Lanes));
+      std::memcpy(&high[v], &lanes[3][v * Lane], sizeof(Lanes));
+   }
+
+   // Group the keyed graphs by their key times, then lay out each group's keys as rows.
+   S32 layoutOf[Count];
+   U32 rows = 0;
+   for (U32 i = 0; i < Count; i++)
+   {
       layoutOf[i] = -1;
-      constant[i] = values[i] = g.getGraphValue(0);
-      if (g.isConstant())
+      if (graphs[i]->isConstant())
          continue;
-      varying[varyingCount++] = U8(i);
       for (U32 l = 0; l < layoutCount && layoutOf[i] < 0; l++)
-         if (layouts[l]->sameTimes(g))
+         if (layouts[l].graph->sameTimes(*graphs[i]))
             layoutOf[i] = S32(l);
       if (layoutOf[i] < 0)
       {
          layoutOf[i] = S32(layoutCount);
-         layouts[layoutCount++] = &g;
+         layouts[layoutCount++].graph = graphs[i];
+         rows += graphs[i]->getDataKeyCount();
       }
+   }
+   e.mLifeRows.setSize(rows * Row);
+   F32 *table = e.mLifeRows.address();
+   for (U32 l = 0; l < layoutCount; l++)
+   {
+      Layout &layout = layouts[l];
+      const U32 keys = layout.graph->getDataKeyCount();
+      S32 member[Row] = {};
+      std::memset(table, 0, keys * Row * sizeof(F32));
+      for (U32 i = 0; i < Count; i++)
+      {
+         if (layoutOf[i] != S32(l))
+            continue;
+         member[i] = -1;
+         const k2dGraphField::DataKey *k = graphs[i]->getDataKeys();
+         for (U32 r = 0; r < keys; r++)
+            table[r * Row + i] = k[r].value;
+      }
+      for (U32 v = 0; v < Vectors; v++)
+         std::memcpy(&layout.lanes[v], &member[v * Lane], sizeof(Mask));
+      layout.rows = table;
+      table += keys * Row;
+      const k2dGraphField::DataKey *k = layout.graph->getDataKeys();
+      layout.countable = keys <= MaxCountableKeys + 1;
+      for (U32 r = 0; r + 1 < keys && layout.countable; r++)
+         layout.countable = k[r].time < k[r + 1].time;
    }
 }
 
-/// Each slot's value equals its graph's getGraphValue(f).
-inline const F32 *k2dParticleEmitter::LifeGraphs::evaluate(F32 f) const
+/// Lane by lane the arithmetic of k2dGraphField::valueAt().
+inline void k2dParticleEmitter::LifeGraphs::interpolate(Values &out, const Layout &layout, U32 index, F32 fraction,
+                                                        bool between) const
 {
-   k2dGraphField::Segment at[Count];
-   const U32 placings = layoutCount < U32(Count) ? layoutCount : U32(Count);
-   for (U32 l = 0; l < placings; l++)
-      at[l] = layouts[l]->locate(f);
-   for (U32 k = 0; k < varyingCount; k++)
+   const F32 *row = layout.rows + index * Vectors * 4;
+   for (U32 v = 0; v < Vectors; v++)
    {
-      const U32 i = varying[k];
-      values[i] = k2dGraphField::valueAt(keys[i], scale[i], at[layoutOf[i]]);
+      Lanes value = *reinterpret_cast<const LanesAt *>(row + v * 4);
+      if (between)
+      {
+         const Lanes before = *reinterpret_cast<const LanesAt *>(row - Vectors * 4 + v * 4);
+         value = (1.0f - fraction) * before + fraction * value;
+      }
+      // The lanes are all ones or all zeros: a bitwise choice.
+      const Mask in = layout.lanes[v];
+      out.v[v] = Lanes((Mask(value * scale[v]) & in) | (Mask(out.v[v]) & ~in));
    }
-   return values;
+}
+
+inline k2dParticleEmitter::LifeGraphs::Values k2dParticleEmitter::LifeGraphs::evaluate(F32 f) const
+{
+   Values out;
+   for (U32 v = 0; v < Vectors; v++)
+      out.v[v] = constant[v];
+   for (U32 l = 0; l < layoutCount; l++)
+   {
+      const k2dGraphField::Segment at = layouts[l].graph->locate(f);
+      interpolate(out, layouts[l], at.index, at.fraction, at.between);
+   }
+   return out;
+}
+
+inline k2dParticleEmitter::LifeGraphs::Values k2dParticleEmitter::LifeGraphs::evaluate(const Placings *placings,
+                                                                                        U32 i) const
+{
+   Values out;
+   for (U32 v = 0; v < Vectors; v++)
+      out.v[v] = constant[v];
+   for (U32 l = 0; l < layoutCount; l++)
+      interpolate(out, layouts[l], U32(placings[l].index[i]), placings[l].fraction[i], placings[l].between[i] != 0);
+   return out;
+}
+
+/// Lane by lane mClampF32().
+inline k2dParticleEmitter::LifeGraphs::Values k2dParticleEmitter::LifeGraphs::clamp(const Values &in) const
+{
+   Values out;
+   for (U32 v = 0; v < Vectors; v++)
+   {
+      const Lanes below = high[v] < in.v[v] ? high[v] : in.v[v];
+      out.v[v] = low[v] < below ? below : low[v];
+   }
+   return out;
+}
+
+/// k2dGraphField::locate() four lives at a time: the key a time falls on is the count of key
+/// times (all but the last) the time is not at or before, which a binary search also finds
+/// when the times rise. Four lives of which one needs a remainder are placed by locate().
+void k2dParticleEmitter::LifeGraphs::placeCounting(const Layout &layout, const F32 *fractions, U32 count,
+                                                   Placings &out) const
+{
+   typedef k2dGraphField G;
+   const G &g = *layout.graph;
+   const G::DataKey *keys = g.getDataKeys();
+   const U32 keyCount = g.getDataKeyCount();
+   const F32 maxTime = g.getMaxTime(), repeat = g.getRepeatFactor(), span = maxTime + G::kTimeEpsilon;
+   const F32 lastTime = keys[keyCount - 1].time;
+   const Lanes zero = {0, 0, 0, 0}, epsilon = zero + G::kTimeEpsilon;
+   const Mask last = {S32(keyCount - 1), S32(keyCount - 1), S32(keyCount - 1), S32(keyCount - 1)};
+   for (U32 at = 0; at < count; at += 4)
+   {
+      const Lanes time = *reinterpret_cast<const LanesAt *>(fractions + at);
+      const Mask onStart = (time < 0 ? -time : time) < epsilon;
+      Lanes t = time < 0 ? zero : (time > maxTime ? zero + maxTime : time);
+      t *= repeat;
+      const Mask outside = ~((t >= 0) & (t < span)) & ~onStart;
+      if (outside[0] | outside[1] | outside[2] | outside[3])
+      {
+         for (U32 j = at; j < at + 4; j++)
+         {
+            const G::Segment s = g.locate(fractions[j]);
+            out.index[j] = S32(s.index);
+            out.fraction[j] = s.fraction;
+            out.between[j] = s.between ? -1 : 0;
+         }
+         continue;
+      }
+      const Mask onLast = lastTime <= t;
+      Mask beyond = {0, 0, 0, 0};
+      for (U32 k = 0; k + 1 < keyCount; k++)
+         beyond += ~(t <= keys[k].time);
+      const Mask index = -beyond;
+      const Lanes here = {keys[index[0]].time, keys[index[1]].time, keys[index[2]].time, keys[index[3]].time};
+      const G::DataKey *b = keys - 1;
+      const Lanes before = {b[index[0] + (index[0] == 0)].time, b[index[1] + (index[1] == 0)].time,
+                            b[index[2] + (index[2] == 0)].time, b[index[3] + (index[3] == 0)].time};
+      const Lanes gap = here - t;
+      const Mask between = ~(onStart | onLast | ((gap < 0 ? -gap : gap) < epsilon) | (index == 0));
+      const Lanes fraction = (t - before) / (here - before);
+      *reinterpret_cast<MaskAt *>(out.index + at) = onStart ? Mask{0, 0, 0, 0} : (onLast ? last : index);
+      *reinterpret_cast<LanesAt *>(out.fraction + at) = between ? fraction : zero;
+      *reinterpret_cast<MaskAt *>(out.between + at) = between;
+   }
+}
+
+void k2dParticleEmitter::LifeGraphs::place(const F32 *fractions, U32 count, Placings *placings) const
+{
+   for (U32 l = 0; l < layoutCount; l++)
+   {
+      const Layout &layout = layouts[l];
+      if (layout.countable)
+         placeCounting(layout, fractions, count, placings[l]);
+      else
+         for (U32 i = 0; i < count; i++)
+         {
+            const k2dGraphField::Segment s = layout.graph->locate(fractions[i]);
+            placings[l].index[i] = S32(s.index);
+            placings[l].fraction[i] = s.fraction;
+            placings[l].between[i] = s.between ? -1 : 0;
+         }
+   }
 }
 
 //-----------------------------------------------------------------------------
@@ -107,10 +258,16 @@ void k2dParticleEmitter::growRing()
    // controllers come along (the ring is full, so every old slot is live).
    const U32 oldSize = ringSize(), size = oldSize ? oldSize * 2 : U32(BlockSize);
    k2dParticleNode *ring = new k2dParticleNode[size];
+   Corners *corners = new Corners[size];
    for (U32 i = 0; i < mLiveCount; i++)
+   {
       ring[i] = particle(i);
+      corners[i] = mCornerRing[(mHead + i) & mRingMask];
+   }
    delete[] mRing;
+   delete[] mCornerRing;
    mRing = ring;
+   mCornerRing = corners;
    mRingMask = size - 1;
    mHead = 0;
 }
@@ -129,6 +286,7 @@ void k2dParticleEmitter::moveParticle(U32 from, U32 to)
    k2dAnimationController *spare = mRing[to].mController;
    mRing[to] = mRing[from];
    mRing[from].mController = spare;
+   mCornerRing[to] = mCornerRing[from];
 }
 
 void k2dParticleEmitter::clearParticles()
@@ -217,15 +375,17 @@ void k2dParticleEmitter::initParticle(k2dParticleNode *p, const LifeGraphs &life
       p->controller().playAnimation(mAnimationName, false, -1, false);
    p->mLastSize.set(-1, -1);
    p->mPrevPosition = p->mCurrPosition = p->mRenderPosition = p->mPosition;
-   integrateParticle(p, life, 0, 0);
+   applyLife(p, life, life.evaluate(0.0f));
+   stepParticle(p, 0);
 }
 
 void k2dParticleEmitter::cornersOf(const k2dParticleNode &p, Point2F out[4]) const
 {
    if (p.mCornerSource == k2dParticleNode::CornersStored)
    {
+      const Point2F *stored = storedCorners(p);
       for (U32 i = 0; i < 4; i++)
-         out[i] = p.mCorners[i];
+         out[i] = stored[i];
       return;
    }
    const Point2F &position = p.mCornerSource == k2dParticleNode::CornersAtCurrent ? p.mCurrPosition : p.mRenderPosition;
@@ -242,35 +402,40 @@ void k2dParticleEmitter::settleCorners()
    for (U32 i = 0; i < mLiveCount; i++)
    {
       k2dParticleNode &p = particle(i);
-      cornersOf(p, p.mCorners);
+      cornersOf(p, storedCorners(p));
       p.mCornerSource = k2dParticleNode::CornersStored;
    }
 }
 
-__attribute__((always_inline)) inline void k2dParticleEmitter::integrateParticle(k2dParticleNode *p, const LifeGraphs &life, F32 f, F32 dt)
+__attribute__((always_inline)) inline void k2dParticleEmitter::applyLife(k2dParticleNode *p, const LifeGraphs &life,
+                                                                       const LifeValues &v)
 {
-   // Every graph value first, into locals: the particle's fields are written only after.
+   // Each slot's life value times what the particle was born with (the colours by one, the
+   // visibility by the effect's visibility scale), then clamped; spin is not clamped.
    typedef LifeGraphs L;
-   const F32 *v = life.evaluate(f);
-   const F32 sizeX = life.clamp(L::SizeX, v[L::SizeX] * p->mBirthSizeX);
-   const F32 sizeY = mFixedAspect ? sizeX : life.clamp(L::SizeY, v[L::SizeY] * p->mBirthSizeY);
-   const F32 speed = life.clamp(L::Speed, v[L::Speed] * p->mBirthSpeed);
+   typedef L::Lanes Lanes;
+   const Lanes birth = *reinterpret_cast<const L::LanesAt *>(&p->mBirthSizeX);
+   const Lanes birthMore = {p->mBirthFixedForce, p->mBirthRandomMotion, 1.0f, 1.0f};
+   const Lanes visibility = {1.0f, v[L::VisibilityScale], 1.0f, 1.0f};
+   const L::Values product = {{v.v[0] * birth, v.v[1] * birthMore, v.v[2] * visibility}};
+   const L::Values c = life.clamp(product);
+   const F32 sizeX = c[L::SizeX];
+   p->mSize.set(sizeX, mFixedAspect ? sizeX : c[L::SizeY]);
+   p->mSpeed = c[L::Speed];
+   if (!(mOrientationMode == ALIGNED && mAlignKeepAligned))
+      p->mSpin = product[L::Spin];
+   p->mFixedForce = c[L::FixedForce];
+   p->mRandomMotion = c[L::RandomMotion];
+   p->mColour.set(c[L::Red], c[L::Green], c[L::Blue], c[L::Visibility]);
+}
+
+__attribute__((always_inline)) inline void k2dParticleEmitter::stepParticle(k2dParticleNode *p, F32 dt)
+{
    const bool keepAligned = mOrientationMode == ALIGNED && mAlignKeepAligned;
-   const F32 spin = keepAligned ? p->mSpin : v[L::Spin] * p->mBirthSpin;
-   const F32 fixedForce = life.clamp(L::FixedForce, v[L::FixedForce] * p->mBirthFixedForce);
-   const F32 randomMotion = life.clamp(L::RandomMotion, v[L::RandomMotion] * p->mBirthRandomMotion);
-   const F32 red = life.clamp(L::Red, v[L::Red]);
-   const F32 green = life.clamp(L::Green, v[L::Green]);
-   const F32 blue = life.clamp(L::Blue, v[L::Blue]);
-   const F32 alpha = life.clamp(L::Visibility, v[L::Visibility] * v[L::VisibilityScale]);
+   const F32 sizeX = p->mSize.x, sizeY = p->mSize.y, speed = p->mSpeed, spin = p->mSpin;
+   const F32 fixedForce = p->mFixedForce, randomMotion = p->mRandomMotion;
    p->mPrevPosition = p->mCurrPosition;
    p->mRenderPosition = p->mCurrPosition;
-   p->mSize.set(sizeX, sizeY);
-   p->mSpeed = speed;
-   p->mSpin = spin;
-   p->mFixedForce = fixedForce;
-   p->mRandomMotion = randomMotion;
-   p->mColour.set(red, green, blue, alpha);
    if (mUsingAnimation)
       p->controller().updateAnimation(dt);
 
@@ -314,22 +479,43 @@ void k2dParticleEmitter::integrateParticles(F32 dt, k2dDebugStats *stats)
       return;
    const LifeGraphs life(*this);
    // From the newest to the oldest; the survivors close up towards the newest, so the ring
-   // keeps its birth order and the oldest dying (the usual case) moves nobody.
+   // keeps its birth order and the oldest dying (the usual case) moves nobody. In runs: the
+   // survivors' ages first, then where their lives fall among the keys, then each particle.
+   typedef LifeGraphs L;
+   k2dParticleNode *run[L::Run];
+   F32 fractions[L::Run + 3];
+   L::Placings placings[L::Count];
    U32 kept = 0;
-   for (U32 i = mLiveCount; i-- > 0;)
+   for (U32 i = mLiveCount; i > 0;)
    {
-      const U32 slot = (mHead + i) & mRingMask;
-      k2dParticleNode *p = &mRing[slot];
-      p->mAge += dt;
-      if (p->mLifetime == 0 || (!mSingleParticle && p->mLifetime < p->mAge))
-         continue;
-      const U32 to = (mHead + mLiveCount - 1 - kept++) & mRingMask;
-      if (to != slot)
+      U32 n = 0;
+      for (; i > 0 && n < U32(L::Run); i--)
       {
-         moveParticle(slot, to);
-         p = &mRing[to];
+         const U32 slot = (mHead + i - 1) & mRingMask;
+         k2dParticleNode *p = &mRing[slot];
+         // The rest of the record is wanted once the run is placed: ask for it now.
+         static_assert(sizeof(k2dParticleNode) <= 192, "a particle spans three cache lines at most");
+         __builtin_prefetch(reinterpret_cast<const char *>(p) + 64, 1);
+         __builtin_prefetch(reinterpret_cast<const char *>(p) + sizeof(k2dParticleNode) - 1, 1);
+         p->mAge += dt;
+         if (p->mLifetime == 0 || (!mSingleParticle && p->mLifetime < p->mAge))
+            continue;
+         const U32 to = (mHead + mLiveCount - 1 - kept++) & mRingMask;
+         if (to != slot)
+         {
+            moveParticle(slot, to);
+            p = &mRing[to];
+         }
+         fractions[n] = p->mAge / p->mLifetime;
+         run[n++] = p;
       }
-      integrateParticle(p, life, p->mAge / p->mLifetime, dt);
+      for (U32 j = n; j < ((n + 3) & ~3u); j++)
+         fractions[j] = 0;
+      life.place(fractions, n, placings);
+      for (U32 j = 0; j < n; j++)
+         applyLife(run[j], life, life.evaluate(placings, j));
+      for (U32 j = 0; j < n; j++)
+         stepParticle(run[j], dt);
    }
    mHead = (mHead + mLiveCount - kept) & mRingMask;
    mLiveCount = kept;

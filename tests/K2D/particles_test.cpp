@@ -10,6 +10,7 @@
 #include "K2D/k2dParticleEmitter.h"
 #include "K2D/k2dSceneGraph.h"
 #include "core/resManager.h"
+#include "math/mRandom.h"
 #include "imageMapFixtures.h"
 
 #include <algorithm>
@@ -546,4 +547,88 @@ TEST(ParticleFiles, HandMadeFilesFailCleanly)
    ASSERT_TRUE(e->loadEmitter((std::string(folder) + "/good.emitter").c_str()));
    EXPECT_EQ(1u, e->getParticleCount());
    EXPECT_STREQ("Handmade", e->getEmitterName());
+}
+
+// A fixed-seed effect whose emitters take every per-tick path (keyed sizes, speeds, spins,
+// forces, random motion and colours, graphs keyed at different times, repeats and scales,
+// the effect's visibility scale, each orientation, fixed aspect, an animation, interpolated
+// render positions) saves the very bytes the golden copy holds. The golden copy is rewritten
+// by running this test with ORVANE_WRITE_GOLDEN=1 (only when the simulation is meant to change).
+TEST(ParticleFiles, FixedSeedCopyMatchesTheGoldenBytes)
+{
+   ParticleScene ps;
+   gRandGen.setSeed(20261215);
+   auto keys = [](k2dGraphField &g, std::initializer_list<std::pair<F32, F32>> list) {
+      g.setDataKeyValue(0, list.begin()->second);
+      for (auto k = list.begin() + 1; k != list.end(); ++k)
+         g.addDataKey(k->first, k->second);
+   };
+   typedef k2dParticleEmitter E;
+   k2dParticleEmitter *a = ps.fx->addEmitter(nullptr);
+   ASSERT_TRUE(a->setImageMap("PartMap", 2));
+   for (E::Graph g : {E::SizeXLife, E::RedLife, E::GreenLife, E::BlueLife, E::VisibilityLife})
+      keys(a->graph(g), {{0, 1}, {0.2f, 0.7f}, {0.45f, 0.35f}, {0.7f, 0.9f}, {1, 0.1f}});
+   a->graph(E::GreenLife).setValueScale(0.8f);
+   keys(a->graph(E::SpinBase), {{0, 130}});
+   keys(a->graph(E::SpinVar), {{0, 60}});
+   keys(a->graph(E::FixedForceBase), {{0, 25}});
+   keys(a->graph(E::RandomMotionBase), {{0, 30}});
+   keys(a->graph(E::RandomMotionLife), {{0, 1}, {0.6f, 3}, {1, 0}});
+   keys(a->graph(E::SpeedLife), {{0, 1}, {0.3f, 2}, {1, 0.5f}});
+   a->graph(E::SpeedLife).setTimeRepeat(2);
+   keys(a->graph(E::ParticleLifeVar), {{0, 1.5f}});
+   keys(a->graph(E::QuantityBase), {{0, 60}});
+   a->setFixedForceAngle(120);
+   a->setEmitterType(E::AREA);
+   a->setOrientationMode(E::RANDOM);
+   a->setRandomArc(200);
+   a->setFixedAspect(true);
+
+   k2dParticleEmitter *b = ps.fx->addEmitter(nullptr);
+   ASSERT_TRUE(b->setAnimationName("PartAnim"));
+   keys(b->graph(E::SizeXLife), {{0, 0.5f}, {1, 2}});
+   keys(b->graph(E::SizeYLife), {{0, 2}, {0.5f, 1}, {0.9f, 3}});
+   keys(b->graph(E::SpinLife), {{0, -1}, {0.5f, 2}});
+   keys(b->graph(E::SpinBase), {{0, 45}});
+   keys(b->graph(E::VisibilityLife), {{0, 0.2f}, {0.25f, 1}, {1, 0.4f}});
+   keys(b->graph(E::FixedForceLife), {{0, 0}, {0.8f, -2}});
+   keys(b->graph(E::FixedForceBase), {{0, 12}});
+   keys(b->graph(E::EmissionArcBase), {{0, 90}});
+   keys(b->graph(E::QuantityBase), {{0, 35}});
+   b->setOrientationMode(E::ALIGNED);
+   b->setAlignKeepAligned(true);
+   b->setEmitterType(E::LINEX);
+
+   k2dParticleEmitter *c = ps.fx->addEmitter(nullptr);
+   ASSERT_TRUE(c->setImageMap("PartMap", 0));
+   keys(c->graph(E::RedLife), {{0, 0.1f}, {0.5f, 1}});
+   keys(c->graph(E::BlueLife), {{0, 1}, {0.33f, 0}, {0.66f, 1}});
+   keys(c->graph(E::QuantityBase), {{0, 25}});
+   c->setPivotPoint(Point2F(0.25f, 0.75f));
+   c->setOrientationMode(E::ALIGNED);
+   c->setAlignAngleOffset(30);
+
+   keys(ps.fx->graph(k2dParticleEffect::VisibilityScale), {{0, 1}, {0.5f, 0.6f}, {1, 0.9f}});
+   ps.fx->setPosition(Point2F(5, -3));
+   ASSERT_TRUE(ps.fx->playEffect(true));
+   for (U32 i = 0; i < 45; i++)
+   {
+      ps.tick(1);
+      ps.fx->interpolateObject(0.25f);
+   }
+   ASSERT_LT(20u, a->getParticleCount());
+   ASSERT_LT(10u, b->getParticleCount());
+   ASSERT_TRUE(ps.fx->saveCopy(ps.path("fixed.copy").c_str()));
+
+   const auto bytes = [](const std::string &path) {
+      std::ifstream in(path, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+   };
+   const std::string golden = std::string(ORVANE_SOURCE_DIR) + "/tests/K2D/particles/fixedSeed.copy";
+   if (getenv("ORVANE_WRITE_GOLDEN"))
+      std::filesystem::copy_file(ps.path("fixed.copy"), golden, std::filesystem::copy_options::overwrite_existing);
+   const std::string want = bytes(golden), got = bytes(ps.path("fixed.copy"));
+   ASSERT_FALSE(want.empty()) << golden;
+   EXPECT_EQ(want.size(), got.size());
+   EXPECT_TRUE(want == got) << "the copy's bytes differ from " << golden;
 }
