@@ -391,7 +391,7 @@ void DemoGame::processTimeEvent(const TimeEvent* event)
    {
       const bool preRenderOnly = isPreRenderOnly(gFrameCount, gFrameSkip);
       PROFILE_START(RenderFrame);
-      Canvas->renderFrame(preRenderOnly, true);
+      Canvas->renderFrameLater(preRenderOnly);
       PROFILE_END();
       gFrameCount++;
    }

@@ -58,6 +58,7 @@ ConsoleFunction(screenShot, void, 3, 3, "(string file, string format) Writes the
    }
    // Rows arrive bottom first, packed without padding.
    std::vector<U8> pixels(size_t(width) * size_t(height) * 3);
+   Video::presentFrame();   // the frame drawn last is the one read
    glPixelStorei(GL_PACK_ALIGNMENT, 1);
    glReadBuffer(GL_FRONT);
    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());

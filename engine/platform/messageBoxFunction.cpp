@@ -2,6 +2,7 @@
 #include "console/console.h"
 #include "platform/platformMessageBox.h"
 #include "platform/platformString.h"
+#include "platform/platformVideo.h"
 #include "platform/platformWindow.h"
 
 namespace
@@ -43,6 +44,7 @@ ConsoleFunction(messageBox, S32, 3, 5, "(string title, string message [, buttons
    const S32 buttons = lookupCode(gButtonSets, argc > 3 ? argv[3] : nullptr);
    const S32 icon = lookupCode(gIcons, argc > 4 ? argv[4] : nullptr);
    Platform::setCursorReleased(true);
+   Video::presentFrame();   // the game window shows its last frame behind the box
    const S32 result = Platform::messageBox(argv[1], argv[2], buttons, icon);
    Platform::setCursorReleased(false);
    return result;

@@ -69,6 +69,7 @@ namespace
 {
    Vector<DisplayDevice*> gDevices;
    DisplayDevice* gCurrent = nullptr;
+   bool gFramePending = false;
    Resolution gCurrentRes;
    bool gFullScreen = false;
    bool gModeChangeGuard = false;
@@ -81,7 +82,11 @@ namespace
    /// Sets the guard for the duration of one device call.
    struct Guard
    {
-      Guard() { gModeChangeGuard = true; }
+      Guard()
+      {
+         Video::presentFrame();
+         gModeChangeGuard = true;
+      }
       ~Guard() { gModeChangeGuard = false; }
    };
 
@@ -206,6 +211,7 @@ bool Video::setDevice(const char* name, U32 width, U32 height, U32 bpp, bool ful
    const bool haveOpenGL = indexOf("OpenGL") >= 0;
    const bool haveD3D = indexOf("D3D") >= 0;
 
+   presentFrame();
    if (gCurrent)
    {
       Con::printMessage("Deactivating the previous display device...");
@@ -344,7 +350,29 @@ bool Video::nextRes()
 
 bool Video::swapBuffers()
 {
+   presentFrame();
    return gCurrent && gCurrent->swapBuffers();
+}
+
+void Video::swapBuffersLater()
+{
+   presentFrame();
+   if (!gCurrent)
+      return;
+   glFlush();
+   gFramePending = true;
+}
+
+bool Video::presentFrame()
+{
+   if (!gFramePending)
+      return false;
+   gFramePending = false;
+   if (!gCurrent)
+      return false;
+   gCurrent->swapBuffers();
+   glFinish();
+   return true;
 }
 
 const char* Video::getDriverInfo()
@@ -411,6 +439,7 @@ void Video::deactivate(bool force)
    if (gModeChangeGuard)
       return;
    const bool act = force || gFullScreen;
+   presentFrame();
    Game::deactivate(act);
    if (gCurrent && act)
    {

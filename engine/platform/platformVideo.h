@@ -69,6 +69,13 @@ namespace Video
    Resolution getResolution();
    bool isFullScreen();
    bool swapBuffers();
+   /// Leaves the frame drawn to be shown later: GL gets its work at once (glFlush) and
+   /// finishes it while the game goes on (the next ticks), and presentFrame swaps.
+   void swapBuffersLater();
+   /// Swaps a frame left by swapBuffersLater and waits for GL (glFinish); false when none
+   /// waits. Everything that reads or changes the window's pixels calls it first: the next
+   /// frame, screen reads, mode changes, window events, an idle wait and shutdown.
+   bool presentFrame();
    const char* getDriverInfo();
    bool getGammaCorrection(F32& gamma);
    bool setGammaCorrection(F32 gamma);

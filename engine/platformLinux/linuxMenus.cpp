@@ -6,6 +6,7 @@
 // bar's entries are offered the command id).
 #include "platform/platformMenu.h"
 #include "platform/platformFont.h"
+#include "platform/platformVideo.h"
 #include "platform/platformWindow.h"
 #include "platform/popupMenu.h"
 #include "platform/platformGL.h"
@@ -437,6 +438,7 @@ namespace
    {
       if (menu->items.empty())
          return 0;
+      Video::presentFrame();   // the game window shows its last frame while the menu is open
       const PopupLayout l = layOut(menu, font);
       SDL_Window* window = SDL_CreateWindow("Menu", x, y, l.width, l.height,
                                             SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_ALWAYS_ON_TOP);

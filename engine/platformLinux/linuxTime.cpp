@@ -1,6 +1,7 @@
 // The time manager: paces the main loop and posts one time event per iteration. While no
 // window of the engine has keyboard focus (or there is no window) it waits the background
 // interval, ending the wait early when the window system has an event for it.
+#include "platform/platformVideo.h"
 #include "platform/platformWindow.h"
 #include "platformLinux/linuxWindow.h"
 
@@ -41,6 +42,7 @@ namespace
    // Waits, or less when the window gets an event (which stays queued for the next step).
    void waitMs(U32 ms)
    {
+      Video::presentFrame();   // an idle game shows its last frame before it waits
       if (Platform::getMainWindow())
          SDL_WaitEventTimeout(nullptr, S32(ms));
       else

@@ -747,6 +747,7 @@ namespace
    {
       if (!gState.window || we.windowID != SDL_GetWindowID(gState.window))
          return;
+      Video::presentFrame();   // a resize, close or focus change sees the last frame shown
       switch (we.event)
       {
       case SDL_WINDOWEVENT_MOVED:

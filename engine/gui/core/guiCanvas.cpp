@@ -63,6 +63,7 @@ GuiCanvas::GuiCanvas()
 
 GuiCanvas::~GuiCanvas()
 {
+   Video::presentFrame();
    if (Canvas == this)
       Canvas = nullptr;
 }
@@ -678,9 +679,18 @@ void GuiCanvas::fitChildrenToWindow()
 void GuiCanvas::swapBuffers()
 {
    PROFILE_START(SwapBuffers);
-   if (!mRenderFront)
+   if (!mRenderFront && mPresentLater)
+      Video::swapBuffersLater();
+   else if (!mRenderFront)
       Video::swapBuffers();
    PROFILE_END();
+}
+
+void GuiCanvas::renderFrameLater(bool preRenderOnly)
+{
+   mPresentLater = true;
+   renderFrame(preRenderOnly, true);
+   mPresentLater = false;
 }
 
 void GuiCanvas::repaint()
@@ -693,6 +703,7 @@ void GuiCanvas::repaint()
 void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
 {
    PROFILE_START(CanvasPreRender);
+   Video::presentFrame();   // the frame before is shown before this one is drawn over it
    glDrawBuffer(mRenderFront ? GL_FRONT : GL_BACK);
    S32 winW = 0, winH = 0;
    Platform::getWindowExtent(&winW, &winH);
@@ -783,6 +794,8 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
 
    if (bufferSwap)
       swapBuffers();
+   if (bufferSwap && mPresentLater && !mRenderFront)
+      return;   // Video::presentFrame waits for GL when it swaps
    PROFILE_START(glFinish);
    glFinish();
    PROFILE_END();

@@ -25,6 +25,9 @@ public:
    virtual void updateHoverControl(const GuiEvent& event);
    virtual void refreshHoverControl();
    virtual void renderFrame(bool preRenderOnly, bool bufferSwap = true);
+   /// The main loop's frame: renderFrame with the swap left to Video::presentFrame, which
+   /// the next frame calls first, so GL draws this one while the game ticks.
+   void renderFrameLater(bool preRenderOnly);
    virtual void repaint();
    virtual void addDirtyRect(S32 x, S32 y, S32 width, S32 height);
    virtual void resetDirtyRects();
@@ -95,6 +98,7 @@ protected:
    bool mCursorEnabled;
    bool mShowCursor;
    bool mRenderFront;
+   bool mPresentLater = false;   ///< renderFrameLater's frame: its swap waits
    Point2F mCursorPt;
    Point2I mLastCursorPt;
    GuiCursor* mDefaultCursor;

@@ -173,3 +173,26 @@ TEST_F(SpriteWindow, MixedSpritesDrawTheSamePixelsWithBatchingOnAndOff)
    anim->deleteObject();
    cellMap->deleteObject();
 }
+
+TEST_F(SpriteWindow, AFrameShownLaterIsShownBeforeAScreenReadAndBeforeTheNextFrame)
+{
+   const auto leavePending = [](F32 r, F32 g, F32 b) {
+      glClearColor(r, g, b, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      Video::swapBuffersLater();
+   };
+   const auto shownPixel = [this] {
+      const std::string png = mDir / "later.png";
+      Con::executeFunctionArgs(3, "screenShot", png.c_str(), "PNG");
+      return shotPixel(png, 10, 10);
+   };
+   leavePending(1, 0, 0);
+   EXPECT_EQ("srgb(255,0,0)", shownPixel()) << "a screen read shows the pending frame first";
+   EXPECT_FALSE(Video::presentFrame()) << "the read showed it";
+   leavePending(0, 1, 0);
+   leavePending(0, 0, 1);   // the next frame's swap shows the one before it first
+   EXPECT_TRUE(Video::presentFrame());
+   EXPECT_FALSE(Video::presentFrame());
+   EXPECT_EQ("srgb(0,0,255)", shownPixel());
+   glClearColor(0, 0, 0, 1);
+}
