@@ -38,6 +38,7 @@ CodeBlock::~CodeBlock()
    delete[] functionFloats;
    delete[] code;
    delete[] variableSites;
+   delete[] appendSites;
    delete[] lineBreakPairs;
    delete[] breakList;
 }

@@ -41,6 +41,9 @@ public:
       class VariableEntry* entry;
    };
    VariableSite* variableSites = nullptr;
+   // What the interpreter learnt of the statements that append to a string variable, by the
+   // ip of their variable load (made on first use, codeSize entries; see compiledEval.cpp).
+   U32* appendSites = nullptr;
 
    U32 refCount = 0;
    U32 lineBreakPairCount = 0;

@@ -65,16 +65,20 @@ StringStack::~StringStack()
    free(mBuffer);
 }
 
-bool StringStack::grow(U64 size)
+U64 StringStack::sizeLimit()
 {
    // Beyond 1 GB of script text something has run away (1 MB in the fuzz build, where
    // every run must stay small and quick).
 #ifdef ORVANE_FUZZING
-   const U64 limit = U64(1) << 20;
+   return U64(1) << 20;
 #else
-   const U64 limit = U64(1) << 30;
+   return U64(1) << 30;
 #endif
-   if (size > limit)
+}
+
+bool StringStack::grow(U64 size)
+{
+   if (size > sizeLimit())
    {
       mOverflow = true;
       return false;
@@ -128,6 +132,18 @@ void StringStack::setStringValue(const char* s, U32 len)
    mLen = len;
    mArgMark = 0;
    mBuffer[mStart + len] = 0;
+}
+
+void StringStack::prependText(const char* text, U32 len)
+{
+   if (!validateBufferSize((U64)mStart + mLen + len + 1))
+      return;
+   memmove(mBuffer + mStart + len, mBuffer + mStart, mLen);
+   memcpy(mBuffer + mStart, text, len);
+   mNumStart = ~0u;
+   mArgMark = 0;
+   mLen += len;
+   mBuffer[mStart + mLen] = 0;
 }
 
 void StringStack::setIntValue(S64 i)

@@ -64,6 +64,11 @@ struct StringStack
       return grow(size);
    }
    bool grow(U64 size);
+   // The most bytes the buffer may hold; a longer text overflows the stack.
+   static U64 sizeLimit();
+
+   // Puts len bytes (not in the buffer) in front of the current string.
+   void prependText(const char* text, U32 len);
 
    // Frees retired buffers (only when nothing can point into them).
    void releaseRetired();
