@@ -162,6 +162,9 @@ namespace
       U64 serial = 0;
       S32 version = 0;
       DynamicFieldDictionary::Entry* entry = nullptr;
+      // The class last seen here, which has no static field of the name (objects of one
+      // class met in turn then only look up their own dynamic field).
+      const AbstractClassRep* rep = nullptr;
    };
    FieldSite gFieldSites[512];
 }
@@ -171,11 +174,14 @@ static DynamicFieldDictionary::Entry* searchFieldAt(FieldSite& slot, const CodeW
 {
    DynamicFieldDictionary* dict = object->getFieldDictionary();
    const AbstractClassRep* rep = object->getClassRep();
-   if (!name || AbstractClassRep::findField(rep, name))
+   const U64 generation = AbstractClassRep::fieldListGeneration();
+   const bool knownClass = slot.site == site && slot.name == name && slot.rep == rep && rep &&
+                           slot.generation == generation;
+   if (!name || (!knownClass && AbstractClassRep::findField(rep, name)))
       return nullptr;
    DynamicFieldDictionary::Entry* entry = dict->findDynamicField(name);
    if (entry)
-      slot = {site, name, AbstractClassRep::fieldListGeneration(), dict->mSerial, dict->mVersion, entry};
+      slot = {site, name, generation, dict->mSerial, dict->mVersion, entry, rep};
    return entry;
 }
 
@@ -244,7 +250,13 @@ static bool storeInField(DynamicFieldDictionary::Entry* entry, U32 instruction)
       number = floatTop ? floatStack[floatTop] : 0.0;
       known = number > -1e6 && number < 1e6 && number == (F64)(S32)number && !std::signbit(number);
    }
-
+   else
+   {
+      // A number formatted for the field (`%obj.x = %obj.x + 1;`) is still known as one.
+      S32 value;
+      known = STR.currentNumber(value);
+      number = value;
+   }
    return DynamicFieldDictionary::overwrite(entry, text, (U32)std::strlen(text), known ? &number : nullptr);
 }
 
@@ -1365,10 +1377,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
          case SetField:
             prevField = curField;
-            prevFieldArray = curFieldArray;
+            if (!curFieldArray.empty() || !prevFieldArray.empty())
+            {
+               prevFieldArray.swap(curFieldArray);
+               curFieldArray.clear();
+            }
             curFieldSite = &code[ip];
             curField = (StringTableEntry)code[ip++];
-            curFieldArray.clear();
             break;
          case SetFieldIndex:
             curFieldArray = STR.getStringValue();

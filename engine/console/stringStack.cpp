@@ -199,7 +199,10 @@ void StringStack::advance()
    mArgMark = 0;
    if (!pushStart())
       return;
+   // The piece keeps its number for a rewindTerminate, which gives back just this piece.
+   S32 number;
    mStartNumbers[mStartStackSize] = NoNumber;
+   mPieceNumbers[mStartStackSize] = currentNumber(number) ? number : NoNumber;
    mNumStart = ~0u;
    mStart += mLen;
    mLen = 0;
@@ -240,11 +243,22 @@ void StringStack::rewindTerminate()
    if (mStartStackSize == 0)
       return;
    mBuffer[mStart] = 0;
+   // (Only advance() records a piece's number; a piece pushed otherwise ends in a
+   // separator and is not given back alone.)
+   const S64 number = mPieceNumbers[mStartStackSize];
+   mPieceNumbers[mStartStackSize] = NoNumber;
    U32 s = mStartOffsets[--mStartStackSize];
    mLen = mStart - s;
    mStart = s;
    // The joined text may hold a separator NUL (advanceNul); the string ends there.
    mLen = (U32)strnlen(mBuffer + mStart, mLen);
+   // The first piece is back as it was pushed (later pieces lie behind the NUL just written
+   // at its end): the number it spelled still holds.
+   if (number != NoNumber)
+   {
+      mNumStart = mStart;
+      mNumValue = (S32)number;
+   }
 }
 
 static inline bool equalNoCase(const char* a, const char* b)
@@ -290,6 +304,7 @@ void StringStack::pushFrame()
    mNumStart = ~0u;
    mFrameOffsets[mNumFrames++] = mStartStackSize;
    mStartOffsets[mStartStackSize++] = mStart;
+   mPieceNumbers[mStartStackSize] = NoNumber;
    // The first argument begins behind the current string, which stays intact.
    if (!validateBufferSize((U64)mStart + mLen + mArgMark + 2))
       return;

@@ -41,6 +41,8 @@ struct StringStack
 
    U32 mStartOffsets[MaxStackDepth];
    S64 mStartNumbers[MaxStackDepth + 1];   // [i + 1]: number of pushed string i, or NoNumber
+   // [i + 1]: the number of the piece string i begins behind, when advance() pushed it.
+   S64 mPieceNumbers[MaxStackDepth + 1];
    U32 mStartStackSize = 0;
    U32 mFrameOffsets[MaxFrames];
    U32 mNumFrames = 0;
@@ -151,6 +153,7 @@ struct StringStack
          return false;
       }
       mStartOffsets[mStartStackSize++] = mStart;
+      mPieceNumbers[mStartStackSize] = NoNumber;
       return true;
    }
 
