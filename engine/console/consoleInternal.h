@@ -93,11 +93,14 @@ public:
    // grows geometrically, so building a text piece by piece costs amortised O(1) a piece.
    // Returns the new length.
    U32 appendText(const char* text, U32 len);
-   // strlen of a string entry's text (remembered until the next write).
+   // strlen of a string entry's text (remembered until the next write; every write of sval
+   // must set textLen, UnknownLength when unsure).
    U32 textLength()
    {
-      if (textLen == UnknownLength)
-         textLen = sval ? (U32)strlen(sval) : 0;
+      if (!sval)
+         return textLen = 0;
+      if (textLen == UnknownLength || textLen >= bufferLen || sval[textLen] != 0)
+         textLen = (U32)strlen(sval);
       return textLen;
    }
 
