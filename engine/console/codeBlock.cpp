@@ -39,6 +39,7 @@ CodeBlock::~CodeBlock()
    delete[] functionFloats;
    delete[] code;
    delete[] variableSites;
+   delete[] appendSites;
    delete[] lineBreakPairs;
    delete[] breakList;
 }

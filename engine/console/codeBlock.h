@@ -81,6 +81,9 @@ public:
       U8 jumpOnTrue;
    };
    VariableSite* variableSites = nullptr;
+   // What the interpreter learnt of the statements that append to a string variable, by the
+   // ip of their variable load (made on first use, codeSize entries; see compiledEval.cpp).
+   U32* appendSites = nullptr;
 
    // The frame layout of a function: the distinct %names its code uses, and the slot of each
    // parameter (NoSlot for a missing name).

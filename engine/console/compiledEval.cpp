@@ -191,6 +191,9 @@ namespace
       U64 serial = 0;
       S32 version = 0;
       DynamicFieldDictionary::Entry* entry = nullptr;
+      // The class last seen here, which has no static field of the name (objects of one
+      // class met in turn then only look up their own dynamic field).
+      const AbstractClassRep* rep = nullptr;
    };
    FieldSite gFieldSites[512];
 }
@@ -200,11 +203,14 @@ static DynamicFieldDictionary::Entry* searchFieldAt(FieldSite& slot, const CodeW
 {
    DynamicFieldDictionary* dict = object->getFieldDictionary();
    const AbstractClassRep* rep = object->getClassRep();
-   if (!name || AbstractClassRep::findField(rep, name))
+   const U64 generation = AbstractClassRep::fieldListGeneration();
+   const bool knownClass = slot.site == site && slot.name == name && slot.rep == rep && rep &&
+                           slot.generation == generation;
+   if (!name || (!knownClass && AbstractClassRep::findField(rep, name)))
       return nullptr;
    DynamicFieldDictionary::Entry* entry = dict->findDynamicField(name);
    if (entry)
-      slot = {site, name, AbstractClassRep::fieldListGeneration(), dict->mSerial, dict->mVersion, entry};
+      slot = {site, name, generation, dict->mSerial, dict->mVersion, entry, rep};
    return entry;
 }
 
@@ -298,6 +304,13 @@ static bool storeInField(DynamicFieldDictionary::Entry* entry, U32 instruction)
    {
       number = floatTop ? floatStack[floatTop] : 0.0;
       known = number > -1e6 && number < 1e6 && number == (F64)(S32)number && !std::signbit(number);
+   }
+   else
+   {
+      // A number formatted for the field (`%obj.x = %obj.x + 1;`) is still known as one.
+      S32 value;
+      known = STR.currentNumber(value);
+      number = value;
    }
    return DynamicFieldDictionary::overwrite(entry, text, (U32)std::strlen(text), known ? &number : nullptr);
 }
@@ -416,6 +429,195 @@ static std::string namespaceChain(Namespace* ns)
       out += ns->mName ? ns->mName : "";
    }
    return out;
+}
+
+// ---- appending to a string variable in place -----------------------------------------------
+//
+// `%s = %s @ <expr>;` (and the SPC/TAB/NL and comma forms, and chains of them) compiles to
+//    SetVariable %s; LoadVariableString; Advance...; <expr>; RewindString; [Advance...; <expr>;
+//    RewindString;] SetVariableCreate %s; SaveVariableString
+// Run as written, each statement copies the whole text twice (onto the string stack and back),
+// so building a text costs quadratic time. Where the appended expressions cannot run script,
+// write a variable or read an object (loads, literals, arithmetic, nested joins), the variable
+// keeps its text while they run: the load is skipped, the pieces are joined on the string stack
+// as usual, and the save appends them to the variable's own buffer. Afterwards the string stack
+// holds the pieces only, not the whole text; that is safe only where every path from the
+// statement writes the stack's current string before anything reads it. Elsewhere the whole text
+// is copied back onto the stack (one copy instead of two).
+
+namespace
+{
+   enum : U32
+   {
+      AppendUnknown = 0,   // not looked at yet
+      AppendNone = 1,      // not such a statement
+      // Otherwise 2 + 2 * (ip of the SaveVariableString) + 1 when the text is read after it.
+   };
+
+   inline bool isJoinAdvance(const CodeWord* code, U32 ip, U32 codeSize)
+   {
+      const CodeWord op = code[ip];
+      if (op == AdvanceString || op == AdvanceStringWithUnderscore)
+         return true;
+      // A NUL separator would end the variable's text there.
+      return op == AdvanceStringWithChar && ip + 1 < codeSize && (char)code[ip + 1] != 0;
+   }
+
+   // Instructions of an appended expression: they neither run script nor change variables.
+   inline bool isPlainOperand(CodeWord op)
+   {
+      switch (op)
+      {
+         case LoadString: case LoadIdentifier: case LoadInt: case LoadFloat:
+         case SetVariable: case LoadVariableString: case LoadVariableInt: case LoadVariableFloat:
+         case IntToString: case FloatToString: case StringToInt: case StringToFloat:
+         case IntToFloat: case FloatToInt:
+         case CompareEqual: case CompareGreater: case CompareGreaterEqual: case CompareLess:
+         case CompareLessEqual: case CompareNotEqual: case Xor: case Mod: case BitAnd: case BitOr:
+         case Not: case NotFloat: case Complement: case ShiftRight: case ShiftLeft:
+         case Add: case Subtract: case Multiply: case Divide: case Negate:
+            return true;
+         default:
+            return false;
+      }
+   }
+
+   // Whether every path from ip writes the string stack's current string before reading it
+   // (followed through jumps, a bounded look; false when unsure).
+   bool currentStringUnread(const CodeWord* code, U32 codeSize, U32 start)
+   {
+      U32 pending[16];
+      U32 pendingCount = 0;
+      U32 seen[64];
+      U32 seenCount = 0;
+      pending[pendingCount++] = start;
+      U32 budget = 256;
+      while (pendingCount)
+      {
+         U32 ip = pending[--pendingCount];
+         for (;;)
+         {
+            if (budget-- == 0)
+               return false;
+            bool known = false;
+            for (U32 i = 0; i < seenCount; i++)
+               known = known || seen[i] == ip;
+            if (known)
+               break;
+            if (seenCount == 64)
+               return false;
+            seen[seenCount++] = ip;
+            const S32 operands = getOperandCount(code, ip, codeSize);
+            if (operands < 0 || ip + 1 + (U32)operands > codeSize)
+               return false;
+            const CodeWord op = code[ip];
+            const U32 next = ip + 1 + (U32)operands;
+            if (op == LoadString || op == LoadIdentifier || op == IntToString || op == FloatToString)
+               break;   // written
+            if (op == LoadVariableString)
+            {
+               // Taking an object straight from the variable writes nothing.
+               if (next < codeSize && code[next] == SetObject)
+                  return false;
+               break;
+            }
+            if (op == PushFrame)
+            {
+               // The call that closes this frame writes its result unless a conversion
+               // takes it straight off.
+               U32 depth = 0;
+               U32 at = next;
+               for (U32 steps = 0;; steps++)
+               {
+                  const S32 n = getOperandCount(code, at, codeSize);
+                  if (steps > 256 || n < 0 || at + 1 + (U32)n > codeSize || code[at] == CreateObject ||
+                      code[at] == Return || code[at] == DefineFunction)
+                     return false;
+                  if (code[at] == PushFrame)
+                     depth++;
+                  else if (code[at] == Call || code[at] == CallResolve)
+                  {
+                     if (depth == 0)
+                        break;
+                     depth--;
+                  }
+                  at += 1 + (U32)n;
+               }
+               const U32 after = at + 4;
+               if (after >= codeSize || code[after] == StringToInt || code[after] == StringToFloat ||
+                   code[after] == StringToNone)
+                  return false;
+               break;
+            }
+            if (op == Jump)
+            {
+               ip = (U32)code[ip + 1];
+               continue;
+            }
+            if (op == JumpIfFloatFalse || op == JumpIfFloatTrue || op == JumpIfIntFalse ||
+                op == JumpIfIntTrue || op == JumpIfIntFalseKeep || op == JumpIfIntTrueKeep)
+            {
+               if (pendingCount == 16)
+                  return false;
+               pending[pendingCount++] = (U32)code[ip + 1];
+               ip = next;
+               continue;
+            }
+            const bool neutral = op == SetVariable || op == SetVariableCreate || op == LoadVariableInt ||
+                                 op == LoadVariableFloat || op == SaveVariableInt || op == SaveVariableFloat ||
+                                 op == LoadInt || op == LoadFloat || op == IntToNone || op == FloatToNone ||
+                                 op == StringToNone || op == IntToFloat || op == FloatToInt ||
+                                 (op != LoadVariableString && op != StringToInt && op != StringToFloat &&
+                                  op != IntToString && op != FloatToString && isPlainOperand(op));
+            if (!neutral)
+               return false;
+            ip = next;
+         }
+      }
+      return true;
+   }
+
+   // Looks at the load at ip (LoadVariableString after SetVariable): AppendNone, or the
+   // statement's save and whether the text is read after it.
+   U32 findAppendSite(const CodeWord* code, U32 codeSize, U32 ip)
+   {
+      if (ip < 2 || (code[ip - 2] != SetVariable && code[ip - 2] != SetVariableCreate) || !code[ip - 1])
+         return AppendNone;
+      const CodeWord var = code[ip - 1];
+      U32 at = ip + 1;
+      for (U32 pieces = 0; pieces < 64; pieces++)
+      {
+         if (at >= codeSize || !isJoinAdvance(code, at, codeSize))
+            return AppendNone;
+         at += code[at] == AdvanceStringWithChar ? 2 : 1;
+         U32 depth = 1;
+         for (U32 steps = 0; depth; steps++)
+         {
+            const S32 n = getOperandCount(code, at, codeSize);
+            if (steps > 256 || n < 0 || at + 1 + (U32)n > codeSize)
+               return AppendNone;
+            const CodeWord op = code[at];
+            if (op == RewindString || op == TerminateRewindString)
+            {
+               if (depth == 1 && op != RewindString)
+                  return AppendNone;
+               depth--;
+            }
+            else if (isJoinAdvance(code, at, codeSize))
+               depth++;
+            else if (!isPlainOperand(op))
+               return AppendNone;
+            at += 1 + (U32)n;
+         }
+         if (at + 2 < codeSize && code[at] == SetVariableCreate && code[at + 1] == var &&
+             code[at + 2] == SaveVariableString)
+         {
+            const U32 save = at + 2;
+            return 2 + 2 * save + (currentStringUnread(code, codeSize, save + 1) ? 0 : 1);
+         }
+      }
+      return AppendNone;
+   }
 }
 
 const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc,
@@ -582,6 +784,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    };
    std::vector<Creation> creationStack;
    const char* callArgv[StringStack::MaxArgs + 1];
+   // The append statement running (see findAppendSite): its save, the variable, and the
+   // string stack's start and depth when its load was skipped.
+   U32 appendSave = 0;
+   VariableEntry* appendTo = nullptr;
+   U32 appendStart = 0;
+   U32 appendDepth = 0;
+   bool appendReadAfter = false;
 
    // An object expression that is just a variable naming a registered object by its plain
    // id: the object is taken from the variable's value directly (the SetObject that follows
@@ -1197,6 +1406,53 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                ip++;
                break;
             }
+            if (ve && ve->type == VariableEntry::TypeInternalString && ip < codeSize &&
+                isJoinAdvance(code, ip, codeSize))
+            {
+               if (!appendSites)
+                  appendSites = new U32[codeSize]();
+               U32& site = appendSites[ip - 1];
+               if (site == AppendUnknown)
+                  site = findAppendSite(code, codeSize, ip - 1);
+               if (site != AppendNone && !(site & 1) && curStringTable)
+               {
+                  // One literal piece (with its separator): appended at once, the statement's
+                  // other instructions skipped (they would only move it there).
+                  U32 at = ip;
+                  char separator = 0;
+                  if (code[at] == AdvanceStringWithChar)
+                     separator = (char)code[at + 1];
+                  else if (code[at] == AdvanceStringWithUnderscore)
+                     separator = '_';
+                  at += code[at] == AdvanceStringWithChar ? 2 : 1;
+                  const U32 save = (site - 2) / 2;
+                  if (code[at] == LoadString && code[at + 2] == RewindString && at + 5 == save)
+                  {
+                     const char* piece = curStringTable + code[at + 1];
+                     const U32 len = (U32)strlen(piece);
+                     if ((U64)STR.mStart + ve->textLength() + len + 2 <= StringStack::sizeLimit())
+                     {
+                        if (separator)
+                           ve->appendText(&separator, 1);
+                        ve->appendText(piece, len);
+                        STR.setEmpty();
+                        ip = save + 1;
+                        break;
+                     }
+                  }
+               }
+               if (site != AppendNone)
+               {
+                  // The pieces are joined from an empty string; the save appends them.
+                  appendSave = (site - 2) / 2;
+                  appendReadAfter = (site & 1) != 0;
+                  appendTo = ve;
+                  STR.setEmpty();
+                  appendStart = STR.mStart;
+                  appendDepth = STR.mStartStackSize;
+                  break;
+               }
+            }
             if (!ve)
                STR.setEmpty();
             else if (ve->type == VariableEntry::TypeInternalString)
@@ -1224,6 +1480,25 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                gScriptState.currentVariable->setFloatValue((F32)(floatTop ? floatStack[floatTop] : 0.0));
             continue;
          case SaveVariableString:
+            if (appendSave && ip - 1 == appendSave)
+            {
+               appendSave = 0;
+               VariableEntry* from = appendTo;
+               const U32 pieces = STR.getStringLength();
+               if (from == gScriptState.currentVariable && STR.mStart == appendStart &&
+                   STR.mStartStackSize == appendDepth &&
+                   (U64)appendStart + from->textLength() + pieces + 1 <= StringStack::sizeLimit())
+               {
+                  const U32 len = from->appendText(STR.getStringValue(), pieces);
+                  if (appendReadAfter)
+                     STR.setStringValue(from->sval, len);
+                  break;
+               }
+               // Otherwise the statement ends as written: the variable's text goes in front.
+               STR.prependText(from->sval ? from->sval : "", from->textLength());
+               if (STR.mOverflow)
+                  break;
+            }
             if (VariableEntry* ve = gScriptState.currentVariable)
             {
                // The text of a whole number is kept as that number (the same text).
@@ -1277,10 +1552,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
          case SetField:
             prevField = curField;
-            prevFieldArray = curFieldArray;
+            if (!curFieldArray.empty() || !prevFieldArray.empty())
+            {
+               prevFieldArray.swap(curFieldArray);
+               curFieldArray.clear();
+            }
             curFieldSite = &code[ip];
             curField = (StringTableEntry)code[ip++];
-            curFieldArray.clear();
             break;
          case SetFieldIndex:
             curFieldArray = STR.getStringValue();

@@ -32,6 +32,7 @@ void VariableEntry::clearValue()
    fval = 0;
    if (sval)
       sval[0] = 0;
+   textLen = 0;
    dataPtr = nullptr;
 }
 
@@ -123,7 +124,24 @@ void VariableEntry::setStringValue(const char* value)
       Con::setTypedValue(type, dataPtr, 0, 1, &value);
       return;
    }
-   setStringValue(value, (U32)strlen(value));
+   const U32 len = (U32)strlen(value);
+   setStringValue(value, len);
+   textLen = len;
+}
+
+void VariableEntry::reserveText(U32 len)
+{
+   if (len + 1 <= bufferLen)
+      return;
+   // Room to grow: a string built piece by piece is not reallocated each time.
+   U32 newLen = ((len + 16) & ~15u);
+   if (newLen < len + 1)
+      newLen += 16;
+   if (bufferLen >= 256 && newLen < bufferLen + bufferLen / 2)
+      newLen = (bufferLen + bufferLen / 2 + 15) & ~15u;
+   char* nb = (char*)realloc(sval, newLen);
+   sval = nb;
+   bufferLen = newLen;
 }
 
 void VariableEntry::setStringValue(const char* value, U32 len)
@@ -136,21 +154,22 @@ void VariableEntry::setStringValue(const char* value, U32 len)
       return;
    }
    type = TypeInternalString;
-   if (len + 1 > bufferLen)
-   {
-      // Room to grow: a string built piece by piece is not reallocated each time.
-      U32 newLen = ((len + 16) & ~15u);
-      if (newLen < len + 1)
-         newLen += 16;
-      if (bufferLen >= 256 && newLen < bufferLen + bufferLen / 2)
-         newLen = (bufferLen + bufferLen / 2 + 15) & ~15u;
-      char* nb = (char*)realloc(sval, newLen);
-      sval = nb;
-      bufferLen = newLen;
-   }
+   reserveText(len);
    memmove(sval, value, len);
    sval[len] = 0;
+   textLen = UnknownLength;
    numbersStale = true;
+}
+
+U32 VariableEntry::appendText(const char* text, U32 len)
+{
+   const U32 have = textLength();
+   reserveText(have + len);
+   memcpy(sval + have, text, len);
+   sval[have + len] = 0;
+   textLen = have + len;
+   numbersStale = true;
+   return textLen;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -392,6 +411,7 @@ void VariableDictionary::addVariable(const char* name, S32 type, void* dataPtr)
    free(ent->sval);
    ent->sval = nullptr;
    ent->bufferLen = 0;
+   ent->textLen = 0;
    ent->type = type;
    ent->dataPtr = dataPtr;
 }

@@ -37,6 +37,14 @@ namespace
 
 S32 argToInt(const char *s)
 {
+   // A plain decimal of up to nine digits (the usual argument) needs no library parse.
+   const char *p = s + (*s == '-');
+   const char *digits = p;
+   S32 acc = 0;
+   while (*p >= '0' && *p <= '9' && p - digits < 9)
+      acc = acc * 10 + (*p++ - '0');
+   if (p > digits && !*p)
+      return *s == '-' ? -acc : acc;
    // atoi semantics without undefined overflow: clamp to the 32-bit range.
    // Nine characters or fewer cannot leave it: the quicker reading gives the same.
    if (strnlen(s, 10) < 10)
@@ -87,7 +95,11 @@ char *returnCopy(const char *src)
 
 inline bool isSep(char c, const char *seps)
 {
-   return c != 0 && strchr(seps, c) != nullptr;
+   // The sets are a few characters long: a loop beats a library call per character.
+   for (; *seps; seps++)
+      if (*seps == c)
+         return true;
+   return false;
 }
 
 S32 sign(S32 v)

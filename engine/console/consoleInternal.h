@@ -2,6 +2,7 @@
 // The script engine's name spaces: variable dictionaries (globals and the locals of
 // each call frame), the script state with its frame stack, function namespaces with
 // their entries, and packages.
+#include <cstring>
 #include <vector>
 #include "console/console.h"
 
@@ -32,6 +33,9 @@ public:
    F32 fval = 0.0f;
    char* sval = nullptr;              // owned; null means the empty string
    U32 bufferLen = 0;
+   // strlen(sval) of a string entry when known (UnknownLength after a write that may hold a NUL).
+   enum : U32 { UnknownLength = ~0u };
+   U32 textLen = 0;
    void* dataPtr = nullptr;           // engine memory of a bound variable
    bool numbersStale = false;         // string entry whose numbers are read on demand
    // A frame slot is in its frame only while present (set by its first assignment); an entry
@@ -88,11 +92,27 @@ public:
    void setStringValue(const char* value);
    // The same with the length known (the text need not be NUL-terminated at len).
    void setStringValue(const char* value, U32 len);
+   // Appends len bytes (no NUL among them) to a string entry's text in place; the buffer
+   // grows geometrically, so building a text piece by piece costs amortised O(1) a piece.
+   // Returns the new length.
+   U32 appendText(const char* text, U32 len);
+   // strlen of a string entry's text (remembered until the next write; every write of sval
+   // must set textLen, UnknownLength when unsure).
+   U32 textLength()
+   {
+      if (!sval)
+         return textLen = 0;
+      if (textLen == UnknownLength || textLen >= bufferLen || sval[textLen] != 0)
+         textLen = (U32)strlen(sval);
+      return textLen;
+   }
 
    // Reset to an empty string entry, keeping the buffer.
    void clearValue();
 
 private:
+   // Makes room for len bytes and a NUL (the text so far kept).
+   void reserveText(U32 len);
    void parseNumbers();
    S32 getBoundInt();
    F32 getBoundFloat();

@@ -65,16 +65,20 @@ StringStack::~StringStack()
    free(mBuffer);
 }
 
-bool StringStack::grow(U64 size)
+U64 StringStack::sizeLimit()
 {
    // Beyond 1 GB of script text something has run away (1 MB in the fuzz build, where
    // every run must stay small and quick).
 #ifdef ORVANE_FUZZING
-   const U64 limit = U64(1) << 20;
+   return U64(1) << 20;
 #else
-   const U64 limit = U64(1) << 30;
+   return U64(1) << 30;
 #endif
-   if (size > limit)
+}
+
+bool StringStack::grow(U64 size)
+{
+   if (size > sizeLimit())
    {
       mOverflow = true;
       return false;
@@ -130,6 +134,18 @@ void StringStack::setStringValue(const char* s, U32 len)
    mBuffer[mStart + len] = 0;
 }
 
+void StringStack::prependText(const char* text, U32 len)
+{
+   if (!validateBufferSize((U64)mStart + mLen + len + 1))
+      return;
+   memmove(mBuffer + mStart + len, mBuffer + mStart, mLen);
+   memcpy(mBuffer + mStart, text, len);
+   mNumStart = ~0u;
+   mArgMark = 0;
+   mLen += len;
+   mBuffer[mStart + mLen] = 0;
+}
+
 void StringStack::setIntValue(S64 i)
 {
    if (!validateBufferSize((U64)mStart + 16))
@@ -183,7 +199,10 @@ void StringStack::advance()
    mArgMark = 0;
    if (!pushStart())
       return;
+   // The piece keeps its number for a rewindTerminate, which gives back just this piece.
+   S32 number;
    mStartNumbers[mStartStackSize] = NoNumber;
+   mPieceNumbers[mStartStackSize] = currentNumber(number) ? number : NoNumber;
    mNumStart = ~0u;
    mStart += mLen;
    mLen = 0;
@@ -224,11 +243,22 @@ void StringStack::rewindTerminate()
    if (mStartStackSize == 0)
       return;
    mBuffer[mStart] = 0;
+   // (Only advance() records a piece's number; a piece pushed otherwise ends in a
+   // separator and is not given back alone.)
+   const S64 number = mPieceNumbers[mStartStackSize];
+   mPieceNumbers[mStartStackSize] = NoNumber;
    U32 s = mStartOffsets[--mStartStackSize];
    mLen = mStart - s;
    mStart = s;
    // The joined text may hold a separator NUL (advanceNul); the string ends there.
    mLen = (U32)strnlen(mBuffer + mStart, mLen);
+   // The first piece is back as it was pushed (later pieces lie behind the NUL just written
+   // at its end): the number it spelled still holds.
+   if (number != NoNumber)
+   {
+      mNumStart = mStart;
+      mNumValue = (S32)number;
+   }
 }
 
 static inline bool equalNoCase(const char* a, const char* b)
@@ -274,6 +304,7 @@ void StringStack::pushFrame()
    mNumStart = ~0u;
    mFrameOffsets[mNumFrames++] = mStartStackSize;
    mStartOffsets[mStartStackSize++] = mStart;
+   mPieceNumbers[mStartStackSize] = NoNumber;
    // The first argument begins behind the current string, which stays intact.
    if (!validateBufferSize((U64)mStart + mLen + mArgMark + 2))
       return;

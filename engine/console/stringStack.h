@@ -41,6 +41,8 @@ struct StringStack
 
    U32 mStartOffsets[MaxStackDepth];
    S64 mStartNumbers[MaxStackDepth + 1];   // [i + 1]: number of pushed string i, or NoNumber
+   // [i + 1]: the number of the piece string i begins behind, when advance() pushed it.
+   S64 mPieceNumbers[MaxStackDepth + 1];
    U32 mStartStackSize = 0;
    U32 mFrameOffsets[MaxFrames];
    U32 mNumFrames = 0;
@@ -64,6 +66,11 @@ struct StringStack
       return grow(size);
    }
    bool grow(U64 size);
+   // The most bytes the buffer may hold; a longer text overflows the stack.
+   static U64 sizeLimit();
+
+   // Puts len bytes (not in the buffer) in front of the current string.
+   void prependText(const char* text, U32 len);
 
    // Frees retired buffers (only when nothing can point into them).
    void releaseRetired();
@@ -146,6 +153,7 @@ struct StringStack
          return false;
       }
       mStartOffsets[mStartStackSize++] = mStart;
+      mPieceNumbers[mStartStackSize] = NoNumber;
       return true;
    }
 

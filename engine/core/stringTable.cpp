@@ -29,6 +29,27 @@ namespace
       return table;
    }
 
+   // Where a name lives in the table: a case-folding FNV-1a hash, which spreads names that
+   // differ only in their last characters (array elements "$a1", "$a2", ...) over the
+   // buckets; hashString's values, which other tables use, stay as they are. The length is
+   // counted on the way.
+   inline U32 bucketHash(const char* text, dsize_t& len)
+   {
+      U32 h = 2166136261u;
+      const U8* p = (const U8*)text;
+      for (; *p; p++)
+         h = (h ^ lowerAscii(*p)) * 16777619u;
+      len = dsize_t(p - (const U8*)text);
+      return h;
+   }
+   inline U32 bucketHashn(const char* text, dsize_t len)
+   {
+      U32 h = 2166136261u;
+      for (dsize_t i = 0; i < len; i++)
+         h = (h ^ lowerAscii(U8(text[i]))) * 16777619u;
+      return h;
+   }
+
    // Equality of the first len bytes, exactly or ignoring ASCII case only.
    bool sameText(const char* a, const char* b, dsize_t len, bool caseSensitive)
    {
@@ -86,8 +107,8 @@ void StringTable::destroy()
 StringTableEntry StringTable::insert(const char* text, bool caseSensitive)
 {
    if (!text) text = "";
-   dsize_t len = std::strlen(text);
-   Node** walk = &mBuckets[hashString(text) % mNumBuckets];
+   dsize_t len;
+   Node** walk = &mBuckets[bucketHash(text, len) % mNumBuckets];
    for (; *walk; walk = &(*walk)->next)
       if (sameText((*walk)->val, text, len + 1, caseSensitive)) return (*walk)->val;
 
@@ -104,8 +125,8 @@ StringTableEntry StringTable::insert(const char* text, bool caseSensitive)
 StringTableEntry StringTable::lookup(const char* text, bool caseSensitive) const
 {
    if (!text) text = "";
-   dsize_t len = std::strlen(text);
-   for (Node* n = mBuckets[hashString(text) % mNumBuckets]; n; n = n->next)
+   dsize_t len;
+   for (Node* n = mBuckets[bucketHash(text, len) % mNumBuckets]; n; n = n->next)
       if (sameText(n->val, text, len + 1, caseSensitive)) return n->val;
    return nullptr;
 }
@@ -123,7 +144,7 @@ StringTableEntry StringTable::lookupWithLength(const char* text, S32 length, boo
    if (!text) text = "";
    if (length < 0) length = 0;
    dsize_t len = strnlen(text, dsize_t(length));
-   for (Node* n = mBuckets[hashStringn(text, S32(len)) % mNumBuckets]; n; n = n->next)
+   for (Node* n = mBuckets[bucketHashn(text, len) % mNumBuckets]; n; n = n->next)
       if (sameText(n->val, text, len, caseSensitive) && n->val[len] == 0) return n->val;
    return nullptr;
 }
@@ -151,7 +172,8 @@ void StringTable::resize(U32 newSize)
    while (list)
    {
       Node* next = list->next;
-      Node** head = &mBuckets[hashString(list->val) % mNumBuckets];
+      dsize_t len;
+      Node** head = &mBuckets[bucketHash(list->val, len) % mNumBuckets];
       list->next = *head;
       *head = list;
       list = next;

@@ -33,6 +33,35 @@ TEST(Dictionary, GrowsAt31stEntryAndKeepsEveryVariable)
    EXPECT_EQ(dict.lookup(ste("%missing")), nullptr);
 }
 
+// Appending in place gives the text a load, a join and a save would give: from the text's
+// first NUL on, with the numbers read from the new text.
+TEST(Dictionary, AppendTextInPlace)
+{
+   ensureConsole();
+   ScriptState state;
+   VariableDictionary dict(&state);
+   VariableEntry* e = dict.add(ste("%s"));
+   EXPECT_EQ(e->appendText("ab", 2), 2u);
+   EXPECT_STREQ(e->getStringValue(), "ab");
+   e->setStringValue("12\0zz", 5);
+   EXPECT_EQ(e->appendText("3", 1), 3u);
+   EXPECT_STREQ(e->getStringValue(), "123");
+   EXPECT_EQ(e->getIntValue(), 123);
+   std::string expect = "123";
+   for (int i = 0; i < 2000; i++)
+   {
+      e->appendText("xy", 2);
+      expect += "xy";
+   }
+   EXPECT_EQ(std::string(e->getStringValue()), expect);
+   EXPECT_EQ(e->textLength(), expect.size());
+   e->clearValue();
+   EXPECT_EQ(e->appendText("q", 1), 1u);
+   e->setStringValue("long text");
+   EXPECT_EQ(e->appendText("!", 1), 10u);
+   EXPECT_STREQ(e->getStringValue(), "long text!");
+}
+
 TEST(Dictionary, ValuesConvertBetweenKinds)
 {
    ensureConsole();

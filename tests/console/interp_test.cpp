@@ -190,4 +190,22 @@ TEST(Interpreter, StringStackNumberMarks)
    EXPECT_EQ(numbers[3], StringStack::NoNumber);
    s.popFrame();
    EXPECT_FALSE(s.currentNumber(n));
+
+   // A number pushed by advance() comes back with its piece alone (rewindTerminate, as a
+   // field assignment does), also past nested joins; a piece ending in a separator does not.
+   s.setIntValue(9);
+   s.advance();
+   s.setIntValue(8);
+   s.advance();
+   s.setStringValue("obj");
+   s.rewind();
+   s.rewindTerminate();
+   EXPECT_STREQ(s.getStringValue(), "9");
+   EXPECT_TRUE(s.currentNumber(n) && n == 9);
+   s.setIntValue(9);
+   s.advanceChar(' ');
+   s.setStringValue("x");
+   s.rewindTerminate();
+   EXPECT_STREQ(s.getStringValue(), "9 ");
+   EXPECT_FALSE(s.currentNumber(n));
 }

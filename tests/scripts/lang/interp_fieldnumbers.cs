@@ -1,0 +1,28 @@
+// Fields written from numbers (sums, int variables, whole and fractional floats) read back
+// with the same text everywhere: the field itself, getFieldValue, getDynamicField,
+// a saved copy, and arithmetic on them.
+function onExit() {}
+
+%o = new ScriptObject(Counter) { x = 0; vx = 1; };
+for (%i = 0; %i < 5; %i++)
+   %o.x = %o.x + %o.vx;
+%n = -42;
+%o.neg = %n;
+%o.half = %o.x / 2;
+%o.big = 999999 + 1;
+%o.zero = -0.0 * 1;
+%o.text = "007";
+%o.sum = %o.text + 1;
+%o.idx[2] = %n + 1;
+echo(%o.x SPC %o.neg SPC %o.half SPC %o.big SPC %o.zero SPC %o.text SPC %o.sum SPC %o.idx2);
+echo(%o.getFieldValue("x") SPC %o.getFieldValue("neg") SPC %o.getFieldValue("big"));
+echo((%o.x * 2) SPC (%o.neg - 1) SPC (%o.half + 0.5) SPC (%o.x $= "5"));
+%names = "x vx neg half big zero text sum idx2";
+for (%i = 0; %i < getWordCount(%names); %i++)
+   %fields = %fields SPC getWord(%names, %i) @ "=" @ %o.getFieldValue(getWord(%names, %i));
+echo(%o.getDynamicFieldCount() @ ":" @ %fields);
+echo(%o.save("counter.cs"));
+%o.delete();
+exec(".local/share/Belmoth/Orvane/counter.cs");
+echo(Counter.x SPC Counter.neg SPC Counter.half SPC Counter.big SPC Counter.sum);
+quit();
