@@ -9,6 +9,7 @@
 #include <new>
 #include <mutex>
 #include <pthread.h>
+#include <sys/mman.h>
 
 // The engine heap would hide every allocation from AddressSanitizer: it stays off in any
 // build the sanitizer instruments, however the build was configured.
@@ -44,10 +45,25 @@ namespace
    alignas(MemoryHeap) unsigned char sHeapStorage[sizeof(MemoryHeap)];
    MemoryHeap *sHeap = nullptr;
 
+   // Heap pages start on a 2 MB boundary and ask the kernel for huge pages, so a walk over
+   // many objects spread through the heap (a scene's tick) does not miss the TLB at each one.
+   // Where the kernel gives none the advice is ignored and pages behave as before.
+   void *allocHeapPage(dsize_t bytes)
+   {
+      const dsize_t huge = 2u << 20;
+      if (bytes < huge)
+         return ::malloc(bytes);
+      void *page = nullptr;
+      if (posix_memalign(&page, huge, bytes) != 0)
+         return nullptr;
+      madvise(page, bytes & ~(huge - 1), MADV_HUGEPAGE);
+      return page;
+   }
+
    inline MemoryHeap *heap()
    {
       if (!sHeap)
-         sHeap = new (sHeapStorage) MemoryHeap(nullptr, nullptr, nullptr, memoryMarkers);
+         sHeap = new (sHeapStorage) MemoryHeap(allocHeapPage, nullptr, nullptr, memoryMarkers);
       return sHeap;
    }
 
