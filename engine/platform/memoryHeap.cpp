@@ -96,6 +96,14 @@ void MemoryHeap::lock()
          while (mMutexState.load(std::memory_order_acquire) != 2)
             std::this_thread::yield();
    }
+   // Blocks are held for a short tree walk: a thread that finds the lock taken tries again
+   // for a while before sleeping on it, so threads sharing the heap rarely pay for a wake-up.
+   for (U32 spin = 0; spin < 256; spin++)
+   {
+      if (mMutex->lock(false))
+         return;
+      __builtin_ia32_pause();
+   }
    mMutex->lock(true);
 }
 
