@@ -77,6 +77,10 @@ namespace
    const U32 CacheClasses = CachedMaxSize / 16;
    const U32 CacheLimit = 64;  // blocks per size
    const U32 CacheRefill = 16; // blocks taken per refill
+   // Larger blocks (up to 32 KB, hash tables among them) wait in a few slots per thread, and a
+   // request takes the smallest one that fits it within a quarter of its size.
+   const U32 LargeMaxSize = 32 * 1024;
+   const U32 LargeSlots = 8;
 
    struct CachedBlock
    {
@@ -89,6 +93,8 @@ namespace
       State            state;
       U32              count[CacheClasses];
       CachedBlock     *head[CacheClasses];
+      U32              largeCount;
+      void            *large[LargeSlots]; // oldest first
       // Allocations made by this thread: written by its thread only, so counting needs no
       // shared cache line; readers add up every thread's count.
       std::atomic<U64> allocations;
@@ -134,6 +140,9 @@ namespace
    {
       for (U32 cls = 0; cls < CacheClasses; cls++)
          releaseClass(cache, cls, 0);
+      if (cache.largeCount)
+         heap()->freeBatch(cache.large, cache.largeCount);
+      cache.largeCount = 0;
    }
 
    // Threads with a cache, and the allocations of threads that ended.
@@ -216,6 +225,29 @@ namespace
       return b;
    }
 
+   inline void *largeAlloc(ThreadCache *cache, dsize_t size, bool array)
+   {
+      U32 request = (U32)((size + 15) & ~(dsize_t)15);
+      U32 best = LargeSlots, bestSize = 0;
+      for (U32 i = 0; i < cache->largeCount; i++)
+      {
+         U32 have = MemoryHeap::blockSize(cache->large[i]);
+         if (have >= request && have - request <= request / 4 && (best == LargeSlots || have < bestSize))
+         {
+            best = i;
+            bestSize = have;
+         }
+      }
+      if (best == LargeSlots)
+         return heap()->alloc(size, array);
+      void *b = cache->large[best];
+      for (U32 i = best + 1; i < cache->largeCount; i++)
+         cache->large[i - 1] = cache->large[i];
+      cache->largeCount--;
+      MemoryHeap::markAllocated(b, array);
+      return b;
+   }
+
    inline ThreadCache *countAllocation()
    {
       ThreadCache *cache = threadCache();
@@ -229,10 +261,22 @@ namespace
    inline void cachedFree(void *ptr)
    {
       U32 size = MemoryHeap::blockSize(ptr);
-      ThreadCache *cache = size <= CachedMaxSize ? threadCache() : nullptr;
+      ThreadCache *cache = size <= LargeMaxSize ? threadCache() : nullptr;
       if (!cache)
       {
          heap()->free(ptr);
+         return;
+      }
+      if (size > CachedMaxSize)
+      {
+         if (cache->largeCount == LargeSlots)
+         {
+            heap()->free(cache->large[0]);
+            for (U32 i = 1; i < LargeSlots; i++)
+               cache->large[i - 1] = cache->large[i];
+            cache->largeCount--;
+         }
+         cache->large[cache->largeCount++] = ptr;
          return;
       }
       U32 cls = size / 16 - 1;
@@ -287,6 +331,8 @@ namespace Memory
       ThreadCache *cache = countAllocation();
       if (cache && size - 1 < CachedMaxSize) // 0 wraps past the limit and goes to the heap
          return cachedAlloc(cache, size, array);
+      if (cache && size <= LargeMaxSize && size)
+         return largeAlloc(cache, size, array);
       return heap()->alloc(size, array);
 #else
       return size ? ::malloc(size) : nullptr;

@@ -89,6 +89,39 @@ TEST(Memory, ReusedSmallBlocksTakeTheirNewKind)
    Memory::free(again);
 }
 
+TEST(Memory, FreedLargeBlocksServeRequestsOfAboutTheirSize)
+{
+   if (!Memory::engineHeapActive())
+      GTEST_SKIP() << "the system allocator serves this build";
+   // A freed block of a few kilobytes serves the next request it fits within a quarter of
+   // its size, marked as that request asks; a much smaller request leaves it waiting.
+   void *table = Memory::alloc(16376, false);
+   Memory::free(table);
+   void *small = Memory::alloc(1024, false);
+   EXPECT_NE(small, table);
+   void *array = Memory::alloc(14000, true);
+   EXPECT_EQ(array, table);
+   EXPECT_EQ(MemoryHeap::blockFlags(array), (U32)(MemoryHeap::FlagAllocated | MemoryHeap::FlagArray));
+   memset(array, 0x5a, 14000);
+   Memory::free(array);
+   Memory::free(small);
+   // More freed blocks than the thread keeps: the oldest go back, every one stays usable.
+   std::vector<void *> blocks;
+   for (U32 i = 0; i < 20; i++)
+      blocks.push_back(Memory::alloc(600 + i * 1000, false));
+   for (void *b : blocks)
+      Memory::free(b);
+   for (U32 i = 0; i < 20; i++)
+   {
+      void *b = Memory::alloc(600 + i * 1000, i % 2 == 0);
+      ASSERT_GE(MemoryHeap::blockSize(b), 600 + i * 1000);
+      memset(b, (int)i, 600 + i * 1000);
+      blocks[i] = b;
+   }
+   for (void *b : blocks)
+      Memory::free(b);
+}
+
 TEST(Memory, BlocksCrossThreadsAndEveryThreadIsCounted)
 {
    const U32 count = 5000;
