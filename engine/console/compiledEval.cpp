@@ -87,6 +87,17 @@ namespace
       return (F64)number == v && (number != 0 || !std::signbit(v)) ? number : StringStack::NoNumber;
    }
 
+   // A number made for a call's argument list is pushed at once (the PushArgument that follows
+   // is done here: one dispatch less per argument).
+   inline void pushIfArgument(const CodeWord* code, U32& ip, U32 codeSize)
+   {
+      if (ip < codeSize && code[ip] == Compiler::PushArgument)
+      {
+         ip++;
+         STR.pushArgument();
+      }
+   }
+
    // Whether a run returns just this value as a whole number: the next instruction returns it.
    template <typename T>
    inline S64 returnsNumber(const CodeWord* code, U32 ip, U32 codeSize, T value)
@@ -1463,9 +1474,15 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   STR.setEmpty();
             }
             else if (ve->type == VariableEntry::TypeInternalFloat)
+            {
                STR.setFloatValue(ve->fval);
+               pushIfArgument(code, ip, codeSize);
+            }
             else if (ve->type == VariableEntry::TypeInternalInt)
+            {
                STR.setIntValue(ve->ival);
+               pushIfArgument(code, ip, codeSize);
+            }
             else
                STR.setStringValue(ve->getStringValue());
             break;
@@ -1662,13 +1679,20 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          }
 
          case StringToInt:
-            if (!pushInt(Con::textToS32(STR.getStringValue())))
+         {
+            // A kept number is the value its text reads as.
+            S32 number;
+            if (!pushInt(STR.currentNumber(number) ? number : Con::textToS32(STR.getStringValue())))
                reportOverflow(this, ip);
             break;
+         }
          case StringToFloat:
-            if (!pushFloat(Con::textToF64(STR.getStringValue())))
+         {
+            S32 number;
+            if (!pushFloat(STR.currentNumber(number) ? number : Con::textToF64(STR.getStringValue())))
                reportOverflow(this, ip);
             break;
+         }
          case StringToNone:
             break;
          case FloatToInt:
@@ -1685,7 +1709,15 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                ip = codeSize;   // the run ends here
                break;
             }
-            STR.setFloatValue(value);
+            // An argument's text is written only when read; other values are mostly read as
+            // text at once (joined, stored in a field): written now.
+            if (ip < codeSize && code[ip] == PushArgument)
+            {
+               STR.setFloatValue(value);
+               pushIfArgument(code, ip, codeSize);
+            }
+            else
+               STR.formatFloat(value);
             break;
          }
          case FloatToNone:
@@ -1705,7 +1737,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                ip = codeSize;   // the run ends here
                break;
             }
-            STR.setIntValue(value);
+            if (ip < codeSize && code[ip] == PushArgument)
+            {
+               STR.setIntValue(value);
+               pushIfArgument(code, ip, codeSize);
+            }
+            else
+               STR.formatInt((S32)value);
             break;
          }
          case IntToNone:
@@ -1814,7 +1852,9 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
 
             U32 callType = kindWord <= ParentCall ? (U32)kindWord : (U32)FunctionCall;
-            U32 callArgc = STR.getArgs(fnName, callArgv);
+            // Arguments pushed as numbers get their texts only where something reads them
+            // (writeArgTexts): a script function takes their numbers.
+            U32 callArgc = STR.getArgs(fnName, callArgv, false);
 
             Namespace::Entry* nsEntry = nullptr;
             Namespace* ns = nullptr;
@@ -1855,6 +1895,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                                                                  : Sim::resolveObject(callArgv[1]);
                if (!obj)
                {
+                  STR.writeArgTexts();
                   Con::printWarningOfType(ConsoleLogEntry::Script,
                                           "%s: Unable to find object: '%s' attempting to call function '%s'",
                                           getFileLine(callIp), callArgc > 1 ? callArgv[1] : "", fnName);
@@ -1869,6 +1910,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                if (obj->routeScriptMethod(fnName, &routeCode) && routeCode == -2)
                   if (DynamicConsoleMethodComponent* dc = dynamic_cast<DynamicConsoleMethodComponent*>(obj))
                   {
+                     STR.writeArgTexts();
                      SimObjectRef guard(obj);
                      dc->callOnComponents((S32)callArgc, callArgv, false);
                      componentHandled = true;
@@ -1920,6 +1962,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                ReturnNumber retNumber;
                if (nsEntry->mFunctionOffset && nsEntry->mCode)
                {
+                  if (gScriptState.traceOn)
+                     STR.writeArgTexts();   // the trace prints them
                   gScriptCall = true;
                   gNumberWanted = !gScriptState.traceOn;
                   ret = nsEntry->mCode->exec(nsEntry->mFunctionOffset, fnName, nsEntry->mNamespace, callArgc,
@@ -1959,6 +2003,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             else
             {
+               STR.writeArgTexts();
                const char* nsName = nsEntry->mNamespace && nsEntry->mNamespace->mName ? nsEntry->mNamespace->mName : "";
                if (nsEntry->mToolOnly)
                {
@@ -2084,8 +2129,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             STR.advanceChar('_');
             break;
          case AdvanceStringWithNul:
-         case PushArgument:
             STR.advanceNul();
+            break;
+         case PushArgument:
+            STR.pushArgument();
             break;
          case RewindString:
             STR.rewind();
@@ -2146,6 +2193,12 @@ leave:
    }
    else
    {
+      if (!numberOnly && numberWanted && !gScriptState.traceOn && STR.numberTextPending())
+      {
+         // A whole number not yet written as text: the caller takes the number.
+         numberOnly = true;
+         STR.currentNumber(returnedNumber);
+      }
       if (numberOnly)
       {
          result = gNumberOnlyText;
@@ -2159,6 +2212,8 @@ leave:
       }
       if (skipped)
       {
+         STR.mNumTextPending = false;
+         STR.mNumStart = ~0u;
          STR.mStart = strMark.start;
          STR.mLen = strMark.len;
          STR.mArgMark = strMark.argMark;

@@ -128,6 +128,7 @@ void StringStack::setStringValue(const char* s, U32 len)
          s = mBuffer + (s - old);
    }
    memmove(mBuffer + mStart, s, len);
+   mNumTextPending = false;
    mNumStart = ~0u;
    mLen = len;
    mArgMark = 0;
@@ -136,6 +137,7 @@ void StringStack::setStringValue(const char* s, U32 len)
 
 void StringStack::prependText(const char* text, U32 len)
 {
+   settle();
    if (!validateBufferSize((U64)mStart + mLen + len + 1))
       return;
    memmove(mBuffer + mStart + len, mBuffer + mStart, mLen);
@@ -146,12 +148,12 @@ void StringStack::prependText(const char* text, U32 len)
    mBuffer[mStart + mLen] = 0;
 }
 
-void StringStack::setIntValue(S64 i)
+void StringStack::formatInt(S32 v)
 {
+   mNumTextPending = false;
    if (!validateBufferSize((U64)mStart + 16))
       return;
    mArgMark = 0;
-   const S32 v = (S32)i;
    mLen = consoleFormatInt(mBuffer + mStart, v);
    if (v > -1000000 && v < 1000000)
    {
@@ -162,8 +164,9 @@ void StringStack::setIntValue(S64 i)
       mNumStart = ~0u;
 }
 
-void StringStack::setFloatValue(F64 v)
+void StringStack::formatFloat(F64 v)
 {
+   mNumTextPending = false;
    if (!validateBufferSize((U64)mStart + FormatBufferSize))
       return;
    mArgMark = 0;
@@ -183,6 +186,7 @@ char* StringStack::reserve(U32 size)
 {
    // Outside any script run, reads from native code would otherwise pile up their
    // buffers; older ones are reused once 64 KB have been handed out.
+   settle();
    if (gInterpreterDepth == 0 && mArgMark > 65536)
       mArgMark = 0;
    U64 at = (U64)mStart + mLen + 1 + mArgMark;
@@ -196,6 +200,7 @@ char* StringStack::reserve(U32 size)
 
 void StringStack::advance()
 {
+   settle();
    mArgMark = 0;
    if (!pushStart())
       return;
@@ -210,6 +215,7 @@ void StringStack::advance()
 
 void StringStack::advanceChar(char c)
 {
+   settle();
    mArgMark = 0;
    if (!validateBufferSize((U64)mStart + mLen + 2))
       return;
@@ -227,6 +233,7 @@ void StringStack::advanceChar(char c)
 
 void StringStack::rewind()
 {
+   settle();
    mArgMark = 0;
    mNumStart = ~0u;
    if (mStartStackSize == 0)
@@ -238,6 +245,7 @@ void StringStack::rewind()
 
 void StringStack::rewindTerminate()
 {
+   mNumTextPending = false;   // the current string is given up
    mArgMark = 0;
    mNumStart = ~0u;
    if (mStartStackSize == 0)
@@ -282,6 +290,7 @@ static inline bool equalNoCase(const char* a, const char* b)
 
 U32 StringStack::compare()
 {
+   settle();
    mArgMark = 0;
    mNumStart = ~0u;
    if (mStartStackSize == 0)
@@ -301,10 +310,20 @@ void StringStack::pushFrame()
       mOverflow = true;
       return;
    }
+   // A number whose text was never written was never read as text: nothing can point at
+   // it, and the frame's end gives it up, so it is dropped (left as "").
+   if (numberTextPending())
+   {
+      mBuffer[mStart] = 0;
+      mLen = 0;
+   }
+   mNumTextPending = false;
    mNumStart = ~0u;
    mFrameOffsets[mNumFrames++] = mStartStackSize;
+   mFrameArgTextsPending[mNumFrames] = 0;
    mStartOffsets[mStartStackSize++] = mStart;
    mPieceNumbers[mStartStackSize] = NoNumber;
+   mArgTextPending[mStartStackSize] = 0;
    // The first argument begins behind the current string, which stays intact.
    if (!validateBufferSize((U64)mStart + mLen + mArgMark + 2))
       return;
@@ -318,6 +337,7 @@ void StringStack::popFrame()
 {
    if (mNumFrames == 0)
       return;
+   mNumTextPending = false;
    mNumStart = ~0u;
    mStartStackSize = mFrameOffsets[--mNumFrames];
    mStart = mStartOffsets[mStartStackSize];
@@ -325,8 +345,21 @@ void StringStack::popFrame()
    mArgMark = 0;
 }
 
+void StringStack::writeFrameArgTexts()
+{
+   const U32 startStack = mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0;
+   for (U32 i = startStack; i < mStartStackSize; i++)
+      if (mArgTextPending[i + 1])
+      {
+         consoleFormatInt(mBuffer + mStartOffsets[i], (S32)mStartNumbers[i + 1]);
+         mArgTextPending[i + 1] = 0;
+      }
+   mFrameArgTextsPending[mNumFrames] = 0;
+}
+
 void StringStack::getArgcArgv(const char* name, U32* argc, const char*** argv, bool popStackFrame)
 {
+   writeArgTexts();
    U32 startStack = mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0;
    U32 argCount = mStartStackSize > startStack ? mStartStackSize - startStack : 0;
    if (argCount > MaxArgs)
@@ -340,20 +373,10 @@ void StringStack::getArgcArgv(const char* name, U32* argc, const char*** argv, b
       popFrame();
 }
 
-U32 StringStack::getArgs(const char* name, const char** argv)
-{
-   U32 startStack = mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0;
-   U32 argCount = mStartStackSize > startStack ? mStartStackSize - startStack : 0;
-   if (argCount > MaxArgs)
-      argCount = MaxArgs;
-   argv[0] = name;
-   for (U32 i = 0; i < argCount; i++)
-      argv[i + 1] = mBuffer + mStartOffsets[startStack + i];
-   return argCount + 1;
-}
-
 void StringStack::reset()
 {
+   mFrameArgTextsPending[0] = 0;
+   mNumTextPending = false;
    mNumStart = ~0u;
    mStart = 0;
    mLen = 0;

@@ -10,9 +10,12 @@
 //
 // All three stacks are bounds-checked: an overflow sets the overflow flag, which makes
 // every active run unwind to the outermost one (the interpreter prints the message).
+#include <cmath>
 #include <cstring>
 #include <vector>
 #include "platform/types.h"
+
+U32 consoleFormatInt(char* buf, S32 value);
 
 struct StringStack
 {
@@ -23,6 +26,7 @@ struct StringStack
       MaxArgs = 20,
       InitialSize = 8192 + 2048,
       FormatBufferSize = 32,
+      PendingArgRoom = 8,        // "-999999" and its NUL
    };
 
    char* mBuffer = nullptr;
@@ -37,14 +41,24 @@ struct StringStack
    // is mStart; every other write of the current string drops it.
    U32 mNumStart = ~0u;
    S32 mNumValue = 0;
+   // The kept number's text is not written yet (mLen is then meaningless): it is written
+   // when the text is first read, and never when only the number is taken (an argument of a
+   // script function, a value stored in a variable or converted to a number). There is
+   // always room for it behind mStart.
+   bool mNumTextPending = false;
    enum : S64 { NoNumber = INT64_MIN };
 
    U32 mStartOffsets[MaxStackDepth];
    S64 mStartNumbers[MaxStackDepth + 1];   // [i + 1]: number of pushed string i, or NoNumber
    // [i + 1]: the number of the piece string i begins behind, when advance() pushed it.
    S64 mPieceNumbers[MaxStackDepth + 1];
+   // [i + 1]: pushed string i is an argument whose number's text is not written yet (its
+   // slot holds "" and has room for the text).
+   U8 mArgTextPending[MaxStackDepth + 1];
    U32 mStartStackSize = 0;
    U32 mFrameOffsets[MaxFrames];
+   // [n]: frame n (0: no frame) has such arguments.
+   U8 mFrameArgTextsPending[MaxFrames + 1] = {};
    U32 mNumFrames = 0;
 
    const char* mArgV[MaxArgs + 1];
@@ -75,13 +89,64 @@ struct StringStack
    // Frees retired buffers (only when nothing can point into them).
    void releaseRetired();
 
-   inline char* getStringValue() { return mBuffer + mStart; }
-   inline U32 getStringLength() const { return mLen; }
+   inline char* getStringValue()
+   {
+      settle();
+      return mBuffer + mStart;
+   }
+   inline U32 getStringLength()
+   {
+      settle();
+      return mLen;
+   }
+   // Writes a pending number's text (see mNumTextPending).
+   inline void settle()
+   {
+      if (mNumTextPending)
+         writeNumberText();
+   }
+   inline bool numberTextPending() const { return mNumTextPending && mNumStart == mStart; }
+   void writeNumberText()
+   {
+      if (mNumStart == mStart)
+         mLen = consoleFormatInt(mBuffer + mStart, mNumValue);
+      mNumTextPending = false;
+   }
 
    void setStringValue(const char* s);
    void setStringValue(const char* s, U32 len);
-   void setIntValue(S64 i);       // "%d" of the low 32 bits
-   void setFloatValue(F64 v);     // "%g"
+   // "%d" of the low 32 bits; a kept number's text is written when it is first read.
+   void setIntValue(S64 i)
+   {
+      const S32 v = (S32)i;
+      if (v > -1000000 && v < 1000000 && validateBufferSize((U64)mStart + FormatBufferSize))
+         setPendingNumber(v);
+      else
+         formatInt(v);
+   }
+   // "%g"; a whole number below a million the same as setIntValue.
+   void setFloatValue(F64 v)
+   {
+      if (v > -1e6 && v < 1e6)
+      {
+         const S32 i = (S32)v;
+         if ((F64)i == v && (i != 0 || !std::signbit(v)) && validateBufferSize((U64)mStart + FormatBufferSize))
+         {
+            setPendingNumber(i);
+            return;
+         }
+      }
+      formatFloat(v);
+   }
+   void setPendingNumber(S32 v)
+   {
+      mArgMark = 0;
+      mNumStart = mStart;
+      mNumValue = v;
+      mNumTextPending = true;
+   }
+   void formatInt(S32 v);
+   void formatFloat(F64 v);
    // Copies text that spells the whole number value (one kept by currentNumber).
    void setNumberText(const char* text, S32 value)
    {
@@ -90,6 +155,7 @@ struct StringStack
       {
          mNumStart = mStart;
          mNumValue = value;
+         mNumTextPending = false;
       }
    }
    // The number the current string holds (see mNumStart).
@@ -100,10 +166,15 @@ struct StringStack
       value = mNumValue;
       return true;
    }
-   void dropNumber() { mNumStart = ~0u; }
+   void dropNumber()
+   {
+      settle();
+      mNumStart = ~0u;
+   }
 
    void setEmpty()
    {
+      mNumTextPending = false;
       mNumStart = ~0u;
       mLen = 0;
       mArgMark = 0;
@@ -119,6 +190,7 @@ struct StringStack
    // native code) are kept: the next string begins behind them.
    void protectArgs(U32 argc, const char** argv)
    {
+      settle();
       for (U32 i = 0; argv && i < argc; i++)
       {
          const char* a = argv[i];
@@ -137,6 +209,7 @@ struct StringStack
    // reservations, so what the caller holds stays intact.
    void skipReservations()
    {
+      settle();
       mNumStart = ~0u;
       mStart += mLen + 1 + mArgMark;
       mLen = 0;
@@ -154,12 +227,32 @@ struct StringStack
       }
       mStartOffsets[mStartStackSize++] = mStart;
       mPieceNumbers[mStartStackSize] = NoNumber;
+      mArgTextPending[mStartStackSize] = 0;
       return true;
    }
 
    void advance();
    void advanceChar(char c);
    void advanceNul() { advanceChar(0); }
+   // Pushes the current string as an argument (as advanceNul); a number whose text is not
+   // written yet stays so (see mArgTextPending).
+   void pushArgument()
+   {
+      if (!numberTextPending())
+         return advanceChar(0);
+      if (!pushStart())
+         return;
+      mStartNumbers[mStartStackSize] = mNumValue;
+      mArgTextPending[mStartStackSize] = 1;
+      mFrameArgTextsPending[mNumFrames] = 1;
+      mBuffer[mStart] = 0;
+      mStart += PendingArgRoom;   // within the FormatBufferSize made room for by the number
+      mNumTextPending = false;
+      mNumStart = ~0u;
+      mLen = 0;
+      mArgMark = 0;
+      mBuffer[mStart] = 0;
+   }
    void rewind();
    void rewindTerminate();
    // Pops and compares the popped string with the current one without case.
@@ -170,8 +263,29 @@ struct StringStack
 
    // The strings pushed since the last pushFrame (at most MaxArgs), behind argv[0] = name.
    void getArgcArgv(const char* name, U32* argc, const char*** argv, bool popStackFrame = false);
-   // The same into the caller's array of MaxArgs + 1 entries.
-   U32 getArgs(const char* name, const char** argv);
+   // The same into the caller's array of MaxArgs + 1 entries. With texts false an argument
+   // pushed as a number may still read "" (its number is in argNumbers()) until
+   // writeArgTexts() writes it in place: the pointers stay the same.
+   U32 getArgs(const char* name, const char** argv, bool texts = true)
+   {
+      if (texts)
+         writeArgTexts();
+      const U32 startStack = mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0;
+      U32 argCount = mStartStackSize > startStack ? mStartStackSize - startStack : 0;
+      if (argCount > MaxArgs)
+         argCount = MaxArgs;
+      argv[0] = name;
+      const U32* offsets = mStartOffsets + startStack;
+      for (U32 i = 0; i < argCount; i++)
+         argv[i + 1] = mBuffer + offsets[i];
+      return argCount + 1;
+   }
+   void writeArgTexts()
+   {
+      if (mFrameArgTextsPending[mNumFrames])
+         writeFrameArgTexts();
+   }
+   void writeFrameArgTexts();
    // The numbers of the same arguments (NoNumber for a plain text) at [1..]; valid until
    // the next push.
    const S64* argNumbers() const
@@ -188,9 +302,14 @@ struct StringStack
    {
       U32 start, len, argMark, startStackSize, numFrames;
    };
-   Mark mark() const { return Mark{mStart, mLen, mArgMark, mStartStackSize, mNumFrames}; }
+   Mark mark()
+   {
+      settle();
+      return Mark{mStart, mLen, mArgMark, mStartStackSize, mNumFrames};
+   }
    void restore(const Mark& m)
    {
+      mNumTextPending = false;
       mNumStart = ~0u;
       mStart = m.start;
       mLen = 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -208,4 +209,87 @@ TEST(Interpreter, StringStackNumberMarks)
    s.rewindTerminate();
    EXPECT_STREQ(s.getStringValue(), "9 ");
    EXPECT_FALSE(s.currentNumber(n));
+}
+
+// A whole number set on the string stack gets its text only when read; pushed as an argument
+// it keeps its number, and its text is written in place (the same pointer) when asked for.
+TEST(Interpreter, StringStackNumberTextOnDemand)
+{
+   ensureConsole();
+   StringStack& s = STR;
+   S32 n = 0;
+   s.setIntValue(-999999);
+   EXPECT_TRUE(s.numberTextPending());
+   EXPECT_EQ(s.getStringLength(), 7u);
+   EXPECT_STREQ(s.getStringValue(), "-999999");
+   EXPECT_TRUE(s.currentNumber(n) && n == -999999);
+   s.setFloatValue(1e6);   // not kept: written at once
+   EXPECT_FALSE(s.numberTextPending());
+   EXPECT_STREQ(s.getStringValue(), "1e+06");
+
+   s.pushFrame();
+   s.setFloatValue(12);
+   s.pushArgument();
+   s.setStringValue("ab");
+   s.pushArgument();
+   s.setIntValue(-3);
+   s.pushArgument();
+   const char* argv[StringStack::MaxArgs + 1];
+   ASSERT_EQ(s.getArgs("f", argv, false), 4u);
+   EXPECT_STREQ(argv[1], "");   // not written yet: the number is there
+   EXPECT_EQ(s.argNumbers()[1], 12);
+   EXPECT_EQ(s.argNumbers()[3], -3);
+   const char* first = argv[1];
+   s.writeArgTexts();
+   EXPECT_EQ(argv[1], first);
+   EXPECT_STREQ(argv[1], "12");
+   EXPECT_STREQ(argv[2], "ab");
+   EXPECT_STREQ(argv[3], "-3");
+   // A nested frame's arguments are written by getArgs; the outer frame's stay as they are.
+   s.pushFrame();
+   s.setIntValue(77);
+   s.pushArgument();
+   const char* inner[StringStack::MaxArgs + 1];
+   ASSERT_EQ(s.getArgs("g", inner), 2u);
+   EXPECT_STREQ(inner[1], "77");
+   s.popFrame();
+   s.popFrame();
+   // A joined piece always has its text.
+   s.setIntValue(4);
+   s.advanceNul();
+   s.setIntValue(5);
+   s.rewindTerminate();
+   EXPECT_STREQ(s.getStringValue(), "4");
+   s.setIntValue(6);
+   s.advance();
+   s.setIntValue(7);
+   s.rewind();
+   EXPECT_STREQ(s.getStringValue(), "67");
+}
+
+// Number texts are printf's "%d" and "%g", byte for byte.
+TEST(Interpreter, NumberTextsMatchPrintf)
+{
+   const S32 ints[] = {0, 1, -1, 9, 10, 99, 100, 101, 999, 1000, 65535, 99999, 100000, 999999, 1000000,
+                       -999999, -1000000, 123456789, 999999999, 1000000000, S32_MAX, S32_MIN, S32_MIN + 1};
+   char got[32], want[32];
+   for (S32 v : ints)
+   {
+      snprintf(want, sizeof(want), "%d", v);
+      EXPECT_EQ(consoleFormatInt(got, v), strlen(want));
+      EXPECT_STREQ(got, want);
+   }
+   U32 x = 12345;
+   for (U32 i = 0; i < 20000; i++)
+   {
+      x = x * 1103515245u + 12345u;
+      const S32 v = (S32)(x >> (i % 24));
+      snprintf(want, sizeof(want), "%d", v);
+      consoleFormatInt(got, v);
+      ASSERT_STREQ(got, want);
+      const F64 f = (F64)v / (F64)(1 + i % 7);
+      snprintf(want, sizeof(want), "%g", f);
+      EXPECT_EQ(consoleFormatFloat(got, f), strlen(want));
+      ASSERT_STREQ(got, want);
+   }
 }
