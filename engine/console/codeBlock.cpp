@@ -92,7 +92,7 @@ StringTableEntry CodeBlock::getCurrentModPath()
    return smCurrentCodeBlock ? smCurrentCodeBlock->modPath : nullptr;
 }
 
-void CodeBlock::decRef()
+void CodeBlock::dropLastReference()
 {
    if (refCount)
       refCount--;

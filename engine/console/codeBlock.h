@@ -174,7 +174,15 @@ public:
    }
 
    void incRef() { refCount++; }
-   void decRef();   // deletes the block at 0 (removing it from the list, clearing breaks)
+   // Deletes the block at 0 (removing it from the list, clearing breaks).
+   void decRef()
+   {
+      if (refCount > 1)
+         refCount--;
+      else
+         dropLastReference();
+   }
+   void dropLastReference();
 
    // Breakpoints.
    bool setBreakpoint(U32 lineNumber);
