@@ -346,6 +346,14 @@ static bool holdNumberForField(const CodeWord* code, U32 ip, U32 codeSize, F64 n
    return true;
 }
 
+/// Whether a string comparison with a constant text follows (ip behind the push of its left
+/// side): `LoadString c CompareStrings`, with room for the push it saves.
+static inline bool comparesWithConstant(const CodeWord* code, U32 ip, U32 codeSize)
+{
+   return ip + 2 < codeSize && code[ip] == LoadString && code[ip + 2] == CompareStrings &&
+          STR.mStartStackSize < StringStack::MaxStackDepth;
+}
+
 /// At a field store: the number held for it, if any (taken: it serves once).
 static bool takeHeldFieldNumber(const CodeWord* site, S32& number)
 {
@@ -2164,6 +2172,14 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             break;
          case AdvanceStringWithNul:
          case PushArgument:
+            if (instruction == AdvanceStringWithNul && comparesWithConstant(code, ip, codeSize))
+            {
+               // `<text> $= "constant"`: compared in place, the constant not copied.
+               if (!pushInt(STR.compareWith(curStringTable ? curStringTable + code[ip + 1] : "")))
+                  reportOverflow(this, ip);
+               ip += 3;
+               break;
+            }
             STR.advanceNul();
             break;
          case RewindString:
