@@ -196,6 +196,10 @@ namespace
       const AbstractClassRep* rep = nullptr;
    };
    FieldSite gFieldSites[512];
+   // The last field any site found (its site and class left out): a statement that reads and
+   // writes one field of an object (`%this.x = %this.x + 1;`) finds it once, also when the
+   // object changes from run to run.
+   FieldSite gLastField;
 }
 
 static DynamicFieldDictionary::Entry* searchFieldAt(FieldSite& slot, const CodeWord* site, SimObject* object,
@@ -210,7 +214,10 @@ static DynamicFieldDictionary::Entry* searchFieldAt(FieldSite& slot, const CodeW
       return nullptr;
    DynamicFieldDictionary::Entry* entry = dict->findDynamicField(name);
    if (entry)
+   {
       slot = {site, name, generation, dict->mSerial, dict->mVersion, entry, rep};
+      gLastField = slot;
+   }
    return entry;
 }
 
@@ -226,6 +233,10 @@ static inline DynamicFieldDictionary::Entry* plainFieldAt(const CodeWord* site, 
    if (slot.site == site && slot.name == name && slot.serial == dict->mSerial && slot.version == dict->mVersion &&
        slot.generation == AbstractClassRep::fieldListGeneration())
       return slot.entry;
+   const FieldSite& last = gLastField;
+   if (last.name == name && last.serial == dict->mSerial && last.version == dict->mVersion &&
+       last.generation == AbstractClassRep::fieldListGeneration())
+      return last.entry;
    return searchFieldAt(slot, site, object, name);
 }
 
