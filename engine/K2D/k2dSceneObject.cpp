@@ -491,7 +491,7 @@ bool k2dSceneObject::setConfigDatablock(const char *name)
    }
    if (DynamicFieldDictionary *dict = config->getFieldDictionary())
       for (DynamicFieldIterator it(dict); !it.atEnd(); ++it)
-         writeField(it->slotName, nullptr, it->value);
+         writeField(it->slotName, nullptr, it->text());
 
    config->getConfiguredObjects().addObject(this);
    mConfigDataBlock = config;

@@ -207,6 +207,10 @@ namespace
       const AbstractClassRep* rep = nullptr;
    };
    FieldSite gFieldSites[512];
+   // The last field any site found (its site and class left out): a statement that reads and
+   // writes one field of an object (`%this.x = %this.x + 1;`) finds it once, also when the
+   // object changes from run to run.
+   FieldSite gLastField;
 }
 
 static DynamicFieldDictionary::Entry* searchFieldAt(FieldSite& slot, const CodeWord* site, SimObject* object,
@@ -221,7 +225,10 @@ static DynamicFieldDictionary::Entry* searchFieldAt(FieldSite& slot, const CodeW
       return nullptr;
    DynamicFieldDictionary::Entry* entry = dict->findDynamicField(name);
    if (entry)
+   {
       slot = {site, name, generation, dict->mSerial, dict->mVersion, entry, rep};
+      gLastField = slot;
+   }
    return entry;
 }
 
@@ -237,6 +244,10 @@ static inline DynamicFieldDictionary::Entry* plainFieldAt(const CodeWord* site, 
    if (slot.site == site && slot.name == name && slot.serial == dict->mSerial && slot.version == dict->mVersion &&
        slot.generation == AbstractClassRep::fieldListGeneration())
       return slot.entry;
+   const FieldSite& last = gLastField;
+   if (last.name == name && last.serial == dict->mSerial && last.version == dict->mVersion &&
+       last.generation == AbstractClassRep::fieldListGeneration())
+      return last.entry;
    return searchFieldAt(slot, site, object, name);
 }
 
@@ -324,6 +335,76 @@ static bool storeInField(DynamicFieldDictionary::Entry* entry, U32 instruction)
       number = value;
    }
    return DynamicFieldDictionary::overwrite(entry, text, (U32)std::strlen(text), known ? &number : nullptr);
+}
+
+/// A whole number on its way into a dynamic field (`%obj.x = %obj.x + 1;`): the conversion to
+/// text before the field store leaves it here instead, and the store takes it as a number (the
+/// field makes its text when something reads it). Kept only when the instructions between are
+/// exactly the object and field naming of a statement, so nothing else reads the text; the
+/// store's site, the string's start and the run name the number it is for.
+namespace
+{
+   struct HeldFieldNumber
+   {
+      const CodeWord* site = nullptr;
+      U32 start = 0;
+      U64 run = 0;
+      S32 number = 0;
+   };
+   HeldFieldNumber gHeldFieldNumber;
+}
+
+/// At a conversion of `number` to text (ip just behind it): whether a plain field store
+/// statement follows, `<value> Advance SetVariable v LoadVariableString SetObject SetField f
+/// TerminateRewind SaveFieldString StringToNone`; when it does, the number is held for it.
+static bool holdNumberForField(const CodeWord* code, U32 ip, U32 codeSize, F64 number)
+{
+   if (ip + 9 >= codeSize || code[ip] != AdvanceString || code[ip + 1] != SetVariable ||
+       code[ip + 3] != LoadVariableString || code[ip + 4] != SetObject || code[ip + 5] != SetField ||
+       code[ip + 7] != TerminateRewindString || code[ip + 8] != SaveFieldString || code[ip + 9] != StringToNone ||
+       !DynamicFieldDictionary::keepsAsNumber(number))
+      return false;
+   gHeldFieldNumber = {&code[ip + 8], STR.mStart, gFoundRun, (S32)number};
+   return true;
+}
+
+/// Whether a string comparison with a constant text follows (ip behind the push of its left
+/// side): `LoadString c CompareStrings`, with room for the push it saves.
+static inline bool comparesWithConstant(const CodeWord* code, U32 ip, U32 codeSize)
+{
+   return ip + 2 < codeSize && code[ip] == LoadString && code[ip + 2] == CompareStrings &&
+          STR.mStartStackSize < StringStack::MaxStackDepth;
+}
+
+/// At a field store: the number held for it, if any (taken: it serves once).
+static bool takeHeldFieldNumber(const CodeWord* site, S32& number)
+{
+   HeldFieldNumber& held = gHeldFieldNumber;
+   if (held.site != site || held.start != STR.mStart || held.run != gFoundRun)
+      return false;
+   held.site = nullptr;
+   number = held.number;
+   return true;
+}
+
+/// Writes the value of a field store as a number without text into a present dynamic field,
+/// when the number allows (see DynamicFieldDictionary::keepsAsNumber): the value of `+=` and
+/// kin on the number stacks, or one held for the store.
+static bool storeNumberInField(DynamicFieldDictionary::Entry* entry, U32 instruction, bool isHeld, S32 held)
+{
+   F64 number;
+   if (instruction == SaveFieldInt)
+      number = (F64)(S32)(intTop ? intStack[intTop] : 0);
+   else if (instruction == SaveFieldFloat)
+      number = floatTop ? floatStack[floatTop] : 0.0;
+   else if (isHeld)
+      number = held;
+   else
+      return false;
+   if (!DynamicFieldDictionary::keepsAsNumber(number))
+      return false;
+   DynamicFieldDictionary::storeNumber(entry, number);
+   return true;
 }
 
 static void reportOverflow(CodeBlock* block, U32 ip)
@@ -1593,13 +1674,20 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             if (entry)
             {
                // A plain dynamic field: its text, and its number read once per text.
-               if (instruction == LoadFieldFloat)
+               if (instruction == LoadFieldFloat || (entry->textPending && instruction == LoadFieldInt))
                {
-                  if (!pushFloat(DynamicFieldDictionary::numberOf(entry)))
+                  const F64 number = DynamicFieldDictionary::numberOf(entry);
+                  if (!(instruction == LoadFieldFloat ? pushFloat(number) : pushInt((S32)number)))
                      reportOverflow(this, ip);
                   break;
                }
-               val = entry->value;
+               if (entry->textPending)
+               {
+                  // A whole number below a million: the string keeps it as that number too.
+                  STR.setNumberText(entry->text(), (S32)entry->number);
+                  break;
+               }
+               val = entry->mText;
             }
             else if (object)
             {
@@ -1642,13 +1730,19 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          case SaveFieldFloat:
          case SaveFieldString:
          {
+            SimObject* object = curObject.get(currentNewObject);
+            DynamicFieldDictionary::Entry* entry =
+               object && curFieldArray.empty() ? plainFieldAt(curFieldSite, object, curField) : nullptr;
+            S32 held = 0;
+            const bool isHeld = instruction == SaveFieldString && takeHeldFieldNumber(&code[ip - 1], held);
+            if (entry && storeNumberInField(entry, instruction, isHeld, held))
+               break;
             if (instruction == SaveFieldInt)
                STR.setIntValue(intTop ? intStack[intTop] : 0);
             else if (instruction == SaveFieldFloat)
                STR.setFloatValue(floatTop ? floatStack[floatTop] : 0.0);
-            SimObject* object = curObject.get(currentNewObject);
-            DynamicFieldDictionary::Entry* entry =
-               object && curFieldArray.empty() ? plainFieldAt(curFieldSite, object, curField) : nullptr;
+            else if (isHeld)
+               STR.setIntValue(held);   // the text the conversion left to the store
             if (entry && storeInField(entry, instruction))
                ;
             else if (object)
@@ -1709,6 +1803,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                ip = codeSize;   // the run ends here
                break;
             }
+            if (holdNumberForField(code, ip, codeSize, value))
+               break;
             // An argument's text is written only when read; other values are mostly read as
             // text at once (joined, stored in a field): written now.
             if (ip < codeSize && code[ip] == PushArgument)
@@ -1737,6 +1833,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                ip = codeSize;   // the run ends here
                break;
             }
+            if (holdNumberForField(code, ip, codeSize, (F64)(S32)value))
+               break;
             if (ip < codeSize && code[ip] == PushArgument)
             {
                STR.setIntValue(value);
@@ -2129,6 +2227,14 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             STR.advanceChar('_');
             break;
          case AdvanceStringWithNul:
+            if (comparesWithConstant(code, ip, codeSize))
+            {
+               // `<text> $= "constant"`: compared in place, the constant not copied.
+               if (!pushInt(STR.compareWith(curStringTable ? curStringTable + code[ip + 1] : "")))
+                  reportOverflow(this, ip);
+               ip += 3;
+               break;
+            }
             STR.advanceNul();
             break;
          case PushArgument:

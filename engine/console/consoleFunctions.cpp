@@ -95,7 +95,11 @@ char *returnCopy(const char *src)
 
 inline bool isSep(char c, const char *seps)
 {
-   // The sets are a few characters long: a loop beats a library call per character.
+   // The sets (kWordSeps and kin) hold only characters up to the space: every other
+   // character is answered at once. They are a few characters long: a loop beats a library
+   // call per character.
+   if ((unsigned char)c > ' ')
+      return false;
    for (; *seps; seps++)
       if (*seps == c)
          return true;
@@ -241,6 +245,7 @@ const char *itemRemove(const char *text, S32 index, const char *seps)
    return ret;
 }
 
+// Separator sets: characters up to the space only (isSep relies on it).
 const char *const kWordSeps = " \t\n";
 const char *const kFieldSeps = "\t\n";
 const char *const kRecordSeps = "\n";

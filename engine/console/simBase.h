@@ -3,6 +3,7 @@
 // datablocks, timed events, the id and name dictionaries and the Sim manager.
 
 #include <atomic>
+#include <cmath>
 #include "console/consoleObject.h"
 #include <mutex>
 #include <string>
@@ -97,11 +98,22 @@ public:
    struct Entry
    {
       const char *slotName;
-      char *value;
       Entry *next;
-      U32 capacity = 0;   // bytes of value; a shorter or equal new text is written in place
+      U32 capacity = 0;   // bytes of mText; a shorter or equal new text is written in place
       bool hasNumber = false;   // number holds what the text reads as (Con::textToF64)
+      // Written as a number only (storeNumber): mText is made from number when first read.
+      bool textPending = false;
       F64 number = 0;
+      char *mText;
+
+      /// The field's text (made here from the number when it was written as one).
+      const char *text()
+      {
+         if (textPending)
+            makeText();
+         return mText;
+      }
+      void makeText();
    };
    enum { HashTableSize = 19 };
 
@@ -118,6 +130,19 @@ public:
    /// Writes a non-empty text of `length` bytes in place when it fits the entry's buffer;
    /// false (nothing written) otherwise. `number`, unless null, is what the text reads as.
    static bool overwrite(Entry *e, const char *text, U32 length, const F64 *number);
+   /// Whether `number` may be written without its text: one whose text (the console's "%d"
+   /// or "%g") reads back as the same number, so arithmetic reads and text reads agree.
+   static bool keepsAsNumber(F64 number)
+   {
+      return number > -1e6 && number < 1e6 && number == (F64)(S32)number && (number != 0 || !std::signbit(number));
+   }
+   /// Writes a number that keepsAsNumber accepts; its text is made when something reads it.
+   static void storeNumber(Entry *e, F64 number)
+   {
+      e->number = number;
+      e->hasNumber = true;
+      e->textPending = true;
+   }
    /// Sets every field of the other dictionary here.
    void assignFrom(const DynamicFieldDictionary *other);
    U32 getFieldCount() const;

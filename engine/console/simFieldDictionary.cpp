@@ -1,6 +1,7 @@
 // Dynamic fields: any name a script assigns to an object.
 #include "console/simBase.h"
 #include "console/console.h"
+#include "console/stringStack.h"
 
 #include <cstring>
 
@@ -37,7 +38,7 @@ DynamicFieldDictionary::~DynamicFieldDictionary()
       while (w)
       {
          Entry *n = w->next;
-         delete[] w->value;
+         delete[] w->mText;
          delete w;
          w = n;
       }
@@ -58,7 +59,7 @@ DynamicFieldDictionary::Entry *DynamicFieldDictionary::findDynamicField(const ch
 const char *DynamicFieldDictionary::findValue(const char *name) const
 {
    Entry *e = findDynamicField(name);
-   return e ? e->value : nullptr;
+   return e ? e->text() : nullptr;
 }
 
 void DynamicFieldDictionary::setValue(const char *name, const char *value)
@@ -75,7 +76,7 @@ void DynamicFieldDictionary::setValue(const char *name, const char *value)
       {
          Entry *e = *walk;
          *walk = e->next;
-         delete[] e->value;
+         delete[] e->mText;
          delete e;
          mVersion++;
       }
@@ -88,25 +89,41 @@ void DynamicFieldDictionary::setValue(const char *name, const char *value)
       Entry *e = *walk;
       const size_t n = std::strlen(value) + 1;
       e->hasNumber = false;
+      e->textPending = false;
       if (n <= e->capacity)
       {
-         std::memmove(e->value, value, n);
+         std::memmove(e->mText, value, n);
          return;
       }
-      char *old = e->value;
+      char *old = e->mText;
       e->capacity = (U32)((n + 15) & ~size_t(15));
-      e->value = new char[e->capacity];
-      std::memcpy(e->value, value, n);
+      e->mText = new char[e->capacity];
+      std::memcpy(e->mText, value, n);
       delete[] old;
       return;
    }
    Entry *e = new Entry;
    e->slotName = name;
-   e->value = copyText(value);
-   e->capacity = (U32)std::strlen(e->value) + 1;
+   e->mText = copyText(value);
+   e->capacity = (U32)std::strlen(e->mText) + 1;
    e->next = nullptr;
    *walk = e;
    mVersion++;
+}
+
+void DynamicFieldDictionary::Entry::makeText()
+{
+   // Only whole numbers below a million are kept without text: "%d" spells them as "%g" does.
+   char buf[16];
+   const U32 n = consoleFormatInt(buf, (S32)number);
+   if (n >= capacity)
+   {
+      delete[] mText;
+      capacity = 16;
+      mText = new char[capacity];
+   }
+   std::memcpy(mText, buf, n + 1);
+   textPending = false;
 }
 
 F64 DynamicFieldDictionary::numberOf(Entry *e)
@@ -114,7 +131,7 @@ F64 DynamicFieldDictionary::numberOf(Entry *e)
    if (!e->hasNumber)
    {
       // A plain integer of up to nine digits (the usual field) reads without the parser.
-      const char *p = e->value;
+      const char *p = e->mText;
       const bool neg = *p == '-';
       p += neg;
       U32 acc = 0;
@@ -124,7 +141,7 @@ F64 DynamicFieldDictionary::numberOf(Entry *e)
       if (p > digits && !*p)
          e->number = neg ? -(F64)acc : (F64)acc;
       else
-         e->number = Con::textToF64(e->value);
+         e->number = Con::textToF64(e->mText);
       e->hasNumber = true;
    }
    return e->number;
@@ -135,7 +152,8 @@ bool DynamicFieldDictionary::overwrite(Entry *e, const char *text, U32 length, c
    // An empty text removes the field, a longer one needs a new buffer: setValue does both.
    if (!length || length >= e->capacity)
       return false;
-   std::memmove(e->value, text, length + 1);
+   std::memmove(e->mText, text, length + 1);
+   e->textPending = false;
    e->hasNumber = number != nullptr;
    if (number)
       e->number = *number;
@@ -149,7 +167,7 @@ void DynamicFieldDictionary::assignFrom(const DynamicFieldDictionary *other)
    mVersion++;
    for (S32 i = 0; i < HashTableSize; i++)
       for (Entry *w = other->mHashTable[i]; w; w = w->next)
-         setValue(w->slotName, w->value);
+         setValue(w->slotName, w->text());
 }
 
 U32 DynamicFieldDictionary::getFieldCount() const

@@ -666,7 +666,7 @@ void SimObject::writeFieldAssignments(Stream &stream, U32 indent)
       {
          if (rep && AbstractClassRep::findField(rep, it->slotName))
             continue;
-         if (!mayWriteField(it->slotName, it->value))
+         if (!mayWriteField(it->slotName, it->text()))
             continue;
          if (!SimObjectText::isIdentifier(it->slotName))
          {
@@ -682,7 +682,7 @@ void SimObject::writeFieldAssignments(Stream &stream, U32 indent)
       });
       for (DynamicFieldDictionary::Entry *e : list)
       {
-         std::string line = std::string(e->slotName) + " = \"" + SimObjectText::escape(e->value) + "\";\r\n";
+         std::string line = std::string(e->slotName) + " = \"" + SimObjectText::escape(e->text()) + "\";\r\n";
          SimObjectText::writeIndent(stream, indent);
          SimObjectText::writeText(stream, line);
       }
@@ -796,7 +796,7 @@ void SimObject::dumpToConsole()
       });
       for (DynamicFieldDictionary::Entry *e : list)
       {
-         std::string line = std::string("  ") + e->slotName + " = \"" + SimObjectText::escape(e->value);
+         std::string line = std::string("  ") + e->slotName + " = \"" + SimObjectText::escape(e->text());
          Con::printMessage("%s\"", line.c_str());
       }
    }

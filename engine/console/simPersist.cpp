@@ -111,7 +111,7 @@ bool SimObject::writeBinary(Stream &stream)
          if (isFiltered(it->slotName))
             continue;
          if (!writeShort(stream, it->slotName, "a field name") ||
-             !writeShort(stream, it->value, (std::string("the value of field ") + it->slotName).c_str()))
+             !writeShort(stream, it->text(), (std::string("the value of field ") + it->slotName).c_str()))
             return false;
          count++;
       }

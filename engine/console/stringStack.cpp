@@ -303,6 +303,17 @@ U32 StringStack::compare()
    return ret;
 }
 
+U32 StringStack::compareWith(const char* text)
+{
+   settle();
+   if (!validateBufferSize((U64)mStart + mLen + 2))
+      return 0;
+   mBuffer[mStart + mLen] = 0;
+   const U32 ret = equalNoCase(mBuffer + mStart, text) ? 1 : 0;
+   setEmpty();
+   return ret;
+}
+
 void StringStack::pushFrame()
 {
    if (mNumFrames >= MaxFrames || mStartStackSize >= MaxStackDepth)

@@ -257,6 +257,8 @@ struct StringStack
    void rewindTerminate();
    // Pops and compares the popped string with the current one without case.
    U32 compare();
+   // compare() of the current string with a text not on the stack (as if pushed behind it).
+   U32 compareWith(const char* text);
 
    void pushFrame();
    void popFrame();
