@@ -107,6 +107,7 @@ void k2dSceneContainer::freeAll()
    mOverflowCount = 0;
    mReferencesInUse = 0;
    mStaleBinRects.clear();
+   mDeferredMoves.clear();
 }
 
 void k2dSceneContainer::initialise(k2dSceneGraph *owner, F32 binSize, U32 binCount)
@@ -282,6 +283,7 @@ k2dBinRange k2dSceneContainer::getBinRange(const RectF &rect) const
 
 void k2dSceneContainer::enterObject(k2dSceneObject *object)
 {
+   applyDeferredMoves();
    enterObject(object, getBinRange(object->mWorldBinRectangle));
 }
 
@@ -341,6 +343,12 @@ bool k2dSceneContainer::isOwnReference(const k2dSceneObject *object, const k2dSc
 }
 
 void k2dSceneContainer::removeSceneObject(k2dSceneObject *object)
+{
+   applyDeferredMoves();
+   removeEnteredObject(object);
+}
+
+void k2dSceneContainer::removeEnteredObject(k2dSceneObject *object)
 {
    if (object->mAlwaysInScope && object->mpFirstBinReference == getAlwaysScopeMarker())
    {
@@ -418,10 +426,65 @@ bool k2dSceneContainer::relocateObject(k2dSceneObject *object)
       markBinRectsStale(object);
       return false;
    }
-   removeSceneObject(object);
-   enterObject(object, range);
    stats().objectBinRelocations++;
+   if (mDeferDepth)
+   {
+      // The object keeps its old references until the queue is applied; its range is the
+      // new one already, so that a second move in the meantime compares with it.
+      object->mBinRange = range;
+      mDeferredMoves.push_back({object, range});
+      return true;
+   }
+   removeEnteredObject(object);
+   enterObject(object, range);
    return true;
+}
+
+void k2dSceneContainer::applyQueuedMoves()
+{
+   // Two stages ahead of the move being made: first the object's references and the bin
+   // table's entries of its new range, then (those having arrived) the pieces they name.
+   enum { Near = 4, Far = 8 };
+   const U32 count = mDeferredMoves.size();
+   auto forNewBins = [&](const DeferredMove &m, auto &&visit) {
+      const k2dBinRange &r = m.range;
+      // Larger objects are left to the move itself.
+      if (S64(r.maxX - r.minX + 1) * S64(r.maxY - r.minY + 1) > InlineReferences)
+         return;
+      for (S32 y = r.minY; y <= r.maxY; y++)
+         for (S32 x = r.minX; x <= r.maxX; x++)
+            visit(binIndex(x, y));
+   };
+   for (U32 i = 0; i < count; i++)
+   {
+      if (i + Far < count)
+      {
+         const DeferredMove &m = mDeferredMoves[i + Far];
+         __builtin_prefetch(&m.object->mpFirstBinReference);
+         const char *own = reinterpret_cast<const char *>(m.object->mOwnBinReferences);
+         for (U32 offset = 0; offset < sizeof(m.object->mOwnBinReferences); offset += 64)
+            __builtin_prefetch(own + offset);
+         forNewBins(m, [&](U32 bin) { __builtin_prefetch(&mBinChunks[bin]); });
+      }
+      if (i + Near < count)
+      {
+         const DeferredMove &m = mDeferredMoves[i + Near];
+         for (const k2dSceneBinReference *r = m.object->mpFirstBinReference;
+              r && r != getAlwaysScopeMarker(); r = r->mpNextObjectReference)
+         {
+            __builtin_prefetch(r->mpChunk, 1);
+            __builtin_prefetch(&r->mpChunk->mpSceneObject[r->mSlot], 1);
+         }
+         forNewBins(m, [&](U32 bin) {
+            if (const k2dBinChunk *head = mBinChunks[bin])
+               __builtin_prefetch(head, 1);
+         });
+      }
+      const DeferredMove &m = mDeferredMoves[i];
+      removeEnteredObject(m.object);
+      enterObject(m.object, m.range);
+   }
+   mDeferredMoves.clear();
 }
 
 void k2dSceneContainer::markBinRectsStale(k2dSceneObject *object)
@@ -477,6 +540,7 @@ U32 k2dSceneContainer::findObjects(const RectF &rect, U32 layerMask, U32 groupMa
                                    bool requirePickable, FindCallback callback, void *userData,
                                    k2dSceneObject *excluded, bool testClipRects)
 {
+   applyDeferredMoves();
    mQueryStamp++;
    U32 count = 0;
    k2dDebugStats &st = stats();
@@ -547,6 +611,7 @@ U32 k2dSceneContainer::findObjectsOnLine(const Point2F &startIn, const Point2F &
                                          U32 groupMask, bool showInvisible, FindCallback callback, void *userData,
                                          k2dSceneObject *excluded)
 {
+   applyDeferredMoves();
    mQueryStamp++;
    U32 count = 0;
    forEachEntry(mOverflowChunks, [&](k2dSceneObject *o) {
@@ -634,6 +699,7 @@ U32 k2dSceneContainer::findPotentialCollisions(k2dSceneObject *object, F32 elaps
       swept.point.y += d.y;
    swept.extent.y += std::fabs(d.y);
 
+   applyDeferredMoves();
    refreshStaleBinRects();
    mQueryStamp++;
    U32 count = 0;

@@ -85,6 +85,25 @@ public:
    /// Re-files the object when its bin range changed; true when it moved.
    bool relocateObject(k2dSceneObject *object);
 
+   /// Between these two calls (they nest) a relocation that changes an object's bins is
+   /// queued and its new range kept as the object's, and the queue is applied in the order
+   /// the relocations came, with the bins it touches asked of the cache ahead. Everything
+   /// else that reads or changes the bins (queries, entering, removing) applies the queue
+   /// first, so it sees what it would have seen with every relocation made at once.
+   void beginDeferredMoves() { mDeferDepth++; }
+   void endDeferredMoves()
+   {
+      if (mDeferDepth && --mDeferDepth == 0)
+         applyDeferredMoves();
+   }
+   /// Makes every queued relocation now.
+   void applyDeferredMoves()
+   {
+      if (!mDeferredMoves.empty())
+         applyQueuedMoves();
+   }
+   U32 getDeferredMoveCount() const { return mDeferredMoves.size(); }
+
    U32 findObjects(const RectF &rect, U32 layerMask, U32 groupMask, bool showInvisible, bool requirePickable,
                    FindCallback callback, void *userData, k2dSceneObject *excluded = nullptr,
                    bool testClipRects = false);
@@ -137,6 +156,8 @@ private:
    /// The next reference for an object being entered: its own while they last, else pooled.
    k2dSceneBinReference *takeReference(k2dSceneObject *object, U32 index, bool useOwn);
    static bool isOwnReference(const k2dSceneObject *object, const k2dSceneBinReference *ref);
+   void removeEnteredObject(k2dSceneObject *object);
+   void applyQueuedMoves();
    void freeAll();
    k2dDebugStats &stats();
    bool skip(k2dSceneObject *object, U32 layerMask, U32 groupMask, bool showInvisible, bool requirePickable,
@@ -161,6 +182,14 @@ private:
    Vector<k2dSceneObject *> mAlwaysScopeList;
    /// Objects whose packed rectangles are older than their bin rectangle.
    Vector<k2dSceneObject *> mStaleBinRects;
+   /// A relocation waiting to be made: the object and the bin range it goes to.
+   struct DeferredMove
+   {
+      k2dSceneObject *object;
+      k2dBinRange range;
+   };
+   Vector<DeferredMove> mDeferredMoves;
+   U32 mDeferDepth = 0;
    U32 mQueryStamp;
    U32 mReferencesInUse;
    k2dDebugStats mLocalStats;
