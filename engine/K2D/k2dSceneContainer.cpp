@@ -246,14 +246,7 @@ F32 k2dSceneContainer::wrap(F32 v) const
    return w;
 }
 
-S32 k2dSceneContainer::binOf(F32 wrapped) const
-{
-   const S32 bin = S32(wrapped / mBinSize);
-   // Float rounding may land on the grid's end.
-   return bin >= S32(mBinCount) ? S32(mBinCount) - 1 : (bin < 0 ? 0 : bin);
-}
-
-void k2dSceneContainer::getAxisRange(F32 a, F32 b, S32 &minBin, S32 &maxBin) const
+void k2dSceneContainer::getWrappedAxisRange(F32 a, F32 b, S32 &minBin, S32 &maxBin) const
 {
    // A non-finite interval never makes a bin index: it covers the whole axis.
    if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(b - a) || b - a >= mTotalSize)

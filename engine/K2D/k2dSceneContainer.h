@@ -134,9 +134,26 @@ public:
    static k2dSceneBinReference *getAlwaysScopeMarker();
 
 private:
-   void getAxisRange(F32 a, F32 b, S32 &minBin, S32 &maxBin) const;
+   void getAxisRange(F32 a, F32 b, S32 &minBin, S32 &maxBin) const
+   {
+      // An ordered interval inside the grid's first extent needs no wrapping (NaN fails the
+      // tests): the common case, with the same bins as the general one.
+      if (a >= 0.0f && b < mTotalSize && a <= b)
+      {
+         minBin = binOf(a);
+         maxBin = binOf(b);
+         return;
+      }
+      getWrappedAxisRange(a, b, minBin, maxBin);
+   }
+   void getWrappedAxisRange(F32 a, F32 b, S32 &minBin, S32 &maxBin) const;
    F32 wrap(F32 v) const;
-   S32 binOf(F32 wrapped) const;
+   S32 binOf(F32 wrapped) const
+   {
+      const S32 bin = S32(wrapped / mBinSize);
+      // Float rounding may land on the grid's end.
+      return bin >= S32(mBinCount) ? S32(mBinCount) - 1 : (bin < 0 ? 0 : bin);
+   }
    U32 binIndex(S32 x, S32 y) const { return U32(x) % mBinCount + mBinCount * (U32(y) % mBinCount); }
    k2dBinChunk *&chunkHead(U32 bin) { return bin == OverflowBin ? mOverflowChunks : mBinChunks[bin]; }
    /// Puts a new reference at the front of its bin's packed list. Its rectangle is written

@@ -193,6 +193,9 @@ TEST_F(ContainerTest, GridEdgeCases)
       {"exactly the grid's width covers every column once", RectF(0, 0, total, 0), 0, 255},
       {"a wider interval covers the same columns", RectF(5, 0, 3 * total, 0), 0, 255},
       {"far away, the same column as its wrapped place", RectF(3 * total + 45, 0, 0, 0), 2, 2},
+      {"an interval ending on a bin edge reaches into the next bin", RectF(10, 0, 10, 0), 0, 1},
+      {"just short of the grid's end, the last column", RectF(total - 0.001f, 0, 0, 0), 255, 255},
+      {"an interval just short of the grid's end", RectF(total - 30, 0, 29.999f, 0), 254, 255},
    };
    for (const RangeCase &c : ranges)
    {
