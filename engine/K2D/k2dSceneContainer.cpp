@@ -15,6 +15,15 @@
 #include <emmintrin.h>
 #endif
 
+namespace
+{
+U32 newStaleListId()
+{
+   static U32 lists = 0;
+   return ++lists;
+}
+} // namespace
+
 k2dSceneBinReference *k2dSceneContainer::getAlwaysScopeMarker()
 {
    static k2dSceneBinReference marker = {nullptr, nullptr, nullptr, 0, 0};
@@ -84,6 +93,7 @@ k2dSceneContainer::k2dSceneContainer()
      mBinChunks(nullptr), mFreeChunks(nullptr), mOverflowChunks(nullptr), mOverflowCount(0), mQueryStamp(1),
      mReferencesInUse(0)
 {
+   mStaleListId = newStaleListId();
 }
 
 k2dSceneContainer::~k2dSceneContainer()
@@ -107,6 +117,7 @@ void k2dSceneContainer::freeAll()
    mOverflowCount = 0;
    mReferencesInUse = 0;
    mStaleBinRects.clear();
+   mStaleListId = newStaleListId();
    mDeferredMoves.clear();
 }
 
@@ -371,6 +382,11 @@ void k2dSceneContainer::removeEnteredObject(k2dSceneObject *object)
       return;
    }
    forgetStaleBinRects(object);
+   releaseReferences(object);
+}
+
+void k2dSceneContainer::releaseReferences(k2dSceneObject *object)
+{
    k2dSceneBinReference *ref = object->mpFirstBinReference;
    object->mpFirstBinReference = nullptr;
    // The object's own references and then the pieces are asked for first, so that their
@@ -428,7 +444,8 @@ bool k2dSceneContainer::relocateObject(k2dSceneObject *object)
       mDeferredMoves.push_back({object, range});
       return true;
    }
-   removeEnteredObject(object);
+   // The object stays in the list of stale packed rectangles: entering marks it again.
+   releaseReferences(object);
    enterObject(object, range);
    return true;
 }
@@ -474,7 +491,7 @@ void k2dSceneContainer::applyQueuedMoves()
          });
       }
       const DeferredMove &m = mDeferredMoves[i];
-      removeEnteredObject(m.object);
+      releaseReferences(m.object);
       enterObject(m.object, m.range);
    }
    mDeferredMoves.clear();
@@ -482,10 +499,11 @@ void k2dSceneContainer::applyQueuedMoves()
 
 void k2dSceneContainer::markBinRectsStale(k2dSceneObject *object)
 {
-   const S32 slot = object->mStaleBinRectSlot;
-   if (slot >= 0 && U32(slot) < mStaleBinRects.size() && mStaleBinRects[slot] == object)
+   // Read from the object alone: the list is touched only to add it.
+   if (object->mStaleBinRectSlot >= 0 && object->mStaleBinRectList == mStaleListId)
       return;
    object->mStaleBinRectSlot = S32(mStaleBinRects.size());
+   object->mStaleBinRectList = mStaleListId;
    mStaleBinRects.push_back(object);
 }
 
@@ -493,8 +511,10 @@ void k2dSceneContainer::forgetStaleBinRects(k2dSceneObject *object)
 {
    const S32 slot = object->mStaleBinRectSlot;
    object->mStaleBinRectSlot = -1;
-   // A slot from before the bins were laid out again names nothing here.
-   if (slot < 0 || U32(slot) >= mStaleBinRects.size() || mStaleBinRects[slot] != object)
+   // A slot from another list (before the bins were laid out again, or of another scene)
+   // names nothing here.
+   if (slot < 0 || object->mStaleBinRectList != mStaleListId || U32(slot) >= mStaleBinRects.size() ||
+       mStaleBinRects[slot] != object)
       return;
    mStaleBinRects[slot] = mStaleBinRects.last();
    mStaleBinRects[slot]->mStaleBinRectSlot = slot;

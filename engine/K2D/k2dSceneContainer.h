@@ -174,6 +174,8 @@ private:
    k2dSceneBinReference *takeReference(k2dSceneObject *object, U32 index, bool useOwn);
    static bool isOwnReference(const k2dSceneObject *object, const k2dSceneBinReference *ref);
    void removeEnteredObject(k2dSceneObject *object);
+   /// Takes an entered object out of its bins (leaving its stale rectangle mark).
+   void releaseReferences(k2dSceneObject *object);
    void applyQueuedMoves();
    void freeAll();
    k2dDebugStats &stats();
@@ -199,6 +201,8 @@ private:
    Vector<k2dSceneObject *> mAlwaysScopeList;
    /// Objects whose packed rectangles are older than their bin rectangle.
    Vector<k2dSceneObject *> mStaleBinRects;
+   /// Names this list apart from the ones of other containers and of earlier layouts.
+   U32 mStaleListId = 0;
    /// A relocation waiting to be made: the object and the bin range it goes to.
    struct DeferredMove
    {
