@@ -15,6 +15,15 @@
 #include <emmintrin.h>
 #endif
 
+namespace
+{
+U32 newStaleListId()
+{
+   static U32 lists = 0;
+   return ++lists;
+}
+} // namespace
+
 k2dSceneBinReference *k2dSceneContainer::getAlwaysScopeMarker()
 {
    static k2dSceneBinReference marker = {nullptr, nullptr, nullptr, 0, 0};
@@ -84,6 +93,7 @@ k2dSceneContainer::k2dSceneContainer()
      mBinChunks(nullptr), mFreeChunks(nullptr), mOverflowChunks(nullptr), mOverflowCount(0), mQueryStamp(1),
      mReferencesInUse(0)
 {
+   mStaleListId = newStaleListId();
 }
 
 k2dSceneContainer::~k2dSceneContainer()
@@ -107,6 +117,8 @@ void k2dSceneContainer::freeAll()
    mOverflowCount = 0;
    mReferencesInUse = 0;
    mStaleBinRects.clear();
+   mStaleListId = newStaleListId();
+   mDeferredMoves.clear();
 }
 
 void k2dSceneContainer::initialise(k2dSceneGraph *owner, F32 binSize, U32 binCount)
@@ -245,14 +257,7 @@ F32 k2dSceneContainer::wrap(F32 v) const
    return w;
 }
 
-S32 k2dSceneContainer::binOf(F32 wrapped) const
-{
-   const S32 bin = S32(wrapped / mBinSize);
-   // Float rounding may land on the grid's end.
-   return bin >= S32(mBinCount) ? S32(mBinCount) - 1 : (bin < 0 ? 0 : bin);
-}
-
-void k2dSceneContainer::getAxisRange(F32 a, F32 b, S32 &minBin, S32 &maxBin) const
+void k2dSceneContainer::getWrappedAxisRange(F32 a, F32 b, S32 &minBin, S32 &maxBin) const
 {
    // A non-finite interval never makes a bin index: it covers the whole axis.
    if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(b - a) || b - a >= mTotalSize)
@@ -282,6 +287,7 @@ k2dBinRange k2dSceneContainer::getBinRange(const RectF &rect) const
 
 void k2dSceneContainer::enterObject(k2dSceneObject *object)
 {
+   applyDeferredMoves();
    enterObject(object, getBinRange(object->mWorldBinRectangle));
 }
 
@@ -342,6 +348,12 @@ bool k2dSceneContainer::isOwnReference(const k2dSceneObject *object, const k2dSc
 
 void k2dSceneContainer::removeSceneObject(k2dSceneObject *object)
 {
+   applyDeferredMoves();
+   removeEnteredObject(object);
+}
+
+void k2dSceneContainer::removeEnteredObject(k2dSceneObject *object)
+{
    if (object->mAlwaysInScope && object->mpFirstBinReference == getAlwaysScopeMarker())
    {
       for (U32 i = 0; i < mAlwaysScopeList.size(); i++)
@@ -370,6 +382,11 @@ void k2dSceneContainer::removeSceneObject(k2dSceneObject *object)
       return;
    }
    forgetStaleBinRects(object);
+   releaseReferences(object);
+}
+
+void k2dSceneContainer::releaseReferences(k2dSceneObject *object)
+{
    k2dSceneBinReference *ref = object->mpFirstBinReference;
    object->mpFirstBinReference = nullptr;
    // The object's own references and then the pieces are asked for first, so that their
@@ -418,18 +435,75 @@ bool k2dSceneContainer::relocateObject(k2dSceneObject *object)
       markBinRectsStale(object);
       return false;
    }
-   removeSceneObject(object);
-   enterObject(object, range);
    stats().objectBinRelocations++;
+   if (mDeferDepth)
+   {
+      // The object keeps its old references until the queue is applied; its range is the
+      // new one already, so that a second move in the meantime compares with it.
+      object->mBinRange = range;
+      mDeferredMoves.push_back({object, range});
+      return true;
+   }
+   // The object stays in the list of stale packed rectangles: entering marks it again.
+   releaseReferences(object);
+   enterObject(object, range);
    return true;
+}
+
+void k2dSceneContainer::applyQueuedMoves()
+{
+   // Two stages ahead of the move being made: first the object's references and the bin
+   // table's entries of its new range, then (those having arrived) the pieces they name.
+   enum { Near = 4, Far = 8 };
+   const U32 count = mDeferredMoves.size();
+   auto forNewBins = [&](const DeferredMove &m, auto &&visit) {
+      const k2dBinRange &r = m.range;
+      // Larger objects are left to the move itself.
+      if (S64(r.maxX - r.minX + 1) * S64(r.maxY - r.minY + 1) > InlineReferences)
+         return;
+      for (S32 y = r.minY; y <= r.maxY; y++)
+         for (S32 x = r.minX; x <= r.maxX; x++)
+            visit(binIndex(x, y));
+   };
+   for (U32 i = 0; i < count; i++)
+   {
+      if (i + Far < count)
+      {
+         const DeferredMove &m = mDeferredMoves[i + Far];
+         __builtin_prefetch(&m.object->mpFirstBinReference);
+         const char *own = reinterpret_cast<const char *>(m.object->mOwnBinReferences);
+         for (U32 offset = 0; offset < sizeof(m.object->mOwnBinReferences); offset += 64)
+            __builtin_prefetch(own + offset);
+         forNewBins(m, [&](U32 bin) { __builtin_prefetch(&mBinChunks[bin]); });
+      }
+      if (i + Near < count)
+      {
+         const DeferredMove &m = mDeferredMoves[i + Near];
+         for (const k2dSceneBinReference *r = m.object->mpFirstBinReference;
+              r && r != getAlwaysScopeMarker(); r = r->mpNextObjectReference)
+         {
+            __builtin_prefetch(r->mpChunk, 1);
+            __builtin_prefetch(&r->mpChunk->mpSceneObject[r->mSlot], 1);
+         }
+         forNewBins(m, [&](U32 bin) {
+            if (const k2dBinChunk *head = mBinChunks[bin])
+               __builtin_prefetch(head, 1);
+         });
+      }
+      const DeferredMove &m = mDeferredMoves[i];
+      releaseReferences(m.object);
+      enterObject(m.object, m.range);
+   }
+   mDeferredMoves.clear();
 }
 
 void k2dSceneContainer::markBinRectsStale(k2dSceneObject *object)
 {
-   const S32 slot = object->mStaleBinRectSlot;
-   if (slot >= 0 && U32(slot) < mStaleBinRects.size() && mStaleBinRects[slot] == object)
+   // Read from the object alone: the list is touched only to add it.
+   if (object->mStaleBinRectSlot >= 0 && object->mStaleBinRectList == mStaleListId)
       return;
    object->mStaleBinRectSlot = S32(mStaleBinRects.size());
+   object->mStaleBinRectList = mStaleListId;
    mStaleBinRects.push_back(object);
 }
 
@@ -437,8 +511,10 @@ void k2dSceneContainer::forgetStaleBinRects(k2dSceneObject *object)
 {
    const S32 slot = object->mStaleBinRectSlot;
    object->mStaleBinRectSlot = -1;
-   // A slot from before the bins were laid out again names nothing here.
-   if (slot < 0 || U32(slot) >= mStaleBinRects.size() || mStaleBinRects[slot] != object)
+   // A slot from another list (before the bins were laid out again, or of another scene)
+   // names nothing here.
+   if (slot < 0 || object->mStaleBinRectList != mStaleListId || U32(slot) >= mStaleBinRects.size() ||
+       mStaleBinRects[slot] != object)
       return;
    mStaleBinRects[slot] = mStaleBinRects.last();
    mStaleBinRects[slot]->mStaleBinRectSlot = slot;
@@ -477,6 +553,7 @@ U32 k2dSceneContainer::findObjects(const RectF &rect, U32 layerMask, U32 groupMa
                                    bool requirePickable, FindCallback callback, void *userData,
                                    k2dSceneObject *excluded, bool testClipRects)
 {
+   applyDeferredMoves();
    mQueryStamp++;
    U32 count = 0;
    k2dDebugStats &st = stats();
@@ -547,6 +624,7 @@ U32 k2dSceneContainer::findObjectsOnLine(const Point2F &startIn, const Point2F &
                                          U32 groupMask, bool showInvisible, FindCallback callback, void *userData,
                                          k2dSceneObject *excluded)
 {
+   applyDeferredMoves();
    mQueryStamp++;
    U32 count = 0;
    forEachEntry(mOverflowChunks, [&](k2dSceneObject *o) {
@@ -634,6 +712,7 @@ U32 k2dSceneContainer::findPotentialCollisions(k2dSceneObject *object, F32 elaps
       swept.point.y += d.y;
    swept.extent.y += std::fabs(d.y);
 
+   applyDeferredMoves();
    refreshStaleBinRects();
    mQueryStamp++;
    U32 count = 0;

@@ -85,6 +85,25 @@ public:
    /// Re-files the object when its bin range changed; true when it moved.
    bool relocateObject(k2dSceneObject *object);
 
+   /// Between these two calls (they nest) a relocation that changes an object's bins is
+   /// queued and its new range kept as the object's, and the queue is applied in the order
+   /// the relocations came, with the bins it touches asked of the cache ahead. Everything
+   /// else that reads or changes the bins (queries, entering, removing) applies the queue
+   /// first, so it sees what it would have seen with every relocation made at once.
+   void beginDeferredMoves() { mDeferDepth++; }
+   void endDeferredMoves()
+   {
+      if (mDeferDepth && --mDeferDepth == 0)
+         applyDeferredMoves();
+   }
+   /// Makes every queued relocation now.
+   void applyDeferredMoves()
+   {
+      if (!mDeferredMoves.empty())
+         applyQueuedMoves();
+   }
+   U32 getDeferredMoveCount() const { return mDeferredMoves.size(); }
+
    U32 findObjects(const RectF &rect, U32 layerMask, U32 groupMask, bool showInvisible, bool requirePickable,
                    FindCallback callback, void *userData, k2dSceneObject *excluded = nullptr,
                    bool testClipRects = false);
@@ -115,9 +134,26 @@ public:
    static k2dSceneBinReference *getAlwaysScopeMarker();
 
 private:
-   void getAxisRange(F32 a, F32 b, S32 &minBin, S32 &maxBin) const;
+   void getAxisRange(F32 a, F32 b, S32 &minBin, S32 &maxBin) const
+   {
+      // An ordered interval inside the grid's first extent needs no wrapping (NaN fails the
+      // tests): the common case, with the same bins as the general one.
+      if (a >= 0.0f && b < mTotalSize && a <= b)
+      {
+         minBin = binOf(a);
+         maxBin = binOf(b);
+         return;
+      }
+      getWrappedAxisRange(a, b, minBin, maxBin);
+   }
+   void getWrappedAxisRange(F32 a, F32 b, S32 &minBin, S32 &maxBin) const;
    F32 wrap(F32 v) const;
-   S32 binOf(F32 wrapped) const;
+   S32 binOf(F32 wrapped) const
+   {
+      const S32 bin = S32(wrapped / mBinSize);
+      // Float rounding may land on the grid's end.
+      return bin >= S32(mBinCount) ? S32(mBinCount) - 1 : (bin < 0 ? 0 : bin);
+   }
    U32 binIndex(S32 x, S32 y) const { return U32(x) % mBinCount + mBinCount * (U32(y) % mBinCount); }
    k2dBinChunk *&chunkHead(U32 bin) { return bin == OverflowBin ? mOverflowChunks : mBinChunks[bin]; }
    /// Puts a new reference at the front of its bin's packed list. Its rectangle is written
@@ -137,6 +173,10 @@ private:
    /// The next reference for an object being entered: its own while they last, else pooled.
    k2dSceneBinReference *takeReference(k2dSceneObject *object, U32 index, bool useOwn);
    static bool isOwnReference(const k2dSceneObject *object, const k2dSceneBinReference *ref);
+   void removeEnteredObject(k2dSceneObject *object);
+   /// Takes an entered object out of its bins (leaving its stale rectangle mark).
+   void releaseReferences(k2dSceneObject *object);
+   void applyQueuedMoves();
    void freeAll();
    k2dDebugStats &stats();
    bool skip(k2dSceneObject *object, U32 layerMask, U32 groupMask, bool showInvisible, bool requirePickable,
@@ -161,6 +201,16 @@ private:
    Vector<k2dSceneObject *> mAlwaysScopeList;
    /// Objects whose packed rectangles are older than their bin rectangle.
    Vector<k2dSceneObject *> mStaleBinRects;
+   /// Names this list apart from the ones of other containers and of earlier layouts.
+   U32 mStaleListId = 0;
+   /// A relocation waiting to be made: the object and the bin range it goes to.
+   struct DeferredMove
+   {
+      k2dSceneObject *object;
+      k2dBinRange range;
+   };
+   Vector<DeferredMove> mDeferredMoves;
+   U32 mDeferDepth = 0;
    U32 mQueryStamp;
    U32 mReferencesInUse;
    k2dDebugStats mLocalStats;

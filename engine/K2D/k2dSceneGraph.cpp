@@ -532,6 +532,8 @@ bool k2dSceneGraph::runTickPass(S32 pass, const k2dLiveObject &self)
    auto skipped = [&](const DeleteRequest &e) {
       return step && !(e.mTickSteps & step) && k2dSceneObject::getTickStepChanges() == mTickSnapshotStepChanges;
    };
+   // Bin moves are made after the pass (or before anything reads the bins meanwhile).
+   mSceneContainer.beginDeferredMoves();
    for (U32 i = 0; i < mTickSnapshot.size(); i++)
    {
       if (i + kTickPrefetchAhead < mTickSnapshot.size() && !skipped(mTickSnapshot[i + kTickPrefetchAhead]))
@@ -550,6 +552,7 @@ bool k2dSceneGraph::runTickPass(S32 pass, const k2dLiveObject &self)
       if (self.isDeleted())
          return false;
    }
+   mSceneContainer.endDeferredMoves();
    return true;
 }
 

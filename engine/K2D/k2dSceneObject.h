@@ -425,6 +425,8 @@ public:
    k2dBinRange mBinRange{0, 0, 0, 0};
    /// The object's place in the container's list of packed rectangles still to refresh, or -1.
    S32 mStaleBinRectSlot = -1;
+   /// The container list that slot belongs to.
+   U32 mStaleBinRectList = 0;
    Vector<LinkPoint> mLinkPoints;
    S32 mWorldLimitMode = WORLD_LIMIT_OFF;
    S32 mLayer = 0;

@@ -193,6 +193,9 @@ TEST_F(ContainerTest, GridEdgeCases)
       {"exactly the grid's width covers every column once", RectF(0, 0, total, 0), 0, 255},
       {"a wider interval covers the same columns", RectF(5, 0, 3 * total, 0), 0, 255},
       {"far away, the same column as its wrapped place", RectF(3 * total + 45, 0, 0, 0), 2, 2},
+      {"an interval ending on a bin edge reaches into the next bin", RectF(10, 0, 10, 0), 0, 1},
+      {"just short of the grid's end, the last column", RectF(total - 0.001f, 0, 0, 0), 255, 255},
+      {"an interval just short of the grid's end", RectF(total - 30, 0, 29.999f, 0), 254, 255},
    };
    for (const RangeCase &c : ranges)
    {
@@ -294,4 +297,81 @@ TEST_F(ContainerTest, SteadyRelocationsAndQueriesAllocateNothing)
    container().findPotentialCollisions(mObjects[0].get(), 1.0f, count, &hits, swept);
    EXPECT_EQ(before, Memory::getAllocationCount());
    EXPECT_GT(hits, 200u);
+}
+
+TEST_F(ContainerTest, DeferredMovesGiveTheBinsOfImmediateOnes)
+{
+   // The same crowded run twice: moves made at once, then queued between begin and end.
+   // Every query (in the middle of a round too) must report the same objects in the same
+   // order, whatever was queued; a removal or an entry in the middle applies the queue.
+   struct Run
+   {
+      std::vector<std::vector<U32>> seen;
+      U32 referencesInUse = 0;
+   };
+   auto run = [](bool deferred) {
+      Run out;
+      k2dSceneGraph *scene = new k2dSceneGraph;
+      EXPECT_TRUE(scene->registerObject());
+      scene->initialise(20.0f, 256, true, true);
+      k2dSceneContainer &c = scene->getContainer();
+      std::vector<std::unique_ptr<k2dSceneObject>> objects;
+      std::mt19937 rng(7);
+      std::uniform_real_distribution<F32> coord(-40.0f, 160.0f), step(-12.0f, 12.0f);
+      for (U32 i = 0; i < 300; i++)
+      {
+         objects.emplace_back(new k2dSceneObject);
+         objects.back()->setPosition(Point2F(coord(rng), coord(rng)));
+         objects.back()->setSize(Point2F(32, 32));
+         EXPECT_TRUE(scene->addToScene(objects.back().get(), false));
+      }
+      auto record = [&](const RectF &r) {
+         std::vector<k2dSceneObject *> found;
+         c.findObjects(r, ~0u, ~0u, false, false, collect, &found);
+         std::vector<U32> indices;
+         for (k2dSceneObject *o : found)
+            for (U32 i = 0; i < objects.size(); i++)
+               if (objects[i].get() == o)
+                  indices.push_back(i);
+         out.seen.push_back(indices);
+      };
+      U32 queued = 0;
+      for (U32 round = 0; round < 6; round++)
+      {
+         if (deferred)
+            c.beginDeferredMoves();
+         for (U32 i = 0; i < objects.size(); i++)
+         {
+            k2dSceneObject *o = objects[i].get();
+            move(o, o->getParentPhysics().getPosition() + Point2F(step(rng), step(rng)));
+            if (i % 3 == 0) // a second move in the same round
+               move(o, o->getParentPhysics().getPosition() + Point2F(step(rng), step(rng)));
+            queued = std::max(queued, c.getDeferredMoveCount());
+            if (i == 100 && round % 2 == 0)
+               record(RectF(0, 0, 60, 60));
+            if (i == 200 && round % 2 == 1)
+            {
+               scene->removeFromScene(objects[5].get());
+               scene->addToScene(objects[5].get(), false);
+            }
+         }
+         if (deferred)
+            c.endDeferredMoves();
+         EXPECT_EQ(0u, c.getDeferredMoveCount());
+         for (F32 y = -40; y < 200; y += 20)
+            for (F32 x = -40; x < 200; x += 20)
+               record(RectF(x + 1, y + 1, 18, 18));
+      }
+      EXPECT_EQ(deferred, queued > 0) << "moves were queued only while deferring";
+      out.referencesInUse = c.getReferencesInUse();
+      for (auto &o : objects)
+         scene->removeFromScene(o.get());
+      scene->deleteObject();
+      return out;
+   };
+   const Run now = run(false), later = run(true);
+   ASSERT_EQ(now.seen.size(), later.seen.size());
+   for (size_t q = 0; q < now.seen.size(); q++)
+      ASSERT_EQ(now.seen[q], later.seen[q]) << "query " << q;
+   EXPECT_EQ(now.referencesInUse, later.referencesInUse);
 }

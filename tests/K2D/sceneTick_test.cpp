@@ -197,6 +197,24 @@ TEST(SceneTick, ForcesAreDiscardedAgainstARestingContact)
    EXPECT_GT(box->getParentPhysics().getLinearVelocity().y, 0.0f);
 }
 
+TEST(SceneTick, ACollisionSearchSeesObjectsMovedEarlierInThePass)
+{
+   // The mover is ticked first and crosses into the next bin (default bins of 20 units)
+   // onto the searcher, which looks for candidates later in the same pass.
+   Scene scene;
+   k2dSceneObject *mover = scene.add({15, 0});
+   k2dSceneObject *searcher = scene.add({27, 0});
+   searcher->setCollisionActive(true, false);
+   scene.tick();
+   EXPECT_EQ(0u, scene.graph->getLastStats().objectPotentialCollisions);
+   mover->setLinearVelocity(Point2F(375, 0)); // 12 units in one tick
+   scene.tick();
+   EXPECT_FLOAT_EQ(27.0f, mover->getParentPhysics().getPosition().x);
+   EXPECT_EQ(1, mover->mBinRange.minX);
+   EXPECT_EQ(1u, scene.graph->getLastStats().objectPotentialCollisions) << "the mover is found in its new bin";
+   EXPECT_EQ(0u, scene.graph->getContainer().getDeferredMoveCount());
+}
+
 // Elastic circles in a closed box: nobody leaves, kinetic energy is kept within 5%.
 TEST(SceneTick, CirclesInAClosedBoxKeepTheirEnergy)
 {
