@@ -110,7 +110,11 @@ void k2dQuadBatch::flush(bool reset)
    const F32 *vertices = mVertices.address();
    glEnableClientState(GL_VERTEX_ARRAY);
    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-   bool modulating = false;
+   // A white colour leaves the texels as they are, so batched runs of it take the texture
+   // as it is instead of modulating (the same pixels, one multiply less a fragment for a
+   // software rasteriser). Drawing quad by quad always modulates, so comparing the two
+   // checks that.
+   GLint envMode = 0;
    const U32 step = gBatching ? U32(MaxQuadsPerDraw) : 1u;
    const State *current = nullptr;
    for (const Run &run : mRuns)
@@ -123,12 +127,16 @@ void k2dQuadBatch::flush(bool reset)
          {
             glEnable(GL_TEXTURE_2D);
             glBindTexture(GL_TEXTURE_2D, s.texture);
-            if (!modulating)
-               glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-            modulating = true;
          }
          else
             glDisable(GL_TEXTURE_2D);
+      }
+      if (s.texture)
+      {
+         const GLint mode = gBatching && s.colour == ColorF(1, 1, 1, 1) ? GL_REPLACE : GL_MODULATE;
+         if (mode != envMode)
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
+         envMode = mode;
       }
       if (!current || s.blending != current->blending)
          (s.blending ? glEnable : glDisable)(GL_BLEND);
@@ -149,6 +157,8 @@ void k2dQuadBatch::flush(bool reset)
    }
    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
    glDisableClientState(GL_VERTEX_ARRAY);
+   if (envMode == GL_REPLACE)
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
    glDisable(GL_TEXTURE_2D);
    glDisable(GL_BLEND);
    glColor4f(1, 1, 1, 1);
