@@ -394,6 +394,7 @@ bool k2dParticleEmitter::readBody(k2dParticleEmitter &e, Stream &stream, S32 ver
          return false;
       p->mColour.set(rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f);
       p->mCornerSource = k2dParticleNode::CornersStored;
+      p->mMatrixDue = false;
       p->mPrevPosition = p->mCurrPosition = p->mRenderPosition = p->mPosition;
    }
    return true;
@@ -444,6 +445,7 @@ bool k2dParticleEmitter::writeV3(k2dParticleEmitter &e, Stream &stream)
    e.settleCorners();
    for (k2dParticleNode *p = e.getOldest(); ok && p; p = e.newerThan(p))
    {
+      p->settleMatrix();
       for (F32 *v : particleFields(*p, e.storedCorners(*p)).floats)
          f(*v);
       const U8 rgba[4] = {colourByte(p->mColour.red), colourByte(p->mColour.green), colourByte(p->mColour.blue),

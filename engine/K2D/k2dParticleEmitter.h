@@ -38,7 +38,12 @@ struct k2dParticleNode
       CornersAtRender
    };
    CornerSource mCornerSource = CornersStored;
-   F32 mMatrix[4] = {1, 0, 0, 1}; ///< rotation combined with size
+   /// The matrix is still to be made from the angle and size (they have not changed since
+   /// it was due): a tick leaves it to whoever reads it first, drawing or saving.
+   bool mMatrixDue = false;
+   F32 mMatrix[4] = {1, 0, 0, 1}; ///< rotation combined with size (see mMatrixDue)
+   /// Makes the matrix if it is due.
+   void settleMatrix();
    Point2F mLastSize{-1, -1}, mSize{0, 0};
    F32 mSpeed = 0, mSpin = 0, mFixedForce = 0, mRandomMotion = 0;
    F32 mBirthSizeX = 0, mBirthSizeY = 0, mBirthSpeed = 0, mBirthSpin = 0, mBirthFixedForce = 0,
@@ -217,8 +222,8 @@ private:
    void applyLife(k2dParticleNode *p, const LifeGraphs &life, const LifeValues &values);
    /// A tick's motion, turn and orientation of a particle, after applyLife().
    void stepParticle(k2dParticleNode *p, F32 elapsed);
-   /// The corners of a particle's quad, wherever they are.
-   void cornersOf(const k2dParticleNode &p, Point2F out[4]) const;
+   /// The corners of a particle's quad, wherever they are (its matrix made if due).
+   void cornersOf(k2dParticleNode &p, Point2F out[4]) const;
    /// Stores every live particle's corners, before what they are made from changes.
    void settleCorners();
    void buildQuad();

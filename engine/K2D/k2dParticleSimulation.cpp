@@ -29,17 +29,28 @@ F32 randomBetween(F32 a, F32 b)
       std::swap(a, b);
    return a == b ? a : gRandGen.randF(a, b);
 }
-/// The orientation matrix from the particle's angle and size; the size is remembered.
-void buildMatrix(k2dParticleNode *p)
+/// The orientation matrix is due from the particle's angle and size; the size is remembered.
+/// The angle and size cannot change until the next call, so the matrix is made from them
+/// when it is first read.
+void matrixDue(k2dParticleNode *p)
 {
-   const F32 r = mDegToRad(p->mAngle), c = std::cos(r), s = std::sin(r);
-   p->mMatrix[0] = p->mSize.x * c;
-   p->mMatrix[1] = p->mSize.y * s;
-   p->mMatrix[2] = -p->mSize.x * s;
-   p->mMatrix[3] = p->mSize.y * c;
    p->mLastSize = p->mSize;
+   p->mMatrixDue = true;
 }
 } // namespace
+
+/// Makes the particle's orientation matrix if it is due.
+void k2dParticleNode::settleMatrix()
+{
+   if (!mMatrixDue)
+      return;
+   const F32 r = mDegToRad(mAngle), c = std::cos(r), s = std::sin(r);
+   mMatrix[0] = mSize.x * c;
+   mMatrix[1] = mSize.y * s;
+   mMatrix[2] = -mSize.x * s;
+   mMatrix[3] = mSize.y * c;
+   mMatrixDue = false;
+}
 
 //-----------------------------------------------------------------------------
 // The life graphs of one tick
@@ -307,6 +318,8 @@ void k2dParticleEmitter::initParticle(k2dParticleNode *p, const LifeGraphs &life
    auto scaled = [&](Graph base, k2dParticleEffect::Graph scale) {
       return k2dGraphField::getRandomScaledValue(mGraphs[base], mGraphs[base + 1], E.graph(scale), A, false, 0);
    };
+   // A newborn whose matrix is not due keeps the one the slot last held: make that first.
+   p->settleMatrix();
    p->mAtRest = false;
 
    // Position.
@@ -366,11 +379,7 @@ void k2dParticleEmitter::initParticle(k2dParticleNode *p, const LifeGraphs &life
    default: p->mAngle = wrap360(mFixedAngleOffset); break;
    }
 
-   p->mColour.set(clampTo(mGraphs[RedLife], mGraphs[RedLife].getGraphValue(0)),
-                  clampTo(mGraphs[GreenLife], mGraphs[GreenLife].getGraphValue(0)),
-                  clampTo(mGraphs[BlueLife], mGraphs[BlueLife].getGraphValue(0)),
-                  clampTo(mGraphs[VisibilityLife], mGraphs[VisibilityLife].getGraphValue(0) *
-                                                      E.graph(k2dParticleEffect::VisibilityScale).getGraphValue(0)));
+   // The sizes and colour come from the life graphs at 0 just below.
    if (mUsingAnimation)
       p->controller().playAnimation(mAnimationName, false, -1, false);
    p->mLastSize.set(-1, -1);
@@ -379,7 +388,7 @@ void k2dParticleEmitter::initParticle(k2dParticleNode *p, const LifeGraphs &life
    stepParticle(p, 0);
 }
 
-void k2dParticleEmitter::cornersOf(const k2dParticleNode &p, Point2F out[4]) const
+void k2dParticleEmitter::cornersOf(k2dParticleNode &p, Point2F out[4]) const
 {
    if (p.mCornerSource == k2dParticleNode::CornersStored)
    {
@@ -389,6 +398,7 @@ void k2dParticleEmitter::cornersOf(const k2dParticleNode &p, Point2F out[4]) con
       return;
    }
    const Point2F &position = p.mCornerSource == k2dParticleNode::CornersAtCurrent ? p.mCurrPosition : p.mRenderPosition;
+   p.settleMatrix();
    const F32 *m = p.mMatrix;
    for (U32 i = 0; i < 4; i++)
    {
@@ -434,8 +444,9 @@ __attribute__((always_inline)) inline void k2dParticleEmitter::stepParticle(k2dP
    const bool keepAligned = mOrientationMode == ALIGNED && mAlignKeepAligned;
    const F32 sizeX = p->mSize.x, sizeY = p->mSize.y, speed = p->mSpeed, spin = p->mSpin;
    const F32 fixedForce = p->mFixedForce, randomMotion = p->mRandomMotion;
+   // The render position is made from these when the tick is interpolated (until then the
+   // corners are made at the current position).
    p->mPrevPosition = p->mCurrPosition;
-   p->mRenderPosition = p->mCurrPosition;
    if (mUsingAnimation)
       p->controller().updateAnimation(dt);
 
@@ -459,7 +470,7 @@ __attribute__((always_inline)) inline void k2dParticleEmitter::stepParticle(k2dP
       if (std::fabs(spin) >= kEpsilon)
          p->mAngle = wrap360(p->mAngle + spin * dt);
       if (spin != 0 || sizeX != p->mLastSize.x || sizeY != p->mLastSize.y)
-         buildMatrix(p);
+         matrixDue(p);
    }
    else
    {
@@ -467,7 +478,7 @@ __attribute__((always_inline)) inline void k2dParticleEmitter::stepParticle(k2dP
       if (heading < 0)
          heading += 360.0f;
       p->mAngle = -heading - mAlignAngleOffset;
-      buildMatrix(p);
+      matrixDue(p);
    }
    p->mCurrPosition = p->mPosition;
    p->mCornerSource = k2dParticleNode::CornersAtCurrent;

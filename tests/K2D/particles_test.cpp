@@ -288,6 +288,39 @@ TEST(ParticleEmitter, SingleParticleModeKeepsOneStillParticle)
    EXPECT_EQ(Point2F(3, 7), sized->getOldest()->mSize);
 }
 
+TEST(ParticleEmitter, SavedMatricesFollowEachParticlesAngleAndSize)
+{
+   // A tick leaves the matrices of turning or resizing particles to be made when read; a
+   // saved copy holds each particle's matrix from its angle and size, for turning particles
+   // and for still ones whose matrix was made at birth.
+   ParticleScene ps;
+   k2dParticleEmitter *turning = ps.fx->addEmitter(nullptr), *still = ps.fx->addEmitter(nullptr);
+   for (k2dParticleEmitter *e : {turning, still})
+   {
+      constant(e->graph(k2dParticleEmitter::QuantityBase), 40);
+      e->setOrientationMode(k2dParticleEmitter::RANDOM);
+      e->setRandomArc(300);
+   }
+   constant(turning->graph(k2dParticleEmitter::SpinBase), 70);
+   turning->graph(k2dParticleEmitter::SizeXLife).addDataKey(1, 3);
+   constant(still->graph(k2dParticleEmitter::SpinBase), 0);
+   ASSERT_TRUE(ps.fx->playEffect(true));
+   ps.tick(20);
+   ASSERT_TRUE(turning->getOldest() && turning->getOldest()->mMatrixDue) << "made when read, not in the tick";
+   ASSERT_TRUE(ps.fx->saveCopy(ps.path("matrices.copy").c_str()));
+   U32 checked = 0;
+   for (k2dParticleEmitter *e : {turning, still})
+      for (k2dParticleNode *p = e->getOldest(); p; p = e->newerThan(p), checked++)
+      {
+         EXPECT_FALSE(p->mMatrixDue);
+         const F32 r = mDegToRad(p->mAngle), c = std::cos(r), s = std::sin(r);
+         const F32 expected[4] = {p->mSize.x * c, p->mSize.y * s, -p->mSize.x * s, p->mSize.y * c};
+         for (U32 i = 0; i < 4; i++)
+            ASSERT_EQ(expected[i], p->mMatrix[i]) << checked << " " << i;
+      }
+   EXPECT_GT(checked, 20u);
+}
+
 TEST(ParticleEmitter, LiveParticlesKeepTheirBirthOrderWhenTheyDieOutOfOrder)
 {
    // Lifetimes spread from 0.25 s to 1.75 s: particles die out of birth order while the pool
