@@ -273,8 +273,13 @@ const char *k2dSceneObject::getLinkPointsField(void *obj, const char *)
 
 bool k2dSceneObject::setMountOffsetField(void *obj, const char *data)
 {
-   // stub: while mounted the parent's link point carrying the mount moves instead (mounting lands later).
-   self(obj)->mMountOffset = fieldPoint(data);
+   // While mounted, the parent's link point carrying the mount moves, and the offset follows it.
+   k2dSceneObject *object = self(obj);
+   const Point2F offset = fieldPoint(data);
+   if (object->mpMountedTo && object->mpMountedTo->setLinkPoint(object->mMountNodeId, offset))
+      object->mMountOffset = object->mpMountedTo->findLinkPoint(object->mMountNodeId)->mLocalOffset;
+   else
+      object->mMountOffset = offset;
    return false;
 }
 

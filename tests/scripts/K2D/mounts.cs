@@ -11,10 +11,14 @@ echo("at the link point: " @ C.getPosition() @ "; link points " @ P.getLinkCount
 echo("unknown: " @ C.mount(NoSuchObject));
 echo("bad form: " @ C.mount(P, 1, 2, 3, 4, 5, 6, 7, 8));
 echo("children of P: " @ (getWord(P.getAllMountedChildren(), 0) == C.getId()));
+C.MountOffset = "0 1";
+echo("offset set while mounted: link point " @ P.getLinkPoint(1) @ ", offset " @ C.MountOffset);
 C.dismount();
 echo("again at link point 1: " @ C.mountToLinkpoint(P, 1, 0) @ ", mount force " @ C.getMountForce());
 C.dismount();
 echo("dismounted: " @ C.getIsMounted() @ ", mount force " @ C.getMountForce());
+C.MountOffset = "-1 0";
+echo("offset set while not mounted: " @ C.MountOffset @ "; link points of P " @ P.getLinkCount());
 
 // World limits: forms and refusals.
 echo("new object: " @ C.getWorldLimit());
