@@ -207,7 +207,8 @@ U32 LinuxPlatform::getCdNotifyEventType()
 
 S32 Platform::runDriver(S32 argc, const char** argv)
 {
-   // stub: the font measuring context arrives with the fonts
+   // No font measuring context is made here: the font library opens with the first font
+   // (start-up stays short) and the process entry closes it when the driver returns.
    gState.extentWidth = gState.extentHeight = 0;
    S32 result = gGame ? gGame->run(argc, argv) : -1;
    return result;
