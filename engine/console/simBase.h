@@ -3,8 +3,8 @@
 // datablocks, timed events, the id and name dictionaries and the Sim manager.
 
 #include <atomic>
-#include <cmath>
 #include "console/consoleObject.h"
+#include "console/stringStack.h"
 #include <mutex>
 #include <string>
 #include <type_traits>
@@ -134,7 +134,7 @@ public:
    /// or "%g") reads back as the same number, so arithmetic reads and text reads agree.
    static bool keepsAsNumber(F64 number)
    {
-      return number > -1e6 && number < 1e6 && number == (F64)(S32)number && (number != 0 || !std::signbit(number));
+      return consoleKeepsAsWholeNumber(number);
    }
    /// Writes a number that keepsAsNumber accepts; its text is made when something reads it.
    static void storeNumber(Entry *e, F64 number)

@@ -16,6 +16,12 @@
 #include "platform/types.h"
 
 U32 consoleFormatInt(char* buf, S32 value);
+/// Whether `v` is a whole number below a million and not -0: its "%g" text is its "%d"
+/// text, so it may be kept as a number and its text written when first read.
+inline bool consoleKeepsAsWholeNumber(F64 v)
+{
+   return v > -1e6 && v < 1e6 && v == (F64)(S32)v && (v != 0 || !std::signbit(v));
+}
 
 struct StringStack
 {
@@ -127,16 +133,10 @@ struct StringStack
    // "%g"; a whole number below a million the same as setIntValue.
    void setFloatValue(F64 v)
    {
-      if (v > -1e6 && v < 1e6)
-      {
-         const S32 i = (S32)v;
-         if ((F64)i == v && (i != 0 || !std::signbit(v)) && validateBufferSize((U64)mStart + FormatBufferSize))
-         {
-            setPendingNumber(i);
-            return;
-         }
-      }
-      formatFloat(v);
+      if (consoleKeepsAsWholeNumber(v) && validateBufferSize((U64)mStart + FormatBufferSize))
+         setPendingNumber((S32)v);
+      else
+         formatFloat(v);
    }
    void setPendingNumber(S32 v)
    {
