@@ -74,6 +74,67 @@ namespace
    bool gNumberWanted = false;
    const char gNumberOnlyText[1] = "";
 
+   // State a run rarely needs (an array field's index text, objects created inside the
+   // creation of others), made on first use: a plain run constructs and frees nothing.
+   class RunText
+   {
+   public:
+      RunText() = default;
+      ~RunText()
+      {
+         if (mText)
+            release(mText);
+      }
+      RunText(const RunText&) = delete;
+      RunText& operator=(const RunText&) = delete;
+      bool empty() const { return !mText || mText->empty(); }
+      const char* c_str() const { return mText ? mText->c_str() : ""; }
+      void clear()
+      {
+         if (mText)
+            mText->clear();
+      }
+      void swap(RunText& other) { std::swap(mText, other.mText); }
+      RunText& operator=(const char* text)
+      {
+         if (!mText)
+            mText = new std::string;
+         *mText = text;
+         return *this;
+      }
+
+   private:
+      [[gnu::noinline]] static void release(std::string* text) { delete text; }
+      std::string* mText = nullptr;
+   };
+
+   template <typename T>
+   class RunStack
+   {
+   public:
+      RunStack() = default;
+      ~RunStack()
+      {
+         if (mItems)
+            release(mItems);
+      }
+      RunStack(const RunStack&) = delete;
+      RunStack& operator=(const RunStack&) = delete;
+      bool empty() const { return !mItems || mItems->empty(); }
+      T& back() { return mItems->back(); }
+      void pop_back() { mItems->pop_back(); }
+      void push_back(const T& item)
+      {
+         if (!mItems)
+            mItems = new std::vector<T>;
+         mItems->push_back(item);
+      }
+
+   private:
+      [[gnu::noinline]] static void release(std::vector<T>* items) { delete items; }
+      std::vector<T>* mItems = nullptr;
+   };
+
    // The number a value's text would keep (see StringStack::setIntValue/setFloatValue), or
    // StringStack::NoNumber. (Values, not out-parameters: the interpreter's frame stays small.)
    inline S64 keptNumber(S64 v)
@@ -866,15 +927,15 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    StringTableEntry curField = nullptr;
    const CodeWord* curFieldSite = nullptr;
    StringTableEntry prevField = nullptr;
-   std::string curFieldArray;
-   std::string prevFieldArray;
+   RunText curFieldArray;
+   RunText prevFieldArray;
    U32 failJump = 0;
    struct Creation
    {
       SimObject* newObject;
       U32 failJump;
    };
-   std::vector<Creation> creationStack;
+   RunStack<Creation> creationStack;
    const char* callArgv[StringStack::MaxArgs + 1];
    // The append statement running (see findAppendSite): its save, the variable, and the
    // string stack's start and depth when its load was skipped.
@@ -985,7 +1046,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       return run.fuse == RunUpdate ? 7 : 9;
    };
 
-   auto fieldIndex = [&](const std::string& s) -> const char* { return s.empty() ? nullptr : s.c_str(); };
+   auto fieldIndex = [&](const RunText& s) -> const char* { return s.empty() ? nullptr : s.c_str(); };
 
    // Leaves the object being created; gives its failure ip. (The ip itself is never captured,
    // so it stays in a register.)
