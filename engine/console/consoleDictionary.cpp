@@ -319,28 +319,31 @@ void VariableDictionary::remove(VariableEntry* entry)
    hashTable->count--;
 }
 
+inline void VariableDictionary::clearSlots()
+{
+   for (U32 i = 0; i < slotCount; i++)
+   {
+      VariableEntry& slot = slots[i];
+      if (!slot.present)
+         continue;
+      slot.present = false;
+      slot.clearValue();
+      // Big texts go back to the heap, as a table's entries do.
+      if (slot.bufferLen > 256)
+      {
+         free(slot.sval);
+         slot.sval = nullptr;
+         slot.bufferLen = 0;
+      }
+   }
+   if (exprState && isSlot(exprState->currentVariable))
+      exprState->currentVariable = nullptr;
+}
+
 void VariableDictionary::reset()
 {
    if (slotCapacity)
-   {
-      for (U32 i = 0; i < slotCount; i++)
-      {
-         VariableEntry& slot = slots[i];
-         if (!slot.present)
-            continue;
-         slot.present = false;
-         slot.clearValue();
-         // Big texts go back to the heap, as a table's entries do.
-         if (slot.bufferLen > 256)
-         {
-            free(slot.sval);
-            slot.sval = nullptr;
-            slot.bufferLen = 0;
-         }
-      }
-      if (exprState && isSlot(exprState->currentVariable))
-         exprState->currentVariable = nullptr;
-   }
+      clearSlots();
    if (!hashTable || hashTable->owner != this || hashTable->count == 0)
       return;
    hashTable->stamp = newStamp();
@@ -617,6 +620,16 @@ void ScriptState::popFrame()
       return;
    VariableDictionary* last = stack.back();
    stack.pop_back();
+   // The common case: a function's own frame that made no table goes back to the pool (a
+   // frame sharing another's variables always has that one's table).
+   if (!last->hashTable && last->slotCapacity <= 256 && mFramePool.size() < 256)
+   {
+      last->clearSlots();
+      last->slotCount = 0;
+      last->slotNames = nullptr;
+      mFramePool.push_back(last);
+      return;
+   }
    if (!last->slotCapacity && last->slotCount)
    {
       // Another frame's slots and table: not ours to clear or free.

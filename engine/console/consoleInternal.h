@@ -168,6 +168,8 @@ public:
    bool isSlot(const VariableEntry* entry) const { return entry >= slots && entry < slots + slotCount; }
    // Makes the (empty) table when there is none yet.
    void makeTable();
+   // Empties the frame's own slots and marks them absent.
+   void clearSlots();
 
    StringTableEntry scopeName = nullptr;
    Namespace* scopeNamespace = nullptr;
