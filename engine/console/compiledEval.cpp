@@ -2157,6 +2157,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   else
                      STR.setNumberText(ret, retNumber.value);
                }
+               else if (!ret || !*ret)
+                  STR.setEmpty();   // a function without a body, or one that gave nothing
                else
                   STR.setStringValue(ret);
             }
