@@ -1864,8 +1864,6 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                ip = codeSize;   // the run ends here
                break;
             }
-            if (holdNumberForField(code, ip, codeSize, value))
-               break;
             // An argument's text is written only when read; other values are mostly read as
             // text at once (joined, stored in a field): written now.
             if (ip < codeSize && code[ip] == PushArgument)
@@ -1873,7 +1871,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                STR.setFloatValue(value);
                pushIfArgument(code, ip, codeSize);
             }
-            else
+            else if (!holdNumberForField(code, ip, codeSize, value))
                STR.formatFloat(value);
             break;
          }
@@ -1894,14 +1892,12 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                ip = codeSize;   // the run ends here
                break;
             }
-            if (holdNumberForField(code, ip, codeSize, (F64)(S32)value))
-               break;
             if (ip < codeSize && code[ip] == PushArgument)
             {
                STR.setIntValue(value);
                pushIfArgument(code, ip, codeSize);
             }
-            else
+            else if (!holdNumberForField(code, ip, codeSize, (F64)(S32)value))
                STR.formatInt((S32)value);
             break;
          }
