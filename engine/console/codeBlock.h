@@ -92,6 +92,14 @@ public:
       enum : U32 { NoSlot = ~0u };
       std::vector<StringTableEntry> names;
       std::vector<U32> argSlots;
+      // Names this layout among all layouts ever made (never 0): a reused frame whose slots
+      // were last named for the same layout keeps their names.
+      U64 serial = nextSerial();
+      static U64 nextSerial()
+      {
+         static U64 last = 0;
+         return ++last;
+      }
    };
    std::vector<FunctionLocals> functionLocals;
    // Makes variableSites and resolves the locals of every function (once, in memory).

@@ -862,7 +862,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
       const FunctionLocals* layout = sites[ip].local ? &functionLocals[sites[ip].local - 1] : nullptr;
       VariableDictionary* frame =
-         layout ? gScriptState.pushFrame(thisFunctionName, thisNamespace, (U32)layout->names.size(), layout->names.data())
+         layout ? gScriptState.pushFrame(thisFunctionName, thisNamespace, (U32)layout->names.size(), layout->names.data(),
+                                         layout->serial)
                 : gScriptState.pushFrame(thisFunctionName, thisNamespace, 0, nullptr);
       popFrame = true;
       locals = layout ? frame->slots : nullptr;

@@ -565,7 +565,7 @@ ScriptState::~ScriptState()
 }
 
 VariableDictionary* ScriptState::pushFrame(StringTableEntry frameName, Namespace* ns, U32 slotCount,
-                                           StringTableEntry const* slotNames)
+                                           StringTableEntry const* slotNames, U64 layout)
 {
    // Frames (with their tables and slot arrays) are reused: a call allocates nothing once
    // the pool holds a frame as big.
@@ -587,11 +587,16 @@ VariableDictionary* ScriptState::pushFrame(StringTableEntry frameName, Namespace
       dict->slots = new VariableEntry[dict->slotCapacity];
       for (U32 i = 0; i < dict->slotCapacity; i++)
          dict->slots[i].present = false;
+      dict->slotLayout = 0;
    }
    dict->slotCount = slotCount;
    dict->slotNames = slotNames;
-   for (U32 i = 0; i < slotCount; i++)
-      dict->slots[i].name = slotNames[i];
+   if (!layout || layout != dict->slotLayout)
+   {
+      for (U32 i = 0; i < slotCount; i++)
+         dict->slots[i].name = slotNames[i];
+      dict->slotLayout = layout;
+   }
    dict->scopeName = frameName;
    dict->scopeNamespace = ns;
    dict->code = nullptr;

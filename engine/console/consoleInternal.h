@@ -157,6 +157,7 @@ public:
    StringTableEntry const* slotNames = nullptr;
    U32 slotCount = 0;
    U32 slotCapacity = 0;   // 0 when the slots are another frame's
+   U64 slotLayout = 0;     // the layout the slots are named for (see ScriptState::pushFrame)
 
    VariableEntry* findSlot(StringTableEntry name) const
    {
@@ -244,8 +245,9 @@ public:
 
    void pushFrame(StringTableEntry frameName, Namespace* ns) { pushFrame(frameName, ns, 0, nullptr); }
    // A frame with slots for the given local names (empty and absent); returns it.
+   // layout names the slot names for good (see CodeBlock::FunctionLocals::serial), 0 if not.
    VariableDictionary* pushFrame(StringTableEntry frameName, Namespace* ns, U32 slotCount,
-                                 StringTableEntry const* slotNames);
+                                 StringTableEntry const* slotNames, U64 layout = 0);
    // A frame sharing the table of the frame at that index of the stack.
    void pushFrameRef(S32 stackIndex);
    void popFrame();
