@@ -277,6 +277,24 @@ __attribute__((noinline)) static Namespace::Entry* lookupAt(const CodeWord* site
    return entry;
 }
 
+/// A native function called where it may not be (tools only) or with the wrong number of
+/// arguments: says so. (Out of line: the interpreter's frame stays small.)
+__attribute__((noinline, cold)) static void refuseNativeCall(const Namespace::Entry* nsEntry, StringTableEntry fnName,
+                                                             const char* fileLine)
+{
+   const char* nsName = nsEntry->mNamespace && nsEntry->mNamespace->mName ? nsEntry->mNamespace->mName : "";
+   if (nsEntry->mToolOnly)
+   {
+      Con::printErrorOfType(ConsoleLogEntry::Script,
+                            "%s: %s::%s - attempting to call tools only function from outside of tools.", fileLine,
+                            nsName, fnName);
+      return;
+   }
+   Con::printWarningOfType(ConsoleLogEntry::Script, "%s: %s::%s - wrong number of arguments.", fileLine, nsName,
+                           fnName);
+   Con::printWarningOfType(ConsoleLogEntry::Script, "%s: usage: %s", fileLine, nsEntry->mUsage ? nsEntry->mUsage : "");
+}
+
 /// Whether a text is a plain object id (up to nine digits, the usual case), and which.
 static bool plainObjectId(const char* text, U32& id)
 {
@@ -2102,23 +2120,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             else
             {
                STR.writeArgTexts();
-               const char* nsName = nsEntry->mNamespace && nsEntry->mNamespace->mName ? nsEntry->mNamespace->mName : "";
-               if (nsEntry->mToolOnly)
+               if (nsEntry->mToolOnly || (nsEntry->mMinArgs && (S32)callArgc < nsEntry->mMinArgs) ||
+                   (nsEntry->mMaxArgs && (S32)callArgc > nsEntry->mMaxArgs))
                {
-                  Con::printErrorOfType(ConsoleLogEntry::Script,
-                                        "%s: %s::%s - attempting to call tools only function from outside of tools.",
-                                        getFileLine(callIp), nsName, fnName);
-                  STR.popFrame();
-                  STR.setEmpty();
-               }
-               else if ((nsEntry->mMinArgs && (S32)callArgc < nsEntry->mMinArgs) ||
-                        (nsEntry->mMaxArgs && (S32)callArgc > nsEntry->mMaxArgs))
-               {
-                  const char* fileLine = getFileLine(callIp);
-                  Con::printWarningOfType(ConsoleLogEntry::Script, "%s: %s::%s - wrong number of arguments.", fileLine,
-                                          nsName, fnName);
-                  Con::printWarningOfType(ConsoleLogEntry::Script, "%s: usage: %s", getFileLine(callIp),
-                                          nsEntry->mUsage ? nsEntry->mUsage : "");
+                  refuseNativeCall(nsEntry, fnName, getFileLine(callIp));
                   STR.popFrame();
                   STR.setEmpty();
                }
