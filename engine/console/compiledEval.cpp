@@ -2137,6 +2137,18 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                      {
                         const char* ret = nsEntry->cb.mStringCallbackFunc(obj, (S32)callArgc, callArgv);
                         STR.popFrame();
+                        if (next == AdvanceStringWithNul && !gUnwinding && comparesWithConstant(code, ip + 1, codeSize))
+                        {
+                           // `native(...) $= "constant"`: the result compared where the native
+                           // left it, not copied first.
+                           const bool same =
+                              !dStricmp(ret ? ret : "", curStringTable ? curStringTable + code[ip + 2] : "");
+                           STR.setEmpty();
+                           if (!pushInt(same ? 1 : 0))
+                              reportOverflow(this, ip + 1);
+                           ip += 4;
+                           break;
+                        }
                         if (ret != STR.getStringValue())
                            STR.setStringValue(ret ? ret : "");
                         else

@@ -25,6 +25,15 @@ echo(trim(%line));
 echo(%set.getObject(%one * 10).getName() SPC %set.getObject(" 5").getName() SPC %set.getObject(%one + 1.5).getName());
 echo(%set.getObject(12) SPC %set.getObject(-1) SPC %set.getObject("").getName() SPC %set.getObject("4294967301").getName() SPC
      %set.getObject("0000000001").getName());
+// A native's text result compared with a constant (no case), also where a branch joins in.
+%p = "p MID 7";
+echo((getWord(%p, 1) $= "mid") SPC (getWord(%p, 2) $= "mid") SPC (getWord(%p, 5) $= "") SPC (getWord(%p, 0) !$= "p") SPC
+     (strlwr(%p) $= "P mid 7") SPC (getWord(%p, 1) $= "mid" @ "") SPC (getWord(%p, 1) @ "" $= "mid"));
+echo(((%one ? getWord(%p, 1) : "x") $= "mid") SPC ((%one - 1 ? getWord(%p, 1) : "MID") $= "mid") SPC
+     ((%one - 1 ? "x" : getWord(%p, 2)) $= "7"));
+for (%i = 0; %i < 4; %i++)
+   if (getWord("a mid b mId", %i) $= "mid")
+      echo("at " @ %i);
 // A native called with too few or too many arguments.
 %set.getObject();
 %set.getObject(1, 2);
