@@ -386,6 +386,24 @@ static bool holdNumberForField(const CodeWord* code, U32 ip, U32 codeSize, F64 n
    return true;
 }
 
+/// `$=`: whether two texts are the same when letters A to Z are taken as lower case.
+static inline bool sameTextNoCase(const char* text, const char* constant)
+{
+   for (;; text++, constant++)
+   {
+      U8 a = (U8)*text, b = (U8)*constant;
+      if (a != b)
+      {
+         a = a >= 'A' && a <= 'Z' ? U8(a + 32) : a;
+         b = b >= 'A' && b <= 'Z' ? U8(b + 32) : b;
+         if (a != b)
+            return false;
+      }
+      if (!a)
+         return true;
+   }
+}
+
 /// Whether a string comparison with a constant text follows (ip behind the push of its left
 /// side): `LoadString c CompareStrings`, with room for the push it saves.
 static inline bool comparesWithConstant(const CodeWord* code, U32 ip, U32 codeSize)
@@ -2142,7 +2160,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                            // `native(...) $= "constant"`: the result compared where the native
                            // left it, not copied first.
                            const bool same =
-                              !dStricmp(ret ? ret : "", curStringTable ? curStringTable + code[ip + 2] : "");
+                              sameTextNoCase(ret ? ret : "", curStringTable ? curStringTable + code[ip + 2] : "");
                            STR.setEmpty();
                            if (!pushInt(same ? 1 : 0))
                               reportOverflow(this, ip + 1);
