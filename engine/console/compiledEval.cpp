@@ -338,6 +338,24 @@ __attribute__((noinline)) static Namespace::Entry* lookupAt(const CodeWord* site
    return entry;
 }
 
+/// A native function called where it may not be (tools only) or with the wrong number of
+/// arguments: says so. (Out of line: the interpreter's frame stays small.)
+__attribute__((noinline, cold)) static void refuseNativeCall(const Namespace::Entry* nsEntry, StringTableEntry fnName,
+                                                             const char* fileLine)
+{
+   const char* nsName = nsEntry->mNamespace && nsEntry->mNamespace->mName ? nsEntry->mNamespace->mName : "";
+   if (nsEntry->mToolOnly)
+   {
+      Con::printErrorOfType(ConsoleLogEntry::Script,
+                            "%s: %s::%s - attempting to call tools only function from outside of tools.", fileLine,
+                            nsName, fnName);
+      return;
+   }
+   Con::printWarningOfType(ConsoleLogEntry::Script, "%s: %s::%s - wrong number of arguments.", fileLine, nsName,
+                           fnName);
+   Con::printWarningOfType(ConsoleLogEntry::Script, "%s: usage: %s", fileLine, nsEntry->mUsage ? nsEntry->mUsage : "");
+}
+
 /// Whether a text is a plain object id (up to nine digits, the usual case), and which.
 static bool plainObjectId(const char* text, U32& id)
 {
@@ -427,6 +445,24 @@ static bool holdNumberForField(const CodeWord* code, U32 ip, U32 codeSize, F64 n
       return false;
    gHeldFieldNumber = {&code[ip + 8], STR.mStart, gFoundRun, (S32)number};
    return true;
+}
+
+/// `$=`: whether two texts are the same when letters A to Z are taken as lower case.
+static inline bool sameTextNoCase(const char* text, const char* constant)
+{
+   for (;; text++, constant++)
+   {
+      U8 a = (U8)*text, b = (U8)*constant;
+      if (a != b)
+      {
+         a = a >= 'A' && a <= 'Z' ? U8(a + 32) : a;
+         b = b >= 'A' && b <= 'Z' ? U8(b + 32) : b;
+         if (a != b)
+            return false;
+      }
+      if (!a)
+         return true;
+   }
 }
 
 /// Whether a string comparison with a constant text follows (ip behind the push of its left
@@ -2162,23 +2198,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             else
             {
                STR.writeArgTexts();
-               const char* nsName = nsEntry->mNamespace && nsEntry->mNamespace->mName ? nsEntry->mNamespace->mName : "";
-               if (nsEntry->mToolOnly)
+               if (nsEntry->mToolOnly || (nsEntry->mMinArgs && (S32)callArgc < nsEntry->mMinArgs) ||
+                   (nsEntry->mMaxArgs && (S32)callArgc > nsEntry->mMaxArgs))
                {
-                  Con::printErrorOfType(ConsoleLogEntry::Script,
-                                        "%s: %s::%s - attempting to call tools only function from outside of tools.",
-                                        getFileLine(callIp), nsName, fnName);
-                  STR.popFrame();
-                  STR.setEmpty();
-               }
-               else if ((nsEntry->mMinArgs && (S32)callArgc < nsEntry->mMinArgs) ||
-                        (nsEntry->mMaxArgs && (S32)callArgc > nsEntry->mMaxArgs))
-               {
-                  const char* fileLine = getFileLine(callIp);
-                  Con::printWarningOfType(ConsoleLogEntry::Script, "%s: %s::%s - wrong number of arguments.", fileLine,
-                                          nsName, fnName);
-                  Con::printWarningOfType(ConsoleLogEntry::Script, "%s: usage: %s", getFileLine(callIp),
-                                          nsEntry->mUsage ? nsEntry->mUsage : "");
+                  refuseNativeCall(nsEntry, fnName, getFileLine(callIp));
                   STR.popFrame();
                   STR.setEmpty();
                }
@@ -2192,6 +2215,18 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                      {
                         const char* ret = nsEntry->cb.mStringCallbackFunc(obj, (S32)callArgc, callArgv);
                         STR.popFrame();
+                        if (next == AdvanceStringWithNul && !gUnwinding && comparesWithConstant(code, ip + 1, codeSize))
+                        {
+                           // `native(...) $= "constant"`: the result compared where the native
+                           // left it, not copied first.
+                           const bool same =
+                              sameTextNoCase(ret ? ret : "", curStringTable ? curStringTable + code[ip + 2] : "");
+                           STR.setEmpty();
+                           if (!pushInt(same ? 1 : 0))
+                              reportOverflow(this, ip + 1);
+                           ip += 4;
+                           break;
+                        }
                         if (ret != STR.getStringValue())
                            STR.setStringValue(ret ? ret : "");
                         else

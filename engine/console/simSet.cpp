@@ -560,9 +560,20 @@ ConsoleMethod(SimSet, getCount, S32, 2, 2, "set.getCount()")
    return object->size();
 }
 
+/// An index argument as dAtoi reads it; a short plain decimal (the usual loop counter) without
+/// the library call.
+static inline S32 indexArg(const char *text)
+{
+   U32 value = 0;
+   const char *p = text;
+   while (*p >= '0' && *p <= '9' && p - text < 9)
+      value = value * 10 + U32(*p++ - '0');
+   return p > text && !*p ? S32(value) : dAtoi(text);
+}
+
 ConsoleMethod(SimSet, getObject, S32, 3, 3, "set.getObject(objIndex)")
 {
-   S32 index = dAtoi(argv[2]);
+   S32 index = indexArg(argv[2]);
    SimObject *obj = object->at(index);
    if (!obj)
    {

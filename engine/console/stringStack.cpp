@@ -356,13 +356,63 @@ void StringStack::popFrame()
    mArgMark = 0;
 }
 
+namespace
+{
+   // "00" to "99", for writing small numbers two digits at a time.
+   struct DigitPairs
+   {
+      char text[200];
+      constexpr DigitPairs() : text()
+      {
+         for (int i = 0; i < 100; i++)
+         {
+            text[2 * i] = char('0' + i / 10);
+            text[2 * i + 1] = char('0' + i % 10);
+         }
+      }
+   };
+   constexpr DigitPairs kDigitPairs;
+
+   // "%d" of a number; the usual argument (an index, a count, an object id) has at most four
+   // digits and takes a few stores.
+   inline void writeArgNumber(char* p, S32 value)
+   {
+      const U32 u = (U32)value;
+      const char* pairs = kDigitPairs.text;
+      if (u < 10)
+      {
+         p[0] = char('0' + u);
+         p[1] = 0;
+      }
+      else if (u < 100)
+      {
+         memcpy(p, pairs + 2 * u, 2);
+         p[2] = 0;
+      }
+      else if (u < 1000)
+      {
+         p[0] = char('0' + u / 100);
+         memcpy(p + 1, pairs + 2 * (u % 100), 2);
+         p[3] = 0;
+      }
+      else if (u < 10000)
+      {
+         memcpy(p, pairs + 2 * (u / 100), 2);
+         memcpy(p + 2, pairs + 2 * (u % 100), 2);
+         p[4] = 0;
+      }
+      else
+         consoleFormatInt(p, value);
+   }
+}
+
 void StringStack::writeFrameArgTexts()
 {
    const U32 startStack = mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0;
    for (U32 i = startStack; i < mStartStackSize; i++)
       if (mArgTextPending[i + 1])
       {
-         consoleFormatInt(mBuffer + mStartOffsets[i], (S32)mStartNumbers[i + 1]);
+         writeArgNumber(mBuffer + mStartOffsets[i], (S32)mStartNumbers[i + 1]);
          mArgTextPending[i + 1] = 0;
       }
    mFrameArgTextsPending[mNumFrames] = 0;
