@@ -365,6 +365,7 @@ bool CodeBlock::compileToMemory(StringTableEntry fileName, const char* script)
    code[ip++] = Return;
    if (ip != codeSize || getBreakLineCount() != lineBreakPairCount)
       Con::printWarning("precompile size mismatch");
+   code[codeSize] = Invalid;
 
    globalStrings = getGlobalStringTable().build();
    globalStringsSize = getGlobalStringTable().totalLen;
@@ -492,7 +493,8 @@ bool CodeBlock::readFromMemory(StringTableEntry fileName, const U8* data, U32 si
       return bad("code size");
    if (words == 0 || words > r.remaining())
       return bad("code size");
-   code = new CodeWord[words];
+   code = new CodeWord[words + 1];
+   code[words] = Invalid;
    codeSize = words;
    for (U32 i = 0; i < words; i++)
    {

@@ -31,6 +31,8 @@ public:
    F64* functionFloats = nullptr;
 
    U32 codeSize = 0;                     // in words
+   // codeSize words and one more holding Invalid: a run that falls off the end finds an
+   // instruction that ends it, so the interpreter makes no end test per instruction.
    CodeWord* code = nullptr;
 
    // What a variable instruction last found, by the ip of its name operand: the entry and
