@@ -698,6 +698,7 @@ void CodeBlock::prepareSites()
    delete[] variableSites;
    variableSites = new VariableSite[codeSize + 1]();
    functionLocals.clear();
+   fieldRuns.clear();
    U32 bodyEnd = 0;
    std::unordered_map<StringTableEntry, U32> slotOf;
    FunctionLocals* current = nullptr;
@@ -778,6 +779,18 @@ void CodeBlock::fuseLocalRuns()
             return false;
       return true;
    };
+   // LoadVariableString SetObject SetField f LoadField* at p (the object's variable before it).
+   auto readsField = [&](U32 p) {
+      const U32 load = at(p + 4);
+      return (load == LoadFieldFloat || load == LoadFieldInt || load == LoadFieldString) && at(p) == LoadVariableString &&
+             at(p + 1) == SetObject && at(p + 2) == SetField && code[p + 3];
+   };
+   // A FieldRun for the field named at word p.
+   auto newFieldRun = [&](U32 p) {
+      fieldRuns.emplace_back();
+      fieldRuns.back().name = (StringTableEntry)code[p];
+      return (U32)fieldRuns.size() - 1;
+   };
    auto isArith = [](U32 op) { return op == Add || op == Subtract || op == Multiply || op == Divide; };
    auto isCompare = [](U32 op) { return op >= CompareEqual && op <= CompareNotEqual; };
    for (U32 s : starts)
@@ -795,6 +808,25 @@ void CodeBlock::fuseLocalRuns()
             site.fuse = RunStoreFloat;
          else if (op == SetVariableCreate && next == SaveVariableInt && at(s + 3) == IntToNone && straight(s, 4))
             site.fuse = RunStoreInt;
+         else if (op == SetVariable && readsField(s + 2) && straight(s, 7))
+         {
+            const U32 load = at(s + 6);
+            site.fuse = load == LoadFieldFloat ? RunFieldLoadFloat
+                        : load == LoadFieldInt ? RunFieldLoadInt
+                                               : RunFieldLoadString;
+            site.target = newFieldRun(s + 5);
+         }
+      }
+      else if ((op == FloatToString || op == IntToString) && at(s + 1) == AdvanceString && at(s + 2) == SetVariable &&
+               variableSites[s + 3].local && at(s + 4) == LoadVariableString && at(s + 5) == SetObject &&
+               at(s + 6) == SetField && at(s + 8) == TerminateRewindString && code[s + 7] &&
+               at(s + 9) == SaveFieldString && at(s + 10) == StringToNone && straight(s, 11))
+      {
+         // Kept at the AdvanceString, whose own site is unused.
+         VariableSite& site = variableSites[s + 1];
+         site.fuse = op == FloatToString ? RunFieldStoreFloat : RunFieldStoreInt;
+         site.local = variableSites[s + 3].local;
+         site.target = newFieldRun(s + 7);
       }
       else if (op == LoadFloat && (at(s + 2) == SetVariable || at(s + 2) == SetVariableCreate) &&
                variableSites[s + 3].local && at(s + 4) == LoadVariableFloat)

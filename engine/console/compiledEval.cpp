@@ -287,6 +287,60 @@ static bool plainObjectId(const char* text, U32& id)
    return digit > text && !*digit;
 }
 
+/// The object a variable's value names by its plain id (a registered object), or null.
+static inline SimObject* objectOfVariable(const VariableEntry* ve)
+{
+   U32 id;
+   if (ve->type == VariableEntry::TypeInternalInt)
+   {
+      if (ve->ival <= 0 || ve->ival > 999999999)
+         return nullptr;
+      id = (U32)ve->ival;
+   }
+   else if (ve->type != VariableEntry::TypeInternalString || !ve->sval || !plainObjectId(ve->sval, id))
+      return nullptr;
+   return findObjectByPlainId(id);
+}
+
+__attribute__((noinline)) static DynamicFieldDictionary::Entry* searchFieldOfRun(CodeBlock::FieldRun& run,
+                                                                                 SimObject* object,
+                                                                                 DynamicFieldDictionary* dict)
+{
+   const AbstractClassRep* rep = object->getClassRep();
+   const U64 generation = AbstractClassRep::fieldListGeneration();
+   if (!rep || run.rep != rep || run.repGeneration != generation)
+   {
+      if (AbstractClassRep::findField(rep, run.name))
+         return nullptr;
+      run.rep = rep;
+      run.repGeneration = generation;
+   }
+   DynamicFieldDictionary::Entry* entry = dict->findDynamicField(run.name);
+   if (entry)
+   {
+      run.entry = entry;
+      run.serial = dict->mSerial;
+      run.version = dict->mVersion;
+      run.generation = generation;
+   }
+   return entry;
+}
+
+/// The entry of the dynamic field a field run names, where a plain access reads and writes it
+/// directly (see plainFieldAt); null otherwise. The run's last dictionary is trusted while
+/// its serial, version and the field lists' generation hold; another object of the class last
+/// seen there only looks up its own dynamic field.
+static inline DynamicFieldDictionary::Entry* fieldOfRun(CodeBlock::FieldRun& run, SimObject* object)
+{
+   DynamicFieldDictionary* dict = object->getFieldDictionary();
+   if (!(object->getFlags() & SimObject::ModDynamicFields) || !dict)
+      return nullptr;
+   if (run.serial == dict->mSerial && run.version == dict->mVersion &&
+       run.generation == AbstractClassRep::fieldListGeneration())
+      return (DynamicFieldDictionary::Entry*)run.entry;
+   return searchFieldOfRun(run, object, dict);
+}
+
 /// The table a variable name lives in: the globals, or the current call frame (none at top level).
 static inline VariableDictionary* variableTable(StringTableEntry var)
 {
@@ -888,18 +942,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    // id: the object is taken from the variable's value directly (the SetObject that follows
    // is skipped). The value's text is then never read; false leaves both instructions to run.
    auto setObjectFromVariable = [&](const VariableEntry* ve) -> bool {
-      U32 id;
-      if (!ve)
-         return false;
-      if (ve->type == VariableEntry::TypeInternalInt)
-      {
-         if (ve->ival <= 0 || ve->ival > 999999999)
-            return false;
-         id = (U32)ve->ival;
-      }
-      else if (ve->type != VariableEntry::TypeInternalString || !ve->sval || !plainObjectId(ve->sval, id))
-         return false;
-      SimObject* object = findObjectByPlainId(id);
+      SimObject* object = ve ? objectOfVariable(ve) : nullptr;
       if (!object)
          return false;
       prevObject = curObject;
@@ -932,6 +975,81 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          default:
             return 0;
       }
+   };
+
+   // What SetObject (of an object found from a variable) and SetField f leave behind, for a
+   // field run; f at word nameAt.
+   auto nameField = [&](SimObject* object, U32 nameAt) {
+      prevObject.clear();
+      curObject.setFound(object);
+      prevField = curField;
+      if (!curFieldArray.empty() || !prevFieldArray.empty())
+      {
+         prevFieldArray.swap(curFieldArray);
+         curFieldArray.clear();
+      }
+      curFieldSite = &code[nameAt];
+      curField = (StringTableEntry)code[nameAt];
+   };
+
+   // A read of a plain dynamic field of the object a local names (see CodeBlock::LocalRun),
+   // after the local's SetVariable (ip at the LoadVariableString): the words it used up, 0
+   // to run them one by one (no such object or field, a full stack).
+   auto runFieldRead = [&](const VariableSite& run, VariableEntry* ve, U32 at) -> U32 {
+      SimObject* object = objectOfVariable(ve);
+      if (!object || run.target >= fieldRuns.size())
+         return 0;
+      DynamicFieldDictionary::Entry* entry = fieldOfRun(fieldRuns[run.target], object);
+      if (!entry || floatTop >= FloatStackSize || intTop >= IntStackSize)
+         return 0;
+      nameField(object, at + 3);
+      if (run.fuse == RunFieldLoadFloat)
+         floatStack[++floatTop] = DynamicFieldDictionary::numberOf(entry);
+      else if (run.fuse == RunFieldLoadInt)
+         intStack[++intTop] = entry->textPending ? (S32)entry->number : Con::textToS32(entry->mText);
+      else if (entry->textPending)
+         STR.setNumberText(entry->text(), (S32)entry->number);
+      else
+         STR.setStringValue(entry->mText);
+      return 5;
+   };
+
+   // The tail of a number's store into a plain dynamic field of the object a local names, at
+   // its conversion to text (ip at the AdvanceString behind it): the words it used up, 0 to
+   // run them one by one. The string stack is left as the instructions leave it.
+   auto runFieldStore = [&](const VariableSite& run, U32 at) -> U32 {
+      VariableEntry* ve = &locals[run.local - 1];
+      if (!ve->present || run.target >= fieldRuns.size() || STR.mStartStackSize >= StringStack::MaxStackDepth)
+         return 0;
+      SimObject* object = objectOfVariable(ve);
+      if (!object)
+         return 0;
+      DynamicFieldDictionary::Entry* entry = fieldOfRun(fieldRuns[run.target], object);
+      if (!entry)
+         return 0;
+      const bool isFloat = run.fuse == RunFieldStoreFloat;
+      const F64 value = isFloat ? popFloat() : (F64)(S32)popInt();
+      // What the SetVariable of the object's local does.
+      curFNDocBlock = nullptr;
+      curNSDocBlock = nullptr;
+      gScriptState.currentVariable = ve;
+      nameField(object, at + 6);
+      if (DynamicFieldDictionary::keepsAsNumber(value))
+      {
+         STR.advance();
+         STR.rewindTerminate();
+         DynamicFieldDictionary::storeNumber(entry, value);
+         return 10;
+      }
+      if (isFloat)
+         STR.formatFloat(value);
+      else
+         STR.formatInt((S32)value);
+      STR.advance();
+      STR.rewindTerminate();
+      if (!storeInField(entry, SaveFieldString))
+         object->writeField(curField, nullptr, STR.getStringValue());
+      return 10;
    };
 
    // The same for a run that starts with LoadFloat (ip at its operand): a local compared
@@ -1439,7 +1557,14 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   }
                   gScriptState.currentVariable = ve;
                   if (site.fuse && ve)
+                  {
+                     if (site.fuse >= RunFieldLoadFloat)
+                     {
+                        ip += runFieldRead(site, ve, ip);
+                        break;
+                     }
                      ip += runOnLocal(site.fuse, ve);
+                  }
                   continue;
                }
                // The entry this site found last, while its table has lost no entry since.
@@ -1794,6 +1919,12 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             continue;
          case FloatToString:
          {
+            if (sites[ip].fuse && locals)
+               if (const U32 length = runFieldStore(sites[ip], ip))
+               {
+                  ip += length;
+                  break;
+               }
             const F64 value = popFloat();
             const S64 number = numberWanted ? returnsNumber(code, ip, codeSize, value) : StringStack::NoNumber;
             if (number != StringStack::NoNumber)
@@ -1824,6 +1955,12 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             continue;
          case IntToString:
          {
+            if (sites[ip].fuse && locals)
+               if (const U32 length = runFieldStore(sites[ip], ip))
+               {
+                  ip += length;
+                  break;
+               }
             const S64 value = popInt();
             const S64 number = numberWanted ? returnsNumber(code, ip, codeSize, value) : StringStack::NoNumber;
             if (number != StringStack::NoNumber)
