@@ -792,11 +792,43 @@ void CodeBlock::fuseLocalRuns()
       return (U32)fieldRuns.size() - 1;
    };
    auto isArith = [](U32 op) { return op == Add || op == Subtract || op == Multiply || op == Divide; };
+   // At p: the float read of %x.f, an arithmetic, and the store of its number into %x.f (the
+   // same local and field), 19 words.
+   auto updatesField = [&](U32 p) {
+      return at(p) == SetVariable && variableSites[p + 1].local && readsField(p + 2) && at(p + 6) == LoadFieldFloat &&
+             isArith(at(p + 7)) && at(p + 8) == FloatToString && at(p + 9) == AdvanceString &&
+             at(p + 10) == SetVariable && code[p + 11] == code[p + 1] && at(p + 12) == LoadVariableString &&
+             at(p + 13) == SetObject && at(p + 14) == SetField && code[p + 15] == code[p + 5] &&
+             at(p + 16) == TerminateRewindString && at(p + 17) == SaveFieldString && at(p + 18) == StringToNone;
+   };
    auto isCompare = [](U32 op) { return op >= CompareEqual && op <= CompareNotEqual; };
    for (U32 s : starts)
    {
       const U32 op = at(s);
-      if ((op == SetVariable || op == SetVariableCreate) && variableSites[s + 1].local)
+      if (op == SetVariable && variableSites[s + 1].local && at(s + 2) == LoadVariableFloat && updatesField(s + 3) &&
+          straight(s, 22))
+      {
+         VariableSite& site = variableSites[s + 1];
+         site.fuse = RunFieldUpdateLocal;
+         site.op = (U8)at(s + 10);
+      }
+      else if (op == SetVariable && variableSites[s + 1].local && readsField(s + 2) && at(s + 6) == LoadFieldFloat &&
+               code[s + 8] == code[s + 1] && updatesField(s + 7) && straight(s, 26))
+      {
+         VariableSite& site = variableSites[s + 1];
+         site.fuse = RunFieldUpdateField;
+         site.op = (U8)at(s + 14);
+         site.target = newFieldRun(s + 5);
+      }
+      else if (op == LoadFloat && updatesField(s + 2) && straight(s, 21))
+      {
+         VariableSite& site = variableSites[s + 1];
+         const U32 index = at(s + 1);
+         site.fuse = RunFieldUpdateConst;
+         site.constant = functionFloats && index < functionFloatsCount ? functionFloats[index] : 0.0;
+         site.op = (U8)at(s + 9);
+      }
+      else if ((op == SetVariable || op == SetVariableCreate) && variableSites[s + 1].local)
       {
          VariableSite& site = variableSites[s + 1];
          const U32 next = at(s + 2);

@@ -69,6 +69,13 @@ public:
       // StringToNone (the tail of `%x.f = <number>;`).
       RunFieldStoreFloat,
       RunFieldStoreInt,
+      // A whole statement `%x.f = %x.f op <right>;` (op an arithmetic, the value a number),
+      // at the push of its right side: LoadFloat c, the read of f, op, the store of f ...
+      RunFieldUpdateConst,
+      // ... at a local's SetVariable: LoadVariableFloat, the read of f, op, the store ...
+      RunFieldUpdateLocal,
+      // ... or at a read of %x.g, then the read of f, op, the store.
+      RunFieldUpdateField,
    };
    // A run that starts with LoadFloat keeps its constant, its local's slot + 1 and (for a
    // compare run) its jump target and whether it jumps on true, where a variable site keeps

@@ -992,18 +992,74 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       curField = (StringTableEntry)code[nameAt];
    };
 
+   // A whole statement `%x.f = %x.f op <right>;` (see CodeBlock::LocalRun) with its right
+   // side known, at the SetVariable of the read of f: the words from there it used up, 0 to
+   // run them one by one (also for a result that is no whole number).
+   auto runFieldUpdate = [&](U32 at, F64 right, U8 op) -> U32 {
+      const VariableSite& read = sites[at + 1];
+      if (read.fuse != RunFieldLoadFloat || read.target >= fieldRuns.size() ||
+          STR.mStartStackSize >= StringStack::MaxStackDepth || floatTop + 2 > FloatStackSize)
+         return 0;
+      VariableEntry* ve = &locals[read.local - 1];
+      SimObject* object = ve->present ? objectOfVariable(ve) : nullptr;
+      DynamicFieldDictionary::Entry* entry = object ? fieldOfRun(fieldRuns[read.target], object) : nullptr;
+      if (!entry)
+         return 0;
+      const F64 left = DynamicFieldDictionary::numberOf(entry);
+      F64 value;
+      switch (op)
+      {
+         case Add: value = left + right; break;
+         case Subtract: value = left - right; break;
+         case Multiply: value = left * right; break;
+         default: value = left / right; break;
+      }
+      if (!DynamicFieldDictionary::keepsAsNumber(value))
+         return 0;
+      // What the statement's instructions leave behind.
+      curFNDocBlock = nullptr;
+      curNSDocBlock = nullptr;
+      gScriptState.currentVariable = ve;
+      prevObject.clear();
+      curObject.setFound(object);
+      prevField = curField = (StringTableEntry)code[at + 5];
+      if (!curFieldArray.empty() || !prevFieldArray.empty())
+      {
+         curFieldArray.clear();
+         prevFieldArray.clear();
+      }
+      curFieldSite = &code[at + 15];
+      STR.advance();
+      STR.rewindTerminate();
+      DynamicFieldDictionary::storeNumber(entry, value);
+      return 19;
+   };
+
    // A read of a plain dynamic field of the object a local names (see CodeBlock::LocalRun),
    // after the local's SetVariable (ip at the LoadVariableString): the words it used up, 0
    // to run them one by one (no such object or field, a full stack).
    auto runFieldRead = [&](const VariableSite& run, VariableEntry* ve, U32 at) -> U32 {
+      if (run.fuse == RunFieldUpdateLocal)
+      {
+         // `%x.f = %x.f op %local;` at the SetVariable of the local.
+         const U32 length = runFieldUpdate(at + 1, ve->getFloatValue(), run.op);
+         return length ? length + 1 : 0;
+      }
       SimObject* object = objectOfVariable(ve);
       if (!object || run.target >= fieldRuns.size())
          return 0;
       DynamicFieldDictionary::Entry* entry = fieldOfRun(fieldRuns[run.target], object);
       if (!entry || floatTop >= FloatStackSize || intTop >= IntStackSize)
          return 0;
+      if (run.fuse == RunFieldUpdateField)
+      {
+         // `%x.f = %x.f op %x.g;` at the read of g.
+         const U32 length = runFieldUpdate(at + 5, DynamicFieldDictionary::numberOf(entry), run.op);
+         if (length)
+            return length + 5;
+      }
       nameField(object, at + 3);
-      if (run.fuse == RunFieldLoadFloat)
+      if (run.fuse == RunFieldLoadFloat || run.fuse == RunFieldUpdateField)
          floatStack[++floatTop] = DynamicFieldDictionary::numberOf(entry);
       else if (run.fuse == RunFieldLoadInt)
          intStack[++intTop] = entry->textPending ? (S32)entry->number : Con::textToS32(entry->mText);
@@ -1993,7 +2049,15 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             continue;
          case LoadFloat:
-            if (sites[ip].fuse && locals)
+            if (sites[ip].fuse == RunFieldUpdateConst && locals)
+            {
+               if (const U32 length = runFieldUpdate(ip + 1, sites[ip].constant, sites[ip].op))
+               {
+                  ip += length + 1;
+                  break;
+               }
+            }
+            else if (sites[ip].fuse && locals)
             {
                const U32 length = runFromConstant(sites[ip], ip);
                if (length)

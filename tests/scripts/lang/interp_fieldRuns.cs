@@ -39,9 +39,11 @@ $body =
    "%o.internalName = %o.x + 1; %r = %r SPC %o.internalName + 1 SPC %o.getInternalName();" @
    "%r = %r SPC %o.pos.y; %o.pos.y = %o.x + 2; %r = %r SPC %o.pos;" @
    "%o = \"FieldA\"; %o.x = %o.x + 1; %r = %r SPC %o.x;" @
+   "%o = FieldA.getId(); %q = 3; %o.x = %o.x * %q; %o.x = %o.x - %q; %o.x = %o.x / 3; %o.x = %o.x / 2;" @
+   "%o.internalName = %o.internalName + 1; %r = %r SPC %o.x SPC %o.internalName;" @
    "for (%k = 0; %k < FieldSet.getCount(); %k++) { %m = FieldSet.getObject(%k); %m.n = %m.n + %k; %m.m = %m.m * 2; }" @
    "for (%k = 0; %k < FieldSet.getCount(); %k++) { %m = FieldSet.getObject(%k); %r = %r SPC %m.n @ \"/\" @ %m.m; }" @
-   "%d = new ScriptObject() { x = 5; }; %d.delete(); %r = %r SPC (%d.x $= %d); %d.x = 7 + 0; %r = %r SPC %d;" @
+   "%d = new ScriptObject() { x = 5; }; %d.delete(); %r = %r SPC (%d.x $= %d); %d.y = %d.y + 1; %d.x = 7 + 0; %r = %r SPC %d;" @
    "%o.a[1] = %o.x + 1; %r = %r SPC %o.a1 SPC %o.a[1] + 1;" @
    "%o = FieldB.getId();\n%o.x =\n   %o.x\n   + 1;\n%r = %r SPC %o.x;" @
    "return %r;";
