@@ -994,14 +994,16 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
    // A whole statement `%x.f = %x.f op <right>;` (see CodeBlock::LocalRun) with its right
    // side known, at the SetVariable of the read of f: the words from there it used up, 0 to
-   // run them one by one (also for a result that is no whole number).
-   auto runFieldUpdate = [&](U32 at, F64 right, U8 op) -> U32 {
+   // run them one by one (also for a result that is no whole number). `object` is the one
+   // the local names when the caller has found it already.
+   auto runFieldUpdate = [&](U32 at, F64 right, U8 op, SimObject* object) -> U32 {
       const VariableSite& read = sites[at + 1];
       if (read.fuse != RunFieldLoadFloat || read.target >= fieldRuns.size() ||
           STR.mStartStackSize >= StringStack::MaxStackDepth || floatTop + 2 > FloatStackSize)
          return 0;
       VariableEntry* ve = &locals[read.local - 1];
-      SimObject* object = ve->present ? objectOfVariable(ve) : nullptr;
+      if (!object && ve->present)
+         object = objectOfVariable(ve);
       DynamicFieldDictionary::Entry* entry = object ? fieldOfRun(fieldRuns[read.target], object) : nullptr;
       if (!entry)
          return 0;
@@ -1042,7 +1044,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       if (run.fuse == RunFieldUpdateLocal)
       {
          // `%x.f = %x.f op %local;` at the SetVariable of the local.
-         const U32 length = runFieldUpdate(at + 1, ve->getFloatValue(), run.op);
+         const U32 length = runFieldUpdate(at + 1, ve->getFloatValue(), run.op, nullptr);
          return length ? length + 1 : 0;
       }
       SimObject* object = objectOfVariable(ve);
@@ -1054,7 +1056,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       if (run.fuse == RunFieldUpdateField)
       {
          // `%x.f = %x.f op %x.g;` at the read of g.
-         const U32 length = runFieldUpdate(at + 5, DynamicFieldDictionary::numberOf(entry), run.op);
+         const U32 length = runFieldUpdate(at + 5, DynamicFieldDictionary::numberOf(entry), run.op, object);
          if (length)
             return length + 5;
       }
@@ -2051,7 +2053,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          case LoadFloat:
             if (sites[ip].fuse == RunFieldUpdateConst && locals)
             {
-               if (const U32 length = runFieldUpdate(ip + 1, sites[ip].constant, sites[ip].op))
+               if (const U32 length = runFieldUpdate(ip + 1, sites[ip].constant, sites[ip].op, nullptr))
                {
                   ip += length + 1;
                   break;
