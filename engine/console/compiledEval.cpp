@@ -287,6 +287,12 @@ static bool plainObjectId(const char* text, U32& id)
    return digit > text && !*digit;
 }
 
+/// A dynamic field's number (DynamicFieldDictionary::numberOf), without a call once read.
+static inline F64 fieldNumber(DynamicFieldDictionary::Entry* entry)
+{
+   return entry->hasNumber ? entry->number : DynamicFieldDictionary::numberOf(entry);
+}
+
 /// The object a variable's value names by its plain id (a registered object), or null.
 static inline SimObject* objectOfVariable(const VariableEntry* ve)
 {
@@ -1007,7 +1013,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       DynamicFieldDictionary::Entry* entry = object ? fieldOfRun(fieldRuns[read.target], object) : nullptr;
       if (!entry)
          return 0;
-      const F64 left = DynamicFieldDictionary::numberOf(entry);
+      const F64 left = fieldNumber(entry);
       F64 value;
       switch (op)
       {
@@ -1056,13 +1062,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       if (run.fuse == RunFieldUpdateField)
       {
          // `%x.f = %x.f op %x.g;` at the read of g.
-         const U32 length = runFieldUpdate(at + 5, DynamicFieldDictionary::numberOf(entry), run.op, object);
+         const U32 length = runFieldUpdate(at + 5, fieldNumber(entry), run.op, object);
          if (length)
             return length + 5;
       }
       nameField(object, at + 3);
       if (run.fuse == RunFieldLoadFloat || run.fuse == RunFieldUpdateField)
-         floatStack[++floatTop] = DynamicFieldDictionary::numberOf(entry);
+         floatStack[++floatTop] = fieldNumber(entry);
       else if (run.fuse == RunFieldLoadInt)
          intStack[++intTop] = entry->textPending ? (S32)entry->number : Con::textToS32(entry->mText);
       else if (entry->textPending)
@@ -1859,7 +1865,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                // A plain dynamic field: its text, and its number read once per text.
                if (instruction == LoadFieldFloat || (entry->textPending && instruction == LoadFieldInt))
                {
-                  const F64 number = DynamicFieldDictionary::numberOf(entry);
+                  const F64 number = fieldNumber(entry);
                   if (!(instruction == LoadFieldFloat ? pushFloat(number) : pushInt((S32)number)))
                      reportOverflow(this, ip);
                   break;

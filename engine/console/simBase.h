@@ -126,8 +126,7 @@ public:
    const char *findValue(const char *internedName) const;
    Entry *findDynamicField(const char *internedName) const;
    /// The entry's text read as a number; read once per text.
-   static F64 numberOf(Entry *e) { return e->hasNumber ? e->number : readNumber(e); }
-   static F64 readNumber(Entry *e);   // numberOf of a text not read yet
+   static F64 numberOf(Entry *e);
    /// Writes a non-empty text of `length` bytes in place when it fits the entry's buffer;
    /// false (nothing written) otherwise. `number`, unless null, is what the text reads as.
    static bool overwrite(Entry *e, const char *text, U32 length, const F64 *number);

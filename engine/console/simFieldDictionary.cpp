@@ -126,21 +126,24 @@ void DynamicFieldDictionary::Entry::makeText()
    textPending = false;
 }
 
-F64 DynamicFieldDictionary::readNumber(Entry *e)
+F64 DynamicFieldDictionary::numberOf(Entry *e)
 {
-   // A plain integer of up to nine digits (the usual field) reads without the parser.
-   const char *p = e->mText;
-   const bool neg = *p == '-';
-   p += neg;
-   U32 acc = 0;
-   const char *digits = p;
-   while (*p >= '0' && *p <= '9' && p - digits < 9)
-      acc = acc * 10 + (U32)(*p++ - '0');
-   if (p > digits && !*p)
-      e->number = neg ? -(F64)acc : (F64)acc;
-   else
-      e->number = Con::textToF64(e->mText);
-   e->hasNumber = true;
+   if (!e->hasNumber)
+   {
+      // A plain integer of up to nine digits (the usual field) reads without the parser.
+      const char *p = e->mText;
+      const bool neg = *p == '-';
+      p += neg;
+      U32 acc = 0;
+      const char *digits = p;
+      while (*p >= '0' && *p <= '9' && p - digits < 9)
+         acc = acc * 10 + (U32)(*p++ - '0');
+      if (p > digits && !*p)
+         e->number = neg ? -(F64)acc : (F64)acc;
+      else
+         e->number = Con::textToF64(e->mText);
+      e->hasNumber = true;
+   }
    return e->number;
 }
 
