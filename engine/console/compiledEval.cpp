@@ -998,19 +998,28 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       curField = (StringTableEntry)code[nameAt];
    };
 
+   // The FieldRun a site names for the field named at word nameAt; null when the site's
+   // word no longer holds the run (a site taken over by another use).
+   auto fieldRunAt = [&](const VariableSite& run, U32 nameAt) -> FieldRun* {
+      if (run.target >= fieldRuns.size() || fieldRuns[run.target].name != (StringTableEntry)code[nameAt])
+         return nullptr;
+      return &fieldRuns[run.target];
+   };
+
    // A whole statement `%x.f = %x.f op <right>;` (see CodeBlock::LocalRun) with its right
    // side known, at the SetVariable of the read of f: the words from there it used up, 0 to
    // run them one by one (also for a result that is no whole number). `object` is the one
    // the local names when the caller has found it already.
    auto runFieldUpdate = [&](U32 at, F64 right, U8 op, SimObject* object) -> U32 {
       const VariableSite& read = sites[at + 1];
-      if (read.fuse != RunFieldLoadFloat || read.target >= fieldRuns.size() ||
+      FieldRun* fieldRun = fieldRunAt(read, at + 5);
+      if (read.fuse != RunFieldLoadFloat || !fieldRun ||
           STR.mStartStackSize >= StringStack::MaxStackDepth || floatTop + 2 > FloatStackSize)
          return 0;
       VariableEntry* ve = &locals[read.local - 1];
       if (!object && ve->present)
          object = objectOfVariable(ve);
-      DynamicFieldDictionary::Entry* entry = object ? fieldOfRun(fieldRuns[read.target], object) : nullptr;
+      DynamicFieldDictionary::Entry* entry = object ? fieldOfRun(*fieldRun, object) : nullptr;
       if (!entry)
          return 0;
       const F64 left = fieldNumber(entry);
@@ -1054,9 +1063,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          return length ? length + 1 : 0;
       }
       SimObject* object = objectOfVariable(ve);
-      if (!object || run.target >= fieldRuns.size())
+      FieldRun* fieldRun = fieldRunAt(run, at + 3);
+      if (!object || !fieldRun)
          return 0;
-      DynamicFieldDictionary::Entry* entry = fieldOfRun(fieldRuns[run.target], object);
+      DynamicFieldDictionary::Entry* entry = fieldOfRun(*fieldRun, object);
       if (!entry || floatTop >= FloatStackSize || intTop >= IntStackSize)
          return 0;
       if (run.fuse == RunFieldUpdateField)
@@ -1083,12 +1093,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    // run them one by one. The string stack is left as the instructions leave it.
    auto runFieldStore = [&](const VariableSite& run, U32 at) -> U32 {
       VariableEntry* ve = &locals[run.local - 1];
-      if (!ve->present || run.target >= fieldRuns.size() || STR.mStartStackSize >= StringStack::MaxStackDepth)
+      FieldRun* fieldRun = fieldRunAt(run, at + 6);
+      if (!ve->present || !fieldRun || STR.mStartStackSize >= StringStack::MaxStackDepth)
          return 0;
       SimObject* object = objectOfVariable(ve);
       if (!object)
          return 0;
-      DynamicFieldDictionary::Entry* entry = fieldOfRun(fieldRuns[run.target], object);
+      DynamicFieldDictionary::Entry* entry = fieldOfRun(*fieldRun, object);
       if (!entry)
          return 0;
       const bool isFloat = run.fuse == RunFieldStoreFloat;
