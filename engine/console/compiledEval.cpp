@@ -287,6 +287,16 @@ static bool plainObjectId(const char* text, U32& id)
    return digit > text && !*digit;
 }
 
+/// The FieldRun a site names for the field named at word nameAt; null when the site's word no
+/// longer holds the run (a site taken over by another use).
+static inline CodeBlock::FieldRun* fieldRunAt(std::vector<CodeBlock::FieldRun>& runs, const CodeWord* code,
+                                              const CodeBlock::VariableSite& run, U32 nameAt)
+{
+   if (run.target >= runs.size() || runs[run.target].name != (StringTableEntry)code[nameAt])
+      return nullptr;
+   return &runs[run.target];
+}
+
 /// A dynamic field's number (DynamicFieldDictionary::numberOf), without a call once read.
 static inline F64 fieldNumber(DynamicFieldDictionary::Entry* entry)
 {
@@ -569,6 +579,37 @@ static S32 componentIndex(StringTableEntry field)
    if (c == 'z' || c == 'Z')
       return 2;
    return -1;
+}
+
+/// What SetField does to the index texts: the current one becomes the previous one.
+static inline void shiftFieldIndex(std::string& current, std::string& previous)
+{
+   if (!current.empty() || !previous.empty())
+   {
+      previous.swap(current);
+      current.clear();
+   }
+}
+
+/// The component `field` names (".x", ".y", ".z") of the previous field's text, or of the
+/// current string when there is none; kept until the next call.
+__attribute__((noinline)) static const char* componentOf(SimObject* prev, StringTableEntry prevField,
+                                                        const char* prevIndex, StringTableEntry field)
+{
+   static std::string component;
+   const S32 index = componentIndex(field);
+   std::string source;
+   if (prev && prevField)
+   {
+      const char* v = prev->readField(prevField, prevIndex);
+      source = v ? v : "";
+   }
+   else
+      source = STR.getStringValue();
+   component.clear();
+   if (index >= 0 && !source.empty())
+      component = getComponent(source.c_str(), (U32)index);
+   return component.c_str();
 }
 
 static std::string namespaceChain(Namespace* ns)
@@ -983,148 +1024,139 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       }
    };
 
-   // What SetObject (of an object found from a variable) and SetField f leave behind, for a
-   // field run; f at word nameAt.
-   auto nameField = [&](SimObject* object, U32 nameAt) {
+   // A field run (see CodeBlock::LocalRun), as one step; the words it used up from `at`, 0 to
+   // run them one by one. At a local's SetVariable (ve that local, at its next word): a read
+   // of `%x.f`, or a whole statement `%x.f = %x.f op <%local|%x.g>;`; at LoadFloat's operand:
+   // `%x.f = %x.f op c;`; at the AdvanceString behind a conversion: the tail of a number's
+   // store. A statement's result that is no whole number kept without text runs the single
+   // instructions (for `op %x.g`, from the read of f). The string stack is left as the
+   // instructions leave it (the value's push and pop), and so is the object and field state.
+   auto runField = [&](const VariableSite& run, VariableEntry* ve, U32 at) -> U32 {
+      const U8 fuse = run.fuse;
+      SimObject* object = nullptr;
+      DynamicFieldDictionary::Entry* entry = nullptr;
+      U32 nameAt;
+      U32 before = 1;   // words before the read of f in a statement
+      F64 right = 0;
+      if (fuse == RunFieldStoreFloat || fuse == RunFieldStoreInt)
+      {
+         ve = &locals[run.local - 1];
+         FieldRun* fieldRun = fieldRunAt(fieldRuns, this->code, run, at + 6);
+         if (!ve->present || !fieldRun || STR.mStartStackSize >= StringStack::MaxStackDepth)
+            return 0;
+         object = objectOfVariable(ve);
+         entry = object ? fieldOfRun(*fieldRun, object) : nullptr;
+         if (!entry)
+            return 0;
+         const bool isFloat = fuse == RunFieldStoreFloat;
+         const F64 value = isFloat ? popFloat() : (F64)(S32)popInt();
+         // What the SetVariable of the object's local does.
+         curFNDocBlock = nullptr;
+         curNSDocBlock = nullptr;
+         gScriptState.currentVariable = ve;
+         nameAt = at + 6;
+         if (DynamicFieldDictionary::keepsAsNumber(value))
+         {
+            STR.advance();
+            STR.rewindTerminate();
+            DynamicFieldDictionary::storeNumber(entry, value);
+         }
+         else
+         {
+            if (isFloat)
+               STR.formatFloat(value);
+            else
+               STR.formatInt((S32)value);
+            STR.advance();
+            STR.rewindTerminate();
+            if (!storeInField(entry, SaveFieldString))
+               object->writeField((StringTableEntry)this->code[nameAt], nullptr, STR.getStringValue());
+         }
+         prevObject.clear();
+         curObject.setFound(object);
+         prevField = curField;
+         shiftFieldIndex(curFieldArray, prevFieldArray);
+         curFieldSite = &this->code[nameAt];
+         curField = (StringTableEntry)this->code[nameAt];
+         return 10;
+      }
+      if (fuse == RunFieldUpdateConst)
+         right = run.constant;
+      else if (fuse == RunFieldUpdateLocal)
+         right = ve->getFloatValue();
+      else
+      {
+         // A read of %x.f (or of %x.g before a statement).
+         object = objectOfVariable(ve);
+         FieldRun* fieldRun = fieldRunAt(fieldRuns, this->code, run, at + 3);
+         entry = object && fieldRun ? fieldOfRun(*fieldRun, object) : nullptr;
+         if (!entry || floatTop >= FloatStackSize || intTop >= IntStackSize)
+            return 0;
+         before = 5;
+         right = fieldNumber(entry);
+      }
+      if (fuse >= RunFieldUpdateConst)
+      {
+         const U32 readAt = at + before;
+         const VariableSite& read = variableSites[readAt + 1];
+         FieldRun* fieldRun = fieldRunAt(fieldRuns, this->code, read, readAt + 5);
+         VariableEntry* target = read.local ? &locals[read.local - 1] : nullptr;
+         SimObject* updated = object;
+         if (!updated && target && target->present)
+            updated = objectOfVariable(target);
+         DynamicFieldDictionary::Entry* field = updated && fieldRun && read.fuse == RunFieldLoadFloat &&
+                                                      STR.mStartStackSize < StringStack::MaxStackDepth &&
+                                                      floatTop + 2 <= FloatStackSize
+                                                   ? fieldOfRun(*fieldRun, updated)
+                                                   : nullptr;
+         F64 value = 0;
+         if (field)
+         {
+            const F64 left = fieldNumber(field);
+            switch (run.op)
+            {
+               case Add: value = left + right; break;
+               case Subtract: value = left - right; break;
+               case Multiply: value = left * right; break;
+               default: value = left / right; break;
+            }
+         }
+         if (field && DynamicFieldDictionary::keepsAsNumber(value))
+         {
+            // What the statement's instructions leave behind.
+            curFNDocBlock = nullptr;
+            curNSDocBlock = nullptr;
+            gScriptState.currentVariable = target;
+            prevObject.clear();
+            curObject.setFound(updated);
+            prevField = curField = (StringTableEntry)this->code[readAt + 5];
+            curFieldArray.clear();
+            prevFieldArray.clear();
+            curFieldSite = &this->code[readAt + 15];
+            STR.advance();
+            STR.rewindTerminate();
+            DynamicFieldDictionary::storeNumber(field, value);
+            return before + 19;
+         }
+         if (fuse != RunFieldUpdateField)
+            return 0;
+      }
+      // The read alone: what SetObject (of the object found) and SetField f leave behind.
       prevObject.clear();
       curObject.setFound(object);
       prevField = curField;
-      if (!curFieldArray.empty() || !prevFieldArray.empty())
-      {
-         prevFieldArray.swap(curFieldArray);
-         curFieldArray.clear();
-      }
-      curFieldSite = &code[nameAt];
-      curField = (StringTableEntry)code[nameAt];
-   };
-
-   // The FieldRun a site names for the field named at word nameAt; null when the site's
-   // word no longer holds the run (a site taken over by another use).
-   auto fieldRunAt = [&](const VariableSite& run, U32 nameAt) -> FieldRun* {
-      if (run.target >= fieldRuns.size() || fieldRuns[run.target].name != (StringTableEntry)code[nameAt])
-         return nullptr;
-      return &fieldRuns[run.target];
-   };
-
-   // A whole statement `%x.f = %x.f op <right>;` (see CodeBlock::LocalRun) with its right
-   // side known, at the SetVariable of the read of f: the words from there it used up, 0 to
-   // run them one by one (also for a result that is no whole number). `object` is the one
-   // the local names when the caller has found it already.
-   auto runFieldUpdate = [&](U32 at, F64 right, U8 op, SimObject* object) -> U32 {
-      const VariableSite& read = sites[at + 1];
-      FieldRun* fieldRun = fieldRunAt(read, at + 5);
-      if (read.fuse != RunFieldLoadFloat || !fieldRun ||
-          STR.mStartStackSize >= StringStack::MaxStackDepth || floatTop + 2 > FloatStackSize)
-         return 0;
-      VariableEntry* ve = &locals[read.local - 1];
-      if (!object && ve->present)
-         object = objectOfVariable(ve);
-      DynamicFieldDictionary::Entry* entry = object ? fieldOfRun(*fieldRun, object) : nullptr;
-      if (!entry)
-         return 0;
-      const F64 left = fieldNumber(entry);
-      F64 value;
-      switch (op)
-      {
-         case Add: value = left + right; break;
-         case Subtract: value = left - right; break;
-         case Multiply: value = left * right; break;
-         default: value = left / right; break;
-      }
-      if (!DynamicFieldDictionary::keepsAsNumber(value))
-         return 0;
-      // What the statement's instructions leave behind.
-      curFNDocBlock = nullptr;
-      curNSDocBlock = nullptr;
-      gScriptState.currentVariable = ve;
-      prevObject.clear();
-      curObject.setFound(object);
-      prevField = curField = (StringTableEntry)code[at + 5];
-      if (!curFieldArray.empty() || !prevFieldArray.empty())
-      {
-         curFieldArray.clear();
-         prevFieldArray.clear();
-      }
-      curFieldSite = &code[at + 15];
-      STR.advance();
-      STR.rewindTerminate();
-      DynamicFieldDictionary::storeNumber(entry, value);
-      return 19;
-   };
-
-   // A read of a plain dynamic field of the object a local names (see CodeBlock::LocalRun),
-   // after the local's SetVariable (ip at the LoadVariableString): the words it used up, 0
-   // to run them one by one (no such object or field, a full stack).
-   auto runFieldRead = [&](const VariableSite& run, VariableEntry* ve, U32 at) -> U32 {
-      if (run.fuse == RunFieldUpdateLocal)
-      {
-         // `%x.f = %x.f op %local;` at the SetVariable of the local.
-         const U32 length = runFieldUpdate(at + 1, ve->getFloatValue(), run.op, nullptr);
-         return length ? length + 1 : 0;
-      }
-      SimObject* object = objectOfVariable(ve);
-      FieldRun* fieldRun = fieldRunAt(run, at + 3);
-      if (!object || !fieldRun)
-         return 0;
-      DynamicFieldDictionary::Entry* entry = fieldOfRun(*fieldRun, object);
-      if (!entry || floatTop >= FloatStackSize || intTop >= IntStackSize)
-         return 0;
-      if (run.fuse == RunFieldUpdateField)
-      {
-         // `%x.f = %x.f op %x.g;` at the read of g.
-         const U32 length = runFieldUpdate(at + 5, fieldNumber(entry), run.op, object);
-         if (length)
-            return length + 5;
-      }
-      nameField(object, at + 3);
-      if (run.fuse == RunFieldLoadFloat || run.fuse == RunFieldUpdateField)
-         floatStack[++floatTop] = fieldNumber(entry);
-      else if (run.fuse == RunFieldLoadInt)
+      shiftFieldIndex(curFieldArray, prevFieldArray);
+      curFieldSite = &this->code[at + 3];
+      curField = (StringTableEntry)this->code[at + 3];
+      if (fuse == RunFieldLoadFloat || fuse == RunFieldUpdateField)
+         floatStack[++floatTop] = right;
+      else if (fuse == RunFieldLoadInt)
          intStack[++intTop] = entry->textPending ? (S32)entry->number : Con::textToS32(entry->mText);
       else if (entry->textPending)
          STR.setNumberText(entry->text(), (S32)entry->number);
       else
          STR.setStringValue(entry->mText);
       return 5;
-   };
-
-   // The tail of a number's store into a plain dynamic field of the object a local names, at
-   // its conversion to text (ip at the AdvanceString behind it): the words it used up, 0 to
-   // run them one by one. The string stack is left as the instructions leave it.
-   auto runFieldStore = [&](const VariableSite& run, U32 at) -> U32 {
-      VariableEntry* ve = &locals[run.local - 1];
-      FieldRun* fieldRun = fieldRunAt(run, at + 6);
-      if (!ve->present || !fieldRun || STR.mStartStackSize >= StringStack::MaxStackDepth)
-         return 0;
-      SimObject* object = objectOfVariable(ve);
-      if (!object)
-         return 0;
-      DynamicFieldDictionary::Entry* entry = fieldOfRun(*fieldRun, object);
-      if (!entry)
-         return 0;
-      const bool isFloat = run.fuse == RunFieldStoreFloat;
-      const F64 value = isFloat ? popFloat() : (F64)(S32)popInt();
-      // What the SetVariable of the object's local does.
-      curFNDocBlock = nullptr;
-      curNSDocBlock = nullptr;
-      gScriptState.currentVariable = ve;
-      nameField(object, at + 6);
-      if (DynamicFieldDictionary::keepsAsNumber(value))
-      {
-         STR.advance();
-         STR.rewindTerminate();
-         DynamicFieldDictionary::storeNumber(entry, value);
-         return 10;
-      }
-      if (isFloat)
-         STR.formatFloat(value);
-      else
-         STR.formatInt((S32)value);
-      STR.advance();
-      STR.rewindTerminate();
-      if (!storeInField(entry, SaveFieldString))
-         object->writeField(curField, nullptr, STR.getStringValue());
-      return 10;
    };
 
    // The same for a run that starts with LoadFloat (ip at its operand): a local compared
@@ -1635,7 +1667,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   {
                      if (site.fuse >= RunFieldLoadFloat)
                      {
-                        ip += runFieldRead(site, ve, ip);
+                        ip += runField(site, ve, ip);
                         break;
                      }
                      ip += runOnLocal(site.fuse, ve);
@@ -1866,7 +1898,6 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          case LoadFieldFloat:
          case LoadFieldString:
          {
-            std::string component;
             const char* val;
             SimObject* object = curObject.get(currentNewObject);
             DynamicFieldDictionary::Entry* entry =
@@ -1898,21 +1929,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             else
             {
                // Component access: ".x", ".y", ".z" of a vector text.
-               SimObject* prev = prevObject.get(currentNewObject);
-               S32 index = componentIndex(curField);
-               const char* source;
-               std::string sourceHold;
-               if (prev && prevField)
-               {
-                  const char* v = prev->readField(prevField, fieldIndex(prevFieldArray));
-                  sourceHold = v ? v : "";
-                  source = sourceHold.c_str();
-               }
-               else
-                  source = STR.getStringValue();
-               if (index >= 0 && source[0])
-                  component = getComponent(source, (U32)index);
-               val = component.c_str();
+               val = componentOf(prevObject.get(currentNewObject), prevField, fieldIndex(prevFieldArray), curField);
             }
             bool ok = true;
             if (instruction == LoadFieldInt)
@@ -1995,7 +2012,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          case FloatToString:
          {
             if (sites[ip].fuse && locals)
-               if (const U32 length = runFieldStore(sites[ip], ip))
+               if (const U32 length = runField(sites[ip], nullptr, ip))
                {
                   ip += length;
                   break;
@@ -2031,7 +2048,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          case IntToString:
          {
             if (sites[ip].fuse && locals)
-               if (const U32 length = runFieldStore(sites[ip], ip))
+               if (const U32 length = runField(sites[ip], nullptr, ip))
                {
                   ip += length;
                   break;
@@ -2070,9 +2087,9 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          case LoadFloat:
             if (sites[ip].fuse == RunFieldUpdateConst && locals)
             {
-               if (const U32 length = runFieldUpdate(ip + 1, sites[ip].constant, sites[ip].op, nullptr))
+               if (const U32 length = runField(sites[ip], nullptr, ip))
                {
-                  ip += length + 1;
+                  ip += length;
                   break;
                }
             }
