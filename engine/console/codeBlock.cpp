@@ -700,6 +700,7 @@ void CodeBlock::prepareSites()
    delete[] variableSites;
    variableSites = new VariableSite[codeSize + 1]();
    functionLocals.clear();
+   fieldRuns.clear();
    U32 bodyEnd = 0;
    std::unordered_map<StringTableEntry, U32> slotOf;
    FunctionLocals* current = nullptr;
@@ -780,12 +781,56 @@ void CodeBlock::fuseLocalRuns()
             return false;
       return true;
    };
+   // LoadVariableString SetObject SetField f LoadField* at p (the object's variable before it).
+   auto readsField = [&](U32 p) {
+      const U32 load = at(p + 4);
+      return (load == LoadFieldFloat || load == LoadFieldInt || load == LoadFieldString) && at(p) == LoadVariableString &&
+             at(p + 1) == SetObject && at(p + 2) == SetField && code[p + 3];
+   };
+   // A FieldRun for the field named at word p.
+   auto newFieldRun = [&](U32 p) {
+      fieldRuns.emplace_back();
+      fieldRuns.back().name = (StringTableEntry)code[p];
+      return (U32)fieldRuns.size() - 1;
+   };
    auto isArith = [](U32 op) { return op == Add || op == Subtract || op == Multiply || op == Divide; };
+   // At p: the float read of %x.f, an arithmetic, and the store of its number into %x.f (the
+   // same local and field), 19 words.
+   auto updatesField = [&](U32 p) {
+      return at(p) == SetVariable && variableSites[p + 1].local && readsField(p + 2) && at(p + 6) == LoadFieldFloat &&
+             isArith(at(p + 7)) && at(p + 8) == FloatToString && at(p + 9) == AdvanceString &&
+             at(p + 10) == SetVariable && code[p + 11] == code[p + 1] && at(p + 12) == LoadVariableString &&
+             at(p + 13) == SetObject && at(p + 14) == SetField && code[p + 15] == code[p + 5] &&
+             at(p + 16) == TerminateRewindString && at(p + 17) == SaveFieldString && at(p + 18) == StringToNone;
+   };
    auto isCompare = [](U32 op) { return op >= CompareEqual && op <= CompareNotEqual; };
    for (U32 s : starts)
    {
       const U32 op = at(s);
-      if ((op == SetVariable || op == SetVariableCreate) && variableSites[s + 1].local)
+      if (op == SetVariable && variableSites[s + 1].local && at(s + 2) == LoadVariableFloat && updatesField(s + 3) &&
+          straight(s, 22))
+      {
+         VariableSite& site = variableSites[s + 1];
+         site.fuse = RunFieldUpdateLocal;
+         site.op = (U8)at(s + 10);
+      }
+      else if (op == SetVariable && variableSites[s + 1].local && readsField(s + 2) && at(s + 6) == LoadFieldFloat &&
+               code[s + 8] == code[s + 1] && updatesField(s + 7) && straight(s, 26))
+      {
+         VariableSite& site = variableSites[s + 1];
+         site.fuse = RunFieldUpdateField;
+         site.op = (U8)at(s + 14);
+         site.target = newFieldRun(s + 5);
+      }
+      else if (op == LoadFloat && updatesField(s + 2) && straight(s, 21))
+      {
+         VariableSite& site = variableSites[s + 1];
+         const U32 index = at(s + 1);
+         site.fuse = RunFieldUpdateConst;
+         site.constant = functionFloats && index < functionFloatsCount ? functionFloats[index] : 0.0;
+         site.op = (U8)at(s + 9);
+      }
+      else if ((op == SetVariable || op == SetVariableCreate) && variableSites[s + 1].local)
       {
          VariableSite& site = variableSites[s + 1];
          const U32 next = at(s + 2);
@@ -797,6 +842,25 @@ void CodeBlock::fuseLocalRuns()
             site.fuse = RunStoreFloat;
          else if (op == SetVariableCreate && next == SaveVariableInt && at(s + 3) == IntToNone && straight(s, 4))
             site.fuse = RunStoreInt;
+         else if (op == SetVariable && readsField(s + 2) && straight(s, 7))
+         {
+            const U32 load = at(s + 6);
+            site.fuse = load == LoadFieldFloat ? RunFieldLoadFloat
+                        : load == LoadFieldInt ? RunFieldLoadInt
+                                               : RunFieldLoadString;
+            site.target = newFieldRun(s + 5);
+         }
+      }
+      else if ((op == FloatToString || op == IntToString) && at(s + 1) == AdvanceString && at(s + 2) == SetVariable &&
+               variableSites[s + 3].local && at(s + 4) == LoadVariableString && at(s + 5) == SetObject &&
+               at(s + 6) == SetField && at(s + 8) == TerminateRewindString && code[s + 7] &&
+               at(s + 9) == SaveFieldString && at(s + 10) == StringToNone && straight(s, 11))
+      {
+         // Kept at the AdvanceString, whose own site is unused.
+         VariableSite& site = variableSites[s + 1];
+         site.fuse = op == FloatToString ? RunFieldStoreFloat : RunFieldStoreInt;
+         site.local = variableSites[s + 3].local;
+         site.target = newFieldRun(s + 7);
       }
       else if (op == LoadFloat && (at(s + 2) == SetVariable || at(s + 2) == SetVariableCreate) &&
                variableSites[s + 3].local && at(s + 4) == LoadVariableFloat)

@@ -61,10 +61,28 @@ public:
       RunUpdateAssign,
       // At LoadFloat c: SetVariable %x, LoadVariableFloat, op (the value %x op c pushed).
       RunArithmetic,
+      // At a local's SetVariable: LoadVariableString, SetObject, SetField f, then
+      // LoadFieldFloat / LoadFieldInt / LoadFieldString (a read of `%x.f`).
+      RunFieldLoadFloat,
+      RunFieldLoadInt,
+      RunFieldLoadString,
+      // At the AdvanceString behind a FloatToString / IntToString: SetVariable %x,
+      // LoadVariableString, SetObject, SetField f, TerminateRewindString, SaveFieldString,
+      // StringToNone (the tail of `%x.f = <number>;`).
+      RunFieldStoreFloat,
+      RunFieldStoreInt,
+      // A whole statement `%x.f = %x.f op <right>;` (op an arithmetic, the value a number),
+      // at the push of its right side: LoadFloat c, the read of f, op, the store of f ...
+      RunFieldUpdateConst,
+      // ... at a local's SetVariable: LoadVariableFloat, the read of f, op, the store ...
+      RunFieldUpdateLocal,
+      // ... or at a read of %x.g, then the read of f, op, the store.
+      RunFieldUpdateField,
    };
    // A run that starts with LoadFloat keeps its constant, its local's slot + 1 and (for a
    // compare run) its jump target and whether it jumps on true, where a variable site keeps
-   // what it found.
+   // what it found. A field run keeps its object's local slot + 1 and the index of its
+   // FieldRun in target.
    struct VariableSite
    {
       union
@@ -83,6 +101,21 @@ public:
       U8 jumpOnTrue;
    };
    VariableSite* variableSites = nullptr;
+   // What a field run found last: the field's dynamic entry in one dictionary (its serial and
+   // version then, with the field lists' generation), and the last class seen to have no
+   // static field of that name (so objects of one class met in turn only look up their own
+   // dynamic field).
+   struct FieldRun
+   {
+      StringTableEntry name = nullptr;
+      U64 generation = 0;
+      U64 serial = 0;
+      S32 version = 0;
+      void* entry = nullptr;   // a DynamicFieldDictionary::Entry
+      const class AbstractClassRep* rep = nullptr;
+      U64 repGeneration = 0;
+   };
+   std::vector<FieldRun> fieldRuns;
    // What the interpreter learnt of the statements that append to a string variable, by the
    // ip of their variable load (made on first use, codeSize entries; see compiledEval.cpp).
    U32* appendSites = nullptr;

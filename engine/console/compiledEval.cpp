@@ -366,6 +366,76 @@ static bool plainObjectId(const char* text, U32& id)
    return digit > text && !*digit;
 }
 
+/// The FieldRun a site names for the field named at word nameAt; null when the site's word no
+/// longer holds the run (a site taken over by another use).
+static inline CodeBlock::FieldRun* fieldRunAt(std::vector<CodeBlock::FieldRun>& runs, const CodeWord* code,
+                                              const CodeBlock::VariableSite& run, U32 nameAt)
+{
+   if (run.target >= runs.size() || runs[run.target].name != (StringTableEntry)code[nameAt])
+      return nullptr;
+   return &runs[run.target];
+}
+
+/// A dynamic field's number (DynamicFieldDictionary::numberOf), without a call once read.
+static inline F64 fieldNumber(DynamicFieldDictionary::Entry* entry)
+{
+   return entry->hasNumber ? entry->number : DynamicFieldDictionary::numberOf(entry);
+}
+
+/// The object a variable's value names by its plain id (a registered object), or null.
+static inline SimObject* objectOfVariable(const VariableEntry* ve)
+{
+   U32 id;
+   if (ve->type == VariableEntry::TypeInternalInt)
+   {
+      if (ve->ival <= 0 || ve->ival > 999999999)
+         return nullptr;
+      id = (U32)ve->ival;
+   }
+   else if (ve->type != VariableEntry::TypeInternalString || !ve->sval || !plainObjectId(ve->sval, id))
+      return nullptr;
+   return findObjectByPlainId(id);
+}
+
+__attribute__((noinline)) static DynamicFieldDictionary::Entry* searchFieldOfRun(CodeBlock::FieldRun& run,
+                                                                                 SimObject* object,
+                                                                                 DynamicFieldDictionary* dict)
+{
+   const AbstractClassRep* rep = object->getClassRep();
+   const U64 generation = AbstractClassRep::fieldListGeneration();
+   if (!rep || run.rep != rep || run.repGeneration != generation)
+   {
+      if (AbstractClassRep::findField(rep, run.name))
+         return nullptr;
+      run.rep = rep;
+      run.repGeneration = generation;
+   }
+   DynamicFieldDictionary::Entry* entry = dict->findDynamicField(run.name);
+   if (entry)
+   {
+      run.entry = entry;
+      run.serial = dict->mSerial;
+      run.version = dict->mVersion;
+      run.generation = generation;
+   }
+   return entry;
+}
+
+/// The entry of the dynamic field a field run names, where a plain access reads and writes it
+/// directly (see plainFieldAt); null otherwise. The run's last dictionary is trusted while
+/// its serial, version and the field lists' generation hold; another object of the class last
+/// seen there only looks up its own dynamic field.
+static inline DynamicFieldDictionary::Entry* fieldOfRun(CodeBlock::FieldRun& run, SimObject* object)
+{
+   DynamicFieldDictionary* dict = object->getFieldDictionary();
+   if (!(object->getFlags() & SimObject::ModDynamicFields) || !dict)
+      return nullptr;
+   if (run.serial == dict->mSerial && run.version == dict->mVersion &&
+       run.generation == AbstractClassRep::fieldListGeneration())
+      return (DynamicFieldDictionary::Entry*)run.entry;
+   return searchFieldOfRun(run, object, dict);
+}
+
 /// The table a variable name lives in: the globals, or the current call frame (none at top level).
 static inline VariableDictionary* variableTable(StringTableEntry var)
 {
@@ -606,6 +676,37 @@ static S32 componentIndex(StringTableEntry field)
    if (c == 'z' || c == 'Z')
       return 2;
    return -1;
+}
+
+/// What SetField does to the index texts: the current one becomes the previous one.
+static inline void shiftFieldIndex(std::string& current, std::string& previous)
+{
+   if (!current.empty() || !previous.empty())
+   {
+      previous.swap(current);
+      current.clear();
+   }
+}
+
+/// The component `field` names (".x", ".y", ".z") of the previous field's text, or of the
+/// current string when there is none; kept until the next call.
+__attribute__((noinline)) static const char* componentOf(SimObject* prev, StringTableEntry prevField,
+                                                        const char* prevIndex, StringTableEntry field)
+{
+   static std::string component;
+   const S32 index = componentIndex(field);
+   std::string source;
+   if (prev && prevField)
+   {
+      const char* v = prev->readField(prevField, prevIndex);
+      source = v ? v : "";
+   }
+   else
+      source = STR.getStringValue();
+   component.clear();
+   if (index >= 0 && !source.empty())
+      component = getComponent(source.c_str(), (U32)index);
+   return component.c_str();
 }
 
 static std::string namespaceChain(Namespace* ns)
@@ -986,18 +1087,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    // id: the object is taken from the variable's value directly (the SetObject that follows
    // is skipped). The value's text is then never read; false leaves both instructions to run.
    auto setObjectFromVariable = [&](const VariableEntry* ve) -> bool {
-      U32 id;
-      if (!ve)
-         return false;
-      if (ve->type == VariableEntry::TypeInternalInt)
-      {
-         if (ve->ival <= 0 || ve->ival > 999999999)
-            return false;
-         id = (U32)ve->ival;
-      }
-      else if (ve->type != VariableEntry::TypeInternalString || !ve->sval || !plainObjectId(ve->sval, id))
-         return false;
-      SimObject* object = findObjectByPlainId(id);
+      SimObject* object = ve ? objectOfVariable(ve) : nullptr;
       if (!object)
          return false;
       prevObject = curObject;
@@ -1030,6 +1120,141 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          default:
             return 0;
       }
+   };
+
+   // A field run (see CodeBlock::LocalRun), as one step; the words it used up from `at`, 0 to
+   // run them one by one. At a local's SetVariable (ve that local, at its next word): a read
+   // of `%x.f`, or a whole statement `%x.f = %x.f op <%local|%x.g>;`; at LoadFloat's operand:
+   // `%x.f = %x.f op c;`; at the AdvanceString behind a conversion: the tail of a number's
+   // store. A statement's result that is no whole number kept without text runs the single
+   // instructions (for `op %x.g`, from the read of f). The string stack is left as the
+   // instructions leave it (the value's push and pop), and so is the object and field state.
+   auto runField = [&](const VariableSite& run, VariableEntry* ve, U32 at) -> U32 {
+      const U8 fuse = run.fuse;
+      SimObject* object = nullptr;
+      DynamicFieldDictionary::Entry* entry = nullptr;
+      U32 nameAt;
+      U32 before = 1;   // words before the read of f in a statement
+      F64 right = 0;
+      if (fuse == RunFieldStoreFloat || fuse == RunFieldStoreInt)
+      {
+         ve = &locals[run.local - 1];
+         FieldRun* fieldRun = fieldRunAt(fieldRuns, this->code, run, at + 6);
+         if (!ve->present || !fieldRun || STR.mStartStackSize >= StringStack::MaxStackDepth)
+            return 0;
+         object = objectOfVariable(ve);
+         entry = object ? fieldOfRun(*fieldRun, object) : nullptr;
+         if (!entry)
+            return 0;
+         const bool isFloat = fuse == RunFieldStoreFloat;
+         const F64 value = isFloat ? popFloat() : (F64)(S32)popInt();
+         // What the SetVariable of the object's local does.
+         curFNDocBlock = nullptr;
+         curNSDocBlock = nullptr;
+         gScriptState.currentVariable = ve;
+         nameAt = at + 6;
+         if (DynamicFieldDictionary::keepsAsNumber(value))
+         {
+            STR.advance();
+            STR.rewindTerminate();
+            DynamicFieldDictionary::storeNumber(entry, value);
+         }
+         else
+         {
+            if (isFloat)
+               STR.formatFloat(value);
+            else
+               STR.formatInt((S32)value);
+            STR.advance();
+            STR.rewindTerminate();
+            if (!storeInField(entry, SaveFieldString))
+               object->writeField((StringTableEntry)this->code[nameAt], nullptr, STR.getStringValue());
+         }
+         prevObject.clear();
+         curObject.setFound(object);
+         prevField = curField;
+         shiftFieldIndex(curFieldArray, prevFieldArray);
+         curFieldSite = &this->code[nameAt];
+         curField = (StringTableEntry)this->code[nameAt];
+         return 10;
+      }
+      if (fuse == RunFieldUpdateConst)
+         right = run.constant;
+      else if (fuse == RunFieldUpdateLocal)
+         right = ve->getFloatValue();
+      else
+      {
+         // A read of %x.f (or of %x.g before a statement).
+         object = objectOfVariable(ve);
+         FieldRun* fieldRun = fieldRunAt(fieldRuns, this->code, run, at + 3);
+         entry = object && fieldRun ? fieldOfRun(*fieldRun, object) : nullptr;
+         if (!entry || floatTop >= FloatStackSize || intTop >= IntStackSize)
+            return 0;
+         before = 5;
+         right = fieldNumber(entry);
+      }
+      if (fuse >= RunFieldUpdateConst)
+      {
+         const U32 readAt = at + before;
+         const VariableSite& read = variableSites[readAt + 1];
+         FieldRun* fieldRun = fieldRunAt(fieldRuns, this->code, read, readAt + 5);
+         VariableEntry* target = read.local ? &locals[read.local - 1] : nullptr;
+         SimObject* updated = object;
+         if (!updated && target && target->present)
+            updated = objectOfVariable(target);
+         DynamicFieldDictionary::Entry* field = updated && fieldRun && read.fuse == RunFieldLoadFloat &&
+                                                      STR.mStartStackSize < StringStack::MaxStackDepth &&
+                                                      floatTop + 2 <= FloatStackSize
+                                                   ? fieldOfRun(*fieldRun, updated)
+                                                   : nullptr;
+         F64 value = 0;
+         if (field)
+         {
+            const F64 left = fieldNumber(field);
+            switch (run.op)
+            {
+               case Add: value = left + right; break;
+               case Subtract: value = left - right; break;
+               case Multiply: value = left * right; break;
+               default: value = left / right; break;
+            }
+         }
+         if (field && DynamicFieldDictionary::keepsAsNumber(value))
+         {
+            // What the statement's instructions leave behind.
+            curFNDocBlock = nullptr;
+            curNSDocBlock = nullptr;
+            gScriptState.currentVariable = target;
+            prevObject.clear();
+            curObject.setFound(updated);
+            prevField = curField = (StringTableEntry)this->code[readAt + 5];
+            curFieldArray.clear();
+            prevFieldArray.clear();
+            curFieldSite = &this->code[readAt + 15];
+            STR.advance();
+            STR.rewindTerminate();
+            DynamicFieldDictionary::storeNumber(field, value);
+            return before + 19;
+         }
+         if (fuse != RunFieldUpdateField)
+            return 0;
+      }
+      // The read alone: what SetObject (of the object found) and SetField f leave behind.
+      prevObject.clear();
+      curObject.setFound(object);
+      prevField = curField;
+      shiftFieldIndex(curFieldArray, prevFieldArray);
+      curFieldSite = &this->code[at + 3];
+      curField = (StringTableEntry)this->code[at + 3];
+      if (fuse == RunFieldLoadFloat || fuse == RunFieldUpdateField)
+         floatStack[++floatTop] = right;
+      else if (fuse == RunFieldLoadInt)
+         intStack[++intTop] = entry->textPending ? (S32)entry->number : Con::textToS32(entry->mText);
+      else if (entry->textPending)
+         STR.setNumberText(entry->text(), (S32)entry->number);
+      else
+         STR.setStringValue(entry->mText);
+      return 5;
    };
 
    // The same for a run that starts with LoadFloat (ip at its operand): a local compared
@@ -1537,7 +1762,14 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   }
                   gScriptState.currentVariable = ve;
                   if (site.fuse && ve)
+                  {
+                     if (site.fuse >= RunFieldLoadFloat)
+                     {
+                        ip += runField(site, ve, ip);
+                        break;
+                     }
                      ip += runOnLocal(site.fuse, ve);
+                  }
                   continue;
                }
                // The entry this site found last, while its table has lost no entry since.
@@ -1764,7 +1996,6 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          case LoadFieldFloat:
          case LoadFieldString:
          {
-            std::string component;
             const char* val;
             SimObject* object = curObject.get(currentNewObject);
             DynamicFieldDictionary::Entry* entry =
@@ -1774,7 +2005,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                // A plain dynamic field: its text, and its number read once per text.
                if (instruction == LoadFieldFloat || (entry->textPending && instruction == LoadFieldInt))
                {
-                  const F64 number = DynamicFieldDictionary::numberOf(entry);
+                  const F64 number = fieldNumber(entry);
                   if (!(instruction == LoadFieldFloat ? pushFloat(number) : pushInt((S32)number)))
                      reportOverflow(this, ip);
                   break;
@@ -1796,21 +2027,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             else
             {
                // Component access: ".x", ".y", ".z" of a vector text.
-               SimObject* prev = prevObject.get(currentNewObject);
-               S32 index = componentIndex(curField);
-               const char* source;
-               std::string sourceHold;
-               if (prev && prevField)
-               {
-                  const char* v = prev->readField(prevField, fieldIndex(prevFieldArray));
-                  sourceHold = v ? v : "";
-                  source = sourceHold.c_str();
-               }
-               else
-                  source = STR.getStringValue();
-               if (index >= 0 && source[0])
-                  component = getComponent(source, (U32)index);
-               val = component.c_str();
+               val = componentOf(prevObject.get(currentNewObject), prevField, fieldIndex(prevFieldArray), curField);
             }
             bool ok = true;
             if (instruction == LoadFieldInt)
@@ -1892,6 +2109,12 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             continue;
          case FloatToString:
          {
+            if (sites[ip].fuse && locals)
+               if (const U32 length = runField(sites[ip], nullptr, ip))
+               {
+                  ip += length;
+                  break;
+               }
             const F64 value = popFloat();
             const S64 number = numberWanted ? returnsNumber(code, ip, codeSize, value) : StringStack::NoNumber;
             if (number != StringStack::NoNumber)
@@ -1920,6 +2143,12 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             continue;
          case IntToString:
          {
+            if (sites[ip].fuse && locals)
+               if (const U32 length = runField(sites[ip], nullptr, ip))
+               {
+                  ip += length;
+                  break;
+               }
             const S64 value = popInt();
             const S64 number = numberWanted ? returnsNumber(code, ip, codeSize, value) : StringStack::NoNumber;
             if (number != StringStack::NoNumber)
@@ -1950,7 +2179,15 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             continue;
          case LoadFloat:
-            if (sites[ip].fuse && locals)
+            if (sites[ip].fuse == RunFieldUpdateConst && locals)
+            {
+               if (const U32 length = runField(sites[ip], nullptr, ip))
+               {
+                  ip += length;
+                  break;
+               }
+            }
+            else if (sites[ip].fuse && locals)
             {
                const U32 length = runFromConstant(sites[ip], ip);
                if (length)
