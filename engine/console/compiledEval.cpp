@@ -1326,25 +1326,143 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    };
 
    U32 instruction;
+   // Dispatch. On GCC and Clang every instruction ends by fetching the next one and jumping
+   // to its case through a table of label addresses (one jump per instruction, which the
+   // processor predicts for each instruction separately); other compilers run the same cases
+   // as a switch in a loop. ORV_DISPATCH runs the next instruction at once; ORV_NEXT first
+   // makes the checks every instruction that may touch the string stack or start unwinding
+   // needs. The code has one word past its end holding Invalid (see CodeBlock::read and
+   // compile), so a run that falls off the end reaches the default case without an end test.
+   // Defining ORVANE_SWITCH_DISPATCH builds the switch form on any compiler. Sanitizer builds
+   // keep it too: there every local of the cases takes a frame slot of its own once computed
+   // jumps join them, and a recursion 1,024 calls deep must still fit the stack.
+#if !defined(ORVANE_SWITCH_DISPATCH) && !defined(ORVANE_SANITIZE) && (defined(__GNUC__) || defined(__clang__))
+#define ORV_THREADED_DISPATCH 1
+#else
+#define ORV_THREADED_DISPATCH 0
+#endif
+#ifdef ORVANE_FUZZING
+   // A spent budget unwinds every run, so loops and recursion end.
+#define ORV_FETCH_CHECKS                \
+   if (ip >= codeSize)                  \
+      goto leave;                       \
+   if (gInstructionBudget == 0)         \
+   {                                    \
+      gUnwinding = true;                \
+      goto leave;                       \
+   }                                    \
+   if (gInstructionBudget > 0)          \
+      gInstructionBudget--;
+#else
+#define ORV_FETCH_CHECKS
+#endif
+#if ORV_THREADED_DISPATCH
+   // Indexed by instruction number (numbers beyond Invalid go to the default case).
+   static const void* const dispatchTable[] = {
+      &&op_DefineFunction, &&op_CreateObject, &&op_AddObject, &&op_EndObject, &&op_JumpIfFloatFalse,
+      &&op_JumpIfIntFalse, &&op_JumpIfFloatTrue, &&op_JumpIfIntTrue, &&op_JumpIfIntFalseKeep,
+      &&op_JumpIfIntTrueKeep, &&op_Jump, &&op_Return, &&op_CompareEqual, &&op_CompareGreater,
+      &&op_CompareGreaterEqual, &&op_CompareLess, &&op_CompareLessEqual, &&op_CompareNotEqual, &&op_Xor,
+      &&op_Mod, &&op_BitAnd, &&op_BitOr, &&op_Not, &&op_NotFloat, &&op_Complement, &&op_ShiftRight,
+      &&op_ShiftLeft, &&op_LogicalAnd, &&op_LogicalOr, &&op_Add, &&op_Subtract, &&op_Multiply, &&op_Divide,
+      &&op_Negate, &&op_SetVariable, &&op_SetVariableCreate, &&op_SetVariableFromString,
+      &&op_SetVariableFromStringCreate, &&op_LoadVariableInt, &&op_LoadVariableFloat,
+      &&op_LoadVariableString, &&op_SaveVariableInt, &&op_SaveVariableFloat, &&op_SaveVariableString,
+      &&op_SetObject, &&op_SetObjectNew, &&op_SetObjectChild, &&op_SetField, &&op_SetFieldIndex,
+      &&op_LoadFieldInt, &&op_LoadFieldFloat, &&op_LoadFieldString, &&op_SaveFieldInt, &&op_SaveFieldFloat,
+      &&op_SaveFieldString, &&op_StringToInt, &&op_StringToFloat, &&op_StringToNone, &&op_FloatToInt,
+      &&op_FloatToString, &&op_FloatToNone, &&op_IntToFloat, &&op_IntToString, &&op_IntToNone, &&op_LoadInt,
+      &&op_LoadFloat, &&op_LoadTaggedString, &&op_LoadString, &&op_DocString, &&op_LoadIdentifier,
+      &&op_CallResolve, &&op_Call, &&op_AdvanceString, &&op_AdvanceStringWithChar,
+      &&op_AdvanceStringWithUnderscore, &&op_AdvanceStringWithNul, &&op_RewindString,
+      &&op_TerminateRewindString, &&op_CompareStrings, &&op_PushArgument, &&op_PushFrame, &&op_Breakpoint,
+      &&op_default};
+   static constexpr U32 dispatchOrder[] = {
+      DefineFunction, CreateObject, AddObject, EndObject, JumpIfFloatFalse, JumpIfIntFalse, JumpIfFloatTrue,
+      JumpIfIntTrue, JumpIfIntFalseKeep, JumpIfIntTrueKeep, Jump, Return, CompareEqual, CompareGreater,
+      CompareGreaterEqual, CompareLess, CompareLessEqual, CompareNotEqual, Xor, Mod, BitAnd, BitOr, Not,
+      NotFloat, Complement, ShiftRight, ShiftLeft, LogicalAnd, LogicalOr, Add, Subtract, Multiply, Divide,
+      Negate, SetVariable, SetVariableCreate, SetVariableFromString, SetVariableFromStringCreate,
+      LoadVariableInt, LoadVariableFloat, LoadVariableString, SaveVariableInt, SaveVariableFloat,
+      SaveVariableString, SetObject, SetObjectNew, SetObjectChild, SetField, SetFieldIndex, LoadFieldInt,
+      LoadFieldFloat, LoadFieldString, SaveFieldInt, SaveFieldFloat, SaveFieldString, StringToInt,
+      StringToFloat, StringToNone, FloatToInt, FloatToString, FloatToNone, IntToFloat, IntToString,
+      IntToNone, LoadInt, LoadFloat, LoadTaggedString, LoadString, DocString, LoadIdentifier, CallResolve,
+      Call, AdvanceString, AdvanceStringWithChar, AdvanceStringWithUnderscore, AdvanceStringWithNul,
+      RewindString, TerminateRewindString, CompareStrings, PushArgument, PushFrame, Breakpoint, Invalid};
+   static_assert(sizeof(dispatchTable) / sizeof(dispatchTable[0]) == (U32)Invalid + 1);
+   static_assert([] {
+      for (U32 i = 0; i < sizeof(dispatchOrder) / sizeof(dispatchOrder[0]); i++)
+         if (dispatchOrder[i] != i)
+            return false;
+      return true;
+   }(), "the dispatch table follows the instruction numbers");
+#define ORV_JUMP(op)                                  \
+   do                                                 \
+   {                                                  \
+      if (__builtin_expect((op) > (U32)Invalid, 0))   \
+         goto op_default;                             \
+      goto* dispatchTable[(op)];                      \
+   } while (0)
+#define ORV_DISPATCH                        \
+   do                                       \
+   {                                        \
+      ORV_FETCH_CHECKS                      \
+      instruction = (U32)code[ip++];        \
+      ORV_JUMP(instruction);                \
+   } while (0)
+#define ORV_NEXT                                          \
+   do                                                     \
+   {                                                      \
+      if (__builtin_expect(STR.mOverflow | gUnwinding, 0)) \
+         goto checkInstruction;                           \
+      ORV_DISPATCH;                                       \
+   } while (0)
+   // A computed goto runs no destructors: an instruction inside the scope of a local that
+   // has one leaves that scope by a plain goto to dispatch code after its statement.
+#define ORV_NEXT_FROM(n) goto next##n
+#define ORV_DISPATCH_FROM(n) goto dispatch##n
+#define ORV_EXIT_NEXT(n) \
+   next##n:             \
+   ORV_NEXT;
+#define ORV_EXIT_DISPATCH(n) \
+   dispatch##n:             \
+   ORV_DISPATCH;
+#define ORV_CASE(op) op_##op:
+#define ORV_DEFAULT op_default:
+#define ORV_FALLTHROUGH
+   ORV_DISPATCH;
+dispatch:
+   ORV_JUMP(instruction);
+checkInstruction:
+   if (STR.mOverflow)
+      reportOverflow(this, ip);
+   if (gUnwinding)
+      goto leave;
+   ORV_DISPATCH;
+   {
+      {
+#else
+#define ORV_DISPATCH continue
+#define ORV_NEXT break
+#define ORV_NEXT_FROM(n) break
+#define ORV_DISPATCH_FROM(n) continue
+#define ORV_EXIT_NEXT(n)
+#define ORV_EXIT_DISPATCH(n)
+#define ORV_CASE(op) case op:
+#define ORV_DEFAULT default:
+#define ORV_FALLTHROUGH [[fallthrough]]
    for (;;)
    {
+      ORV_FETCH_CHECKS
       if (ip >= codeSize)
          break;
-#ifdef ORVANE_FUZZING
-      // A spent budget unwinds every run, so loops and recursion end.
-      if (gInstructionBudget == 0)
-      {
-         gUnwinding = true;
-         goto leave;
-      }
-      if (gInstructionBudget > 0)
-         gInstructionBudget--;
-#endif
       instruction = (U32)code[ip++];
    dispatch:
       switch (instruction)
       {
-         case DefineFunction:
+#endif
+         ORV_CASE(DefineFunction)
          {
             StringTableEntry fnName = (StringTableEntry)code[ip];
             StringTableEntry fnNamespace = (StringTableEntry)code[ip + 1];
@@ -1365,10 +1483,11 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             curFNDocBlock = nullptr;
             ip = endIp;
-            break;
+            ORV_NEXT_FROM(0);
          }
+         if (false) { ORV_EXIT_NEXT(0) }
 
-         case CreateObject:
+         ORV_CASE(CreateObject)
          {
             StringTableEntry objParent = (StringTableEntry)code[ip];
             bool isDataBlock = code[ip + 1] != 0;
@@ -1385,7 +1504,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             {
                STR.popFrame();
                ip = failCreation();
-               break;
+               ORV_NEXT_FROM(1);
             }
 
             // Copy the arguments: creating the object may run script.
@@ -1410,7 +1529,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   {
                      Con::printError("Cannot re-declare data block %s with a different class.", objName);
                      ip = failCreation();
-                     break;
+                     ORV_NEXT_FROM(2);
                   }
                   currentNewObject = db;
                }
@@ -1423,7 +1542,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                {
                   Con::printError("%s: Unable to instantiate non-conobject class %s.", getFileLine(ip - 6), className);
                   ip = failCreation();
-                  break;
+                  ORV_NEXT_FROM(3);
                }
                if (isDataBlock)
                {
@@ -1433,7 +1552,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                      Con::printError("%s: Unable to instantiate non-datablock class %s.", getFileLine(ip - 6), className);
                      delete object;
                      ip = failCreation();
-                     break;
+                     ORV_NEXT_FROM(4);
                   }
                   dataBlock->assignId();
                }
@@ -1443,7 +1562,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   Con::printError("%s: Unable to instantiate non-SimObject class %s.", getFileLine(ip - 6), className);
                   delete object;
                   ip = failCreation();
-                  break;
+                  ORV_NEXT_FROM(5);
                }
 
                if (!isMessage && objParent && objParent[0])
@@ -1465,7 +1584,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                      delete currentNewObject;
                      currentNewObject = nullptr;
                      ip = failCreation();
-                     break;
+                     ORV_NEXT_FROM(6);
                   }
                }
                else if (objName[0])
@@ -1484,15 +1603,16 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   delete currentNewObject;
                   currentNewObject = nullptr;
                   ip = failCreation();
-                  break;
+                  ORV_NEXT_FROM(7);
                }
                if (!isDataBlock)
                   currentNewObject->setFlags(SimObject::ModStaticFields | SimObject::ModDynamicFields);
             }
-            break;
+            ORV_NEXT_FROM(8);
          }
+         if (false) { ORV_EXIT_NEXT(1) ORV_EXIT_NEXT(2) ORV_EXIT_NEXT(3) ORV_EXIT_NEXT(4) ORV_EXIT_NEXT(5) ORV_EXIT_NEXT(6) ORV_EXIT_NEXT(7) ORV_EXIT_NEXT(8) }
 
-         case AddObject:
+         ORV_CASE(AddObject)
          {
             bool placeAtRoot = code[ip++] != 0;
             curFNDocBlock = nullptr;
@@ -1500,7 +1620,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             if (!currentNewObject)
             {
                ip = failCreation();
-               break;
+               ORV_NEXT_FROM(9);
             }
             if (!currentNewObject->isProperlyAdded())
             {
@@ -1523,7 +1643,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   delete currentNewObject;
                   currentNewObject = nullptr;
                   ip = failCreation();
-                  break;
+                  ORV_NEXT_FROM(10);
                }
             }
 
@@ -1538,7 +1658,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   dataBlock->deleteObject();
                   currentNewObject = nullptr;
                   ip = failCreation();
-                  break;
+                  ORV_NEXT_FROM(11);
                }
             }
 
@@ -1601,10 +1721,11 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             else if (!pushInt(currentNewObject->getId()))
                reportOverflow(this, ip);
-            break;
+            ORV_NEXT_FROM(12);
          }
+         if (false) { ORV_EXIT_NEXT(9) ORV_EXIT_NEXT(10) ORV_EXIT_NEXT(11) ORV_EXIT_NEXT(12) }
 
-         case EndObject:
+         ORV_CASE(EndObject)
          {
             bool keep = code[ip++] != 0;
             if (!keep)
@@ -1617,34 +1738,35 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             else
                currentNewObject = nullptr;
-            break;
+            ORV_NEXT_FROM(13);
          }
+         if (false) { ORV_EXIT_NEXT(13) }
 
-         case JumpIfFloatFalse:
+         ORV_CASE(JumpIfFloatFalse)
             if (popFloat() == 0.0)
                ip = (U32)code[ip];
             else
                ip++;
-            continue;
-         case JumpIfFloatTrue:
+            ORV_DISPATCH;
+         ORV_CASE(JumpIfFloatTrue)
             if (popFloat() != 0.0)
                ip = (U32)code[ip];
             else
                ip++;
-            continue;
-         case JumpIfIntFalse:
+            ORV_DISPATCH;
+         ORV_CASE(JumpIfIntFalse)
             if (popInt() == 0)
                ip = (U32)code[ip];
             else
                ip++;
-            continue;
-         case JumpIfIntTrue:
+            ORV_DISPATCH;
+         ORV_CASE(JumpIfIntTrue)
             if (popInt() != 0)
                ip = (U32)code[ip];
             else
                ip++;
-            continue;
-         case JumpIfIntFalseKeep:
+            ORV_DISPATCH;
+         ORV_CASE(JumpIfIntFalseKeep)
             if (intTop && intStack[intTop] == 0)
                ip = (U32)code[ip];
             else
@@ -1652,8 +1774,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                popInt();
                ip++;
             }
-            continue;
-         case JumpIfIntTrueKeep:
+            ORV_DISPATCH;
+         ORV_CASE(JumpIfIntTrueKeep)
             if (intTop && intStack[intTop] != 0)
                ip = (U32)code[ip];
             else
@@ -1661,22 +1783,22 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                popInt();
                ip++;
             }
-            continue;
-         case Jump:
+            ORV_DISPATCH;
+         ORV_CASE(Jump)
             ip = (U32)code[ip];
-            continue;
+            ORV_DISPATCH;
 
          // Numeric instructions touch neither the string stack nor the unwinding state
          // (they pop before they push, or report a failed push), so they skip the checks
          // made after every other instruction.
 #define ORV_FLOAT_BINARY(op, push, expr)      \
-         case op:                              \
+         ORV_CASE(op)                              \
          {                                     \
             const F64 left = popFloat();       \
             const F64 right = popFloat();      \
             push(expr);                        \
-            continue;                          \
-         }
+            ORV_DISPATCH_FROM(op##_0);                          \
+         } if (false) { ORV_EXIT_DISPATCH(op##_0) }
          ORV_FLOAT_BINARY(CompareEqual, pushInt, left == right ? 1 : 0)
          ORV_FLOAT_BINARY(CompareGreater, pushInt, left > right ? 1 : 0)
          ORV_FLOAT_BINARY(CompareGreaterEqual, pushInt, left >= right ? 1 : 0)
@@ -1684,14 +1806,14 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          ORV_FLOAT_BINARY(CompareLessEqual, pushInt, left <= right ? 1 : 0)
          ORV_FLOAT_BINARY(CompareNotEqual, pushInt, left != right ? 1 : 0)
 
-         case Xor:
-         case BitAnd:
-         case BitOr:
-         case ShiftRight:
-         case ShiftLeft:
-         case Mod:
-         case LogicalAnd:
-         case LogicalOr:
+         ORV_CASE(Xor)
+         ORV_CASE(BitAnd)
+         ORV_CASE(BitOr)
+         ORV_CASE(ShiftRight)
+         ORV_CASE(ShiftLeft)
+         ORV_CASE(Mod)
+         ORV_CASE(LogicalAnd)
+         ORV_CASE(LogicalOr)
          {
             S64 left = popInt();
             S64 right = popInt();
@@ -1709,35 +1831,36 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                default: r = (left || right) ? 1 : 0; break;
             }
             pushInt(r);
-            break;
+            ORV_NEXT_FROM(14);
          }
+         if (false) { ORV_EXIT_NEXT(14) }
 
-         case Not:
+         ORV_CASE(Not)
             if (intTop)
                intStack[intTop] = intStack[intTop] == 0 ? 1 : 0;
-            break;
-         case NotFloat:
+            ORV_NEXT;
+         ORV_CASE(NotFloat)
             pushInt(popFloat() == 0.0 ? 1 : 0);
-            break;
-         case Complement:
+            ORV_NEXT;
+         ORV_CASE(Complement)
             if (intTop)
                intStack[intTop] = ~intStack[intTop];
-            break;
+            ORV_NEXT;
 
          ORV_FLOAT_BINARY(Add, pushFloat, left + right)
          ORV_FLOAT_BINARY(Subtract, pushFloat, left - right)
          ORV_FLOAT_BINARY(Multiply, pushFloat, left * right)
          ORV_FLOAT_BINARY(Divide, pushFloat, left / right)
 #undef ORV_FLOAT_BINARY
-         case Negate:
+         ORV_CASE(Negate)
             if (floatTop)
                floatStack[floatTop] = -floatStack[floatTop];
-            continue;
+            ORV_DISPATCH;
 
-         case SetVariable:
-         case SetVariableCreate:
-         case SetVariableFromString:
-         case SetVariableFromStringCreate:
+         ORV_CASE(SetVariable)
+         ORV_CASE(SetVariableCreate)
+         ORV_CASE(SetVariableFromString)
+         ORV_CASE(SetVariableFromStringCreate)
          {
             prevField = nullptr;
             prevObject.clear();
@@ -1766,18 +1889,18 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                      if (site.fuse >= RunFieldLoadFloat)
                      {
                         ip += runField(site, ve, ip);
-                        break;
+                        ORV_NEXT_FROM(15);
                      }
                      ip += runOnLocal(site.fuse, ve);
                   }
-                  continue;
+                  ORV_DISPATCH_FROM(16);
                }
                // The entry this site found last, while its table has lost no entry since.
                VariableDictionary* dict = variableTable(var);
                if (site.entry && dict && dict->hashTable && site.stamp == dict->hashTable->stamp)
                {
                   gScriptState.currentVariable = site.entry;
-                  continue;
+                  ORV_DISPATCH_FROM(17);
                }
                else
                {
@@ -1797,36 +1920,39 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                gScriptState.currentVariable =
                   findVariable(variableTable(var), var, instruction == SetVariableFromStringCreate);
             }
-            break;
+            ORV_NEXT;
          }
+         if (false) { ORV_EXIT_NEXT(15) ORV_EXIT_DISPATCH(16) ORV_EXIT_DISPATCH(17) }
 
-         case LoadVariableInt:
+         ORV_CASE(LoadVariableInt)
          {
             VariableEntry* ve = gScriptState.currentVariable;
             if (!pushInt(ve ? ve->getIntValue() : 0))
             {
                reportOverflow(this, ip);
-               break;
+               ORV_NEXT_FROM(18);
             }
-            continue;
+            ORV_DISPATCH_FROM(19);
          }
-         case LoadVariableFloat:
+         if (false) { ORV_EXIT_NEXT(18) ORV_EXIT_DISPATCH(19) }
+         ORV_CASE(LoadVariableFloat)
          {
             VariableEntry* ve = gScriptState.currentVariable;
             if (!pushFloat(ve ? ve->getFloatValue() : 0.0))
             {
                reportOverflow(this, ip);
-               break;
+               ORV_NEXT_FROM(20);
             }
-            continue;
+            ORV_DISPATCH_FROM(21);
          }
-         case LoadVariableString:
+         if (false) { ORV_EXIT_NEXT(20) ORV_EXIT_DISPATCH(21) }
+         ORV_CASE(LoadVariableString)
          {
             VariableEntry* ve = gScriptState.currentVariable;
             if (ip < codeSize && code[ip] == SetObject && setObjectFromVariable(ve))
             {
                ip++;
-               break;
+               ORV_NEXT_FROM(22);
             }
             if (ve && ve->type == VariableEntry::TypeInternalString && ip < codeSize &&
                 isJoinAdvance(code, ip, codeSize))
@@ -1859,7 +1985,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                         ve->appendText(piece, len);
                         STR.setEmpty();
                         ip = save + 1;
-                        break;
+                        ORV_NEXT_FROM(23);
                      }
                   }
                }
@@ -1872,7 +1998,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   STR.setEmpty();
                   appendStart = STR.mStart;
                   appendDepth = STR.mStartStackSize;
-                  break;
+                  ORV_NEXT_FROM(24);
                }
             }
             if (!ve)
@@ -1896,18 +2022,19 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             else
                STR.setStringValue(ve->getStringValue());
-            break;
+            ORV_NEXT_FROM(25);
          }
+         if (false) { ORV_EXIT_NEXT(22) ORV_EXIT_NEXT(23) ORV_EXIT_NEXT(24) ORV_EXIT_NEXT(25) }
 
-         case SaveVariableInt:
+         ORV_CASE(SaveVariableInt)
             if (gScriptState.currentVariable)
                gScriptState.currentVariable->setIntValue((S32)(intTop ? intStack[intTop] : 0));
-            continue;
-         case SaveVariableFloat:
+            ORV_DISPATCH;
+         ORV_CASE(SaveVariableFloat)
             if (gScriptState.currentVariable)
                gScriptState.currentVariable->setFloatValue((F32)(floatTop ? floatStack[floatTop] : 0.0));
-            continue;
-         case SaveVariableString:
+            ORV_DISPATCH;
+         ORV_CASE(SaveVariableString)
             if (appendSave && ip - 1 == appendSave)
             {
                appendSave = 0;
@@ -1920,13 +2047,14 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   const U32 len = from->appendText(STR.getStringValue(), pieces);
                   if (appendReadAfter)
                      STR.setStringValue(from->sval, len);
-                  break;
+                  ORV_NEXT_FROM(26);
                }
                // Otherwise the statement ends as written: the variable's text goes in front.
                STR.prependText(from->sval ? from->sval : "", from->textLength());
                if (STR.mOverflow)
-                  break;
+                  ORV_NEXT_FROM(27);
             }
+         if (false) { ORV_EXIT_NEXT(26) ORV_EXIT_NEXT(27) }
             if (VariableEntry* ve = gScriptState.currentVariable)
             {
                // The text of a whole number is kept as that number (the same text).
@@ -1936,9 +2064,9 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                else
                   ve->setStringValue(STR.getStringValue(), STR.getStringLength());
             }
-            break;
+            ORV_NEXT;
 
-         case SetObject:
+         ORV_CASE(SetObject)
          {
             prevObject = curObject;
             const char* text = STR.getStringValue();
@@ -1949,12 +2077,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                curObject.clear();
             else
                curObject.set(Sim::resolveObject(text));
-            break;
+            ORV_NEXT_FROM(28);
          }
-         case SetObjectNew:
+         if (false) { ORV_EXIT_NEXT(28) }
+         ORV_CASE(SetObjectNew)
             curObject.set(currentNewObject);
-            break;
-         case SetObjectChild:
+            ORV_NEXT;
+         ORV_CASE(SetObjectChild)
          {
             bool recursive = code[ip++] != 0;
             S64 id = 0;
@@ -1975,10 +2104,11 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             if (!pushInt(id))
                reportOverflow(this, ip);
-            break;
+            ORV_NEXT_FROM(29);
          }
+         if (false) { ORV_EXIT_NEXT(29) }
 
-         case SetField:
+         ORV_CASE(SetField)
             prevField = curField;
             if (!curFieldArray.empty() || !prevFieldArray.empty())
             {
@@ -1987,14 +2117,14 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             curFieldSite = &code[ip];
             curField = (StringTableEntry)code[ip++];
-            break;
-         case SetFieldIndex:
+            ORV_NEXT;
+         ORV_CASE(SetFieldIndex)
             curFieldArray = STR.getStringValue();
-            break;
+            ORV_NEXT;
 
-         case LoadFieldInt:
-         case LoadFieldFloat:
-         case LoadFieldString:
+         ORV_CASE(LoadFieldInt)
+         ORV_CASE(LoadFieldFloat)
+         ORV_CASE(LoadFieldString)
          {
             const char* val;
             SimObject* object = curObject.get(currentNewObject);
@@ -2008,13 +2138,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   const F64 number = fieldNumber(entry);
                   if (!(instruction == LoadFieldFloat ? pushFloat(number) : pushInt((S32)number)))
                      reportOverflow(this, ip);
-                  break;
+                  ORV_NEXT_FROM(30);
                }
                if (entry->textPending)
                {
                   // A whole number below a million: the string keeps it as that number too.
                   STR.setNumberText(entry->text(), (S32)entry->number);
-                  break;
+                  ORV_NEXT_FROM(31);
                }
                val = entry->mText;
             }
@@ -2038,12 +2168,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                STR.setStringValue(val);
             if (!ok)
                reportOverflow(this, ip);
-            break;
+            ORV_NEXT_FROM(32);
          }
+         if (false) { ORV_EXIT_NEXT(30) ORV_EXIT_NEXT(31) ORV_EXIT_NEXT(32) }
 
-         case SaveFieldInt:
-         case SaveFieldFloat:
-         case SaveFieldString:
+         ORV_CASE(SaveFieldInt)
+         ORV_CASE(SaveFieldFloat)
+         ORV_CASE(SaveFieldString)
          {
             SimObject* object = curObject.get(currentNewObject);
             DynamicFieldDictionary::Entry* entry =
@@ -2051,7 +2182,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             S32 held = 0;
             const bool isHeld = instruction == SaveFieldString && takeHeldFieldNumber(&code[ip - 1], held);
             if (entry && storeNumberInField(entry, instruction, isHeld, held))
-               break;
+               ORV_NEXT_FROM(33);
             if (instruction == SaveFieldInt)
                STR.setIntValue(intTop ? intStack[intTop] : 0);
             else if (instruction == SaveFieldFloat)
@@ -2084,36 +2215,39 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                }
                prevObject.clear();
             }
-            break;
+            ORV_NEXT_FROM(34);
          }
+         if (false) { ORV_EXIT_NEXT(33) ORV_EXIT_NEXT(34) }
 
-         case StringToInt:
+         ORV_CASE(StringToInt)
          {
             // A kept number is the value its text reads as.
             S32 number;
             if (!pushInt(STR.currentNumber(number) ? number : Con::textToS32(STR.getStringValue())))
                reportOverflow(this, ip);
-            break;
+            ORV_NEXT_FROM(35);
          }
-         case StringToFloat:
+         if (false) { ORV_EXIT_NEXT(35) }
+         ORV_CASE(StringToFloat)
          {
             S32 number;
             if (!pushFloat(STR.currentNumber(number) ? number : Con::textToF64(STR.getStringValue())))
                reportOverflow(this, ip);
-            break;
+            ORV_NEXT_FROM(36);
          }
-         case StringToNone:
-            break;
-         case FloatToInt:
+         if (false) { ORV_EXIT_NEXT(36) }
+         ORV_CASE(StringToNone)
+            ORV_NEXT;
+         ORV_CASE(FloatToInt)
             pushInt(floatToInt(popFloat()));
-            continue;
-         case FloatToString:
+            ORV_DISPATCH;
+         ORV_CASE(FloatToString)
          {
             if (sites[ip].fuse && locals)
                if (const U32 length = runField(sites[ip], nullptr, ip))
                {
                   ip += length;
-                  break;
+                  ORV_NEXT_FROM(37);
                }
             const F64 value = popFloat();
             const S64 number = numberWanted ? returnsNumber(code, ip, codeSize, value) : StringStack::NoNumber;
@@ -2122,7 +2256,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                returnedNumber = (S32)number;
                numberOnly = true;
                ip = codeSize;   // the run ends here
-               break;
+               ORV_NEXT_FROM(38);
             }
             // An argument's text is written only when read; other values are mostly read as
             // text at once (joined, stored in a field): written now.
@@ -2133,21 +2267,22 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             else if (!holdNumberForField(code, ip, codeSize, value))
                STR.formatFloat(value);
-            break;
+            ORV_NEXT_FROM(39);
          }
-         case FloatToNone:
+         if (false) { ORV_EXIT_NEXT(37) ORV_EXIT_NEXT(38) ORV_EXIT_NEXT(39) }
+         ORV_CASE(FloatToNone)
             popFloat();
-            continue;
-         case IntToFloat:
+            ORV_DISPATCH;
+         ORV_CASE(IntToFloat)
             pushFloat((F64)popInt());
-            continue;
-         case IntToString:
+            ORV_DISPATCH;
+         ORV_CASE(IntToString)
          {
             if (sites[ip].fuse && locals)
                if (const U32 length = runField(sites[ip], nullptr, ip))
                {
                   ip += length;
-                  break;
+                  ORV_NEXT_FROM(40);
                }
             const S64 value = popInt();
             const S64 number = numberWanted ? returnsNumber(code, ip, codeSize, value) : StringStack::NoNumber;
@@ -2156,7 +2291,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                returnedNumber = (S32)number;
                numberOnly = true;
                ip = codeSize;   // the run ends here
-               break;
+               ORV_NEXT_FROM(41);
             }
             if (ip < codeSize && code[ip] == PushArgument)
             {
@@ -2165,26 +2300,27 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             else if (!holdNumberForField(code, ip, codeSize, (F64)(S32)value))
                STR.formatInt((S32)value);
-            break;
+            ORV_NEXT_FROM(42);
          }
-         case IntToNone:
+         if (false) { ORV_EXIT_NEXT(40) ORV_EXIT_NEXT(41) ORV_EXIT_NEXT(42) }
+         ORV_CASE(IntToNone)
             popInt();
-            continue;
+            ORV_DISPATCH;
 
-         case LoadInt:
+         ORV_CASE(LoadInt)
             if (!pushInt((S32)(U32)code[ip++]))
             {
                reportOverflow(this, ip);
-               break;
+               ORV_NEXT;
             }
-            continue;
-         case LoadFloat:
+            ORV_DISPATCH;
+         ORV_CASE(LoadFloat)
             if (sites[ip].fuse == RunFieldUpdateConst && locals)
             {
                if (const U32 length = runField(sites[ip], nullptr, ip))
                {
                   ip += length;
-                  break;
+                  ORV_NEXT_FROM(43);
                }
             }
             else if (sites[ip].fuse && locals)
@@ -2193,17 +2329,18 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                if (length)
                {
                   ip += length;
-                  continue;
+                  ORV_DISPATCH_FROM(44);
                }
             }
+         if (false) { ORV_EXIT_NEXT(43) ORV_EXIT_DISPATCH(44) }
             if (!pushFloat(curFloatTable ? curFloatTable[code[ip]] : 0.0))
             {
                reportOverflow(this, ip);
-               break;
+               ORV_NEXT;
             }
             ip++;
-            continue;
-         case LoadTaggedString:
+            ORV_DISPATCH;
+         ORV_CASE(LoadTaggedString)
             // First load: the text joins the network string table and its tag (byte 1 and
             // the id) replaces it in the literal's 7 reserved bytes; then a plain load.
             if (curStringTable && curStringTable[code[ip]] != 1 && gNetStringTable)
@@ -2221,15 +2358,16 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                {
                   STR.setStringValue(tag);
                   ip++;
-                  break;
+                  ORV_NEXT_FROM(45);
                }
             }
-            [[fallthrough]];
-         case LoadString:
+         if (false) { ORV_EXIT_NEXT(45) }
+            ORV_FALLTHROUGH;
+         ORV_CASE(LoadString)
             STR.setStringValue(curStringTable ? curStringTable + code[ip] : "");
             ip++;
-            break;
-         case DocString:
+            ORV_NEXT;
+         ORV_CASE(DocString)
          {
             const char* text = curStringTable ? curStringTable + code[ip] : "";
             ip++;
@@ -2249,17 +2387,19 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             else
                curFNDocBlock = text;
-            break;
+            ORV_NEXT_FROM(46);
          }
-         case LoadIdentifier:
+         if (false) { ORV_EXIT_NEXT(46) }
+         ORV_CASE(LoadIdentifier)
          {
             StringTableEntry id = (StringTableEntry)code[ip++];
             STR.setStringValue(id ? id : "");
-            break;
+            ORV_NEXT_FROM(47);
          }
+         if (false) { ORV_EXIT_NEXT(47) }
 
-         case CallResolve:
-         case Call:
+         ORV_CASE(CallResolve)
+         ORV_CASE(Call)
          {
             StringTableEntry fnName = (StringTableEntry)code[ip];
             StringTableEntry fnNamespace = (StringTableEntry)code[ip + 1];
@@ -2277,7 +2417,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             {
                STR.popFrame();
                STR.setEmpty();
-               break;
+               ORV_NEXT_FROM(48);
             }
 
             U32 callType = kindWord <= ParentCall ? (U32)kindWord : (U32)FunctionCall;
@@ -2307,7 +2447,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                      code[callIp + 3] = FunctionCall;
                      STR.popFrame();
                      STR.setEmpty();
-                     break;
+                     ORV_NEXT_FROM(49);
                   }
                   code[callIp + 3] = (U64)(uintptr_t)nsEntry | (seq << 48);
                }
@@ -2330,7 +2470,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                                           getFileLine(callIp), callArgc > 1 ? callArgv[1] : "", fnName);
                   STR.popFrame();
                   STR.setEmpty();
-                  break;
+                  ORV_NEXT_FROM(50);
                }
                gScriptState.thisObject = obj;
                // An object whose components (or behaviours) handle the method runs it on
@@ -2348,7 +2488,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                         gScriptState.thisObject = saveThis;
                         STR.popFrame();
                         STR.setEmpty();
-                        break;
+                        ORV_NEXT_FROM(51);
                      }
                      gScriptState.thisObject = obj;
                      callArgv[0] = fnName;
@@ -2367,7 +2507,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                gScriptState.thisObject = saveThis;
                STR.popFrame();
                STR.setEmpty();
-               break;
+               ORV_NEXT_FROM(52);
             }
             if (!nsEntry)
             {
@@ -2382,7 +2522,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                gScriptState.thisObject = saveThis;
                STR.popFrame();
                STR.setEmpty();
-               break;
+               ORV_NEXT_FROM(53);
             }
 
             if (nsEntry->mType == Namespace::Entry::ScriptFunctionType)
@@ -2546,47 +2686,48 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             if (callType == MethodCall)
                gScriptState.thisObject = saveThis;
-            break;
+            ORV_NEXT_FROM(54);
          }
+         if (false) { ORV_EXIT_NEXT(48) ORV_EXIT_NEXT(49) ORV_EXIT_NEXT(50) ORV_EXIT_NEXT(51) ORV_EXIT_NEXT(52) ORV_EXIT_NEXT(53) ORV_EXIT_NEXT(54) }
 
-         case AdvanceString:
+         ORV_CASE(AdvanceString)
             STR.advance();
-            break;
-         case AdvanceStringWithChar:
+            ORV_NEXT;
+         ORV_CASE(AdvanceStringWithChar)
             STR.advanceChar((char)code[ip++]);
-            break;
-         case AdvanceStringWithUnderscore:
+            ORV_NEXT;
+         ORV_CASE(AdvanceStringWithUnderscore)
             STR.advanceChar('_');
-            break;
-         case AdvanceStringWithNul:
+            ORV_NEXT;
+         ORV_CASE(AdvanceStringWithNul)
             if (comparesWithConstant(code, ip, codeSize))
             {
                // `<text> $= "constant"`: compared in place, the constant not copied.
                if (!pushInt(STR.compareWith(curStringTable ? curStringTable + code[ip + 1] : "")))
                   reportOverflow(this, ip);
                ip += 3;
-               break;
+               ORV_NEXT;
             }
             STR.advanceNul();
-            break;
-         case PushArgument:
+            ORV_NEXT;
+         ORV_CASE(PushArgument)
             STR.pushArgument();
-            break;
-         case RewindString:
+            ORV_NEXT;
+         ORV_CASE(RewindString)
             STR.rewind();
-            break;
-         case TerminateRewindString:
+            ORV_NEXT;
+         ORV_CASE(TerminateRewindString)
             STR.rewindTerminate();
-            break;
-         case CompareStrings:
+            ORV_NEXT;
+         ORV_CASE(CompareStrings)
             if (!pushInt(STR.compare()))
                reportOverflow(this, ip);
-            break;
-         case PushFrame:
+            ORV_NEXT;
+         ORV_CASE(PushFrame)
             STR.pushFrame();
-            break;
+            ORV_NEXT;
 
-         case Breakpoint:
+         ORV_CASE(Breakpoint)
          {
             if (!gScriptState.stack.empty())
             {
@@ -2603,11 +2744,16 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             goto dispatch;
          }
 
-         case Return:
+         ORV_CASE(Return)
             goto leave;
 
-         default:
+         ORV_DEFAULT
             goto leave;
+#if ORV_THREADED_DISPATCH
+      }
+      ORV_NEXT;   // a case that ends without either
+   }
+#else
       }
 
       if (STR.mOverflow)
@@ -2615,6 +2761,19 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       if (gUnwinding)
          goto leave;
    }
+#endif
+#undef ORV_THREADED_DISPATCH
+#undef ORV_FETCH_CHECKS
+#undef ORV_JUMP
+#undef ORV_DISPATCH
+#undef ORV_NEXT
+#undef ORV_NEXT_FROM
+#undef ORV_DISPATCH_FROM
+#undef ORV_EXIT_NEXT
+#undef ORV_EXIT_DISPATCH
+#undef ORV_CASE
+#undef ORV_DEFAULT
+#undef ORV_FALLTHROUGH
 
 leave:
    const char* result;
