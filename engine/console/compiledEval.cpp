@@ -679,7 +679,7 @@ static S32 componentIndex(StringTableEntry field)
 }
 
 /// What SetField does to the index texts: the current one becomes the previous one.
-static inline void shiftFieldIndex(std::string& current, std::string& previous)
+static inline void shiftFieldIndex(RunText& current, RunText& previous)
 {
    if (!current.empty() || !previous.empty())
    {
