@@ -2110,11 +2110,7 @@ checkInstruction:
 
          ORV_CASE(SetField)
             prevField = curField;
-            if (!curFieldArray.empty() || !prevFieldArray.empty())
-            {
-               prevFieldArray.swap(curFieldArray);
-               curFieldArray.clear();
-            }
+            shiftFieldIndex(curFieldArray, prevFieldArray);
             curFieldSite = &code[ip];
             curField = (StringTableEntry)code[ip++];
             ORV_NEXT;
