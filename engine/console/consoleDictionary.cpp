@@ -24,16 +24,11 @@ VariableEntry::~VariableEntry()
    free(sval);
 }
 
-void VariableEntry::clearValue()
+void VariableEntry::releaseText()
 {
-   numbersStale = false;
-   type = TypeInternalString;
-   ival = 0;
-   fval = 0;
-   if (sval)
-      sval[0] = 0;
-   textLen = 0;
-   dataPtr = nullptr;
+   free(sval);
+   sval = nullptr;
+   bufferLen = 0;
 }
 
 S32 VariableEntry::getBoundInt()
@@ -319,27 +314,6 @@ void VariableDictionary::remove(VariableEntry* entry)
    hashTable->count--;
 }
 
-inline void VariableDictionary::clearSlots()
-{
-   for (U32 i = 0; i < slotCount; i++)
-   {
-      VariableEntry& slot = slots[i];
-      if (!slot.present)
-         continue;
-      slot.present = false;
-      slot.clearValue();
-      // Big texts go back to the heap, as a table's entries do.
-      if (slot.bufferLen > 256)
-      {
-         free(slot.sval);
-         slot.sval = nullptr;
-         slot.bufferLen = 0;
-      }
-   }
-   if (exprState && isSlot(exprState->currentVariable))
-      exprState->currentVariable = nullptr;
-}
-
 void VariableDictionary::reset()
 {
    if (slotCapacity)
@@ -550,10 +524,13 @@ ScriptState::~ScriptState()
 {
    for (VariableDictionary* d : stack)
       delete d;
-   for (VariableDictionary* d : mFramePool)
+   while (VariableDictionary* d = mFramePool)
+   {
+      mFramePool = d->poolNext;
       delete d;
+   }
+   mFramePoolSize = 0;
    stack.clear();
-   mFramePool.clear();
    globalVars.reset();
    globalVars.exprState = nullptr;
    while (mFreeEntries)
@@ -564,16 +541,13 @@ ScriptState::~ScriptState()
    }
 }
 
-VariableDictionary* ScriptState::pushFrame(StringTableEntry frameName, Namespace* ns, U32 slotCount,
-                                           StringTableEntry const* slotNames, U64 layout)
+VariableDictionary* ScriptState::takeFrame(U32 slotCount)
 {
-   // Frames (with their tables and slot arrays) are reused: a call allocates nothing once
-   // the pool holds a frame as big.
-   VariableDictionary* dict;
-   if (!mFramePool.empty())
+   VariableDictionary* dict = mFramePool;
+   if (dict)
    {
-      dict = mFramePool.back();
-      mFramePool.pop_back();
+      mFramePool = dict->poolNext;
+      mFramePoolSize--;
    }
    else
    {
@@ -589,19 +563,6 @@ VariableDictionary* ScriptState::pushFrame(StringTableEntry frameName, Namespace
          dict->slots[i].present = false;
       dict->slotLayout = 0;
    }
-   dict->slotCount = slotCount;
-   dict->slotNames = slotNames;
-   if (!layout || layout != dict->slotLayout)
-   {
-      for (U32 i = 0; i < slotCount; i++)
-         dict->slots[i].name = slotNames[i];
-      dict->slotLayout = layout;
-   }
-   dict->scopeName = frameName;
-   dict->scopeNamespace = ns;
-   dict->code = nullptr;
-   dict->ip = 0;
-   stack.push_back(dict);
    return dict;
 }
 
@@ -619,20 +580,15 @@ void ScriptState::pushFrameRef(S32 stackIndex)
    stack.push_back(dict);
 }
 
-void ScriptState::popFrame()
+void ScriptState::popFrameSlow()
 {
-   if (stack.empty())
-      return;
    VariableDictionary* last = stack.back();
    stack.pop_back();
-   // The common case: a function's own frame that made no table goes back to the pool (a
-   // frame sharing another's variables always has that one's table).
-   if (!last->hashTable && last->slotCapacity <= 256 && mFramePool.size() < 256)
+   if (!last->hashTable)
    {
+      // A frame of the common kind that is too big or finds the pool full.
       last->clearSlots();
-      last->slotCount = 0;
-      last->slotNames = nullptr;
-      mFramePool.push_back(last);
+      delete last;
       return;
    }
    if (!last->slotCapacity && last->slotCount)
@@ -644,7 +600,7 @@ void ScriptState::popFrame()
       delete last;
       return;
    }
-   if (last->hashTable && last->hashTable->owner != last)
+   if (last->hashTable->owner != last)
    {
       last->hashTable = nullptr;   // shared table: not ours to free
       delete last;
@@ -654,9 +610,9 @@ void ScriptState::popFrame()
    last->slotCount = 0;
    last->slotNames = nullptr;
    // Keep small frames for reuse; big ones go back to the heap.
-   if ((!last->hashTable || last->hashTable->size <= 59) && last->slotCapacity <= 256 && mFramePool.size() < 256)
+   if (last->hashTable->size <= 59 && last->slotCapacity <= PooledSlotLimit && mFramePoolSize < FramePoolLimit)
    {
-      mFramePool.push_back(last);
+      poolFrame(last);
       return;
    }
    delete last;

@@ -108,9 +108,29 @@ public:
    }
 
    // Reset to an empty string entry, keeping the buffer.
-   void clearValue();
+   void clearValue()
+   {
+      numbersStale = false;
+      type = TypeInternalString;
+      ival = 0;
+      fval = 0;
+      if (sval)
+         sval[0] = 0;
+      textLen = 0;
+      dataPtr = nullptr;
+   }
+   // Empties a present frame slot and marks it absent; big texts go back to the heap, as a
+   // table's entries do.
+   void clearSlot()
+   {
+      present = false;
+      clearValue();
+      if (bufferLen > 256)
+         releaseText();
+   }
 
 private:
+   void releaseText();
    // Makes room for len bytes and a NUL (the text so far kept).
    void reserveText(U32 len);
    void parseNumbers();
@@ -170,12 +190,20 @@ public:
    // Makes the (empty) table when there is none yet.
    void makeTable();
    // Empties the frame's own slots and marks them absent.
-   void clearSlots();
+   inline void clearSlots();
+   // Names the slots for the layout (see ScriptState::pushFrame).
+   void nameSlots(U64 layout)
+   {
+      for (U32 i = 0; i < slotCount; i++)
+         slots[i].name = slotNames[i];
+      slotLayout = layout;
+   }
 
    StringTableEntry scopeName = nullptr;
    Namespace* scopeNamespace = nullptr;
    CodeBlock* code = nullptr;
    U32 ip = 0;
+   VariableDictionary* poolNext = nullptr;   // the next frame of the script state's pool
 
    VariableDictionary();
    explicit VariableDictionary(ScriptState* state, VariableDictionary* ref = nullptr);
@@ -246,11 +274,46 @@ public:
    void pushFrame(StringTableEntry frameName, Namespace* ns) { pushFrame(frameName, ns, 0, nullptr); }
    // A frame with slots for the given local names (empty and absent); returns it.
    // layout names the slot names for good (see CodeBlock::FunctionLocals::serial), 0 if not.
+   // Frames (with their tables and slot arrays) are reused: a call allocates nothing once
+   // the pool holds a frame as big, and a reused frame already named for the layout keeps
+   // its slot names.
    VariableDictionary* pushFrame(StringTableEntry frameName, Namespace* ns, U32 slotCount,
-                                 StringTableEntry const* slotNames, U64 layout = 0);
+                                 StringTableEntry const* slotNames, U64 layout = 0)
+   {
+      VariableDictionary* dict = mFramePool;
+      if (dict && slotCount <= dict->slotCapacity)
+      {
+         mFramePool = dict->poolNext;
+         mFramePoolSize--;
+      }
+      else
+         dict = takeFrame(slotCount);
+      dict->slotCount = slotCount;
+      dict->slotNames = slotNames;
+      if (!layout || layout != dict->slotLayout)
+         dict->nameSlots(layout);
+      dict->scopeName = frameName;
+      dict->scopeNamespace = ns;
+      dict->code = nullptr;
+      dict->ip = 0;
+      stack.push_back(dict);
+      return dict;
+   }
    // A frame sharing the table of the frame at that index of the stack.
    void pushFrameRef(S32 stackIndex);
-   void popFrame();
+   void popFrame()
+   {
+      if (stack.empty())
+         return;
+      VariableDictionary* last = stack.back();
+      // The common case: a function's own frame that made no table goes back to the pool (a
+      // frame sharing another's variables always has that one's table).
+      if (last->hashTable || last->slotCapacity > PooledSlotLimit || mFramePoolSize >= FramePoolLimit)
+         return popFrameSlow();
+      stack.pop_back();
+      last->clearSlots();
+      poolFrame(last);
+   }
 
    U32 getStackDepth() const { return (U32)stack.size(); }
    VariableDictionary& getCurrentFrame() { return *stack.back(); }
@@ -259,10 +322,40 @@ public:
    void reset();
 
 private:
-   std::vector<VariableDictionary*> mFramePool;   // popped frames kept for reuse
+   enum
+   {
+      FramePoolLimit = 256,    // frames kept for reuse
+      PooledSlotLimit = 256,   // bigger slot arrays go back to the heap
+   };
+   // Popped frames kept for reuse, linked through poolNext (the last popped first).
+   VariableDictionary* mFramePool = nullptr;
+   U32 mFramePoolSize = 0;
+
+   // A frame for pushFrame when the pool has none with room for slotCount slots: the pool's
+   // first (its slots grown) or a new one.
+   VariableDictionary* takeFrame(U32 slotCount);
+   void poolFrame(VariableDictionary* dict)
+   {
+      dict->poolNext = mFramePool;
+      mFramePool = dict;
+      mFramePoolSize++;
+   }
+   // popFrame of a frame with a table, shared variables or a big slot array.
+   void popFrameSlow();
 };
 
 extern ScriptState gScriptState;
+
+inline void VariableDictionary::clearSlots()
+{
+   VariableEntry* const first = slots;
+   VariableEntry* const end = slots + slotCount;
+   for (VariableEntry* slot = first; slot != end; slot++)
+      if (slot->present)
+         slot->clearSlot();
+   if (exprState && exprState->currentVariable >= first && exprState->currentVariable < end)
+      exprState->currentVariable = nullptr;
+}
 
 // ---------------------------------------------------------------------------------------
 // Namespaces

@@ -198,39 +198,6 @@ char* StringStack::reserve(U32 size)
    return r;
 }
 
-void StringStack::advance()
-{
-   settle();
-   mArgMark = 0;
-   if (!pushStart())
-      return;
-   // The piece keeps its number for a rewindTerminate, which gives back just this piece.
-   S32 number;
-   mStartNumbers[mStartStackSize] = NoNumber;
-   mPieceNumbers[mStartStackSize] = currentNumber(number) ? number : NoNumber;
-   mNumStart = ~0u;
-   mStart += mLen;
-   mLen = 0;
-}
-
-void StringStack::advanceChar(char c)
-{
-   settle();
-   mArgMark = 0;
-   if (!validateBufferSize((U64)mStart + mLen + 2))
-      return;
-   if (!pushStart())
-      return;
-   // An argument (a NUL-ended piece) keeps its number for the callee.
-   S32 number;
-   mStartNumbers[mStartStackSize] = c == 0 && currentNumber(number) ? number : NoNumber;
-   mNumStart = ~0u;
-   mBuffer[mStart + mLen] = c;
-   mStart += mLen + 1;
-   mLen = 0;
-   mBuffer[mStart] = 0;
-}
-
 void StringStack::rewind()
 {
    settle();
@@ -258,15 +225,16 @@ void StringStack::rewindTerminate()
    U32 s = mStartOffsets[--mStartStackSize];
    mLen = mStart - s;
    mStart = s;
-   // The joined text may hold a separator NUL (advanceNul); the string ends there.
-   mLen = (U32)strnlen(mBuffer + mStart, mLen);
    // The first piece is back as it was pushed (later pieces lie behind the NUL just written
-   // at its end): the number it spelled still holds.
+   // at its end): the number it spelled still holds, and its text is all of it.
    if (number != NoNumber)
    {
       mNumStart = mStart;
       mNumValue = (S32)number;
+      return;
    }
+   // The joined text may hold a separator NUL (advanceNul); the string ends there.
+   mLen = (U32)strnlen(mBuffer + mStart, mLen);
 }
 
 static inline bool equalNoCase(const char* a, const char* b)
@@ -312,48 +280,6 @@ U32 StringStack::compareWith(const char* text)
    const U32 ret = equalNoCase(mBuffer + mStart, text) ? 1 : 0;
    setEmpty();
    return ret;
-}
-
-void StringStack::pushFrame()
-{
-   if (mNumFrames >= MaxFrames || mStartStackSize >= MaxStackDepth)
-   {
-      mOverflow = true;
-      return;
-   }
-   // A number whose text was never written was never read as text: nothing can point at
-   // it, and the frame's end gives it up, so it is dropped (left as "").
-   if (numberTextPending())
-   {
-      mBuffer[mStart] = 0;
-      mLen = 0;
-   }
-   mNumTextPending = false;
-   mNumStart = ~0u;
-   mFrameOffsets[mNumFrames++] = mStartStackSize;
-   mFrameArgTextsPending[mNumFrames] = 0;
-   mStartOffsets[mStartStackSize++] = mStart;
-   mPieceNumbers[mStartStackSize] = NoNumber;
-   mArgTextPending[mStartStackSize] = 0;
-   // The first argument begins behind the current string, which stays intact.
-   if (!validateBufferSize((U64)mStart + mLen + mArgMark + 2))
-      return;
-   mStart += mLen + 1 + mArgMark;
-   mArgMark = 0;
-   mLen = 0;
-   mBuffer[mStart] = 0;
-}
-
-void StringStack::popFrame()
-{
-   if (mNumFrames == 0)
-      return;
-   mNumTextPending = false;
-   mNumStart = ~0u;
-   mStartStackSize = mFrameOffsets[--mNumFrames];
-   mStart = mStartOffsets[mStartStackSize];
-   mLen = 0;
-   mArgMark = 0;
 }
 
 namespace
@@ -408,8 +334,7 @@ namespace
 
 void StringStack::writeFrameArgTexts()
 {
-   const U32 startStack = mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0;
-   for (U32 i = startStack; i < mStartStackSize; i++)
+   for (U32 i = mFrameArgStart[mNumFrames]; i < mStartStackSize; i++)
       if (mArgTextPending[i + 1])
       {
          writeArgNumber(mBuffer + mStartOffsets[i], (S32)mStartNumbers[i + 1]);
@@ -421,7 +346,7 @@ void StringStack::writeFrameArgTexts()
 void StringStack::getArgcArgv(const char* name, U32* argc, const char*** argv, bool popStackFrame)
 {
    writeArgTexts();
-   U32 startStack = mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0;
+   const U32 startStack = mFrameArgStart[mNumFrames];
    U32 argCount = mStartStackSize > startStack ? mStartStackSize - startStack : 0;
    if (argCount > MaxArgs)
       argCount = MaxArgs;

@@ -40,6 +40,8 @@ struct StringStack
    U32 mStart = 0;           // offset of the current string
    U32 mLen = 0;             // its length
    U32 mArgMark = 0;         // bytes of return/argument buffers reserved behind it
+   U32 mStartStackSize = 0;  // strings pushed (mStartOffsets)
+   U32 mNumFrames = 0;       // call frames (mFrameArgStart)
 
    // A current string made from a whole number below a million in size (by setIntValue
    // or setFloatValue) keeps that number: its text and its value then say the same in
@@ -61,11 +63,11 @@ struct StringStack
    // [i + 1]: pushed string i is an argument whose number's text is not written yet (its
    // slot holds "" and has room for the text).
    U8 mArgTextPending[MaxStackDepth + 1];
-   U32 mStartStackSize = 0;
-   U32 mFrameOffsets[MaxFrames];
+   // [n]: the index in mStartOffsets of frame n's first argument ([0]: 0, no frame); the
+   // frame's own start is pushed just below it.
+   U32 mFrameArgStart[MaxFrames + 1] = {};
    // [n]: frame n (0: no frame) has such arguments.
    U8 mFrameArgTextsPending[MaxFrames + 1] = {};
-   U32 mNumFrames = 0;
 
    const char* mArgV[MaxArgs + 1];
 
@@ -231,12 +233,39 @@ struct StringStack
       return true;
    }
 
-   void advance();
-   void advanceChar(char c);
+   void advance()
+   {
+      settle();
+      mArgMark = 0;
+      if (!pushStart())
+         return;
+      // The piece keeps its number for a rewindTerminate, which gives back just this piece.
+      mStartNumbers[mStartStackSize] = NoNumber;
+      mPieceNumbers[mStartStackSize] = mNumStart == mStart ? (S64)mNumValue : (S64)NoNumber;
+      mNumStart = ~0u;
+      mStart += mLen;
+      mLen = 0;
+   }
+   void advanceChar(char c)
+   {
+      settle();
+      mArgMark = 0;
+      if (!validateBufferSize((U64)mStart + mLen + 2))
+         return;
+      if (!pushStart())
+         return;
+      // An argument (a NUL-ended piece) keeps its number for the callee.
+      mStartNumbers[mStartStackSize] = c == 0 && mNumStart == mStart ? (S64)mNumValue : (S64)NoNumber;
+      mNumStart = ~0u;
+      mBuffer[mStart + mLen] = c;
+      mStart += mLen + 1;
+      mLen = 0;
+      mBuffer[mStart] = 0;
+   }
    void advanceNul() { advanceChar(0); }
    // Pushes the current string as an argument (as advanceNul); a number whose text is not
    // written yet stays so (see mArgTextPending).
-   void pushArgument()
+   __attribute__((always_inline)) void pushArgument()
    {
       if (!numberTextPending())
          return advanceChar(0);
@@ -260,8 +289,46 @@ struct StringStack
    // compare() of the current string with a text not on the stack (as if pushed behind it).
    U32 compareWith(const char* text);
 
-   void pushFrame();
-   void popFrame();
+   void pushFrame()
+   {
+      if (mNumFrames >= MaxFrames || mStartStackSize >= MaxStackDepth)
+      {
+         mOverflow = true;
+         return;
+      }
+      // A number whose text was never written was never read as text: nothing can point at
+      // it, and the frame's end gives it up, so it is dropped (left as "").
+      if (numberTextPending())
+      {
+         mBuffer[mStart] = 0;
+         mLen = 0;
+      }
+      mNumTextPending = false;
+      mNumStart = ~0u;
+      mStartOffsets[mStartStackSize++] = mStart;
+      mFrameArgStart[++mNumFrames] = mStartStackSize;
+      mFrameArgTextsPending[mNumFrames] = 0;
+      mPieceNumbers[mStartStackSize] = NoNumber;
+      mArgTextPending[mStartStackSize] = 0;
+      // The first argument begins behind the current string, which stays intact.
+      if (!validateBufferSize((U64)mStart + mLen + mArgMark + 2))
+         return;
+      mStart += mLen + 1 + mArgMark;
+      mArgMark = 0;
+      mLen = 0;
+      mBuffer[mStart] = 0;
+   }
+   void popFrame()
+   {
+      if (mNumFrames == 0)
+         return;
+      mNumTextPending = false;
+      mNumStart = ~0u;
+      mStartStackSize = mFrameArgStart[mNumFrames--] - 1;
+      mStart = mStartOffsets[mStartStackSize];
+      mLen = 0;
+      mArgMark = 0;
+   }
 
    // The strings pushed since the last pushFrame (at most MaxArgs), behind argv[0] = name.
    void getArgcArgv(const char* name, U32* argc, const char*** argv, bool popStackFrame = false);
@@ -272,7 +339,7 @@ struct StringStack
    {
       if (texts)
          writeArgTexts();
-      const U32 startStack = mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0;
+      const U32 startStack = mFrameArgStart[mNumFrames];
       U32 argCount = mStartStackSize > startStack ? mStartStackSize - startStack : 0;
       if (argCount > MaxArgs)
          argCount = MaxArgs;
@@ -292,8 +359,7 @@ struct StringStack
    // the next push.
    const S64* argNumbers() const
    {
-      U32 startStack = mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0;
-      return mStartNumbers + startStack;
+      return mStartNumbers + mFrameArgStart[mNumFrames];
    }
 
    // Empties the stack (start of the outermost run).

@@ -246,6 +246,55 @@ TEST(Dictionary, FrameSlotsActAsNamedLocals)
    state.popFrame();
 }
 
+// Popped frames are kept for reuse up to a limit, and a kept frame may be too small, named for
+// another layout or hold big texts: every pushed frame must still start empty with its own names.
+TEST(Dictionary, ReusedFramesStartEmptyWithTheirNames)
+{
+   ensureConsole();
+   ScriptState state;
+   std::vector<StringTableEntry> names;
+   for (int i = 0; i < 300; i++)
+      names.push_back(ste(("%s" + std::to_string(i)).c_str()));
+   std::vector<StringTableEntry> reversed(names.rbegin(), names.rend());
+   const std::string big(300, 'b');
+   struct Round
+   {
+      U32 frames, slots;
+      bool reversedNames;
+      U64 layout;
+   };
+   const Round rounds[] = {
+      {300, 2, false, 1},   // more frames than the pool keeps
+      {300, 12, true, 2},   // kept frames too small for the slots
+      {3, 300, false, 0},   // slot arrays too big to keep
+      {300, 2, false, 1},   // frames last named for another layout
+      {300, 12, true, 2},
+   };
+   for (const Round& r : rounds)
+   {
+      const std::vector<StringTableEntry>& layoutNames = r.reversedNames ? reversed : names;
+      for (U32 f = 0; f < r.frames; f++)
+      {
+         VariableDictionary* frame = state.pushFrame(ste("f"), nullptr, r.slots, layoutNames.data(), r.layout);
+         for (U32 i = 0; i < r.slots; i++)
+         {
+            ASSERT_EQ(frame->lookup(layoutNames[i]), nullptr) << "frame " << f << " slot " << i;
+            EXPECT_EQ(frame->slots[i].name, layoutNames[i]);
+            frame->setVariable(layoutNames[i], i % 2 ? big.c_str() : "7");
+            ASSERT_EQ(frame->lookup(layoutNames[i]), &frame->slots[i]);
+         }
+         EXPECT_EQ(frame->getVariable(layoutNames[0]), std::string("7"));
+         state.currentVariable = &frame->slots[r.slots - 1];
+      }
+      for (U32 f = 0; f < r.frames; f++)
+      {
+         state.popFrame();
+         EXPECT_EQ(state.currentVariable, nullptr);
+      }
+      EXPECT_EQ(state.getStackDepth(), 0u);
+   }
+}
+
 TEST(Dictionary, TextNumbersReadAsTheConsoleReadsThem)
 {
    ensureConsole();
