@@ -842,6 +842,12 @@ void CodeBlock::fuseLocalRuns()
             site.fuse = RunStoreFloat;
          else if (op == SetVariableCreate && next == SaveVariableInt && at(s + 3) == IntToNone && straight(s, 4))
             site.fuse = RunStoreInt;
+         else if (op == SetVariableCreate && next == SaveVariableString && at(s + 3) == StringToNone && straight(s, 4))
+            site.fuse = RunStoreString;
+         else if (op == SetVariable && next == LoadVariableString && at(s + 3) == PushArgument && straight(s, 4))
+            site.fuse = RunArgLoad;
+         else if (op == SetVariable && next == LoadVariableString && at(s + 3) == Return && straight(s, 4))
+            site.fuse = RunReturnLoad;
          else if (op == SetVariable && readsField(s + 2) && straight(s, 7))
          {
             const U32 load = at(s + 6);
@@ -877,6 +883,12 @@ void CodeBlock::fuseLocalRuns()
          else if (var == SetVariable && isArith(fn) && straight(s, 10) && at(s + 6) == SetVariableCreate &&
                   code[s + 7] == code[s + 3] && at(s + 8) == SaveVariableFloat && at(s + 9) == FloatToNone)
             site.fuse = RunUpdateAssign;
+         else if (var == SetVariable && isArith(fn) && at(s + 6) == FloatToString && at(s + 7) == PushArgument &&
+                  straight(s, 8))
+            site.fuse = RunArgArithmetic;
+         else if (var == SetVariable && isArith(fn) && at(s + 6) == FloatToString && at(s + 7) == Return &&
+                  straight(s, 8))
+            site.fuse = RunReturnArithmetic;
          else if (var == SetVariable && isArith(fn) && straight(s, 6))
             site.fuse = RunArithmetic;
          if (site.fuse)

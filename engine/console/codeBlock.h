@@ -78,6 +78,16 @@ public:
       RunFieldUpdateLocal,
       // ... or at a read of %x.g, then the read of f, op, the store.
       RunFieldUpdateField,
+      // At a local's SetVariable: LoadVariableString, PushArgument (the local as an
+      // argument) or LoadVariableString, Return (`return %x;`).
+      RunArgLoad,
+      RunReturnLoad,
+      // At a local's SetVariableCreate: SaveVariableString, StringToNone (`%x = <text>;`).
+      RunStoreString,
+      // At LoadFloat c: SetVariable %x, LoadVariableFloat, op, FloatToString, then
+      // PushArgument (`%x op c` as an argument) or Return (`return %x op c;`).
+      RunArgArithmetic,
+      RunReturnArithmetic,
    };
    // A run that starts with LoadFloat keeps its constant, its local's slot + 1 and (for a
    // compare run) its jump target and whether it jumps on true, where a variable site keeps

@@ -159,6 +159,18 @@ namespace
       }
    }
 
+   // `left op right` for an arithmetic instruction op (Add, Subtract, Multiply, Divide).
+   inline F64 arithmetic(U32 op, F64 left, F64 right)
+   {
+      switch (op)
+      {
+         case Compiler::Add: return left + right;
+         case Compiler::Subtract: return left - right;
+         case Compiler::Multiply: return left * right;
+         default: return left / right;
+      }
+   }
+
    // Whether a run returns just this value as a whole number: the next instruction returns it.
    template <typename T>
    inline S64 returnsNumber(const CodeWord* code, U32 ip, U32 codeSize, T value)
@@ -1095,6 +1107,32 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       return true;
    };
 
+   // What LoadVariableString leaves for a variable that exists.
+   auto loadText = [&](VariableEntry* ve) {
+      if (ve->type == VariableEntry::TypeInternalString)
+      {
+         if (ve->sval)
+            STR.setStringValue(ve->sval);
+         else
+            STR.setEmpty();
+      }
+      else if (ve->type == VariableEntry::TypeInternalFloat)
+         STR.setFloatValue(ve->fval);
+      else if (ve->type == VariableEntry::TypeInternalInt)
+         STR.setIntValue(ve->ival);
+      else
+         STR.setStringValue(ve->getStringValue());
+   };
+   // What SaveVariableString does to a variable: the text of a whole number is kept as that
+   // number (the same text).
+   auto saveText = [&](VariableEntry* ve) {
+      S32 number;
+      if (ve->type <= VariableEntry::TypeInternalString && STR.currentNumber(number))
+         ve->setIntValue(number);
+      else
+         ve->setStringValue(STR.getStringValue(), STR.getStringLength());
+   };
+
    // A run of instructions on a local taken as one step (see CodeBlock::LocalRun), after the
    // SetVariable of the local: the words of the run it used up (0 when the stacks are too
    // full, so the instructions run one by one and report it).
@@ -1117,6 +1155,32 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          case RunStoreInt:
             ve->setIntValue((S32)popInt());
             return 2;
+         default:
+            return 0;
+      }
+   };
+   // The same for a run that reads or writes the local as a text (at the word behind its
+   // SetVariable). A run that ends at a Return stops there: the Return runs on its own.
+   auto runOnLocalText = [&](U8 fuse, VariableEntry* ve, U32 at) -> U32 {
+      switch (fuse)
+      {
+         case RunStoreString:
+            // An append statement's save keeps its own instruction.
+            if (appendSave == at)
+               return 0;
+            saveText(ve);
+            return 2;
+         case RunArgLoad:
+            loadText(ve);
+            // A text stops at its overflow; a number is pushed as LoadVariableString does.
+            if (STR.mOverflow && ve->type != VariableEntry::TypeInternalFloat &&
+                ve->type != VariableEntry::TypeInternalInt)
+               return 1;
+            STR.pushArgument();
+            return 2;
+         case RunReturnLoad:
+            loadText(ve);
+            return 1;
          default:
             return 0;
       }
@@ -1257,6 +1321,15 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       return 5;
    };
 
+   // What the SetVariable of a run that starts with LoadFloat does besides finding the local.
+   auto selectLocal = [&](VariableEntry* ve) {
+      prevField = nullptr;
+      prevObject.clear();
+      curObject.clear();
+      curFNDocBlock = nullptr;
+      curNSDocBlock = nullptr;
+      gScriptState.currentVariable = ve;
+   };
    // The same for a run that starts with LoadFloat (ip at its operand): a local compared
    // with or updated by a constant. Gives the ip advance, 0 to run the words one by one.
    auto runFromConstant = [&](const VariableSite& run, U32 at) -> U32 {
@@ -1264,14 +1337,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       const bool creates = run.fuse == RunUpdate;
       if ((!creates && !ve->present) || floatTop + 2 > FloatStackSize || intTop >= IntStackSize)
          return 0;
-      // What the SetVariable of the run does besides finding the local.
-      prevField = nullptr;
-      prevObject.clear();
-      curObject.clear();
-      curFNDocBlock = nullptr;
-      curNSDocBlock = nullptr;
       ve->present = true;
-      gScriptState.currentVariable = ve;
+      selectLocal(ve);
       const F64 left = ve->getFloatValue();
       const F64 right = run.constant;
       if (run.fuse == RunCompareJump)
@@ -1291,14 +1358,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             return run.target - at;
          return 7;
       }
-      F64 value;
-      switch (run.op)
-      {
-         case Add: value = left + right; break;
-         case Subtract: value = left - right; break;
-         case Multiply: value = left * right; break;
-         default: value = left / right; break;
-      }
+      const F64 value = arithmetic(run.op, left, right);
       if (run.fuse == RunArithmetic)
       {
          floatStack[++floatTop] = value;
@@ -1306,6 +1366,32 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       }
       ve->setFloatValue((F32)value);
       return run.fuse == RunUpdate ? 7 : 9;
+   };
+   // The same for a run whose value `%x op c` becomes a text: an argument, or the result the
+   // Return at the run's end gives (that Return is left to run).
+   auto runFromConstantToText = [&](const VariableSite& run) -> U32 {
+      VariableEntry* ve = &locals[run.local - 1];
+      if (!ve->present || floatTop + 2 > FloatStackSize)
+         return 0;
+      selectLocal(ve);
+      const F64 value = arithmetic(run.op, ve->getFloatValue(), run.constant);
+      // What FloatToString does before a PushArgument, and the push.
+      if (run.fuse == RunArgArithmetic)
+      {
+         STR.setFloatValue(value);
+         STR.pushArgument();
+         return 7;
+      }
+      // What it does before a Return.
+      const S64 number = numberWanted && !gScriptState.traceOn ? keptNumber(value) : StringStack::NoNumber;
+      if (number != StringStack::NoNumber)
+      {
+         returnedNumber = (S32)number;
+         numberOnly = true;
+      }
+      else
+         STR.formatFloat(value);
+      return 6;
    };
 
    auto fieldIndex = [&](const RunText& s) -> const char* { return s.empty() ? nullptr : s.c_str(); };
@@ -1886,12 +1972,16 @@ checkInstruction:
                   gScriptState.currentVariable = ve;
                   if (site.fuse && ve)
                   {
-                     if (site.fuse >= RunFieldLoadFloat)
+                     const U8 fuse = site.fuse;
+                     if (fuse >= RunFieldLoadFloat)
                      {
-                        ip += runField(site, ve, ip);
+                        if (fuse >= RunArgLoad)
+                           ip += runOnLocalText(fuse, ve, ip);
+                        else
+                           ip += runField(site, ve, ip);
                         ORV_NEXT_FROM(15);
                      }
-                     ip += runOnLocal(site.fuse, ve);
+                     ip += runOnLocal(fuse, ve);
                   }
                   ORV_DISPATCH_FROM(16);
                }
@@ -2003,25 +2093,12 @@ checkInstruction:
             }
             if (!ve)
                STR.setEmpty();
-            else if (ve->type == VariableEntry::TypeInternalString)
-            {
-               if (ve->sval)
-                  STR.setStringValue(ve->sval);
-               else
-                  STR.setEmpty();
-            }
-            else if (ve->type == VariableEntry::TypeInternalFloat)
-            {
-               STR.setFloatValue(ve->fval);
-               pushIfArgument(code, ip, codeSize);
-            }
-            else if (ve->type == VariableEntry::TypeInternalInt)
-            {
-               STR.setIntValue(ve->ival);
-               pushIfArgument(code, ip, codeSize);
-            }
             else
-               STR.setStringValue(ve->getStringValue());
+            {
+               loadText(ve);
+               if (ve->type == VariableEntry::TypeInternalFloat || ve->type == VariableEntry::TypeInternalInt)
+                  pushIfArgument(code, ip, codeSize);
+            }
             ORV_NEXT_FROM(25);
          }
          if (false) { ORV_EXIT_NEXT(22) ORV_EXIT_NEXT(23) ORV_EXIT_NEXT(24) ORV_EXIT_NEXT(25) }
@@ -2056,14 +2133,7 @@ checkInstruction:
             }
          if (false) { ORV_EXIT_NEXT(26) ORV_EXIT_NEXT(27) }
             if (VariableEntry* ve = gScriptState.currentVariable)
-            {
-               // The text of a whole number is kept as that number (the same text).
-               S32 number;
-               if (ve->type <= VariableEntry::TypeInternalString && STR.currentNumber(number))
-                  ve->setIntValue(number);
-               else
-                  ve->setStringValue(STR.getStringValue(), STR.getStringLength());
-            }
+               saveText(ve);
             ORV_NEXT;
 
          ORV_CASE(SetObject)
@@ -2311,24 +2381,31 @@ checkInstruction:
             }
             ORV_DISPATCH;
          ORV_CASE(LoadFloat)
-            if (sites[ip].fuse == RunFieldUpdateConst && locals)
+            if (const U8 fuse = sites[ip].fuse; fuse && locals)
             {
-               if (const U32 length = runField(sites[ip], nullptr, ip))
+               if (fuse < RunFieldLoadFloat)
+               {
+                  if (const U32 length = runFromConstant(sites[ip], ip))
+                  {
+                     ip += length;
+                     ORV_DISPATCH_FROM(44);
+                  }
+               }
+               else if (fuse == RunFieldUpdateConst)
+               {
+                  if (const U32 length = runField(sites[ip], nullptr, ip))
+                  {
+                     ip += length;
+                     ORV_NEXT_FROM(43);
+                  }
+               }
+               else if (const U32 length = runFromConstantToText(sites[ip]))
                {
                   ip += length;
-                  ORV_NEXT_FROM(43);
+                  ORV_NEXT_FROM(160);
                }
             }
-            else if (sites[ip].fuse && locals)
-            {
-               const U32 length = runFromConstant(sites[ip], ip);
-               if (length)
-               {
-                  ip += length;
-                  ORV_DISPATCH_FROM(44);
-               }
-            }
-         if (false) { ORV_EXIT_NEXT(43) ORV_EXIT_DISPATCH(44) }
+         if (false) { ORV_EXIT_NEXT(43) ORV_EXIT_DISPATCH(44) ORV_EXIT_NEXT(160) }
             if (!pushFloat(curFloatTable ? curFloatTable[code[ip]] : 0.0))
             {
                reportOverflow(this, ip);
