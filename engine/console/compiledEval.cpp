@@ -340,14 +340,19 @@ namespace
    MethodSite gMethodSites[512];
 }
 
-__attribute__((noinline)) static Namespace::Entry* lookupAt(const CodeWord* site, Namespace* ns, StringTableEntry name)
+__attribute__((noinline)) static Namespace::Entry* searchAt(MethodSite& slot, Namespace* ns, StringTableEntry name)
+{
+   Namespace::Entry* entry = ns->lookup(name);
+   slot = {ns, name, Namespace::mCacheSequence, entry};
+   return entry;
+}
+
+static inline Namespace::Entry* lookupAt(const CodeWord* site, Namespace* ns, StringTableEntry name)
 {
    MethodSite& slot = gMethodSites[((uintptr_t)site / sizeof(CodeWord) + (uintptr_t)ns / 64) & 511];
    if (slot.ns == ns && slot.name == name && slot.sequence == Namespace::mCacheSequence)
       return slot.entry;
-   Namespace::Entry* entry = ns->lookup(name);
-   slot = {ns, name, Namespace::mCacheSequence, entry};
-   return entry;
+   return searchAt(slot, ns, name);
 }
 
 /// A native function called where it may not be (tools only) or with the wrong number of
@@ -409,6 +414,30 @@ static inline SimObject* objectOfVariable(const VariableEntry* ve)
    return findObjectByPlainId(id);
 }
 
+/// The dynamic field entries field runs found, by their dictionary's serial and the field's
+/// name (with the dictionary's version and the field lists' generation then): many objects
+/// read in turn by the same runs (a tick method over a set) find their fields again here. A
+/// slot per hash of serial and name; a key whose slot another took searches again.
+namespace
+{
+   struct KnownField
+   {
+      U64 serial = 0;
+      StringTableEntry name = nullptr;
+      U64 generation = 0;
+      S32 version = 0;
+      DynamicFieldDictionary::Entry* entry = nullptr;
+   };
+   enum { KnownFieldBits = 13 };
+   KnownField gKnownFields[1 << KnownFieldBits];
+
+   inline KnownField& knownField(U64 serial, StringTableEntry name)
+   {
+      const U64 key = serial * 0x9E3779B97F4A7C15ull + (uintptr_t)name;
+      return gKnownFields[(key * 0xFF51AFD7ED558CCDull) >> (64 - KnownFieldBits)];
+   }
+}
+
 __attribute__((noinline)) static DynamicFieldDictionary::Entry* searchFieldOfRun(CodeBlock::FieldRun& run,
                                                                                  SimObject* object,
                                                                                  DynamicFieldDictionary* dict)
@@ -429,22 +458,27 @@ __attribute__((noinline)) static DynamicFieldDictionary::Entry* searchFieldOfRun
       run.serial = dict->mSerial;
       run.version = dict->mVersion;
       run.generation = generation;
+      knownField(dict->mSerial, run.name) = {dict->mSerial, run.name, generation, dict->mVersion, entry};
    }
    return entry;
 }
 
 /// The entry of the dynamic field a field run names, where a plain access reads and writes it
 /// directly (see plainFieldAt); null otherwise. The run's last dictionary is trusted while
-/// its serial, version and the field lists' generation hold; another object of the class last
-/// seen there only looks up its own dynamic field.
+/// its serial, version and the field lists' generation hold; then the known fields of any
+/// dictionary; another object of the class last seen there only looks up its own dynamic field.
 static inline DynamicFieldDictionary::Entry* fieldOfRun(CodeBlock::FieldRun& run, SimObject* object)
 {
    DynamicFieldDictionary* dict = object->getFieldDictionary();
    if (!(object->getFlags() & SimObject::ModDynamicFields) || !dict)
       return nullptr;
-   if (run.serial == dict->mSerial && run.version == dict->mVersion &&
-       run.generation == AbstractClassRep::fieldListGeneration())
+   const U64 generation = AbstractClassRep::fieldListGeneration();
+   if (run.serial == dict->mSerial && run.version == dict->mVersion && run.generation == generation)
       return (DynamicFieldDictionary::Entry*)run.entry;
+   const KnownField& known = knownField(dict->mSerial, run.name);
+   if (known.serial == dict->mSerial && known.name == run.name && known.version == dict->mVersion &&
+       known.generation == generation)
+      return known.entry;
    return searchFieldOfRun(run, object, dict);
 }
 
@@ -1219,8 +1253,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          nameAt = at + 6;
          if (DynamicFieldDictionary::keepsAsNumber(value))
          {
-            STR.advance();
-            STR.rewindTerminate();
+            STR.advanceRewindTerminate();
             DynamicFieldDictionary::storeNumber(entry, value);
          }
          else
@@ -1229,8 +1262,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                STR.formatFloat(value);
             else
                STR.formatInt((S32)value);
-            STR.advance();
-            STR.rewindTerminate();
+            STR.advanceRewindTerminate();
             if (!storeInField(entry, SaveFieldString))
                object->writeField((StringTableEntry)this->code[nameAt], nullptr, STR.getStringValue());
          }
@@ -1295,8 +1327,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             curFieldArray.clear();
             prevFieldArray.clear();
             curFieldSite = &this->code[readAt + 15];
-            STR.advance();
-            STR.rewindTerminate();
+            STR.advanceRewindTerminate();
             DynamicFieldDictionary::storeNumber(field, value);
             return before + 19;
          }

@@ -35,7 +35,7 @@ namespace
 {
 // --- small helpers ---------------------------------------------------------------------------
 
-S32 argToInt(const char *s)
+S32 textToInt(const char *s)
 {
    // A plain decimal of up to nine digits (the usual argument) needs no library parse.
    const char *p = s + (*s == '-');
@@ -56,6 +56,15 @@ S32 argToInt(const char *s)
    if (v < INT_MIN)
       return INT_MIN;
    return (S32)v;
+}
+
+/// An argument read as an integer (atoi's reading, clamped); a single digit (a word or item
+/// index, mostly) at once.
+inline S32 argToInt(const char *s)
+{
+   if (s[0] >= '0' && s[0] <= '9' && !s[1])
+      return s[0] - '0';
+   return textToInt(s);
 }
 
 bool argToBool(const char *s)

@@ -171,8 +171,13 @@ bool Namespace::linkTo(Namespace* parent)
       }
    }
    mRefCountToParent++;
-   walk->mParent = parent;
-   trashCache();
+   // Linking again to the parent already there (every new object of a class) changes no
+   // lookup: the caches stay.
+   if (walk->mParent != parent)
+   {
+      walk->mParent = parent;
+      trashCache();
+   }
    return true;
 }
 
@@ -190,9 +195,11 @@ bool Namespace::unlinkClass(Namespace* parent)
    }
    if (mRefCountToParent > 0)
       mRefCountToParent--;
-   if (mRefCountToParent == 0)
+   if (mRefCountToParent == 0 && walk->mParent)
+   {
       walk->mParent = nullptr;
-   trashCache();
+      trashCache();
+   }
    return true;
 }
 

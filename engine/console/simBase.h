@@ -454,6 +454,8 @@ public:
    SimObject *first() const { return mObjectList.empty() ? nullptr : mObjectList.front(); }
    SimObject *last() const { return mObjectList.empty() ? nullptr : mObjectList.back(); }
    bool isMember(SimObject *obj);
+   /// isMember, looking first at the given place in the list.
+   bool isMemberAt(SimObject *obj, S32 index);
    /// A copy of the member list, for walks during which scripts may change it.
    ObjectList snapshot();
 

@@ -69,6 +69,14 @@ bool SimSet::isMember(SimObject *obj)
    return findFromStart(mObjectList, obj) != mObjectList.end();
 }
 
+bool SimSet::isMemberAt(SimObject *obj, S32 index)
+{
+   SetLock lock(mMutex);
+   if (index >= 0 && index < (S32)mObjectList.size() && mObjectList[index] == obj)
+      return true;
+   return findFromStart(mObjectList, obj) != mObjectList.end();
+}
+
 SimSet::ObjectList SimSet::snapshot()
 {
    SetLock lock(mMutex);
@@ -332,14 +340,16 @@ SimGroup::~SimGroup()
       sortById(mObjectList);
       children = mObjectList;
    }
+   // The children go from the last (the list's end, where each is found at once).
    for (S32 i = (S32)children.size() - 1; i >= 0; i--)
    {
       SimObject *child = children[i];
-      if (!isMember(child))
-         continue;  // went away while an earlier child was destroyed
       {
          SetLock lock(mMutex);
-         mObjectList.erase(std::find(mObjectList.begin(), mObjectList.end(), child));
+         auto at = findFromEnd(mObjectList, child);
+         if (at == mObjectList.end())
+            continue;  // went away while an earlier child was destroyed
+         mObjectList.erase(at);
       }
       child->mGroup = nullptr;
       // A child still registered (the group was destroyed without being
@@ -417,11 +427,12 @@ void SimGroup::detachChildren()
    {
       SimObject *child = children[i];
       // Scripts run by earlier children may have deleted or moved this one
-      // (membership is tested first: a deleted child is no member any more).
-      if (!isMember(child) || child->mGroup != this)
+      // (membership is tested first: a deleted child is no member any more). Unless they
+      // did, each child is still at its place in the list.
+      if (!isMemberAt(child, i) || child->mGroup != this)
          continue;
       child->onGroupLeft();
-      if (!isMember(child) || child->mGroup != this)
+      if (!isMemberAt(child, i) || child->mGroup != this)
          continue;
       child->mGroup = nullptr;
       child->detachFromSim();

@@ -284,6 +284,25 @@ struct StringStack
    }
    void rewind();
    void rewindTerminate();
+   // What advance() and then rewindTerminate() leave: the current string pushed as a piece
+   // and given back at once (settled, ended at its first NUL, its number kept).
+   void advanceRewindTerminate()
+   {
+      settle();
+      mArgMark = 0;
+      if (mStartStackSize >= MaxStackDepth)
+      {
+         advance();
+         rewindTerminate();
+         return;
+      }
+      // (The piece's other slots are written again by every push before they are read.)
+      mStartNumbers[mStartStackSize + 1] = NoNumber;
+      if (mNumStart != mStart)
+         mNumStart = ~0u;
+      mBuffer[mStart + mLen] = 0;
+      mLen = (U32)strnlen(mBuffer + mStart, mLen);
+   }
    // Pops and compares the popped string with the current one without case.
    U32 compare();
    // compare() of the current string with a text not on the stack (as if pushed behind it).
