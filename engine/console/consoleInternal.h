@@ -277,8 +277,8 @@ public:
    // Frames (with their tables and slot arrays) are reused: a call allocates nothing once
    // the pool holds a frame as big, and a reused frame already named for the layout keeps
    // its slot names.
-   VariableDictionary* pushFrame(StringTableEntry frameName, Namespace* ns, U32 slotCount,
-                                 StringTableEntry const* slotNames, U64 layout = 0)
+   ORV_HOT_INLINE VariableDictionary* pushFrame(StringTableEntry frameName, Namespace* ns, U32 slotCount,
+                                                StringTableEntry const* slotNames, U64 layout = 0)
    {
       VariableDictionary* dict = mFramePool;
       if (dict && slotCount <= dict->slotCapacity)
@@ -301,7 +301,7 @@ public:
    }
    // A frame sharing the table of the frame at that index of the stack.
    void pushFrameRef(S32 stackIndex);
-   void popFrame()
+   ORV_HOT_INLINE void popFrame()
    {
       if (stack.empty())
          return;
@@ -346,7 +346,7 @@ private:
 
 extern ScriptState gScriptState;
 
-inline void VariableDictionary::clearSlots()
+ORV_HOT_INLINE void VariableDictionary::clearSlots()
 {
    VariableEntry* const first = slots;
    VariableEntry* const end = slots + slotCount;

@@ -233,7 +233,7 @@ struct StringStack
       return true;
    }
 
-   void advance()
+   ORV_HOT_INLINE void advance()
    {
       settle();
       mArgMark = 0;
@@ -246,7 +246,7 @@ struct StringStack
       mStart += mLen;
       mLen = 0;
    }
-   void advanceChar(char c)
+   ORV_HOT_INLINE void advanceChar(char c)
    {
       settle();
       mArgMark = 0;
@@ -265,7 +265,7 @@ struct StringStack
    void advanceNul() { advanceChar(0); }
    // Pushes the current string as an argument (as advanceNul); a number whose text is not
    // written yet stays so (see mArgTextPending).
-   __attribute__((always_inline)) void pushArgument()
+   ORV_HOT_FORCE_INLINE void pushArgument()
    {
       if (!numberTextPending())
          return advanceChar(0);
@@ -286,7 +286,7 @@ struct StringStack
    void rewindTerminate();
    // What advance() and then rewindTerminate() leave: the current string pushed as a piece
    // and given back at once (settled, ended at its first NUL, its number kept).
-   void advanceRewindTerminate()
+   ORV_HOT_INLINE void advanceRewindTerminate()
    {
       settle();
       mArgMark = 0;
@@ -308,7 +308,7 @@ struct StringStack
    // compare() of the current string with a text not on the stack (as if pushed behind it).
    U32 compareWith(const char* text);
 
-   void pushFrame()
+   ORV_HOT_INLINE void pushFrame()
    {
       if (mNumFrames >= MaxFrames || mStartStackSize >= MaxStackDepth)
       {
@@ -337,7 +337,7 @@ struct StringStack
       mLen = 0;
       mBuffer[mStart] = 0;
    }
-   void popFrame()
+   ORV_HOT_INLINE void popFrame()
    {
       if (mNumFrames == 0)
          return;

@@ -31,3 +31,15 @@ static const F32 F32_MIN = 1.175494351e-38F;
 
 template <class T> inline T getMin(T a, T b) { return a < b ? a : b; }
 template <class T> inline T getMax(T a, T b) { return a > b ? a : b; }
+
+// The interpreter's small hot helpers (frames, the string stack's pushes): inline in normal
+// builds; out of line under the sanitizers, where every inlined helper's locals take slots
+// of their own in the interpreter's frame, and a script recursion 1,024 deep must still fit
+// the stack.
+#if defined(ORVANE_SANITIZE)
+#define ORV_HOT_INLINE inline __attribute__((noinline))
+#define ORV_HOT_FORCE_INLINE inline __attribute__((noinline))
+#else
+#define ORV_HOT_INLINE inline
+#define ORV_HOT_FORCE_INLINE inline __attribute__((always_inline))
+#endif
