@@ -40,6 +40,7 @@ CodeBlock::~CodeBlock()
    delete[] code;
    delete[] variableSites;
    delete[] appendSites;
+   freeQuickForms();
    delete[] lineBreakPairs;
    delete[] breakList;
 }
@@ -961,6 +962,7 @@ bool CodeBlock::setBreakpoint(U32 lineNumber)
       U32* p = lineBreakPairs + i * 2;
       if ((p[0] >> 8) == lineNumber && p[1] < codeSize)
       {
+         quickOff = true;
          code[p[1]] = Breakpoint;
          return true;
       }
@@ -983,6 +985,7 @@ void CodeBlock::clearBreakpoint(U32 lineNumber)
 
 void CodeBlock::setAllBreaks()
 {
+   quickOff = true;
    for (U32 i = 0; i < lineBreakPairCount; i++)
       if (lineBreakPairs[i * 2 + 1] < codeSize)
          code[lineBreakPairs[i * 2 + 1]] = Breakpoint;

@@ -153,6 +153,13 @@ private:
    void fuseLocalRuns();
 public:
 
+   // The quick forms of the functions (console/quickEval.inl), by index in functionLocals, made
+   // on a function's first call (a marker for a function that has none). Once a breakpoint has
+   // been written into the code, quickOff sends every call to the general interpreter.
+   std::vector<struct QuickFunction*> quickForms;
+   bool quickOff = false;
+   void freeQuickForms();
+
    U32 refCount = 0;
    U32 lineBreakPairCount = 0;
    // 2 * lineBreakPairCount words {line, ip}; after loading/compiling for execution the

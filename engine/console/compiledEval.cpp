@@ -956,6 +956,8 @@ namespace
    }
 }
 
+#include "console/quickEval.inl"
+
 const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc,
                             const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame,
                             const S64* argNumbers)
@@ -2635,12 +2637,7 @@ checkInstruction:
                ReturnNumber retNumber;
                if (nsEntry->mFunctionOffset && nsEntry->mCode)
                {
-                  if (gScriptState.traceOn)
-                     STR.writeArgTexts();   // the trace prints them
-                  gScriptCall = true;
-                  gNumberWanted = !gScriptState.traceOn;
-                  ret = nsEntry->mCode->exec(nsEntry->mFunctionOffset, fnName, nsEntry->mNamespace, callArgc,
-                                             callArgv, false, nsEntry->mPackage, -1, STR.argNumbers());
+                  ret = runScriptFunction(nsEntry, fnName, callArgc, callArgv, STR.argNumbers());
                   retNumber = gReturnNumber;
                }
                STR.popFrame();

@@ -1,0 +1,957 @@
+// Quick functions: a second, compact form of a script function whose body uses only locals,
+// numbers, texts loaded whole, jumps, conversions and plain function calls. It is made in memory
+// on the function's first call (never written to a compiled file) and run by a small executor
+// with pre-decoded operands: each instruction becomes one entry of an array (jumps hold entry
+// indexes), and the common shapes the block's side array marks (a local compared with a
+// constant and a jump, `%x op c` as an argument or as the result, `return %x;`) run as one step.
+//
+// A quick run does what the general interpreter does for the same call, in the same order: it
+// pushes and pops a real frame on the script state (same name, namespace, slots and values), uses
+// the real string stack for arguments and results and the shared integer and float stacks for
+// numbers (so every depth limit and overflow message is the same), switches the current block and
+// file, counts the run depth, keeps the block referenced, and hands its result back in the same
+// form. A run with tracing on, the debugger connected or breakpoints set in the block takes the
+// general path. Part of compiledEval.cpp (it uses the interpreter's stacks and helpers).
+
+namespace
+{
+   enum QuickOpKind : U8
+   {
+      QuickLoadInt,
+      QuickLoadFloat,
+      QuickLoadString,
+      QuickSetVariable,
+      QuickSetVariableCreate,
+      QuickLoadVariableInt,
+      QuickLoadVariableFloat,
+      QuickLoadVariableString,
+      QuickSaveVariableInt,
+      QuickSaveVariableFloat,
+      QuickSaveVariableString,
+      QuickFloatBinary,   // arithmetic and comparisons (code holds the instruction)
+      QuickIntBinary,
+      QuickNot,
+      QuickNotFloat,
+      QuickComplement,
+      QuickNegate,
+      QuickJump,
+      QuickJumpIf,        // code holds the jump instruction
+      QuickStringToInt,
+      QuickStringToFloat,
+      QuickNothing,       // StringToNone
+      QuickFloatToInt,
+      QuickFloatToString,
+      QuickFloatToNone,
+      QuickIntToFloat,
+      QuickIntToString,
+      QuickIntToNone,
+      QuickPushFrame,
+      QuickPushArgument,
+      QuickCall,
+      QuickReturn,
+   };
+
+   // Combined steps, tried first at the entry that begins them (falling back to the single
+   // entries when a stack lacks room or the local is unset).
+   enum QuickRun : U8
+   {
+      QuickRunNone,
+      QuickRunCompareJump,      // LoadFloat c, SetVariable %x, LoadVariableFloat, compare, JumpIfInt
+      QuickRunArgArithmetic,    // LoadFloat c, SetVariable %x, LoadVariableFloat, op, FloatToString, PushArgument
+      QuickRunReturnArithmetic, // the same ending in FloatToString before a Return
+      QuickRunReturnLoad,       // SetVariable %x, LoadVariableString before a Return
+   };
+
+   struct QuickOp
+   {
+      U8 kind;
+      U8 run;
+      U8 code;        // the instruction
+      U8 runOp;       // a run's arithmetic or comparison
+      U8 jumpOnTrue;  // a compare run
+      U32 ip;         // where the instruction starts in the block's code
+      U32 slot;       // a local's slot; a jump's (or compare run's) target entry; a run's length
+      U32 runSlot;    // the local of a run
+      union
+      {
+         F64 number;          // LoadFloat, LoadInt, a run's constant
+         const char* text;    // LoadString
+         StringTableEntry name;   // SetVariable (for its warning), Call (the function)
+      };
+      StringTableEntry callNamespace = nullptr;
+   };
+}
+
+struct QuickFunction
+{
+   std::vector<QuickOp> ops;   // one per instruction of the body, then an end entry
+   const CodeBlock::FunctionLocals* layout = nullptr;
+   StringTableEntry name = nullptr;
+   U32 offset = 0;             // the function's offset (the word after DefineFunction)
+   U32 argc = 0;               // declared parameters
+};
+
+namespace
+{
+   // Marks a function found not to have a quick form.
+   QuickFunction gNotQuick;
+
+   bool isQuickInstruction(U32 op)
+   {
+      switch (op)
+      {
+         case LoadInt: case LoadFloat: case LoadString: case SetVariable: case SetVariableCreate:
+         case LoadVariableInt: case LoadVariableFloat: case LoadVariableString: case SaveVariableInt:
+         case SaveVariableFloat: case SaveVariableString: case CompareEqual: case CompareGreater:
+         case CompareGreaterEqual: case CompareLess: case CompareLessEqual: case CompareNotEqual:
+         case Add: case Subtract: case Multiply: case Divide: case Xor: case BitAnd: case BitOr:
+         case ShiftRight: case ShiftLeft: case Mod: case LogicalAnd: case LogicalOr: case Not:
+         case NotFloat: case Complement: case Negate: case Jump: case JumpIfFloatFalse:
+         case JumpIfFloatTrue: case JumpIfIntFalse: case JumpIfIntTrue: case JumpIfIntFalseKeep:
+         case JumpIfIntTrueKeep: case StringToInt: case StringToFloat: case StringToNone: case FloatToInt:
+         case FloatToString: case FloatToNone: case IntToFloat: case IntToString: case IntToNone:
+         case PushFrame: case PushArgument: case Call: case CallResolve: case Return:
+            return true;
+         default:
+            return false;
+      }
+   }
+
+   QuickOpKind quickKindOf(U32 op)
+   {
+      switch (op)
+      {
+         case LoadInt: return QuickLoadInt;
+         case LoadFloat: return QuickLoadFloat;
+         case LoadString: return QuickLoadString;
+         case SetVariable: return QuickSetVariable;
+         case SetVariableCreate: return QuickSetVariableCreate;
+         case LoadVariableInt: return QuickLoadVariableInt;
+         case LoadVariableFloat: return QuickLoadVariableFloat;
+         case LoadVariableString: return QuickLoadVariableString;
+         case SaveVariableInt: return QuickSaveVariableInt;
+         case SaveVariableFloat: return QuickSaveVariableFloat;
+         case SaveVariableString: return QuickSaveVariableString;
+         case CompareEqual: case CompareGreater: case CompareGreaterEqual: case CompareLess:
+         case CompareLessEqual: case CompareNotEqual: case Add: case Subtract: case Multiply: case Divide:
+            return QuickFloatBinary;
+         case Xor: case BitAnd: case BitOr: case ShiftRight: case ShiftLeft: case Mod: case LogicalAnd:
+         case LogicalOr:
+            return QuickIntBinary;
+         case Not: return QuickNot;
+         case NotFloat: return QuickNotFloat;
+         case Complement: return QuickComplement;
+         case Negate: return QuickNegate;
+         case Jump: return QuickJump;
+         case JumpIfFloatFalse: case JumpIfFloatTrue: case JumpIfIntFalse: case JumpIfIntTrue:
+         case JumpIfIntFalseKeep: case JumpIfIntTrueKeep:
+            return QuickJumpIf;
+         case StringToInt: return QuickStringToInt;
+         case StringToFloat: return QuickStringToFloat;
+         case StringToNone: return QuickNothing;
+         case FloatToInt: return QuickFloatToInt;
+         case FloatToString: return QuickFloatToString;
+         case FloatToNone: return QuickFloatToNone;
+         case IntToFloat: return QuickIntToFloat;
+         case IntToString: return QuickIntToString;
+         case IntToNone: return QuickIntToNone;
+         case PushFrame: return QuickPushFrame;
+         case PushArgument: return QuickPushArgument;
+         case Call: case CallResolve: return QuickCall;
+         default: return QuickReturn;
+      }
+   }
+}
+
+// The quick form of the function at offset (the word after its DefineFunction), or null.
+static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset)
+{
+   const CodeWord* code = block->code;
+   const U32 codeSize = block->codeSize;
+   const CodeBlock::VariableSite* sites = block->variableSites;
+   if (offset + 6 > codeSize || !sites[offset].local)
+      return nullptr;
+   const U32 argc = (U32)code[offset + 5];
+   const U32 start = offset + 6 + argc;
+   const U32 end = (U32)code[offset + 4];
+   if (end > codeSize || start >= end)
+      return nullptr;
+
+   // Entry index of every instruction start of the body.
+   std::vector<U32> entryOf(end - start + 1, ~0u);
+   U32 count = 0;
+   for (U32 ip = start; ip < end;)
+   {
+      const S32 operands = getOperandCount(code, ip, codeSize);
+      const U32 op = (U32)code[ip];
+      if (operands < 0 || ip + 1 + (U32)operands > end || !isQuickInstruction(op))
+         return nullptr;
+      if ((op == SetVariable || op == SetVariableCreate) && !sites[ip + 1].local)
+         return nullptr;   // a global
+      if ((op == Call || op == CallResolve) && code[ip + 3] != FunctionCall && code[ip + 3] <= ParentCall)
+         return nullptr;   // a method or parent call
+      entryOf[ip - start] = count++;
+      ip += 1 + (U32)operands;
+   }
+   entryOf[end - start] = count;
+
+   auto* quick = new QuickFunction;
+   quick->layout = &block->functionLocals[sites[offset].local - 1];
+   quick->name = (StringTableEntry)code[offset];
+   quick->offset = offset;
+   quick->argc = argc;
+   quick->ops.resize(count + 1);
+   auto entryAt = [&](U64 target) -> U32 {
+      return target >= start && target <= end ? entryOf[target - start] : ~0u;
+   };
+   for (U32 ip = start, i = 0; ip < end; i++)
+   {
+      const U32 op = (U32)code[ip];
+      QuickOp& q = quick->ops[i];
+      q.kind = quickKindOf(op);
+      q.run = QuickRunNone;
+      q.code = (U8)op;
+      q.ip = ip;
+      q.number = 0;
+      switch (op)
+      {
+         case LoadInt: q.number = (S32)(U32)code[ip + 1]; break;
+         case LoadFloat: q.number = block->functionFloats ? block->functionFloats[code[ip + 1]] : 0.0; break;
+         case LoadString: q.text = block->functionStrings ? block->functionStrings + code[ip + 1] : ""; break;
+         case SetVariable: case SetVariableCreate:
+            q.name = (StringTableEntry)code[ip + 1];
+            q.slot = sites[ip + 1].local - 1;
+            break;
+         case Call: case CallResolve:
+            q.name = (StringTableEntry)code[ip + 1];
+            q.callNamespace = (StringTableEntry)code[ip + 2];
+            break;
+         default:
+            if (q.kind == QuickJump || q.kind == QuickJumpIf)
+            {
+               q.slot = entryAt(code[ip + 1]);
+               if (q.slot == ~0u)
+               {
+                  delete quick;
+                  return nullptr;
+               }
+            }
+            break;
+      }
+      // The combined steps the block's side array found.
+      const CodeBlock::VariableSite& site = sites[ip + 1];
+      if (op == LoadFloat && site.local)
+      {
+         if (site.fuse == CodeBlock::RunCompareJump)
+         {
+            q.run = QuickRunCompareJump;
+            q.slot = entryAt(site.target);
+            q.jumpOnTrue = site.jumpOnTrue;
+            if (q.slot == ~0u)
+               q.run = QuickRunNone;
+         }
+         else if (site.fuse == CodeBlock::RunArgArithmetic)
+            q.run = QuickRunArgArithmetic;
+         else if (site.fuse == CodeBlock::RunReturnArithmetic)
+            q.run = QuickRunReturnArithmetic;
+         if (q.run)
+         {
+            q.runSlot = site.local - 1;
+            q.runOp = site.op;
+            q.number = site.constant;
+         }
+      }
+      else if (op == SetVariable && site.local && site.fuse == CodeBlock::RunReturnLoad)
+         q.run = QuickRunReturnLoad;
+      ip += 1 + (U32)getOperandCount(code, ip, codeSize);
+   }
+   QuickOp& last = quick->ops[count];
+   last.kind = QuickReturn;
+   last.run = QuickRunNone;
+   last.ip = end;
+   return quick;
+}
+
+void CodeBlock::freeQuickForms()
+{
+   for (QuickFunction* quick : quickForms)
+      if (quick != &gNotQuick)
+         delete quick;
+   quickForms.clear();
+}
+
+// The quick form of a script function's entry when a call may run it now, else null.
+static inline QuickFunction* quickFormOf(CodeBlock* block, U32 offset)
+{
+   if (block->quickOff || gScriptState.traceOn || (TelDebugger && TelDebugger->isConnected()))
+      return nullptr;
+   if (!block->variableSites)
+      block->prepareSites();
+   const U32 index = block->variableSites[offset].local;
+   if (!index)
+      return nullptr;
+   if (block->quickForms.size() < block->functionLocals.size())
+      block->quickForms.resize(block->functionLocals.size(), nullptr);
+   QuickFunction*& quick = block->quickForms[index - 1];
+   if (!quick)
+   {
+      quick = buildQuickFunction(block, offset);
+      if (!quick)
+         quick = &gNotQuick;
+   }
+   return quick == &gNotQuick ? nullptr : quick;
+}
+
+static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* functionName, Namespace* thisNamespace,
+                            U32 argc, const char** argv, StringTableEntry packageName, const S64* argNumbers);
+
+// Runs a script function's body for a call made by script (the string stack's frame holds the
+// arguments, gReturnNumber the result's number): its quick form when it has one, else the
+// general interpreter.
+static inline const char* runScriptFunction(Namespace::Entry* entry, StringTableEntry fnName, U32 argc,
+                                            const char** argv, const S64* argNumbers)
+{
+   if (gScriptState.traceOn)
+      STR.writeArgTexts();   // the trace prints them
+   gScriptCall = true;
+   gNumberWanted = !gScriptState.traceOn;
+   if (QuickFunction* quick = quickFormOf(entry->mCode, entry->mFunctionOffset))
+      return runQuick(quick, entry->mCode, fnName, entry->mNamespace, argc, argv, entry->mPackage, argNumbers);
+   return entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, argc, argv, false, entry->mPackage, -1,
+                             argNumbers);
+}
+
+// What LoadVariableString leaves for a local that is set.
+static inline void quickLoadText(VariableEntry* ve)
+{
+   if (ve->type == VariableEntry::TypeInternalString)
+   {
+      if (ve->sval)
+         STR.setStringValue(ve->sval);
+      else
+         STR.setEmpty();
+   }
+   else if (ve->type == VariableEntry::TypeInternalFloat)
+      STR.setFloatValue(ve->fval);
+   else if (ve->type == VariableEntry::TypeInternalInt)
+      STR.setIntValue(ve->ival);
+   else
+      STR.setStringValue(ve->getStringValue());
+}
+
+static inline bool quickCompare(U8 op, F64 left, F64 right)
+{
+   switch (op)
+   {
+      case CompareEqual: return left == right;
+      case CompareGreater: return left > right;
+      case CompareGreaterEqual: return left >= right;
+      case CompareLess: return left < right;
+      case CompareLessEqual: return left <= right;
+      default: return left != right;
+   }
+}
+
+// A native function called by a quick run: what the general call does, the conversion that
+// follows it (next) taken over where the general call takes it; true when next was used.
+__attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, Namespace::Entry* entry, StringTableEntry fnName,
+                                                      U32 argc, const char** argv, U32 callIp, U32 next,
+                                                      const char* functionName)
+{
+   STR.writeArgTexts();
+   if (entry->mToolOnly || (entry->mMinArgs && (S32)argc < entry->mMinArgs) ||
+       (entry->mMaxArgs && (S32)argc > entry->mMaxArgs))
+   {
+      refuseNativeCall(entry, fnName, block->getFileLine(callIp));
+      STR.popFrame();
+      STR.setEmpty();
+      return false;
+   }
+   SimObject* obj = gScriptState.thisObject;
+   bool used = false;
+   switch (entry->mType)
+   {
+      case Namespace::Entry::StringCallbackType:
+      {
+         const char* ret = entry->cb.mStringCallbackFunc(obj, (S32)argc, argv);
+         STR.popFrame();
+         if (ret != STR.getStringValue())
+            STR.setStringValue(ret ? ret : "");
+         else
+         {
+            STR.dropNumber();
+            STR.mLen = (U32)strlen(ret);
+         }
+         break;
+      }
+      case Namespace::Entry::IntCallbackType:
+      case Namespace::Entry::BoolCallbackType:
+      case Namespace::Entry::FloatCallbackType:
+      {
+         F64 result;
+         if (entry->mType == Namespace::Entry::IntCallbackType)
+            result = entry->cb.mIntCallbackFunc(obj, (S32)argc, argv);
+         else if (entry->mType == Namespace::Entry::BoolCallbackType)
+            result = entry->cb.mBoolCallbackFunc(obj, (S32)argc, argv) ? 1 : 0;
+         else
+            result = entry->cb.mFloatCallbackFunc(obj, (S32)argc, argv);
+         const bool isFloat = entry->mType == Namespace::Entry::FloatCallbackType;
+         STR.popFrame();
+         used = next == StringToInt || next == StringToFloat || next == StringToNone;
+         if (next == StringToInt)
+            pushInt(isFloat ? floatToInt(result) : (S64)(S32)result);
+         else if (next == StringToFloat)
+            pushFloat(result);
+         else if (!used && isFloat)
+            STR.setFloatValue(result);
+         else if (!used)
+            STR.setIntValue((S32)result);
+         break;
+      }
+      case Namespace::Entry::VoidCallbackType:
+         entry->cb.mVoidCallbackFunc(obj, (S32)argc, argv);
+         STR.popFrame();
+         STR.setEmpty();
+         if (next != StringToNone)
+            Con::printWarningOfType(ConsoleLogEntry::Script, "%s: Call to %s in %s uses result of void function call.",
+                                    block->getFileLine(callIp), fnName, functionName ? functionName : "");
+         break;
+      default:
+         STR.popFrame();
+         STR.setEmpty();
+         break;
+   }
+   return used;
+}
+
+// The trace line of a function's end.
+__attribute__((noinline, cold)) static void printLeaving(StringTableEntry packageName, Namespace* thisNamespace,
+                                                        StringTableEntry functionName, const char* result)
+{
+   std::string line = "Leaving ";
+   if (packageName)
+   {
+      line += "[";
+      line += packageName;
+      line += "]";
+   }
+   if (thisNamespace && thisNamespace->mName)
+   {
+      line += thisNamespace->mName;
+      line += "::";
+   }
+   line += functionName;
+   line += "() - return ";
+   line += result;
+   Con::printMessage("%s", line.c_str());
+}
+
+static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* functionName, Namespace* thisNamespace,
+                            U32 argc, const char** argv, StringTableEntry packageName, const S64* argNumbers)
+{
+   // What exec does at the start of a function's run called by script with tracing off.
+   gReturnNumber.text = nullptr;
+   gScriptCall = gNumberWanted = false;
+   if (gUnwinding)
+      return "";
+   if (gInterpreterDepth >= MaxRunDepth)
+   {
+      reportOverflow(block, quick->offset);
+      return "";
+   }
+   block->incRef();
+   gInterpreterDepth++;
+
+   const StringStack::Mark strMark = STR.mark();
+   STR.skipReservations();
+   const U32 intMark = intTop;
+   const U32 floatMark = floatTop;
+   bool numberOnly = false;
+   S32 returnedNumber = 0;
+
+   const CodeBlock::FunctionLocals* layout = quick->layout;
+   VariableDictionary* frame = gScriptState.pushFrame(quick->name, thisNamespace, (U32)layout->names.size(),
+                                                       layout->names.data(), layout->serial);
+   VariableEntry* const locals = frame->slots;
+   {
+      U32 filled = argc > 0 ? argc - 1 : 0;
+      if (filled > quick->argc)
+         filled = quick->argc;
+      for (U32 i = 0; i < filled; i++)
+      {
+         const U32 slot = i < layout->argSlots.size() ? layout->argSlots[i] : CodeBlock::FunctionLocals::NoSlot;
+         if (slot == CodeBlock::FunctionLocals::NoSlot)
+            continue;
+         VariableEntry* arg = &locals[slot];
+         arg->present = true;
+         if (argNumbers && argNumbers[i + 1] != StringStack::NoNumber)
+            arg->setIntValue((S32)argNumbers[i + 1]);
+         else
+            arg->setStringValue(argv[i + 1]);
+      }
+   }
+
+   CodeBlock* saveCodeBlock = CodeBlock::smCurrentCodeBlock;
+   CodeBlock::smCurrentCodeBlock = block;
+   if (block->name && saveCodeBlock != block)
+      Con::setCurrentFile(block->name, block->mRoot);
+
+   const QuickOp* const ops = quick->ops.data();
+   const QuickOp* q = ops;
+   const char* callArgv[StringStack::MaxArgs + 1];
+   for (;;)
+   {
+#ifdef ORVANE_FUZZING
+      if (gInstructionBudget == 0)
+      {
+         gUnwinding = true;
+         goto leave;
+      }
+#endif
+      if (q->run)
+      {
+         VariableEntry* ve = &locals[q->runSlot];
+         switch (q->run)
+         {
+            case QuickRunCompareJump:
+               if (!ve->present || floatTop + 2 > FloatStackSize || intTop >= IntStackSize)
+                  break;
+               gScriptState.currentVariable = ve;
+               curFNDocBlock = nullptr;
+               curNSDocBlock = nullptr;
+#ifdef ORVANE_FUZZING
+               if (gInstructionBudget > 0)
+                  gInstructionBudget--;
+#endif
+               q = quickCompare(q->runOp, ve->getFloatValue(), q->number) == (q->jumpOnTrue != 0) ? ops + q->slot
+                                                                                                 : q + 5;
+               continue;
+            case QuickRunArgArithmetic:
+            case QuickRunReturnArithmetic:
+            {
+               if (!ve->present || floatTop + 2 > FloatStackSize)
+                  break;
+               gScriptState.currentVariable = ve;
+               curFNDocBlock = nullptr;
+               curNSDocBlock = nullptr;
+               const F64 value = arithmetic(q->runOp, ve->getFloatValue(), q->number);
+#ifdef ORVANE_FUZZING
+               if (gInstructionBudget > 0)
+                  gInstructionBudget--;
+#endif
+               if (q->run == QuickRunArgArithmetic)
+               {
+                  STR.setFloatValue(value);
+                  STR.pushArgument();
+                  q += 6;
+               }
+               else
+               {
+                  const S64 number = !gScriptState.traceOn ? keptNumber(value) : StringStack::NoNumber;
+                  if (number != StringStack::NoNumber)
+                  {
+                     returnedNumber = (S32)number;
+                     numberOnly = true;
+                     goto leave;
+                  }
+                  STR.formatFloat(value);
+                  q += 5;
+               }
+               goto check;
+            }
+            default:   // QuickRunReturnLoad (at its SetVariable)
+               ve = &locals[q->slot];
+               if (!ve->present)
+                  break;
+               gScriptState.currentVariable = ve;
+               curFNDocBlock = nullptr;
+               curNSDocBlock = nullptr;
+               quickLoadText(ve);
+               q += 2;
+               goto check;
+         }
+      }
+#ifdef ORVANE_FUZZING
+      if (gInstructionBudget > 0)
+         gInstructionBudget--;
+#endif
+      switch (q->kind)
+      {
+         case QuickLoadInt:
+            if (!pushInt((S64)q->number))
+               reportOverflow(block, q[1].ip);
+            q++;
+            break;
+         case QuickLoadFloat:
+            if (!pushFloat(q->number))
+               reportOverflow(block, q->ip + 1);
+            q++;
+            break;
+         case QuickLoadString:
+            STR.setStringValue(q->text);
+            q++;
+            break;
+         case QuickSetVariable:
+         case QuickSetVariableCreate:
+         {
+            curFNDocBlock = nullptr;
+            curNSDocBlock = nullptr;
+            VariableEntry* ve = &locals[q->slot];
+            if (q->kind == QuickSetVariableCreate)
+               ve->present = true;
+            else if (!ve->present)
+            {
+               ve = nullptr;
+               if (Con::gWarnUndefinedScriptVariables)
+                  Con::printWarningOfType(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", q->name);
+            }
+            gScriptState.currentVariable = ve;
+            q++;
+            break;
+         }
+         case QuickLoadVariableInt:
+         {
+            VariableEntry* ve = gScriptState.currentVariable;
+            if (!pushInt(ve ? ve->getIntValue() : 0))
+               reportOverflow(block, q[1].ip);
+            q++;
+            break;
+         }
+         case QuickLoadVariableFloat:
+         {
+            VariableEntry* ve = gScriptState.currentVariable;
+            if (!pushFloat(ve ? ve->getFloatValue() : 0.0))
+               reportOverflow(block, q[1].ip);
+            q++;
+            break;
+         }
+         case QuickLoadVariableString:
+         {
+            VariableEntry* ve = gScriptState.currentVariable;
+            q++;
+            if (!ve)
+               STR.setEmpty();
+            else
+            {
+               quickLoadText(ve);
+               if ((ve->type == VariableEntry::TypeInternalFloat || ve->type == VariableEntry::TypeInternalInt) &&
+                   q->kind == QuickPushArgument)
+               {
+                  STR.pushArgument();
+                  q++;
+               }
+            }
+            break;
+         }
+         case QuickSaveVariableInt:
+            if (gScriptState.currentVariable)
+               gScriptState.currentVariable->setIntValue((S32)(intTop ? intStack[intTop] : 0));
+            q++;
+            break;
+         case QuickSaveVariableFloat:
+            if (gScriptState.currentVariable)
+               gScriptState.currentVariable->setFloatValue((F32)(floatTop ? floatStack[floatTop] : 0.0));
+            q++;
+            break;
+         case QuickSaveVariableString:
+            if (VariableEntry* ve = gScriptState.currentVariable)
+            {
+               S32 number;
+               if (ve->type <= VariableEntry::TypeInternalString && STR.currentNumber(number))
+                  ve->setIntValue(number);
+               else
+                  ve->setStringValue(STR.getStringValue(), STR.getStringLength());
+            }
+            q++;
+            break;
+         case QuickFloatBinary:
+         {
+            const F64 left = popFloat();
+            const F64 right = popFloat();
+            if (q->code >= Add)
+               pushFloat(arithmetic(q->code, left, right));
+            else
+               pushInt(quickCompare(q->code, left, right) ? 1 : 0);
+            q++;
+            break;
+         }
+         case QuickIntBinary:
+         {
+            const S64 left = popInt();
+            const S64 right = popInt();
+            S64 r;
+            switch (q->code)
+            {
+               case Xor: r = left ^ right; break;
+               case BitAnd: r = left & right; break;
+               case BitOr: r = left | right; break;
+               case ShiftRight: r = left >> (right & 63); break;
+               case ShiftLeft: r = (S64)((U64)left << (right & 63)); break;
+               case Mod: r = (right == 0 || right == -1) ? 0 : left % right; break;
+               case LogicalAnd: r = (left && right) ? 1 : 0; break;
+               default: r = (left || right) ? 1 : 0; break;
+            }
+            pushInt(r);
+            q++;
+            break;
+         }
+         case QuickNot:
+            if (intTop)
+               intStack[intTop] = intStack[intTop] == 0 ? 1 : 0;
+            q++;
+            break;
+         case QuickNotFloat:
+            pushInt(popFloat() == 0.0 ? 1 : 0);
+            q++;
+            break;
+         case QuickComplement:
+            if (intTop)
+               intStack[intTop] = ~intStack[intTop];
+            q++;
+            break;
+         case QuickNegate:
+            if (floatTop)
+               floatStack[floatTop] = -floatStack[floatTop];
+            q++;
+            break;
+         case QuickJump:
+            q = ops + q->slot;
+            break;
+         case QuickJumpIf:
+         {
+            bool jump;
+            switch (q->code)
+            {
+               case JumpIfFloatFalse: jump = popFloat() == 0.0; break;
+               case JumpIfFloatTrue: jump = popFloat() != 0.0; break;
+               case JumpIfIntFalse: jump = popInt() == 0; break;
+               case JumpIfIntTrue: jump = popInt() != 0; break;
+               case JumpIfIntFalseKeep:
+                  jump = intTop && intStack[intTop] == 0;
+                  if (!jump)
+                     popInt();
+                  break;
+               default:
+                  jump = intTop && intStack[intTop] != 0;
+                  if (!jump)
+                     popInt();
+                  break;
+            }
+            q = jump ? ops + q->slot : q + 1;
+            break;
+         }
+         case QuickStringToInt:
+         {
+            S32 number;
+            q++;
+            if (!pushInt(STR.currentNumber(number) ? number : Con::textToS32(STR.getStringValue())))
+               reportOverflow(block, q->ip);
+            break;
+         }
+         case QuickStringToFloat:
+         {
+            S32 number;
+            q++;
+            if (!pushFloat(STR.currentNumber(number) ? number : Con::textToF64(STR.getStringValue())))
+               reportOverflow(block, q->ip);
+            break;
+         }
+         case QuickNothing:
+            q++;
+            break;
+         case QuickFloatToInt:
+            pushInt(floatToInt(popFloat()));
+            q++;
+            break;
+         case QuickFloatToString:
+         case QuickIntToString:
+         {
+            const bool isFloat = q->kind == QuickFloatToString;
+            const F64 floatValue = isFloat ? popFloat() : 0.0;
+            const S64 intValue = isFloat ? 0 : popInt();
+            q++;
+            if (q->kind == QuickReturn && q->code == Return && !gScriptState.traceOn)
+            {
+               const S64 number = isFloat ? keptNumber(floatValue) : keptNumber(intValue);
+               if (number != StringStack::NoNumber)
+               {
+                  returnedNumber = (S32)number;
+                  numberOnly = true;
+                  goto leave;
+               }
+            }
+            if (q->kind == QuickPushArgument)
+            {
+               if (isFloat)
+                  STR.setFloatValue(floatValue);
+               else
+                  STR.setIntValue(intValue);
+               STR.pushArgument();
+               q++;
+            }
+            else if (isFloat)
+               STR.formatFloat(floatValue);
+            else
+               STR.formatInt((S32)intValue);
+            break;
+         }
+         case QuickFloatToNone:
+            popFloat();
+            q++;
+            break;
+         case QuickIntToFloat:
+            pushFloat((F64)popInt());
+            q++;
+            break;
+         case QuickIntToNone:
+            popInt();
+            q++;
+            break;
+         case QuickPushFrame:
+            STR.pushFrame();
+            q++;
+            break;
+         case QuickPushArgument:
+            STR.pushArgument();
+            q++;
+            break;
+         case QuickCall:
+         {
+            const U32 callIp = q->ip;
+            StringTableEntry fnName = q->name;
+            CodeWord* const code = block->code;
+            frame->code = block;
+            frame->ip = callIp;
+            const U32 callArgc = STR.getArgs(fnName, callArgv, false);
+            Namespace::Entry* nsEntry;
+            const U64 kindWord = code[callIp + 3];
+            const U64 seq = (U64)(Namespace::mCacheSequence & 0xFFFF);
+            q++;
+            if (kindWord > ParentCall && (kindWord >> 48) == seq)
+               nsEntry = (Namespace::Entry*)(uintptr_t)(kindWord & kEntryMask);
+            else
+            {
+               StringTableEntry fnNamespace = q[-1].callNamespace;
+               nsEntry = Namespace::find(fnNamespace)->lookup(fnName);
+               if (!nsEntry)
+               {
+                  Con::printWarningOfType(ConsoleLogEntry::Script, "%s: Unable to find function %s%s%s",
+                                          block->getFileLine(callIp), fnNamespace ? fnNamespace : "",
+                                          fnNamespace ? "::" : "", fnName);
+                  code[callIp + 3] = FunctionCall;
+                  STR.popFrame();
+                  STR.setEmpty();
+                  break;
+               }
+               code[callIp + 3] = (U64)(uintptr_t)nsEntry | (seq << 48);
+            }
+            if (nsEntry->mType != Namespace::Entry::ScriptFunctionType)
+            {
+               if (quickNativeCall(block, nsEntry, fnName, callArgc, callArgv, callIp, q->code, functionName))
+                  q++;
+               if (gUnwinding)
+                  goto leave;
+               break;
+            }
+            const char* ret = "";
+            ReturnNumber retNumber;
+            if (nsEntry->mFunctionOffset && nsEntry->mCode)
+            {
+               ret = runScriptFunction(nsEntry, fnName, callArgc, callArgv, STR.argNumbers());
+               retNumber = gReturnNumber;
+            }
+            STR.popFrame();
+            if (gUnwinding)
+               goto leave;
+            if (ret && ret == retNumber.text)
+            {
+               const U32 next = q->code;
+               if (q->kind == QuickStringToFloat || q->kind == QuickStringToInt || q->kind == QuickNothing)
+               {
+                  q++;
+                  if ((next == StringToInt && !pushInt(retNumber.value)) ||
+                      (next == StringToFloat && !pushFloat(retNumber.value)))
+                     reportOverflow(block, q->ip);
+               }
+               else if (ret == gNumberOnlyText)
+                  STR.setIntValue(retNumber.value);
+               else
+                  STR.setNumberText(ret, retNumber.value);
+            }
+            else if (!ret || !*ret)
+               STR.setEmpty();
+            else
+               STR.setStringValue(ret);
+            break;
+         }
+         default:   // QuickReturn
+            goto leave;
+      }
+   check:
+      if (__builtin_expect(STR.mOverflow | gUnwinding, 0))
+      {
+         if (STR.mOverflow)
+            reportOverflow(block, q->ip);
+         if (gUnwinding)
+            goto leave;
+      }
+   }
+
+leave:
+   // What exec does at its end.
+   const char* result;
+   bool resultIsNumber = false;
+   S32 resultNumber = 0;
+   if (gUnwinding)
+   {
+      intTop = intMark;
+      floatTop = floatMark;
+      STR.restore(strMark);
+      STR.mOverflow = false;
+      result = "";
+   }
+   else
+   {
+      if (!numberOnly && !gScriptState.traceOn && STR.numberTextPending())
+      {
+         numberOnly = true;
+         STR.currentNumber(returnedNumber);
+      }
+      if (numberOnly)
+      {
+         result = gNumberOnlyText;
+         resultIsNumber = true;
+         resultNumber = returnedNumber;
+      }
+      else
+      {
+         result = STR.getStringValue();
+         resultIsNumber = STR.currentNumber(resultNumber);
+      }
+      STR.mNumTextPending = false;
+      STR.mNumStart = ~0u;
+      STR.mStart = strMark.start;
+      STR.mLen = strMark.len;
+      STR.mArgMark = strMark.argMark;
+   }
+   if (TelDebugger && TelDebugger->isConnected())
+      TelDebugger->popStackFrame();
+   gScriptState.popFrame();
+   if (gScriptState.traceOn && !gUnwinding)
+      printLeaving(packageName, thisNamespace, quick->name, result);
+
+   CodeBlock::smCurrentCodeBlock = saveCodeBlock;
+   if (saveCodeBlock && saveCodeBlock->name && saveCodeBlock != block)
+      Con::setCurrentFile(saveCodeBlock->name, saveCodeBlock->mRoot);
+   gInterpreterDepth--;
+   if (gInterpreterDepth == 0 && gUnwinding)
+   {
+      gUnwinding = false;
+      intTop = 0;
+      floatTop = 0;
+   }
+   block->decRef();
+   gReturnNumber.text = resultIsNumber ? result : nullptr;
+   gReturnNumber.value = resultNumber;
+   return result;
+}
