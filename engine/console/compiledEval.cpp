@@ -2637,7 +2637,19 @@ checkInstruction:
                ReturnNumber retNumber;
                if (nsEntry->mFunctionOffset && nsEntry->mCode)
                {
-                  ret = runScriptFunction(nsEntry, fnName, callArgc, callArgv, STR.argNumbers());
+                  // A function with a quick form runs that (see quickEval.inl).
+                  if (QuickFunction* quick = quickFormOf(nsEntry->mCode, nsEntry->mFunctionOffset))
+                     ret = runQuick(quick, nsEntry->mCode, fnName, nsEntry->mNamespace, callArgc, callArgv,
+                                    nsEntry->mPackage, STR.argNumbers());
+                  else
+                  {
+                     if (gScriptState.traceOn)
+                        STR.writeArgTexts();   // the trace prints them
+                     gScriptCall = true;
+                     gNumberWanted = !gScriptState.traceOn;
+                     ret = nsEntry->mCode->exec(nsEntry->mFunctionOffset, fnName, nsEntry->mNamespace, callArgc,
+                                                callArgv, false, nsEntry->mPackage, -1, STR.argNumbers());
+                  }
                   retNumber = gReturnNumber;
                }
                STR.popFrame();

@@ -49,43 +49,45 @@ namespace
       QuickPushArgument,
       QuickCall,
       QuickReturn,
-   };
-
-   // Combined steps, tried first at the entry that begins them (falling back to the single
-   // entries when a stack lacks room or the local is unset).
-   enum QuickRun : U8
-   {
-      QuickRunNone,
+      // Combined steps, at the entry that begins them (when a stack lacks room or the local
+      // is unset, the entry's own instruction runs, then the rest one by one).
       QuickRunCompareJump,      // LoadFloat c, SetVariable %x, LoadVariableFloat, compare, JumpIfInt
       QuickRunArgArithmetic,    // LoadFloat c, SetVariable %x, LoadVariableFloat, op, FloatToString, PushArgument
       QuickRunReturnArithmetic, // the same ending in FloatToString before a Return
       QuickRunReturnLoad,       // SetVariable %x, LoadVariableString before a Return
    };
 
-   struct QuickOp
-   {
-      U8 kind;
-      U8 run;
-      U8 code;        // the instruction
-      U8 runOp;       // a run's arithmetic or comparison
-      U8 jumpOnTrue;  // a compare run
-      U32 ip;         // where the instruction starts in the block's code
-      U32 slot;       // a local's slot; a jump's (or compare run's) target entry; a run's length
-      U32 runSlot;    // the local of a run
-      union
-      {
-         F64 number;          // LoadFloat, LoadInt, a run's constant
-         const char* text;    // LoadString
-         StringTableEntry name;   // SetVariable (for its warning), Call (the function)
-      };
-      StringTableEntry callNamespace = nullptr;
-   };
 }
+
+// One instruction of a quick form (or the combined step that begins there).
+struct QuickOp
+{
+   U8 kind;
+   U8 base;        // for a combined step, the kind of its first instruction
+   U8 code;        // the instruction
+   U8 runOp;       // a run's arithmetic or comparison
+   U8 jumpOnTrue;  // a compare run
+   U32 ip;         // where the instruction starts in the block's code
+   U32 slot;       // a local's slot; a jump's (or compare run's) target entry
+   U32 runSlot;    // the local of a run
+   union
+   {
+      F64 number;          // LoadFloat, LoadInt, a run's constant
+      const char* text;    // LoadString
+      StringTableEntry name;   // SetVariable (for its warning), Call (the function)
+   };
+   StringTableEntry callNamespace = nullptr;
+};
 
 struct QuickFunction
 {
    std::vector<QuickOp> ops;   // one per instruction of the body, then an end entry
-   const CodeBlock::FunctionLocals* layout = nullptr;
+   // The frame layout (CodeBlock::FunctionLocals), unpacked.
+   const StringTableEntry* slotNames = nullptr;
+   U32 slotCount = 0;
+   const U32* argSlots = nullptr;
+   U32 argSlotCount = 0;
+   U64 layoutSerial = 0;
    StringTableEntry name = nullptr;
    U32 offset = 0;             // the function's offset (the word after DefineFunction)
    U32 argc = 0;               // declared parameters
@@ -196,20 +198,24 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset)
    entryOf[end - start] = count;
 
    auto* quick = new QuickFunction;
-   quick->layout = &block->functionLocals[sites[offset].local - 1];
+   const CodeBlock::FunctionLocals& layout = block->functionLocals[sites[offset].local - 1];
+   quick->slotNames = layout.names.data();
+   quick->slotCount = (U32)layout.names.size();
+   quick->argSlots = layout.argSlots.data();
+   quick->argSlotCount = (U32)layout.argSlots.size();
+   quick->layoutSerial = layout.serial;
    quick->name = (StringTableEntry)code[offset];
    quick->offset = offset;
    quick->argc = argc;
    quick->ops.resize(count + 1);
    auto entryAt = [&](U64 target) -> U32 {
-      return target >= start && target <= end ? entryOf[target - start] : ~0u;
+      return target >= start && target < end ? entryOf[target - start] : ~0u;
    };
    for (U32 ip = start, i = 0; ip < end; i++)
    {
       const U32 op = (U32)code[ip];
       QuickOp& q = quick->ops[i];
-      q.kind = quickKindOf(op);
-      q.run = QuickRunNone;
+      q.kind = q.base = quickKindOf(op);
       q.code = (U8)op;
       q.ip = ip;
       q.number = 0;
@@ -242,19 +248,17 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset)
       const CodeBlock::VariableSite& site = sites[ip + 1];
       if (op == LoadFloat && site.local)
       {
-         if (site.fuse == CodeBlock::RunCompareJump)
+         if (site.fuse == CodeBlock::RunCompareJump && entryAt(site.target) != ~0u)
          {
-            q.run = QuickRunCompareJump;
+            q.kind = QuickRunCompareJump;
             q.slot = entryAt(site.target);
             q.jumpOnTrue = site.jumpOnTrue;
-            if (q.slot == ~0u)
-               q.run = QuickRunNone;
          }
          else if (site.fuse == CodeBlock::RunArgArithmetic)
-            q.run = QuickRunArgArithmetic;
+            q.kind = QuickRunArgArithmetic;
          else if (site.fuse == CodeBlock::RunReturnArithmetic)
-            q.run = QuickRunReturnArithmetic;
-         if (q.run)
+            q.kind = QuickRunReturnArithmetic;
+         if (q.kind != q.base)
          {
             q.runSlot = site.local - 1;
             q.runOp = site.op;
@@ -262,12 +266,11 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset)
          }
       }
       else if (op == SetVariable && site.local && site.fuse == CodeBlock::RunReturnLoad)
-         q.run = QuickRunReturnLoad;
+         q.kind = QuickRunReturnLoad;
       ip += 1 + (U32)getOperandCount(code, ip, codeSize);
    }
    QuickOp& last = quick->ops[count];
-   last.kind = QuickReturn;
-   last.run = QuickRunNone;
+   last.kind = last.base = QuickReturn;
    last.ip = end;
    return quick;
 }
@@ -280,17 +283,15 @@ void CodeBlock::freeQuickForms()
    quickForms.clear();
 }
 
-// The quick form of a script function's entry when a call may run it now, else null.
-static inline QuickFunction* quickFormOf(CodeBlock* block, U32 offset)
+// The quick form of the function at offset, made on its first call (out of line).
+[[gnu::noinline]] static QuickFunction* makeQuickForm(CodeBlock* block, U32 offset)
 {
-   if (block->quickOff || gScriptState.traceOn || (TelDebugger && TelDebugger->isConnected()))
-      return nullptr;
    if (!block->variableSites)
       block->prepareSites();
    const U32 index = block->variableSites[offset].local;
    if (!index)
       return nullptr;
-   if (block->quickForms.size() < block->functionLocals.size())
+   if (block->quickForms.empty())
       block->quickForms.resize(block->functionLocals.size(), nullptr);
    QuickFunction*& quick = block->quickForms[index - 1];
    if (!quick)
@@ -302,23 +303,36 @@ static inline QuickFunction* quickFormOf(CodeBlock* block, U32 offset)
    return quick == &gNotQuick ? nullptr : quick;
 }
 
-static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* functionName, Namespace* thisNamespace,
-                            U32 argc, const char** argv, StringTableEntry packageName, const S64* argNumbers);
-
-// Runs a script function's body for a call made by script (the string stack's frame holds the
-// arguments, gReturnNumber the result's number): its quick form when it has one, else the
-// general interpreter.
-static inline const char* runScriptFunction(Namespace::Entry* entry, StringTableEntry fnName, U32 argc,
-                                            const char** argv, const S64* argNumbers)
+// The quick form of a script function's entry when a call may run it now, else null.
+static inline QuickFunction* quickFormOf(CodeBlock* block, U32 offset)
 {
+   if (block->quickOff || gScriptState.traceOn || (TelDebugger && TelDebugger->isConnected()))
+      return nullptr;
+   const CodeBlock::VariableSite* sites = block->variableSites;
+   const U32 index = sites ? sites[offset].local : 0;
+   QuickFunction* quick = index && index <= block->quickForms.size() ? block->quickForms[index - 1] : nullptr;
+   if (!quick)
+      return makeQuickForm(block, offset);
+   return quick == &gNotQuick ? nullptr : quick;
+}
+
+// A quick run (argv null: the arguments are read from the string stack's frame).
+[[gnu::noinline]] static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* functionName,
+                                              Namespace* thisNamespace, U32 argc, const char** argv,
+                                              StringTableEntry packageName, const S64* argNumbers);
+
+// A call from a quick run of a script function without a quick form: what the general
+// interpreter's call does.
+__attribute__((noinline)) static const char* runGeneralCall(Namespace::Entry* entry, StringTableEntry fnName)
+{
+   const char* argv[StringStack::MaxArgs + 1];
+   const U32 argc = STR.getArgs(fnName, argv, false);
    if (gScriptState.traceOn)
       STR.writeArgTexts();   // the trace prints them
    gScriptCall = true;
    gNumberWanted = !gScriptState.traceOn;
-   if (QuickFunction* quick = quickFormOf(entry->mCode, entry->mFunctionOffset))
-      return runQuick(quick, entry->mCode, fnName, entry->mNamespace, argc, argv, entry->mPackage, argNumbers);
    return entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, argc, argv, false, entry->mPackage, -1,
-                             argNumbers);
+                             STR.argNumbers());
 }
 
 // What LoadVariableString leaves for a local that is set.
@@ -355,10 +369,10 @@ static inline bool quickCompare(U8 op, F64 left, F64 right)
 // A native function called by a quick run: what the general call does, the conversion that
 // follows it (next) taken over where the general call takes it; true when next was used.
 __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, Namespace::Entry* entry, StringTableEntry fnName,
-                                                      U32 argc, const char** argv, U32 callIp, U32 next,
-                                                      const char* functionName)
+                                                      U32 callIp, U32 next, const char* functionName)
 {
-   STR.writeArgTexts();
+   const char* argv[StringStack::MaxArgs + 1];
+   const U32 argc = STR.getArgs(fnName, argv);
    if (entry->mToolOnly || (entry->mMinArgs && (S32)argc < entry->mMinArgs) ||
        (entry->mMaxArgs && (S32)argc > entry->mMaxArgs))
    {
@@ -451,7 +465,6 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
 {
    // What exec does at the start of a function's run called by script with tracing off.
    gReturnNumber.text = nullptr;
-   gScriptCall = gNumberWanted = false;
    if (gUnwinding)
       return "";
    if (gInterpreterDepth >= MaxRunDepth)
@@ -469,9 +482,8 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
    bool numberOnly = false;
    S32 returnedNumber = 0;
 
-   const CodeBlock::FunctionLocals* layout = quick->layout;
-   VariableDictionary* frame = gScriptState.pushFrame(quick->name, thisNamespace, (U32)layout->names.size(),
-                                                       layout->names.data(), layout->serial);
+   VariableDictionary* frame =
+      gScriptState.pushFrame(quick->name, thisNamespace, quick->slotCount, quick->slotNames, quick->layoutSerial);
    VariableEntry* const locals = frame->slots;
    {
       U32 filled = argc > 0 ? argc - 1 : 0;
@@ -479,7 +491,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          filled = quick->argc;
       for (U32 i = 0; i < filled; i++)
       {
-         const U32 slot = i < layout->argSlots.size() ? layout->argSlots[i] : CodeBlock::FunctionLocals::NoSlot;
+         const U32 slot = i < quick->argSlotCount ? quick->argSlots[i] : CodeBlock::FunctionLocals::NoSlot;
          if (slot == CodeBlock::FunctionLocals::NoSlot)
             continue;
          VariableEntry* arg = &locals[slot];
@@ -487,7 +499,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          if (argNumbers && argNumbers[i + 1] != StringStack::NoNumber)
             arg->setIntValue((S32)argNumbers[i + 1]);
          else
-            arg->setStringValue(argv[i + 1]);
+            arg->setStringValue(argv ? argv[i + 1] : STR.mBuffer + STR.mStartOffsets[STR.mFrameArgStart[STR.mNumFrames] + i]);
       }
    }
 
@@ -498,7 +510,6 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
 
    const QuickOp* const ops = quick->ops.data();
    const QuickOp* q = ops;
-   const char* callArgv[StringStack::MaxArgs + 1];
    for (;;)
    {
 #ifdef ORVANE_FUZZING
@@ -507,76 +518,75 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          gUnwinding = true;
          goto leave;
       }
-#endif
-      if (q->run)
-      {
-         VariableEntry* ve = &locals[q->runSlot];
-         switch (q->run)
-         {
-            case QuickRunCompareJump:
-               if (!ve->present || floatTop + 2 > FloatStackSize || intTop >= IntStackSize)
-                  break;
-               gScriptState.currentVariable = ve;
-               curFNDocBlock = nullptr;
-               curNSDocBlock = nullptr;
-#ifdef ORVANE_FUZZING
-               if (gInstructionBudget > 0)
-                  gInstructionBudget--;
-#endif
-               q = quickCompare(q->runOp, ve->getFloatValue(), q->number) == (q->jumpOnTrue != 0) ? ops + q->slot
-                                                                                                 : q + 5;
-               continue;
-            case QuickRunArgArithmetic:
-            case QuickRunReturnArithmetic:
-            {
-               if (!ve->present || floatTop + 2 > FloatStackSize)
-                  break;
-               gScriptState.currentVariable = ve;
-               curFNDocBlock = nullptr;
-               curNSDocBlock = nullptr;
-               const F64 value = arithmetic(q->runOp, ve->getFloatValue(), q->number);
-#ifdef ORVANE_FUZZING
-               if (gInstructionBudget > 0)
-                  gInstructionBudget--;
-#endif
-               if (q->run == QuickRunArgArithmetic)
-               {
-                  STR.setFloatValue(value);
-                  STR.pushArgument();
-                  q += 6;
-               }
-               else
-               {
-                  const S64 number = !gScriptState.traceOn ? keptNumber(value) : StringStack::NoNumber;
-                  if (number != StringStack::NoNumber)
-                  {
-                     returnedNumber = (S32)number;
-                     numberOnly = true;
-                     goto leave;
-                  }
-                  STR.formatFloat(value);
-                  q += 5;
-               }
-               goto check;
-            }
-            default:   // QuickRunReturnLoad (at its SetVariable)
-               ve = &locals[q->slot];
-               if (!ve->present)
-                  break;
-               gScriptState.currentVariable = ve;
-               curFNDocBlock = nullptr;
-               curNSDocBlock = nullptr;
-               quickLoadText(ve);
-               q += 2;
-               goto check;
-         }
-      }
-#ifdef ORVANE_FUZZING
       if (gInstructionBudget > 0)
          gInstructionBudget--;
 #endif
-      switch (q->kind)
+      U8 kind = q->kind;
+   dispatch:
+      switch (kind)
       {
+         case QuickRunCompareJump:
+         {
+            VariableEntry* ve = &locals[q->runSlot];
+            if (!ve->present || floatTop + 2 > FloatStackSize || intTop >= IntStackSize)
+            {
+               kind = q->base;
+               goto dispatch;
+            }
+            gScriptState.currentVariable = ve;
+            curFNDocBlock = nullptr;
+            curNSDocBlock = nullptr;
+            q = quickCompare(q->runOp, ve->getFloatValue(), q->number) == (q->jumpOnTrue != 0) ? ops + q->slot : q + 5;
+            continue;
+         }
+         case QuickRunArgArithmetic:
+         case QuickRunReturnArithmetic:
+         {
+            VariableEntry* ve = &locals[q->runSlot];
+            if (!ve->present || floatTop + 2 > FloatStackSize)
+            {
+               kind = q->base;
+               goto dispatch;
+            }
+            gScriptState.currentVariable = ve;
+            curFNDocBlock = nullptr;
+            curNSDocBlock = nullptr;
+            const F64 value = arithmetic(q->runOp, ve->getFloatValue(), q->number);
+            if (kind == QuickRunArgArithmetic)
+            {
+               STR.setFloatValue(value);
+               STR.pushArgument();
+               q += 6;
+               break;
+            }
+            const S64 number = !gScriptState.traceOn ? keptNumber(value) : StringStack::NoNumber;
+            if (number != StringStack::NoNumber)
+            {
+               returnedNumber = (S32)number;
+               numberOnly = true;
+               goto leave;
+            }
+            STR.formatFloat(value);
+            q += 5;
+            break;
+         }
+         case QuickRunReturnLoad:   // at its SetVariable; the Return follows
+         {
+            VariableEntry* ve = &locals[q->slot];
+            if (!ve->present)
+            {
+               kind = q->base;
+               goto dispatch;
+            }
+            gScriptState.currentVariable = ve;
+            curFNDocBlock = nullptr;
+            curNSDocBlock = nullptr;
+            quickLoadText(ve);
+            q += 2;
+            if (STR.mOverflow)
+               reportOverflow(block, q->ip);
+            goto leave;
+         }
          case QuickLoadInt:
             if (!pushInt((S64)q->number))
                reportOverflow(block, q[1].ip);
@@ -584,9 +594,13 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             break;
          case QuickLoadFloat:
             if (!pushFloat(q->number))
+            {
                reportOverflow(block, q->ip + 1);
+               q++;
+               break;
+            }
             q++;
-            break;
+            continue;
          case QuickLoadString:
             STR.setStringValue(q->text);
             q++;
@@ -607,7 +621,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             }
             gScriptState.currentVariable = ve;
             q++;
-            break;
+            continue;
          }
          case QuickLoadVariableInt:
          {
@@ -621,9 +635,13 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          {
             VariableEntry* ve = gScriptState.currentVariable;
             if (!pushFloat(ve ? ve->getFloatValue() : 0.0))
+            {
                reportOverflow(block, q[1].ip);
+               q++;
+               break;
+            }
             q++;
-            break;
+            continue;
          }
          case QuickLoadVariableString:
          {
@@ -635,7 +653,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             {
                quickLoadText(ve);
                if ((ve->type == VariableEntry::TypeInternalFloat || ve->type == VariableEntry::TypeInternalInt) &&
-                   q->kind == QuickPushArgument)
+                   q->base == QuickPushArgument)
                {
                   STR.pushArgument();
                   q++;
@@ -652,7 +670,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             if (gScriptState.currentVariable)
                gScriptState.currentVariable->setFloatValue((F32)(floatTop ? floatStack[floatTop] : 0.0));
             q++;
-            break;
+            continue;
          case QuickSaveVariableString:
             if (VariableEntry* ve = gScriptState.currentVariable)
             {
@@ -673,7 +691,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             else
                pushInt(quickCompare(q->code, left, right) ? 1 : 0);
             q++;
-            break;
+            continue;
          }
          case QuickIntBinary:
          {
@@ -716,7 +734,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             break;
          case QuickJump:
             q = ops + q->slot;
-            break;
+            continue;
          case QuickJumpIf:
          {
             bool jump;
@@ -738,7 +756,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                   break;
             }
             q = jump ? ops + q->slot : q + 1;
-            break;
+            continue;
          }
          case QuickStringToInt:
          {
@@ -770,7 +788,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             const F64 floatValue = isFloat ? popFloat() : 0.0;
             const S64 intValue = isFloat ? 0 : popInt();
             q++;
-            if (q->kind == QuickReturn && q->code == Return && !gScriptState.traceOn)
+            if (q->base == QuickReturn && q->code == Return && !gScriptState.traceOn)
             {
                const S64 number = isFloat ? keptNumber(floatValue) : keptNumber(intValue);
                if (number != StringStack::NoNumber)
@@ -780,7 +798,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                   goto leave;
                }
             }
-            if (q->kind == QuickPushArgument)
+            if (q->base == QuickPushArgument)
             {
                if (isFloat)
                   STR.setFloatValue(floatValue);
@@ -798,7 +816,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          case QuickFloatToNone:
             popFloat();
             q++;
-            break;
+            continue;
          case QuickIntToFloat:
             pushFloat((F64)popInt());
             q++;
@@ -822,7 +840,6 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             CodeWord* const code = block->code;
             frame->code = block;
             frame->ip = callIp;
-            const U32 callArgc = STR.getArgs(fnName, callArgv, false);
             Namespace::Entry* nsEntry;
             const U64 kindWord = code[callIp + 3];
             const U64 seq = (U64)(Namespace::mCacheSequence & 0xFFFF);
@@ -847,7 +864,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             }
             if (nsEntry->mType != Namespace::Entry::ScriptFunctionType)
             {
-               if (quickNativeCall(block, nsEntry, fnName, callArgc, callArgv, callIp, q->code, functionName))
+               if (quickNativeCall(block, nsEntry, fnName, callIp, q->code, functionName))
                   q++;
                if (gUnwinding)
                   goto leave;
@@ -857,7 +874,17 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             ReturnNumber retNumber;
             if (nsEntry->mFunctionOffset && nsEntry->mCode)
             {
-               ret = runScriptFunction(nsEntry, fnName, callArgc, callArgv, STR.argNumbers());
+               // A quick callee reads its arguments where they lie on the string stack.
+               if (QuickFunction* callee = quickFormOf(nsEntry->mCode, nsEntry->mFunctionOffset))
+               {
+                  const U32 first = STR.mFrameArgStart[STR.mNumFrames];
+                  const U32 pushed = STR.mStartStackSize > first ? STR.mStartStackSize - first : 0;
+                  ret = runQuick(callee, nsEntry->mCode, fnName, nsEntry->mNamespace,
+                                 (pushed > (U32)StringStack::MaxArgs ? (U32)StringStack::MaxArgs : pushed) + 1, nullptr,
+                                 nsEntry->mPackage, STR.argNumbers());
+               }
+               else
+                  ret = runGeneralCall(nsEntry, fnName);
                retNumber = gReturnNumber;
             }
             STR.popFrame();
@@ -866,7 +893,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             if (ret && ret == retNumber.text)
             {
                const U32 next = q->code;
-               if (q->kind == QuickStringToFloat || q->kind == QuickStringToInt || q->kind == QuickNothing)
+               if (q->base == QuickStringToFloat || q->base == QuickStringToInt || q->base == QuickNothing)
                {
                   q++;
                   if ((next == StringToInt && !pushInt(retNumber.value)) ||
@@ -887,7 +914,6 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          default:   // QuickReturn
             goto leave;
       }
-   check:
       if (__builtin_expect(STR.mOverflow | gUnwinding, 0))
       {
          if (STR.mOverflow)
