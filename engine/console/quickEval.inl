@@ -10,8 +10,9 @@
 // the real string stack for arguments and results and the shared integer and float stacks for
 // numbers (so every depth limit and overflow message is the same), switches the current block and
 // file, counts the run depth, keeps the block referenced, and hands its result back in the same
-// form. A run with tracing on, the debugger connected or breakpoints set in the block takes the
-// general path. Part of compiledEval.cpp (it uses the interpreter's stacks and helpers).
+// form. A call with tracing on, the debugger connected, or into a block a breakpoint was ever
+// written into, takes the general path. Part of compiledEval.cpp (it uses the interpreter's stacks
+// and helpers).
 
 namespace
 {
