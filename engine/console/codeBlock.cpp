@@ -905,6 +905,11 @@ void CodeBlock::fuseLocalRuns()
          }
       }
    }
+   // An argument load followed straight by another local's: the argument list runs on.
+   for (U32 s : starts)
+      if (at(s) == SetVariable && variableSites[s + 1].fuse == RunArgLoad && at(s + 4) == SetVariable &&
+          s + 5 < codeSize && variableSites[s + 5].fuse == RunArgLoad && straight(s, 5))
+         variableSites[s + 1].op = 1;
 }
 
 void CodeBlock::calcBreakList()

@@ -79,7 +79,8 @@ public:
       // ... or at a read of %x.g, then the read of f, op, the store.
       RunFieldUpdateField,
       // At a local's SetVariable: LoadVariableString, PushArgument (the local as an
-      // argument) or LoadVariableString, Return (`return %x;`).
+      // argument; op 1 when another local's such run follows straight on) or
+      // LoadVariableString, Return (`return %x;`).
       RunArgLoad,
       RunReturnLoad,
       // At a local's SetVariableCreate: SaveVariableString, StringToNone (`%x = <text>;`).

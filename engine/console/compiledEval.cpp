@@ -210,7 +210,8 @@ struct HeldObject
       if (o)
          foundAt = SimIdDictionary::removals();
    }
-   void clear() { set(nullptr); }
+   // (get() reads nothing else of an object not held.)
+   void clear() { obj = nullptr; }
    SimObject* get(SimObject* building) const
    {
       if (!obj || obj == building)
@@ -1205,13 +1206,34 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             saveText(ve);
             return 2;
          case RunArgLoad:
-            loadText(ve);
-            // A text stops at its overflow; a number is pushed as LoadVariableString does.
-            if (STR.mOverflow && ve->type != VariableEntry::TypeInternalFloat &&
-                ve->type != VariableEntry::TypeInternalInt)
-               return 1;
-            STR.pushArgument();
-            return 2;
+         {
+            // The loads of an argument list of locals, one after the other; a local not
+            // present stops it (its SetVariable warns).
+            U32 used = 0;
+            for (U32 site = at - 1;;)
+            {
+               if (ve->type == VariableEntry::TypeInternalInt)
+                  STR.pushIntArgument(ve->ival);
+               else
+               {
+                  loadText(ve);
+                  // A text stops at its overflow; a number is pushed as LoadVariableString does.
+                  if (STR.mOverflow && ve->type != VariableEntry::TypeInternalFloat)
+                     return used + 1;
+                  STR.pushArgument();
+               }
+               used += 2;
+               if (!sites[site].op)
+                  return used;
+               site = at + used + 1;
+               VariableEntry* next = &locals[sites[site].local - 1];
+               if (!next->present)
+                  return used;
+               ve = next;
+               gScriptState.currentVariable = ve;
+               used += 2;
+            }
+         }
          case RunReturnLoad:
             loadText(ve);
             return 1;
@@ -2790,6 +2812,17 @@ checkInstruction:
             }
             if (callType == MethodCall)
                gScriptState.thisObject = saveThis;
+            // `%x = call(...);`: the result is stored in the local without the dispatch of
+            // its SetVariableCreate (see RunStoreString).
+            if (ip + 1 < codeSize && code[ip] == SetVariableCreate && sites[ip + 1].fuse == RunStoreString && locals &&
+                appendSave != ip + 2 && !(STR.mOverflow | gUnwinding))
+            {
+               VariableEntry* ve = &locals[sites[ip + 1].local - 1];
+               ve->present = true;
+               selectLocal(ve);
+               saveText(ve);
+               ip += 4;
+            }
             ORV_NEXT_FROM(54);
          }
          if (false) { ORV_EXIT_NEXT(48) ORV_EXIT_NEXT(49) ORV_EXIT_NEXT(50) ORV_EXIT_NEXT(51) ORV_EXIT_NEXT(52) ORV_EXIT_NEXT(53) ORV_EXIT_NEXT(54) }
