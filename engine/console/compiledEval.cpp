@@ -1223,7 +1223,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   STR.pushArgument();
                }
                used += 2;
-               if (!sites[site].op)
+               if (!sites[site].chained)
                   return used;
                site = at + used + 1;
                VariableEntry* next = &locals[sites[site].local - 1];
@@ -1383,6 +1383,21 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       curNSDocBlock = nullptr;
       gScriptState.currentVariable = ve;
    };
+   // Whether a compare-and-jump run with the local's value left jumps.
+   auto jumps = [](const VariableSite& run, F64 left) -> bool {
+      const F64 right = run.constant;
+      bool result;
+      switch (run.op)
+      {
+         case CompareEqual: result = left == right; break;
+         case CompareGreater: result = left > right; break;
+         case CompareGreaterEqual: result = left >= right; break;
+         case CompareLess: result = left < right; break;
+         case CompareLessEqual: result = left <= right; break;
+         default: result = left != right; break;
+      }
+      return result == (run.jumpOnTrue != 0);
+   };
    // The same for a run that starts with LoadFloat (ip at its operand): a local compared
    // with or updated by a constant. Gives the ip advance, 0 to run the words one by one.
    auto runFromConstant = [&](const VariableSite& run, U32 at) -> U32 {
@@ -1393,32 +1408,28 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       ve->present = true;
       selectLocal(ve);
       const F64 left = ve->getFloatValue();
-      const F64 right = run.constant;
+      // The jump's target, or the word after the run.
       if (run.fuse == RunCompareJump)
-      {
-         bool result;
-         switch (run.op)
-         {
-            case CompareEqual: result = left == right; break;
-            case CompareGreater: result = left > right; break;
-            case CompareGreaterEqual: result = left >= right; break;
-            case CompareLess: result = left < right; break;
-            case CompareLessEqual: result = left <= right; break;
-            default: result = left != right; break;
-         }
-         // The jump's target, or the word after the run.
-         if (result == (run.jumpOnTrue != 0))
-            return run.target - at;
-         return 7;
-      }
-      const F64 value = arithmetic(run.op, left, right);
+         return jumps(run, left) ? run.target - at : 7;
+      const F64 value = arithmetic(run.op, left, run.constant);
       if (run.fuse == RunArithmetic)
       {
          floatStack[++floatTop] = value;
          return 5;
       }
       ve->setFloatValue((F32)value);
-      return run.fuse == RunUpdate ? 7 : 9;
+      if (run.fuse != RunUpdate)
+         return 9;
+      if (!run.chained)
+         return 7;
+      // A chained update: the compare-and-jump behind it (its LoadFloat runs on its own when
+      // its local is not present).
+      const VariableSite& test = sites[at + 8];
+      VariableEntry* tested = &locals[test.local - 1];
+      if (!tested->present)
+         return 7;
+      gScriptState.currentVariable = tested;
+      return jumps(test, tested->getFloatValue()) ? test.target - at : 15;
    };
    // The same for a run whose value `%x op c` becomes a text: an argument, or the result the
    // Return at the run's end gives (that Return is left to run).

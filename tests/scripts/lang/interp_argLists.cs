@@ -99,4 +99,22 @@ function methods()
    return %n;
 }
 echo("methods " @ methods());
+
+// Loops whose step updates a local by a constant and whose test compares one with a
+// constant; the tested local unset, another than the stepped one, a float.
+function loops()
+{
+   %out = "";
+   for (%i = 0; %i < 5; %i++) %out = %out @ %i;
+   for (%i = 10; %i > 4; %i -= 2) %out = %out SPC %i;
+   for (%i = 0; %i <= 1; %i += 0.25) %out = %out SPC %i;
+   for (%i = 1; %i != 100; %i *= 3) { %out = %out SPC %i; if (%i > 50) break; }
+   for (%i = 0; %j < 3; %i++) { %out = %out SPC "j" @ %j; if (%i > 2) break; }
+   for (%i = 0; %j < 3; %i++) { %j = %i * 2; %out = %out SPC %j; }
+   for (%k = 0; %k >= 0 && %k < 3; %k++) %out = %out SPC "k" @ %k;
+   %n = 0;
+   while (%n < 4) %n++;
+   return %out SPC %i SPC %j SPC %n;
+}
+echo(loops());
 quit();
