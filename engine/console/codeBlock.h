@@ -92,7 +92,8 @@ public:
    // A run that starts with LoadFloat keeps its constant, its local's slot + 1 and (for a
    // compare run) its jump target and whether it jumps on true, where a variable site keeps
    // what it found. A field run keeps its object's local slot + 1 and the index of its
-   // FieldRun in target.
+   // FieldRun in target. A run marked chained goes on straight into the run behind it: an
+   // argument load into the next local's, an update into a compare-and-jump.
    struct VariableSite
    {
       union
@@ -109,6 +110,7 @@ public:
       U8 fuse;
       U8 op;
       U8 jumpOnTrue;
+      U8 chained;
    };
    VariableSite* variableSites = nullptr;
    // What a field run found last: the field's dynamic entry in one dictionary (its serial and

@@ -210,7 +210,8 @@ struct HeldObject
       if (o)
          foundAt = SimIdDictionary::removals();
    }
-   void clear() { set(nullptr); }
+   // (get() reads nothing else of an object not held.)
+   void clear() { obj = nullptr; }
    SimObject* get(SimObject* building) const
    {
       if (!obj || obj == building)
@@ -1207,13 +1208,34 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             saveText(ve);
             return 2;
          case RunArgLoad:
-            loadText(ve);
-            // A text stops at its overflow; a number is pushed as LoadVariableString does.
-            if (STR.mOverflow && ve->type != VariableEntry::TypeInternalFloat &&
-                ve->type != VariableEntry::TypeInternalInt)
-               return 1;
-            STR.pushArgument();
-            return 2;
+         {
+            // The loads of an argument list of locals, one after the other; a local not
+            // present stops it (its SetVariable warns).
+            U32 used = 0;
+            for (U32 site = at - 1;;)
+            {
+               if (ve->type == VariableEntry::TypeInternalInt)
+                  STR.pushIntArgument(ve->ival);
+               else
+               {
+                  loadText(ve);
+                  // A text stops at its overflow; a number is pushed as LoadVariableString does.
+                  if (STR.mOverflow && ve->type != VariableEntry::TypeInternalFloat)
+                     return used + 1;
+                  STR.pushArgument();
+               }
+               used += 2;
+               if (!sites[site].chained)
+                  return used;
+               site = at + used + 1;
+               VariableEntry* next = &locals[sites[site].local - 1];
+               if (!next->present)
+                  return used;
+               ve = next;
+               gScriptState.currentVariable = ve;
+               used += 2;
+            }
+         }
          case RunReturnLoad:
             loadText(ve);
             return 1;
@@ -1363,6 +1385,21 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       curNSDocBlock = nullptr;
       gScriptState.currentVariable = ve;
    };
+   // Whether a compare-and-jump run with the local's value left jumps.
+   auto jumps = [](const VariableSite& run, F64 left) -> bool {
+      const F64 right = run.constant;
+      bool result;
+      switch (run.op)
+      {
+         case CompareEqual: result = left == right; break;
+         case CompareGreater: result = left > right; break;
+         case CompareGreaterEqual: result = left >= right; break;
+         case CompareLess: result = left < right; break;
+         case CompareLessEqual: result = left <= right; break;
+         default: result = left != right; break;
+      }
+      return result == (run.jumpOnTrue != 0);
+   };
    // The same for a run that starts with LoadFloat (ip at its operand): a local compared
    // with or updated by a constant. Gives the ip advance, 0 to run the words one by one.
    auto runFromConstant = [&](const VariableSite& run, U32 at) -> U32 {
@@ -1373,32 +1410,28 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       ve->present = true;
       selectLocal(ve);
       const F64 left = ve->getFloatValue();
-      const F64 right = run.constant;
+      // The jump's target, or the word after the run.
       if (run.fuse == RunCompareJump)
-      {
-         bool result;
-         switch (run.op)
-         {
-            case CompareEqual: result = left == right; break;
-            case CompareGreater: result = left > right; break;
-            case CompareGreaterEqual: result = left >= right; break;
-            case CompareLess: result = left < right; break;
-            case CompareLessEqual: result = left <= right; break;
-            default: result = left != right; break;
-         }
-         // The jump's target, or the word after the run.
-         if (result == (run.jumpOnTrue != 0))
-            return run.target - at;
-         return 7;
-      }
-      const F64 value = arithmetic(run.op, left, right);
+         return jumps(run, left) ? run.target - at : 7;
+      const F64 value = arithmetic(run.op, left, run.constant);
       if (run.fuse == RunArithmetic)
       {
          floatStack[++floatTop] = value;
          return 5;
       }
       ve->setFloatValue((F32)value);
-      return run.fuse == RunUpdate ? 7 : 9;
+      if (run.fuse != RunUpdate)
+         return 9;
+      if (!run.chained)
+         return 7;
+      // A chained update: the compare-and-jump behind it (its LoadFloat runs on its own when
+      // its local is not present).
+      const VariableSite& test = sites[at + 8];
+      VariableEntry* tested = &locals[test.local - 1];
+      if (!tested->present)
+         return 7;
+      gScriptState.currentVariable = tested;
+      return jumps(test, tested->getFloatValue()) ? test.target - at : 15;
    };
    // The same for a run whose value `%x op c` becomes a text: an argument, or the result the
    // Return at the run's end gives (that Return is left to run).
@@ -2799,6 +2832,17 @@ checkInstruction:
             }
             if (callType == MethodCall)
                gScriptState.thisObject = saveThis;
+            // `%x = call(...);`: the result is stored in the local without the dispatch of
+            // its SetVariableCreate (see RunStoreString).
+            if (ip + 1 < codeSize && code[ip] == SetVariableCreate && sites[ip + 1].fuse == RunStoreString && locals &&
+                appendSave != ip + 2 && !(STR.mOverflow | gUnwinding))
+            {
+               VariableEntry* ve = &locals[sites[ip + 1].local - 1];
+               ve->present = true;
+               selectLocal(ve);
+               saveText(ve);
+               ip += 4;
+            }
             ORV_NEXT_FROM(54);
          }
          if (false) { ORV_EXIT_NEXT(48) ORV_EXIT_NEXT(49) ORV_EXIT_NEXT(50) ORV_EXIT_NEXT(51) ORV_EXIT_NEXT(52) ORV_EXIT_NEXT(53) ORV_EXIT_NEXT(54) }

@@ -372,3 +372,9 @@ void StringStack::reset()
    mBuffer[0] = 0;
    mOverflow = false;
 }
+
+void StringStack::pushIntArgumentAsText(S32 v)
+{
+   setIntValue(v);
+   pushArgument();
+}

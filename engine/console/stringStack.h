@@ -282,6 +282,27 @@ struct StringStack
       mArgMark = 0;
       mBuffer[mStart] = 0;
    }
+   // setIntValue(v) and then pushArgument(), as one step.
+   ORV_HOT_INLINE void pushIntArgument(S32 v)
+   {
+      if (v <= -1000000 || v >= 1000000 || mStartStackSize >= MaxStackDepth ||
+          !validateBufferSize((U64)mStart + FormatBufferSize))
+         return pushIntArgumentAsText(v);
+      mStartOffsets[mStartStackSize++] = mStart;
+      mPieceNumbers[mStartStackSize] = NoNumber;
+      mStartNumbers[mStartStackSize] = v;
+      mArgTextPending[mStartStackSize] = 1;
+      mFrameArgTextsPending[mNumFrames] = 1;
+      mNumValue = v;
+      mBuffer[mStart] = 0;
+      mStart += PendingArgRoom;
+      mNumTextPending = false;
+      mNumStart = ~0u;
+      mLen = 0;
+      mArgMark = 0;
+      mBuffer[mStart] = 0;
+   }
+   void pushIntArgumentAsText(S32 v);
    void rewind();
    void rewindTerminate();
    // What advance() and then rewindTerminate() leave: the current string pushed as a piece
