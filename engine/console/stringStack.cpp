@@ -182,22 +182,6 @@ void StringStack::formatFloat(F64 v)
       mNumStart = ~0u;
 }
 
-char* StringStack::reserve(U32 size)
-{
-   // Outside any script run, reads from native code would otherwise pile up their
-   // buffers; older ones are reused once 64 KB have been handed out.
-   settle();
-   if (gInterpreterDepth == 0 && mArgMark > 65536)
-      mArgMark = 0;
-   U64 at = (U64)mStart + mLen + 1 + mArgMark;
-   if (!validateBufferSize(at + size + 1))
-      return nullptr;
-   mArgMark += size + 1;
-   char* r = mBuffer + at;
-   r[0] = 0;
-   return r;
-}
-
 void StringStack::rewind()
 {
    settle();
