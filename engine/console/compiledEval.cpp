@@ -2744,7 +2744,10 @@ checkInstruction:
                         else if (next == StringToNone)
                            ip++;
                         else
+                        {
                            STR.setIntValue(result);
+                           pushIfArgument(code, ip, codeSize);
+                        }
                         break;
                      }
                      case Namespace::Entry::FloatCallbackType:
@@ -2764,7 +2767,10 @@ checkInstruction:
                         else if (next == StringToNone)
                            ip++;
                         else
+                        {
                            STR.setFloatValue(result);
+                           pushIfArgument(code, ip, codeSize);
+                        }
                         break;
                      }
                      case Namespace::Entry::VoidCallbackType:

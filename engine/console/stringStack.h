@@ -187,7 +187,7 @@ struct StringStack
    // callback's result or argument texts. It stays intact while the callback runs, also
    // across script runs it starts (they begin behind it); the next write of the current
    // string gives it back.
-   inline char* reserve(U32 size);
+   char* reserve(U32 size);
    // Arguments that lie at or above the current string (earlier results passed on by
    // native code) are kept: the next string begins behind them.
    void protectArgs(U32 argc, const char** argv)
@@ -414,22 +414,6 @@ extern U32 gInterpreterDepth;
 // When no script runs, empties the string stack so a call from native code starts clean,
 // unless one of the arguments points into it (a previous result passed on).
 void resetStringStackIfIdle(S32 argc, const char** argv);
-
-inline char* StringStack::reserve(U32 size)
-{
-   // Outside any script run, reads from native code would otherwise pile up their
-   // buffers; older ones are reused once 64 KB have been handed out.
-   settle();
-   if (gInterpreterDepth == 0 && mArgMark > 65536)
-      mArgMark = 0;
-   const U64 at = (U64)mStart + mLen + 1 + mArgMark;
-   if (!validateBufferSize(at + size + 1))
-      return nullptr;
-   mArgMark += size + 1;
-   char* r = mBuffer + at;
-   r[0] = 0;
-   return r;
-}
 
 // Number to text as the console writes it: "%d" and "%g" (C locale). Return the length.
 U32 consoleFormatInt(char* buf, S32 value);
