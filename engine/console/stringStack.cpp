@@ -109,23 +109,41 @@ void StringStack::setStringValue(const char* s)
       setEmpty();
       return;
    }
-   setStringValue(s, (U32)strlen(s));
+   const U32 len = (U32)strlen(s);
+   if ((U64)mStart + len + 1 > mBufferSize)
+   {
+      setStringValue(s, len);   // grows the buffer first
+      return;
+   }
+   mNumTextPending = false;
+   mNumStart = ~0u;
+   mLen = len;
+   mArgMark = 0;
+   // The text's own terminator ends the copy (which comes last: a call and nothing after it).
+   memmove(mBuffer + mStart, s, len + 1);
+}
+
+namespace
+{
+   // Grows the buffer for a text of len bytes at the current string; gives where the text is
+   // then (it may point into the buffer, even into the part the growth copies), or null when
+   // the stack overflows. (Out of line: the usual copy keeps its registers.)
+   [[gnu::noinline, gnu::cold]] const char* growForText(StringStack& stack, const char* s, U32 len)
+   {
+      const char* old = stack.mBuffer;
+      const U32 oldSize = stack.mBufferSize;
+      if (!stack.validateBufferSize((U64)stack.mStart + len + 1))
+         return nullptr;
+      return s >= old && s < old + oldSize ? stack.mBuffer + (s - old) : s;
+   }
 }
 
 void StringStack::setStringValue(const char* s, U32 len)
 {
-   // s may point into the buffer (even into the part a growth would copy).
-   if ((U64)mStart + len + 1 > mBufferSize)
+   if ((U64)mStart + len + 1 > mBufferSize && !(s = growForText(*this, s, len)))
    {
-      const char* old = mBuffer;
-      U32 oldSize = mBufferSize;
-      if (!validateBufferSize((U64)mStart + len + 1))
-      {
-         setEmpty();
-         return;
-      }
-      if (s >= old && s < old + oldSize)
-         s = mBuffer + (s - old);
+      setEmpty();
+      return;
    }
    memmove(mBuffer + mStart, s, len);
    mNumTextPending = false;
