@@ -964,8 +964,11 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    const bool scriptCall = gScriptCall;
    const bool numberWanted = gNumberWanted;
    gScriptCall = gNumberWanted = false;
-   // One test for the rare cases: the outermost run, unwinding, a run too deep.
+#ifndef ORVANE_SANITIZE
+   // One test for the rare cases: the outermost run, unwinding, a run too deep. (Not in
+   // sanitizer builds: there it makes the interpreter's frame much bigger.)
    if (__builtin_expect(gInterpreterDepth - 1 >= MaxRunDepth - 1 || gUnwinding, 0))
+#endif
    {
       if (gInterpreterDepth == 0)
       {
@@ -1054,31 +1057,32 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                 : gScriptState.pushFrame(thisFunctionName, thisNamespace, 0, nullptr);
       popFrame = true;
       locals = layout ? frame->slots : nullptr;
-      // A whole-number argument is stored as that number: the same text, no parse.
-      auto setArg = [&](VariableEntry* arg, U32 i) {
+      // Parameters beyond the layout's slots have no name.
+      const U32* const argSlots = layout ? layout->argSlots.data() : nullptr;
+      const U32 named = !layout || filled < layout->argSlots.size() ? filled : (U32)layout->argSlots.size();
+      for (U32 i = 0; i < named; i++)
+      {
+         VariableEntry* arg;
+         if (argSlots)
+         {
+            if (argSlots[i] == FunctionLocals::NoSlot)
+               continue;
+            arg = &locals[argSlots[i]];
+            arg->present = true;
+         }
+         else
+         {
+            StringTableEntry var = (StringTableEntry)code[ip + 6 + i];
+            if (!var)
+               continue;
+            arg = frame->add(var);
+         }
+         // A whole-number argument is stored as that number: the same text, no parse.
          if (argNumbers && argNumbers[i + 1] != StringStack::NoNumber)
             arg->setIntValue((S32)argNumbers[i + 1]);
          else
             arg->setStringValue(argv[i + 1]);
-      };
-      if (layout)
-      {
-         // Parameters beyond the layout's slots have no name.
-         const U32* const argSlots = layout->argSlots.data();
-         const U32 named = filled < layout->argSlots.size() ? filled : (U32)layout->argSlots.size();
-         for (U32 i = 0; i < named; i++)
-         {
-            if (argSlots[i] == FunctionLocals::NoSlot)
-               continue;
-            VariableEntry* arg = &locals[argSlots[i]];
-            arg->present = true;
-            setArg(arg, i);
-         }
       }
-      else
-         for (U32 i = 0; i < filled; i++)
-            if (StringTableEntry var = (StringTableEntry)code[ip + 6 + i])
-               setArg(frame->add(var), i);
       ip = ip + fnArgc + 6;
       curFloatTable = functionFloats;
       curStringTable = functionStrings;
