@@ -967,20 +967,27 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    const bool scriptCall = gScriptCall;
    const bool numberWanted = gNumberWanted;
    gScriptCall = gNumberWanted = false;
-   if (gInterpreterDepth == 0)
+#ifndef ORVANE_SANITIZE
+   // One test for the rare cases: the outermost run, unwinding, a run too deep. (Not in
+   // sanitizer builds: there it makes the interpreter's frame much bigger.)
+   if (__builtin_expect(gInterpreterDepth - 1 >= MaxRunDepth - 1 || gUnwinding, 0))
+#endif
    {
-      resetStringStackIfIdle((S32)argc, argv);
-      gFoundRun++;
-      gUnwinding = false;
-      intTop = 0;
-      floatTop = 0;
-   }
-   if (gUnwinding)
-      return "";
-   if (gInterpreterDepth >= MaxRunDepth)
-   {
-      reportOverflow(this, ip);
-      return "";
+      if (gInterpreterDepth == 0)
+      {
+         resetStringStackIfIdle((S32)argc, argv);
+         gFoundRun++;
+         gUnwinding = false;
+         intTop = 0;
+         floatTop = 0;
+      }
+      if (gUnwinding)
+         return "";
+      if (gInterpreterDepth >= MaxRunDepth)
+      {
+         reportOverflow(this, ip);
+         return "";
+      }
    }
 
    incRef();
@@ -1053,15 +1060,17 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                 : gScriptState.pushFrame(thisFunctionName, thisNamespace, 0, nullptr);
       popFrame = true;
       locals = layout ? frame->slots : nullptr;
-      for (U32 i = 0; i < filled; i++)
+      // Parameters beyond the layout's slots have no name.
+      const U32* const argSlots = layout ? layout->argSlots.data() : nullptr;
+      const U32 named = !layout || filled < layout->argSlots.size() ? filled : (U32)layout->argSlots.size();
+      for (U32 i = 0; i < named; i++)
       {
          VariableEntry* arg;
-         if (layout)
+         if (argSlots)
          {
-            const U32 slot = i < layout->argSlots.size() ? layout->argSlots[i] : FunctionLocals::NoSlot;
-            if (slot == FunctionLocals::NoSlot)
+            if (argSlots[i] == FunctionLocals::NoSlot)
                continue;
-            arg = &locals[slot];
+            arg = &locals[argSlots[i]];
             arg->present = true;
          }
          else
@@ -2781,7 +2790,10 @@ checkInstruction:
                         else if (next == StringToNone)
                            ip++;
                         else
+                        {
                            STR.setIntValue(result);
+                           pushIfArgument(code, ip, codeSize);
+                        }
                         break;
                      }
                      case Namespace::Entry::FloatCallbackType:
@@ -2801,7 +2813,10 @@ checkInstruction:
                         else if (next == StringToNone)
                            ip++;
                         else
+                        {
                            STR.setFloatValue(result);
+                           pushIfArgument(code, ip, codeSize);
+                        }
                         break;
                      }
                      case Namespace::Entry::VoidCallbackType:

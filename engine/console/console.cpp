@@ -148,6 +148,24 @@ static std::vector<ConsumerCallback>& gConsumers = *new std::vector<ConsumerCall
 static std::vector<ConsoleLogEntry>& gConsoleLog = *new std::vector<ConsoleLogEntry>;
 static bool gLogLocked = false;
 
+// Space on the string stack for a native callback's result (see Con::allocReturnBuffer, its
+// only user): defined here so that the reservation costs one call.
+char* StringStack::reserve(U32 size)
+{
+   // Outside any script run, reads from native code would otherwise pile up their
+   // buffers; older ones are reused once 64 KB have been handed out.
+   settle();
+   if (gInterpreterDepth == 0 && mArgMark > 65536)
+      mArgMark = 0;
+   const U64 at = (U64)mStart + mLen + 1 + mArgMark;
+   if (!validateBufferSize(at + size + 1))
+      return nullptr;
+   mArgMark += size + 1;
+   char* r = mBuffer + at;
+   r[0] = 0;
+   return r;
+}
+
 // ---------------------------------------------------------------------------------------
 // Start-up
 

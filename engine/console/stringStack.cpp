@@ -109,23 +109,41 @@ void StringStack::setStringValue(const char* s)
       setEmpty();
       return;
    }
-   setStringValue(s, (U32)strlen(s));
+   const U32 len = (U32)strlen(s);
+   if ((U64)mStart + len + 1 > mBufferSize)
+   {
+      setStringValue(s, len);   // grows the buffer first
+      return;
+   }
+   mNumTextPending = false;
+   mNumStart = ~0u;
+   mLen = len;
+   mArgMark = 0;
+   // The text's own terminator ends the copy (which comes last: a call and nothing after it).
+   memmove(mBuffer + mStart, s, len + 1);
+}
+
+namespace
+{
+   // Grows the buffer for a text of len bytes at the current string; gives where the text is
+   // then (it may point into the buffer, even into the part the growth copies), or null when
+   // the stack overflows. (Out of line: the usual copy keeps its registers.)
+   [[gnu::noinline, gnu::cold]] const char* growForText(StringStack& stack, const char* s, U32 len)
+   {
+      const char* old = stack.mBuffer;
+      const U32 oldSize = stack.mBufferSize;
+      if (!stack.validateBufferSize((U64)stack.mStart + len + 1))
+         return nullptr;
+      return s >= old && s < old + oldSize ? stack.mBuffer + (s - old) : s;
+   }
 }
 
 void StringStack::setStringValue(const char* s, U32 len)
 {
-   // s may point into the buffer (even into the part a growth would copy).
-   if ((U64)mStart + len + 1 > mBufferSize)
+   if ((U64)mStart + len + 1 > mBufferSize && !(s = growForText(*this, s, len)))
    {
-      const char* old = mBuffer;
-      U32 oldSize = mBufferSize;
-      if (!validateBufferSize((U64)mStart + len + 1))
-      {
-         setEmpty();
-         return;
-      }
-      if (s >= old && s < old + oldSize)
-         s = mBuffer + (s - old);
+      setEmpty();
+      return;
    }
    memmove(mBuffer + mStart, s, len);
    mNumTextPending = false;
@@ -180,22 +198,6 @@ void StringStack::formatFloat(F64 v)
    }
    else
       mNumStart = ~0u;
-}
-
-char* StringStack::reserve(U32 size)
-{
-   // Outside any script run, reads from native code would otherwise pile up their
-   // buffers; older ones are reused once 64 KB have been handed out.
-   settle();
-   if (gInterpreterDepth == 0 && mArgMark > 65536)
-      mArgMark = 0;
-   U64 at = (U64)mStart + mLen + 1 + mArgMark;
-   if (!validateBufferSize(at + size + 1))
-      return nullptr;
-   mArgMark += size + 1;
-   char* r = mBuffer + at;
-   r[0] = 0;
-   return r;
 }
 
 void StringStack::rewind()
