@@ -126,6 +126,22 @@ public:
       void* entry = nullptr;   // a DynamicFieldDictionary::Entry
       const class AbstractClassRep* rep = nullptr;
       U64 repGeneration = 0;
+      // For the read of f in a statement `%x.f = %x.f op <right>;`: what the statement found
+      // last. The object a local's whole number named (while no object has left the id
+      // dictionary since, in the same outermost run), its dictionary's serial and version
+      // and the field lists' generation then, with the entries of f and (for `op %x.g`) g.
+      struct Statement
+      {
+         S64 id = 0;
+         class SimObject* object = nullptr;
+         U64 removals = 0;
+         U64 run = 0;
+         U64 serial = 0;
+         U64 generation = 0;
+         S32 version = 0;
+         void* field = nullptr;   // DynamicFieldDictionary::Entry
+         void* other = nullptr;
+      } statement;
    };
    std::vector<FieldRun> fieldRuns;
    // What the interpreter learnt of the statements that append to a string variable, by the

@@ -468,12 +468,10 @@ __attribute__((noinline)) static DynamicFieldDictionary::Entry* searchFieldOfRun
 /// directly (see plainFieldAt); null otherwise. The run's last dictionary is trusted while
 /// its serial, version and the field lists' generation hold; then the known fields of any
 /// dictionary; another object of the class last seen there only looks up its own dynamic field.
-static inline DynamicFieldDictionary::Entry* fieldOfRun(CodeBlock::FieldRun& run, SimObject* object)
+/// (dict is the object's, as dynamicFieldsOf gives it; generation the field lists' now.)
+static inline DynamicFieldDictionary::Entry* fieldOfRunIn(CodeBlock::FieldRun& run, SimObject* object,
+                                                          DynamicFieldDictionary* dict, U64 generation)
 {
-   DynamicFieldDictionary* dict = object->getFieldDictionary();
-   if (!(object->getFlags() & SimObject::ModDynamicFields) || !dict)
-      return nullptr;
-   const U64 generation = AbstractClassRep::fieldListGeneration();
    if (run.serial == dict->mSerial && run.version == dict->mVersion && run.generation == generation)
       return (DynamicFieldDictionary::Entry*)run.entry;
    const KnownField& known = knownField(dict->mSerial, run.name);
@@ -481,6 +479,34 @@ static inline DynamicFieldDictionary::Entry* fieldOfRun(CodeBlock::FieldRun& run
        known.generation == generation)
       return known.entry;
    return searchFieldOfRun(run, object, dict);
+}
+
+/// The dictionary of an object whose dynamic fields a plain access may read and write
+/// directly; null otherwise.
+static inline DynamicFieldDictionary* dynamicFieldsOf(SimObject* object)
+{
+   DynamicFieldDictionary* dict = object->getFieldDictionary();
+   return object->getFlags() & SimObject::ModDynamicFields ? dict : nullptr;
+}
+
+static inline DynamicFieldDictionary::Entry* fieldOfRun(CodeBlock::FieldRun& run, SimObject* object)
+{
+   DynamicFieldDictionary* dict = dynamicFieldsOf(object);
+   return dict ? fieldOfRunIn(run, object, dict, AbstractClassRep::fieldListGeneration()) : nullptr;
+}
+
+/// The object a statement's local names, when what the statement found last still holds for
+/// it (see CodeBlock::FieldRun::Statement): then f's and g's entries are the memo's too.
+static inline SimObject* objectOfStatement(const CodeBlock::FieldRun::Statement& memo, const VariableEntry* ve)
+{
+   if (ve->type != VariableEntry::TypeInternalInt || ve->ival != memo.id ||
+       memo.removals != SimIdDictionary::removals() || memo.run != gFoundRun)
+      return nullptr;
+   const DynamicFieldDictionary* dict = dynamicFieldsOf(memo.object);
+   if (!dict || dict->mSerial != memo.serial || dict->mVersion != memo.version ||
+       memo.generation != AbstractClassRep::fieldListGeneration())
+      return nullptr;
+   return memo.object;
 }
 
 /// The table a variable name lives in: the globals, or the current call frame (none at top level).
@@ -1265,8 +1291,6 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       SimObject* object = nullptr;
       DynamicFieldDictionary::Entry* entry = nullptr;
       U32 nameAt;
-      U32 before = 1;   // words before the read of f in a statement
-      F64 right = 0;
       if (fuse == RunFieldStoreFloat || fuse == RunFieldStoreInt)
       {
          ve = &locals[run.local - 1];
@@ -1307,47 +1331,53 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          curField = (StringTableEntry)this->code[nameAt];
          return 10;
       }
-      if (fuse == RunFieldUpdateConst)
-         right = run.constant;
-      else if (fuse == RunFieldUpdateLocal)
-         right = ve->getFloatValue();
-      else
-      {
-         // A read of %x.f (or of %x.g before a statement).
-         object = objectOfVariable(ve);
-         FieldRun* fieldRun = fieldRunAt(fieldRuns, this->code, run, at + 3);
-         entry = object && fieldRun ? fieldOfRun(*fieldRun, object) : nullptr;
-         if (!entry || floatTop >= FloatStackSize || intTop >= IntStackSize)
-            return 0;
-         before = 5;
-         right = fieldNumber(entry);
-      }
       if (fuse >= RunFieldUpdateConst)
       {
-         const U32 readAt = at + before;
+         // The statement's object (the local of its read of f: for `op %x.g` the same) and
+         // dictionary, looked at once for both fields, or what the statement found last.
+         const bool ofField = fuse == RunFieldUpdateField;
+         const U32 readAt = at + (ofField ? 5 : 1);
          const VariableSite& read = variableSites[readAt + 1];
-         FieldRun* fieldRun = fieldRunAt(fieldRuns, this->code, read, readAt + 5);
          VariableEntry* target = read.local ? &locals[read.local - 1] : nullptr;
-         SimObject* updated = object;
-         if (!updated && target && target->present)
-            updated = objectOfVariable(target);
-         DynamicFieldDictionary::Entry* field = updated && fieldRun && read.fuse == RunFieldLoadFloat &&
-                                                      STR.mStartStackSize < StringStack::MaxStackDepth &&
-                                                      floatTop + 2 <= FloatStackSize
-                                                   ? fieldOfRun(*fieldRun, updated)
-                                                   : nullptr;
-         F64 value = 0;
-         if (field)
+         FieldRun* fieldRun = read.fuse == RunFieldLoadFloat ? fieldRunAt(fieldRuns, this->code, read, readAt + 5)
+                                                             : nullptr;
+         DynamicFieldDictionary::Entry* field = nullptr;
+         if (!target || !target->present)
+            object = nullptr;
+         else if (fieldRun && (object = objectOfStatement(fieldRun->statement, target)))
          {
-            const F64 left = fieldNumber(field);
-            switch (run.op)
-            {
-               case Add: value = left + right; break;
-               case Subtract: value = left - right; break;
-               case Multiply: value = left * right; break;
-               default: value = left / right; break;
-            }
+            field = (DynamicFieldDictionary::Entry*)fieldRun->statement.field;
+            entry = (DynamicFieldDictionary::Entry*)fieldRun->statement.other;
          }
+         else if ((object = objectOfVariable(target)))
+         {
+            DynamicFieldDictionary* dict = dynamicFieldsOf(object);
+            const U64 generation = dict ? AbstractClassRep::fieldListGeneration() : 0;
+            if (ofField)
+            {
+               FieldRun* otherRun = fieldRunAt(fieldRuns, this->code, run, at + 3);
+               entry = dict && otherRun ? fieldOfRunIn(*otherRun, object, dict, generation) : nullptr;
+            }
+            field = dict && fieldRun && (entry || !ofField) ? fieldOfRunIn(*fieldRun, object, dict, generation)
+                                                            : nullptr;
+            // Kept for a statement that meets one object again (not one that sees many in turn).
+            if (field && target->type == VariableEntry::TypeInternalInt && fieldRun->serial == dict->mSerial)
+               fieldRun->statement = {target->ival, object, SimIdDictionary::removals(), gFoundRun, dict->mSerial,
+                                      generation, dict->mVersion, field, entry};
+         }
+         F64 right;
+         if (ofField)
+         {
+            // The read of %x.g first: when it cannot be taken, nothing is.
+            if (!entry || floatTop >= FloatStackSize || intTop >= IntStackSize)
+               return 0;
+            right = fieldNumber(entry);
+         }
+         else
+            right = fuse == RunFieldUpdateConst ? run.constant : ve->getFloatValue();
+         if (STR.mStartStackSize >= StringStack::MaxStackDepth || floatTop + 2 > FloatStackSize)
+            field = nullptr;
+         const F64 value = field ? arithmetic(run.op, fieldNumber(field), right) : 0;
          if (field && DynamicFieldDictionary::keepsAsNumber(value))
          {
             // What the statement's instructions leave behind.
@@ -1355,16 +1385,25 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             curNSDocBlock = nullptr;
             gScriptState.currentVariable = target;
             prevObject.clear();
-            curObject.setFound(updated);
+            curObject.setFound(object);
             prevField = curField = (StringTableEntry)this->code[readAt + 5];
             curFieldArray.clear();
             prevFieldArray.clear();
             curFieldSite = &this->code[readAt + 15];
             STR.advanceRewindTerminate();
             DynamicFieldDictionary::storeNumber(field, value);
-            return before + 19;
+            return readAt - at + 19;
          }
-         if (fuse != RunFieldUpdateField)
+         if (!ofField)
+            return 0;
+      }
+      else
+      {
+         // A read of %x.f.
+         object = objectOfVariable(ve);
+         FieldRun* fieldRun = fieldRunAt(fieldRuns, this->code, run, at + 3);
+         entry = object && fieldRun ? fieldOfRun(*fieldRun, object) : nullptr;
+         if (!entry || floatTop >= FloatStackSize || intTop >= IntStackSize)
             return 0;
       }
       // The read alone: what SetObject (of the object found) and SetField f leave behind.
@@ -1375,7 +1414,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       curFieldSite = &this->code[at + 3];
       curField = (StringTableEntry)this->code[at + 3];
       if (fuse == RunFieldLoadFloat || fuse == RunFieldUpdateField)
-         floatStack[++floatTop] = right;
+         floatStack[++floatTop] = fieldNumber(entry);
       else if (fuse == RunFieldLoadInt)
          intStack[++intTop] = entry->textPending ? (S32)entry->number : Con::textToS32(entry->mText);
       else if (entry->textPending)

@@ -322,7 +322,20 @@ struct StringStack
       if (mNumStart != mStart)
          mNumStart = ~0u;
       mBuffer[mStart + mLen] = 0;
-      mLen = (U32)strnlen(mBuffer + mStart, mLen);
+      // A kept number's text holds no NUL: it already ends at its first one. A short text is
+      // looked at here.
+      if (mNumStart == mStart)
+         return;
+      if (mLen > 8)
+      {
+         mLen = (U32)strnlen(mBuffer + mStart, mLen);
+         return;
+      }
+      const char* text = mBuffer + mStart;
+      U32 n = 0;
+      while (n < mLen && text[n])
+         n++;
+      mLen = n;
    }
    // Pops and compares the popped string with the current one without case.
    U32 compare();
