@@ -983,6 +983,88 @@ namespace
    }
 }
 
+// What LoadVariableString leaves for a variable that exists.
+static inline void loadVariableText(VariableEntry* ve)
+{
+   if (ve->type == VariableEntry::TypeInternalString)
+   {
+      if (ve->sval)
+         STR.setStringValue(ve->sval);
+      else
+         STR.setEmpty();
+   }
+   else if (ve->type == VariableEntry::TypeInternalFloat)
+      STR.setFloatValue(ve->fval);
+   else if (ve->type == VariableEntry::TypeInternalInt)
+      STR.setIntValue(ve->ival);
+   else
+      STR.setStringValue(ve->getStringValue());
+}
+
+// What SaveVariableString does to a variable: the text of a whole number is kept as that
+// number (the same text).
+static inline void saveVariableText(VariableEntry* ve)
+{
+   S32 number;
+   if (ve->type <= VariableEntry::TypeInternalString && STR.currentNumber(number))
+      ve->setIntValue(number);
+   else
+      ve->setStringValue(STR.getStringValue(), STR.getStringLength());
+}
+
+// A numeric comparison instruction's result.
+static inline bool compareNumbers(U32 op, F64 left, F64 right)
+{
+   switch (op)
+   {
+      case CompareEqual: return left == right;
+      case CompareGreater: return left > right;
+      case CompareGreaterEqual: return left >= right;
+      case CompareLess: return left < right;
+      case CompareLessEqual: return left <= right;
+      default: return left != right;
+   }
+}
+
+// An integer instruction's result (Xor, BitAnd, BitOr, the shifts, Mod, LogicalAnd, LogicalOr).
+static inline S64 integerOperation(U32 op, S64 left, S64 right)
+{
+   switch (op)
+   {
+      case Xor: return left ^ right;
+      case BitAnd: return left & right;
+      case BitOr: return left | right;
+      // Shift counts wrap at 64 as the processor's do.
+      case ShiftRight: return left >> (right & 63);
+      case ShiftLeft: return (S64)((U64)left << (right & 63));
+      case Mod: return (right == 0 || right == -1) ? 0 : left % right;
+      case LogicalAnd: return (left && right) ? 1 : 0;
+      default: return (left || right) ? 1 : 0;
+   }
+}
+
+// The trace line of a function's end.
+__attribute__((noinline, cold)) static void printLeaving(StringTableEntry packageName, Namespace* thisNamespace,
+                                                        StringTableEntry functionName, const char* result)
+{
+   std::string line = "Leaving ";
+   if (packageName)
+   {
+      line += "[";
+      line += packageName;
+      line += "]";
+   }
+   if (thisNamespace && thisNamespace->mName)
+   {
+      line += thisNamespace->mName;
+      line += "::";
+   }
+   line += functionName;
+   line += "() - return ";
+   line += result;
+   Con::printMessage("%s", line.c_str());
+}
+
 #include "console/quickEval.inl"
 
 const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc,
@@ -1179,32 +1261,6 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       return true;
    };
 
-   // What LoadVariableString leaves for a variable that exists.
-   auto loadText = [&](VariableEntry* ve) {
-      if (ve->type == VariableEntry::TypeInternalString)
-      {
-         if (ve->sval)
-            STR.setStringValue(ve->sval);
-         else
-            STR.setEmpty();
-      }
-      else if (ve->type == VariableEntry::TypeInternalFloat)
-         STR.setFloatValue(ve->fval);
-      else if (ve->type == VariableEntry::TypeInternalInt)
-         STR.setIntValue(ve->ival);
-      else
-         STR.setStringValue(ve->getStringValue());
-   };
-   // What SaveVariableString does to a variable: the text of a whole number is kept as that
-   // number (the same text).
-   auto saveText = [&](VariableEntry* ve) {
-      S32 number;
-      if (ve->type <= VariableEntry::TypeInternalString && STR.currentNumber(number))
-         ve->setIntValue(number);
-      else
-         ve->setStringValue(STR.getStringValue(), STR.getStringLength());
-   };
-
    // A run of instructions on a local taken as one step (see CodeBlock::LocalRun), after the
    // SetVariable of the local: the words of the run it used up (0 when the stacks are too
    // full, so the instructions run one by one and report it).
@@ -1240,7 +1296,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             // An append statement's save keeps its own instruction.
             if (appendSave == at)
                return 0;
-            saveText(ve);
+            saveVariableText(ve);
             return 2;
          case RunArgLoad:
          {
@@ -1253,7 +1309,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   STR.pushIntArgument(ve->ival);
                else
                {
-                  loadText(ve);
+                  loadVariableText(ve);
                   // A text stops at its overflow; a number is pushed as LoadVariableString does.
                   if (STR.mOverflow && ve->type != VariableEntry::TypeInternalFloat)
                      return used + 1;
@@ -1272,7 +1328,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
          }
          case RunReturnLoad:
-            loadText(ve);
+            loadVariableText(ve);
             return 1;
          default:
             return 0;
@@ -1435,18 +1491,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    };
    // Whether a compare-and-jump run with the local's value left jumps.
    auto jumps = [](const VariableSite& run, F64 left) -> bool {
-      const F64 right = run.constant;
-      bool result;
-      switch (run.op)
-      {
-         case CompareEqual: result = left == right; break;
-         case CompareGreater: result = left > right; break;
-         case CompareGreaterEqual: result = left >= right; break;
-         case CompareLess: result = left < right; break;
-         case CompareLessEqual: result = left <= right; break;
-         default: result = left != right; break;
-      }
-      return result == (run.jumpOnTrue != 0);
+      return compareNumbers(run.op, left, run.constant) == (run.jumpOnTrue != 0);
    };
    // The same for a run that starts with LoadFloat (ip at its operand): a local compared
    // with or updated by a constant. Gives the ip advance, 0 to run the words one by one.
@@ -2015,22 +2060,9 @@ checkInstruction:
          ORV_CASE(LogicalAnd)
          ORV_CASE(LogicalOr)
          {
-            S64 left = popInt();
-            S64 right = popInt();
-            S64 r;
-            switch (instruction)
-            {
-               case Xor: r = left ^ right; break;
-               case BitAnd: r = left & right; break;
-               case BitOr: r = left | right; break;
-               // Shift counts wrap at 64 as the processor's do.
-               case ShiftRight: r = left >> (right & 63); break;
-               case ShiftLeft: r = (S64)((U64)left << (right & 63)); break;
-               case Mod: r = (right == 0 || right == -1) ? 0 : left % right; break;
-               case LogicalAnd: r = (left && right) ? 1 : 0; break;
-               default: r = (left || right) ? 1 : 0; break;
-            }
-            pushInt(r);
+            const S64 left = popInt();
+            const S64 right = popInt();
+            pushInt(integerOperation(instruction, left, right));
             ORV_NEXT_FROM(14);
          }
          if (false) { ORV_EXIT_NEXT(14) }
@@ -2209,7 +2241,7 @@ checkInstruction:
                STR.setEmpty();
             else
             {
-               loadText(ve);
+               loadVariableText(ve);
                if (ve->type == VariableEntry::TypeInternalFloat || ve->type == VariableEntry::TypeInternalInt)
                   pushIfArgument(code, ip, codeSize);
             }
@@ -2247,7 +2279,7 @@ checkInstruction:
             }
          if (false) { ORV_EXIT_NEXT(26) ORV_EXIT_NEXT(27) }
             if (VariableEntry* ve = gScriptState.currentVariable)
-               saveText(ve);
+               saveVariableText(ve);
             ORV_NEXT;
 
          ORV_CASE(SetObject)
@@ -2894,7 +2926,7 @@ checkInstruction:
                VariableEntry* ve = &locals[sites[ip + 1].local - 1];
                ve->present = true;
                selectLocal(ve);
-               saveText(ve);
+               saveVariableText(ve);
                ip += 4;
             }
             ORV_NEXT_FROM(54);
@@ -3042,24 +3074,7 @@ leave:
       curNSDocBlock = nullptr;
    }
    else if (gScriptState.traceOn && !gUnwinding)
-   {
-      std::string line = "Leaving ";
-      if (packageName)
-      {
-         line += "[";
-         line += packageName;
-         line += "]";
-      }
-      if (thisNamespace && thisNamespace->mName)
-      {
-         line += thisNamespace->mName;
-         line += "::";
-      }
-      line += thisFunctionName;
-      line += "() - return ";
-      line += result;
-      Con::printMessage("%s", line.c_str());
-   }
+      printLeaving(packageName, thisNamespace, thisFunctionName, result);
 
    smCurrentCodeBlock = saveCodeBlock;
    if (saveCodeBlock && saveCodeBlock->name && saveCodeBlock != this)

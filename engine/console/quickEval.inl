@@ -336,37 +336,6 @@ __attribute__((noinline)) static const char* runGeneralCall(Namespace::Entry* en
                              STR.argNumbers());
 }
 
-// What LoadVariableString leaves for a local that is set.
-static inline void quickLoadText(VariableEntry* ve)
-{
-   if (ve->type == VariableEntry::TypeInternalString)
-   {
-      if (ve->sval)
-         STR.setStringValue(ve->sval);
-      else
-         STR.setEmpty();
-   }
-   else if (ve->type == VariableEntry::TypeInternalFloat)
-      STR.setFloatValue(ve->fval);
-   else if (ve->type == VariableEntry::TypeInternalInt)
-      STR.setIntValue(ve->ival);
-   else
-      STR.setStringValue(ve->getStringValue());
-}
-
-static inline bool quickCompare(U8 op, F64 left, F64 right)
-{
-   switch (op)
-   {
-      case CompareEqual: return left == right;
-      case CompareGreater: return left > right;
-      case CompareGreaterEqual: return left >= right;
-      case CompareLess: return left < right;
-      case CompareLessEqual: return left <= right;
-      default: return left != right;
-   }
-}
-
 // A native function called by a quick run: what the general call does, the conversion that
 // follows it (next) taken over where the general call takes it; true when next was used.
 __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, Namespace::Entry* entry, StringTableEntry fnName,
@@ -437,28 +406,6 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, Namespac
          break;
    }
    return used;
-}
-
-// The trace line of a function's end.
-__attribute__((noinline, cold)) static void printLeaving(StringTableEntry packageName, Namespace* thisNamespace,
-                                                        StringTableEntry functionName, const char* result)
-{
-   std::string line = "Leaving ";
-   if (packageName)
-   {
-      line += "[";
-      line += packageName;
-      line += "]";
-   }
-   if (thisNamespace && thisNamespace->mName)
-   {
-      line += thisNamespace->mName;
-      line += "::";
-   }
-   line += functionName;
-   line += "() - return ";
-   line += result;
-   Con::printMessage("%s", line.c_str());
 }
 
 static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* functionName, Namespace* thisNamespace,
@@ -537,7 +484,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             gScriptState.currentVariable = ve;
             curFNDocBlock = nullptr;
             curNSDocBlock = nullptr;
-            q = quickCompare(q->runOp, ve->getFloatValue(), q->number) == (q->jumpOnTrue != 0) ? ops + q->slot : q + 5;
+            q = compareNumbers(q->runOp, ve->getFloatValue(), q->number) == (q->jumpOnTrue != 0) ? ops + q->slot : q + 5;
             continue;
          }
          case QuickRunArgArithmetic:
@@ -582,7 +529,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             gScriptState.currentVariable = ve;
             curFNDocBlock = nullptr;
             curNSDocBlock = nullptr;
-            quickLoadText(ve);
+            loadVariableText(ve);
             q += 2;
             if (STR.mOverflow)
                reportOverflow(block, q->ip);
@@ -652,7 +599,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                STR.setEmpty();
             else
             {
-               quickLoadText(ve);
+               loadVariableText(ve);
                if ((ve->type == VariableEntry::TypeInternalFloat || ve->type == VariableEntry::TypeInternalInt) &&
                    q->base == QuickPushArgument)
                {
@@ -674,13 +621,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             continue;
          case QuickSaveVariableString:
             if (VariableEntry* ve = gScriptState.currentVariable)
-            {
-               S32 number;
-               if (ve->type <= VariableEntry::TypeInternalString && STR.currentNumber(number))
-                  ve->setIntValue(number);
-               else
-                  ve->setStringValue(STR.getStringValue(), STR.getStringLength());
-            }
+               saveVariableText(ve);
             q++;
             break;
          case QuickFloatBinary:
@@ -690,7 +631,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             if (q->code >= Add)
                pushFloat(arithmetic(q->code, left, right));
             else
-               pushInt(quickCompare(q->code, left, right) ? 1 : 0);
+               pushInt(compareNumbers(q->code, left, right) ? 1 : 0);
             q++;
             continue;
          }
@@ -698,19 +639,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          {
             const S64 left = popInt();
             const S64 right = popInt();
-            S64 r;
-            switch (q->code)
-            {
-               case Xor: r = left ^ right; break;
-               case BitAnd: r = left & right; break;
-               case BitOr: r = left | right; break;
-               case ShiftRight: r = left >> (right & 63); break;
-               case ShiftLeft: r = (S64)((U64)left << (right & 63)); break;
-               case Mod: r = (right == 0 || right == -1) ? 0 : left % right; break;
-               case LogicalAnd: r = (left && right) ? 1 : 0; break;
-               default: r = (left || right) ? 1 : 0; break;
-            }
-            pushInt(r);
+            pushInt(integerOperation(q->code, left, right));
             q++;
             break;
          }
