@@ -1065,7 +1065,81 @@ __attribute__((noinline, cold)) static void printLeaving(StringTableEntry packag
    Con::printMessage("%s", line.c_str());
 }
 
+// A call that found no function: says so (for a method, with the receiver and its namespaces).
+__attribute__((noinline, cold)) static void reportUnknownCommand(CodeBlock* block, U32 callIp, StringTableEntry fnName,
+                                                                 SimObject* obj, Namespace* ns)
+{
+   Con::printWarningOfType(ConsoleLogEntry::Script, "%s: Unknown command %s.", block->getFileLine(callIp), fnName);
+   if (obj)
+   {
+      const char* nm = obj->getName();
+      Con::printWarningOfType(ConsoleLogEntry::Script, "  Object %s(%d) %s", nm ? nm : "", (S32)obj->getId(),
+                              namespaceChain(ns).c_str());
+   }
+}
+
+// A method whose receiver has components (or behaviours) handling it runs on them first;
+// false when the receiver is gone afterwards.
+__attribute__((noinline)) static bool callOnComponentsOf(DynamicConsoleMethodComponent* dc, StringTableEntry fnName)
+{
+   const char* argv[StringStack::MaxArgs + 1];
+   const U32 argc = STR.getArgs(fnName, argv);
+   SimObjectRef guard(dc);
+   dc->callOnComponents((S32)argc, argv, false);
+   return guard.getObject() != nullptr;
+}
+
+// The entry a method call at callIp runs, with thisObject set to its receiver (the first of the
+// argc - 1 arguments of the string stack's frame: found by its whole number when it came as one,
+// else by its text), routed to the receiver's components first when they handle it. Null when
+// the call ends here: it has warned (no such object, no such method), popped its frame, left
+// an empty result and put thisObject back to saveThis. Both interpreters' method calls.
+static inline Namespace::Entry* methodEntryAt(CodeBlock* block, U32 callIp, StringTableEntry fnName, U32 argc,
+                                              const char* receiver, SimObject* saveThis)
+{
+   U32 id;
+   const S64 idNumber = argc < 2 ? StringStack::NoNumber : STR.argNumbers()[1];
+   SimObject* obj = argc < 2                      ? nullptr
+                    : idNumber >= 0               ? findObjectByPlainId((U32)idNumber)
+                    : plainObjectId(receiver, id) ? findObjectByPlainId(id)
+                                                  : Sim::resolveObject(receiver);
+   Namespace::Entry* nsEntry = nullptr;
+   bool componentHandled = false;
+   Namespace* ns = nullptr;
+   if (!obj)
+   {
+      STR.writeArgTexts();
+      Con::printWarningOfType(ConsoleLogEntry::Script, "%s: Unable to find object: '%s' attempting to call function '%s'",
+                              block->getFileLine(callIp), argc > 1 ? receiver : "", fnName);
+   }
+   else
+   {
+      gScriptState.thisObject = obj;
+      S32 routeCode = 0;
+      if (obj->routeScriptMethod(fnName, &routeCode) && routeCode == -2)
+         if (DynamicConsoleMethodComponent* dc = dynamic_cast<DynamicConsoleMethodComponent*>(obj))
+         {
+            componentHandled = true;
+            if (!callOnComponentsOf(dc, fnName))
+               obj = nullptr;
+            gScriptState.thisObject = obj;
+         }
+      ns = obj ? obj->getNamespace() : nullptr;
+      nsEntry = ns ? lookupAt(block->code + callIp, ns, fnName) : nullptr;
+      if (!nsEntry && obj && !componentHandled)
+         reportUnknownCommand(block, callIp, fnName, obj, ns);
+   }
+   if (!nsEntry)
+   {
+      gScriptState.thisObject = saveThis;
+      STR.popFrame();
+      STR.setEmpty();
+   }
+   return nsEntry;
+}
+
 #include "console/quickEval.inl"
+#include "console/quickRegions.inl"
 
 const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc,
                             const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame,
@@ -1987,27 +2061,35 @@ checkInstruction:
          }
          if (false) { ORV_EXIT_NEXT(13) }
 
+         // A jump taken (ip at its operand); one that closes a loop region runs the loop quick.
+#define ORV_TAKE_JUMP                                \
+   do                                                \
+   {                                                 \
+      if (__builtin_expect(sites[ip].fuse != 0, 0)) \
+         goto quickRegion;                           \
+      ip = (U32)code[ip];                            \
+   } while (0)
          ORV_CASE(JumpIfFloatFalse)
             if (popFloat() == 0.0)
-               ip = (U32)code[ip];
+               ORV_TAKE_JUMP;
             else
                ip++;
             ORV_DISPATCH;
          ORV_CASE(JumpIfFloatTrue)
             if (popFloat() != 0.0)
-               ip = (U32)code[ip];
+               ORV_TAKE_JUMP;
             else
                ip++;
             ORV_DISPATCH;
          ORV_CASE(JumpIfIntFalse)
             if (popInt() == 0)
-               ip = (U32)code[ip];
+               ORV_TAKE_JUMP;
             else
                ip++;
             ORV_DISPATCH;
          ORV_CASE(JumpIfIntTrue)
             if (popInt() != 0)
-               ip = (U32)code[ip];
+               ORV_TAKE_JUMP;
             else
                ip++;
             ORV_DISPATCH;
@@ -2030,8 +2112,12 @@ checkInstruction:
             }
             ORV_DISPATCH;
          ORV_CASE(Jump)
-            ip = (U32)code[ip];
+            ORV_TAKE_JUMP;
             ORV_DISPATCH;
+#undef ORV_TAKE_JUMP
+      quickRegion:
+         ip = runQuickRegion(this, ip, noCalls ? nullptr : locals, functionName);
+         ORV_NEXT;
 
          // Numeric instructions touch neither the string stack nor the unwinding state
          // (they pop before they push, or report a failed push), so they skip the checks
@@ -2533,6 +2619,13 @@ checkInstruction:
                {
                   if (const U32 length = runFromConstant(sites[ip], ip))
                   {
+                     // A jump back, by the run's jump (the last of its words).
+                     const U32 jumpAt = ip + (fuse == RunCompareJump ? 6 : 14);
+                     if (__builtin_expect(length > codeSize, 0) && sites[jumpAt].fuse)
+                     {
+                        ip = jumpAt;
+                        goto quickRegion;
+                     }
                      ip += length;
                      ORV_DISPATCH_FROM(44);
                   }
@@ -2647,7 +2740,6 @@ checkInstruction:
             Namespace::Entry* nsEntry = nullptr;
             Namespace* ns = nullptr;
             SimObject* saveThis = gScriptState.thisObject;
-            bool componentHandled = false;
 
             if (callType == FunctionCall)
             {
@@ -2673,75 +2765,22 @@ checkInstruction:
             }
             else if (callType == MethodCall)
             {
-               // A receiver that came as a whole number (an id a native returned, a variable
-               // holding one) is found by that number; its text spells just those digits.
-               U32 id;
-               const S64 idNumber = callArgc < 2 ? StringStack::NoNumber : STR.argNumbers()[1];
-               SimObject* obj = callArgc < 2                     ? nullptr
-                                : idNumber >= 0                  ? findObjectByPlainId((U32)idNumber)
-                                : plainObjectId(callArgv[1], id) ? findObjectByPlainId(id)
-                                                                 : Sim::resolveObject(callArgv[1]);
-               if (!obj)
-               {
-                  STR.writeArgTexts();
-                  Con::printWarningOfType(ConsoleLogEntry::Script,
-                                          "%s: Unable to find object: '%s' attempting to call function '%s'",
-                                          getFileLine(callIp), callArgc > 1 ? callArgv[1] : "", fnName);
-                  STR.popFrame();
-                  STR.setEmpty();
+               nsEntry = methodEntryAt(this, callIp, fnName, callArgc, callArgc > 1 ? callArgv[1] : "", saveThis);
+               if (!nsEntry)
                   ORV_NEXT_FROM(50);
-               }
-               gScriptState.thisObject = obj;
-               // An object whose components (or behaviours) handle the method runs it on
-               // them first; the object itself may then lack it without a warning.
-               S32 routeCode = 0;
-               if (obj->routeScriptMethod(fnName, &routeCode) && routeCode == -2)
-                  if (DynamicConsoleMethodComponent* dc = dynamic_cast<DynamicConsoleMethodComponent*>(obj))
-                  {
-                     STR.writeArgTexts();
-                     SimObjectRef guard(obj);
-                     dc->callOnComponents((S32)callArgc, callArgv, false);
-                     componentHandled = true;
-                     if (!guard.getObject())
-                     {
-                        gScriptState.thisObject = saveThis;
-                        STR.popFrame();
-                        STR.setEmpty();
-                        ORV_NEXT_FROM(51);
-                     }
-                     gScriptState.thisObject = obj;
-                     callArgv[0] = fnName;
-                  }
-               ns = obj->getNamespace();
-               nsEntry = ns ? lookupAt(code + callIp, ns, fnName) : nullptr;
             }
             else
             {
                ns = thisNamespace ? thisNamespace->mParent : nullptr;
                nsEntry = ns ? lookupAt(code + callIp, ns, fnName) : nullptr;
-            }
-
-            if (!nsEntry && componentHandled)
-            {
-               gScriptState.thisObject = saveThis;
-               STR.popFrame();
-               STR.setEmpty();
-               ORV_NEXT_FROM(52);
-            }
-            if (!nsEntry)
-            {
-               Con::printWarningOfType(ConsoleLogEntry::Script, "%s: Unknown command %s.", getFileLine(callIp), fnName);
-               if (callType == MethodCall)
+               if (!nsEntry)
                {
-                  SimObject* obj = gScriptState.thisObject;
-                  const char* nm = obj->getName();
-                  Con::printWarningOfType(ConsoleLogEntry::Script, "  Object %s(%d) %s", nm ? nm : "",
-                                          (S32)obj->getId(), namespaceChain(ns).c_str());
+                  reportUnknownCommand(this, callIp, fnName, nullptr, ns);
+                  gScriptState.thisObject = saveThis;
+                  STR.popFrame();
+                  STR.setEmpty();
+                  ORV_NEXT_FROM(53);
                }
-               gScriptState.thisObject = saveThis;
-               STR.popFrame();
-               STR.setEmpty();
-               ORV_NEXT_FROM(53);
             }
 
             if (nsEntry->mType == Namespace::Entry::ScriptFunctionType)
@@ -2931,7 +2970,7 @@ checkInstruction:
             }
             ORV_NEXT_FROM(54);
          }
-         if (false) { ORV_EXIT_NEXT(48) ORV_EXIT_NEXT(49) ORV_EXIT_NEXT(50) ORV_EXIT_NEXT(51) ORV_EXIT_NEXT(52) ORV_EXIT_NEXT(53) ORV_EXIT_NEXT(54) }
+         if (false) { ORV_EXIT_NEXT(48) ORV_EXIT_NEXT(49) ORV_EXIT_NEXT(50) ORV_EXIT_NEXT(53) ORV_EXIT_NEXT(54) }
 
          ORV_CASE(AdvanceString)
             STR.advance();

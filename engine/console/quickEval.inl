@@ -56,6 +56,9 @@ namespace
       QuickRunArgArithmetic,    // LoadFloat c, SetVariable %x, LoadVariableFloat, op, FloatToString, PushArgument
       QuickRunReturnArithmetic, // the same ending in FloatToString before a Return
       QuickRunReturnLoad,       // SetVariable %x, LoadVariableString before a Return
+      // Method calls (the receiver is the first argument), and the ends of a loop region.
+      QuickMethodCall,
+      QuickRegionExit,          // ip: where the general interpreter goes on
    };
 
 }
@@ -93,6 +96,17 @@ struct QuickFunction
    U32 offset = 0;             // the function's offset (the word after DefineFunction)
    U32 argc = 0;               // declared parameters
 };
+
+// Method calls and loop regions (quickRegions.inl).
+struct QuickRegionRun
+{
+   VariableEntry* locals;      // the function's frame slots
+   VariableDictionary* frame;  // its frame
+   U32 exitIp;                 // where the general run goes on
+};
+static void markQuickRegions(CodeBlock* block, U32 offset);
+static inline const QuickOp* quickMethodCall(CodeBlock* block, const QuickOp* q, SimObject* saveThis,
+                                             const char* functionName);
 
 namespace
 {
@@ -166,8 +180,23 @@ namespace
    }
 }
 
-// The quick form of the function at offset (the word after its DefineFunction), or null.
-static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset)
+// Whether quick forms cover the instruction at ip: a quick instruction or a name, a variable a
+// local, a call a plain function or method call.
+static bool quickCovers(const CodeWord* code, const CodeBlock::VariableSite* sites, U32 ip)
+{
+   const U32 op = (U32)code[ip];
+   if (op == LoadIdentifier)
+      return true;   // loaded as a text
+   if (!isQuickInstruction(op))
+      return false;
+   if ((op == SetVariable || op == SetVariableCreate) && !sites[ip + 1].local)
+      return false;   // a global
+   return (op != Call && op != CallResolve) || code[ip + 3] != ParentCall;
+}
+
+// The quick form of the function at offset (the word after its DefineFunction), or null. With
+// regionEnd, the form of the loop region [regionStart, regionEnd) of its body instead.
+static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regionStart = 0, U32 regionEnd = 0)
 {
    const CodeWord* code = block->code;
    const U32 codeSize = block->codeSize;
@@ -175,8 +204,8 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset)
    if (offset + 6 > codeSize || !sites[offset].local)
       return nullptr;
    const U32 argc = (U32)code[offset + 5];
-   const U32 start = offset + 6 + argc;
-   const U32 end = (U32)code[offset + 4];
+   const U32 start = regionEnd ? regionStart : offset + 6 + argc;
+   const U32 end = regionEnd ? regionEnd : (U32)code[offset + 4];
    if (end > codeSize || start >= end)
       return nullptr;
 
@@ -186,13 +215,8 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset)
    for (U32 ip = start; ip < end;)
    {
       const S32 operands = getOperandCount(code, ip, codeSize);
-      const U32 op = (U32)code[ip];
-      if (operands < 0 || ip + 1 + (U32)operands > end || !isQuickInstruction(op))
+      if (operands < 0 || ip + 1 + (U32)operands > end || !quickCovers(code, sites, ip))
          return nullptr;
-      if ((op == SetVariable || op == SetVariableCreate) && !sites[ip + 1].local)
-         return nullptr;   // a global
-      if ((op == Call || op == CallResolve) && code[ip + 3] != FunctionCall && code[ip + 3] <= ParentCall)
-         return nullptr;   // a method or parent call
       entryOf[ip - start] = count++;
       ip += 1 + (U32)operands;
    }
@@ -225,6 +249,10 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset)
          case LoadInt: q.number = (S32)(U32)code[ip + 1]; break;
          case LoadFloat: q.number = block->functionFloats ? block->functionFloats[code[ip + 1]] : 0.0; break;
          case LoadString: q.text = block->functionStrings ? block->functionStrings + code[ip + 1] : ""; break;
+         case LoadIdentifier:
+            q.kind = q.base = QuickLoadString;
+            q.text = code[ip + 1] ? (StringTableEntry)code[ip + 1] : "";
+            break;
          case SetVariable: case SetVariableCreate:
             q.name = (StringTableEntry)code[ip + 1];
             q.slot = sites[ip + 1].local - 1;
@@ -232,12 +260,14 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset)
          case Call: case CallResolve:
             q.name = (StringTableEntry)code[ip + 1];
             q.callNamespace = (StringTableEntry)code[ip + 2];
+            if (code[ip + 3] == MethodCall)
+               q.kind = q.base = QuickMethodCall;
             break;
          default:
             if (q.kind == QuickJump || q.kind == QuickJumpIf)
             {
                q.slot = entryAt(code[ip + 1]);
-               if (q.slot == ~0u)
+               if (q.slot == ~0u && !regionEnd)   // a region's exits are added after
                {
                   delete quick;
                   return nullptr;
@@ -299,7 +329,10 @@ void CodeBlock::freeQuickForms()
    {
       quick = buildQuickFunction(block, offset);
       if (!quick)
+      {
          quick = &gNotQuick;
+         markQuickRegions(block, offset);
+      }
    }
    return quick == &gNotQuick ? nullptr : quick;
 }
@@ -317,10 +350,13 @@ static inline QuickFunction* quickFormOf(CodeBlock* block, U32 offset)
    return quick == &gNotQuick ? nullptr : quick;
 }
 
-// A quick run (argv null: the arguments are read from the string stack's frame).
+// A quick run (argv null: the arguments are read from the string stack's frame). Region: a
+// loop region's run inside a general run of its function (see quickRegions.inl).
+template <bool Region = false>
 [[gnu::noinline]] static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* functionName,
                                               Namespace* thisNamespace, U32 argc, const char** argv,
-                                              StringTableEntry packageName, const S64* argNumbers);
+                                              StringTableEntry packageName, const S64* argNumbers,
+                                              QuickRegionRun* region = nullptr);
 
 // A call from a quick run of a script function without a quick form: what the general
 // interpreter's call does.
@@ -408,31 +444,94 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, Namespac
    return used;
 }
 
-static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* functionName, Namespace* thisNamespace,
-                            U32 argc, const char** argv, StringTableEntry packageName, const S64* argNumbers)
+// A call from a quick run (q the entry after its Call) to the entry found for it: runs it and
+// leaves its result as the general interpreter's call does. Gives the entry to go on at (the
+// conversion after the call is taken over where the general call takes it); unwinding leaves.
+static inline const QuickOp* quickCallTo(CodeBlock* block, Namespace::Entry* nsEntry, StringTableEntry fnName,
+                                         U32 callIp, const QuickOp* q, const char* functionName)
 {
-   // What exec does at the start of a function's run called by script with tracing off.
-   gReturnNumber.text = nullptr;
-   if (gUnwinding)
-      return "";
-   if (gInterpreterDepth >= MaxRunDepth)
+   if (nsEntry->mType != Namespace::Entry::ScriptFunctionType)
    {
-      reportOverflow(block, quick->offset);
-      return "";
+      if (quickNativeCall(block, nsEntry, fnName, callIp, q->code, functionName))
+         q++;
+      return q;
    }
-   block->incRef();
-   gInterpreterDepth++;
+   const char* ret = "";
+   ReturnNumber retNumber;
+   if (nsEntry->mFunctionOffset && nsEntry->mCode)
+   {
+      // A quick callee reads its arguments where they lie on the string stack.
+      if (QuickFunction* callee = quickFormOf(nsEntry->mCode, nsEntry->mFunctionOffset))
+      {
+         const U32 first = STR.mFrameArgStart[STR.mNumFrames];
+         const U32 pushed = STR.mStartStackSize > first ? STR.mStartStackSize - first : 0;
+         ret = runQuick(callee, nsEntry->mCode, fnName, nsEntry->mNamespace,
+                        (pushed > (U32)StringStack::MaxArgs ? (U32)StringStack::MaxArgs : pushed) + 1, nullptr,
+                        nsEntry->mPackage, STR.argNumbers());
+      }
+      else
+         ret = runGeneralCall(nsEntry, fnName);
+      retNumber = gReturnNumber;
+   }
+   STR.popFrame();
+   if (gUnwinding)
+      return q;
+   if (ret && ret == retNumber.text)
+   {
+      const U32 next = q->code;
+      if (q->base == QuickStringToFloat || q->base == QuickStringToInt || q->base == QuickNothing)
+      {
+         q++;
+         if ((next == StringToInt && !pushInt(retNumber.value)) ||
+             (next == StringToFloat && !pushFloat(retNumber.value)))
+            reportOverflow(block, q->ip);
+      }
+      else if (ret == gNumberOnlyText)
+         STR.setIntValue(retNumber.value);
+      else
+         STR.setNumberText(ret, retNumber.value);
+   }
+   else if (!ret || !*ret)
+      STR.setEmpty();
+   else
+      STR.setStringValue(ret);
+   return q;
+}
 
-   const StringStack::Mark strMark = STR.mark();
-   STR.skipReservations();
+template <bool Region>
+static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* functionName, Namespace* thisNamespace,
+                            U32 argc, const char** argv, StringTableEntry packageName, const S64* argNumbers,
+                            QuickRegionRun* region)
+{
+   // What exec does at the start of a function's run called by script with tracing off. (A
+   // region runs inside its function's general run, in its frame: none of this.)
+   if constexpr (!Region)
+   {
+      gReturnNumber.text = nullptr;
+      if (gUnwinding)
+         return "";
+      if (gInterpreterDepth >= MaxRunDepth)
+      {
+         reportOverflow(block, quick->offset);
+         return "";
+      }
+      block->incRef();
+      gInterpreterDepth++;
+   }
+
+   const StringStack::Mark strMark = Region ? StringStack::Mark{} : STR.mark();
+   if constexpr (!Region)
+      STR.skipReservations();
    const U32 intMark = intTop;
    const U32 floatMark = floatTop;
    bool numberOnly = false;
    S32 returnedNumber = 0;
 
    VariableDictionary* frame =
-      gScriptState.pushFrame(quick->name, thisNamespace, quick->slotCount, quick->slotNames, quick->layoutSerial);
-   VariableEntry* const locals = frame->slots;
+      Region ? region->frame
+             : gScriptState.pushFrame(quick->name, thisNamespace, quick->slotCount, quick->slotNames, quick->layoutSerial);
+   VariableEntry* const locals = Region ? region->locals : frame->slots;
+   if constexpr (!Region)
    {
       U32 filled = argc > 0 ? argc - 1 : 0;
       if (filled > quick->argc)
@@ -452,9 +551,12 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
    }
 
    CodeBlock* saveCodeBlock = CodeBlock::smCurrentCodeBlock;
-   CodeBlock::smCurrentCodeBlock = block;
-   if (block->name && saveCodeBlock != block)
-      Con::setCurrentFile(block->name, block->mRoot);
+   if constexpr (!Region)
+   {
+      CodeBlock::smCurrentCodeBlock = block;
+      if (block->name && saveCodeBlock != block)
+         Con::setCurrentFile(block->name, block->mRoot);
+   }
 
    const QuickOp* const ops = quick->ops.data();
    const QuickOp* q = ops;
@@ -792,55 +894,25 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                }
                code[callIp + 3] = (U64)(uintptr_t)nsEntry | (seq << 48);
             }
-            if (nsEntry->mType != Namespace::Entry::ScriptFunctionType)
-            {
-               if (quickNativeCall(block, nsEntry, fnName, callIp, q->code, functionName))
-                  q++;
-               if (gUnwinding)
-                  goto leave;
-               break;
-            }
-            const char* ret = "";
-            ReturnNumber retNumber;
-            if (nsEntry->mFunctionOffset && nsEntry->mCode)
-            {
-               // A quick callee reads its arguments where they lie on the string stack.
-               if (QuickFunction* callee = quickFormOf(nsEntry->mCode, nsEntry->mFunctionOffset))
-               {
-                  const U32 first = STR.mFrameArgStart[STR.mNumFrames];
-                  const U32 pushed = STR.mStartStackSize > first ? STR.mStartStackSize - first : 0;
-                  ret = runQuick(callee, nsEntry->mCode, fnName, nsEntry->mNamespace,
-                                 (pushed > (U32)StringStack::MaxArgs ? (U32)StringStack::MaxArgs : pushed) + 1, nullptr,
-                                 nsEntry->mPackage, STR.argNumbers());
-               }
-               else
-                  ret = runGeneralCall(nsEntry, fnName);
-               retNumber = gReturnNumber;
-            }
-            STR.popFrame();
+            q = quickCallTo(block, nsEntry, fnName, callIp, q, functionName);
             if (gUnwinding)
                goto leave;
-            if (ret && ret == retNumber.text)
-            {
-               const U32 next = q->code;
-               if (q->base == QuickStringToFloat || q->base == QuickStringToInt || q->base == QuickNothing)
-               {
-                  q++;
-                  if ((next == StringToInt && !pushInt(retNumber.value)) ||
-                      (next == StringToFloat && !pushFloat(retNumber.value)))
-                     reportOverflow(block, q->ip);
-               }
-               else if (ret == gNumberOnlyText)
-                  STR.setIntValue(retNumber.value);
-               else
-                  STR.setNumberText(ret, retNumber.value);
-            }
-            else if (!ret || !*ret)
-               STR.setEmpty();
-            else
-               STR.setStringValue(ret);
             break;
          }
+         case QuickMethodCall:
+         {
+            SimObject* const saveThis = gScriptState.thisObject;
+            const U32 callIp = q->ip;
+            frame->code = block;
+            frame->ip = callIp;
+            q = quickMethodCall(block, q, saveThis, functionName);
+            gScriptState.thisObject = saveThis;
+            if (gUnwinding)
+               goto leave;
+            break;
+         }
+         case QuickRegionExit:
+            goto leave;
          default:   // QuickReturn
             goto leave;
       }
@@ -854,6 +926,11 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
    }
 
 leave:
+   if constexpr (Region)
+   {
+      region->exitIp = q->ip;   // unwinding: exec leaves
+      return nullptr;
+   }
    // What exec does at its end.
    const char* result;
    bool resultIsNumber = false;

@@ -1,0 +1,144 @@
+// Quick method calls and loop regions. Part of compiledEval.cpp, after quickEval.inl.
+//
+// A method call in a quick form finds its receiver and entry as the general interpreter does
+// (methodEntryAt) and runs the entry as a plain call from a quick form does (quickCallTo).
+//
+// A loop region: a loop of a function without a quick form whose instructions quick forms all
+// cover (from the target of the backward jump that closes it to that jump). When the function
+// is found to have no quick form, the operand of each such jump is marked in the block's side
+// array (fuse QuickRegionMark, the function's offset in local, the region's form in target once
+// made). The general interpreter, taking a marked jump, runs the loop from its head in the quick
+// executor, in the same run and frame (no frame of its own, the same locals, string stack,
+// number stacks and current variable), until control leaves the range: a jump out of it, the
+// fall through its end, a Return or the conversion just before one (which exec runs, as its
+// result depends on how the function was called), or unwinding. The general run goes on at that
+// ip. Tracing, a debugger or a breakpoint written into the block keep the loop in exec.
+
+namespace
+{
+   constexpr U8 QuickRegionMark = 0xFF;
+
+   bool closesLoop(U32 op)
+   {
+      return op == Jump || op == JumpIfIntTrue || op == JumpIfIntFalse || op == JumpIfFloatTrue || op == JumpIfFloatFalse;
+   }
+}
+
+static inline const QuickOp* quickMethodCall(CodeBlock* block, const QuickOp* q, SimObject* saveThis,
+                                             const char* functionName)
+{
+   const U32 first = STR.mFrameArgStart[STR.mNumFrames];
+   const U32 pushed = STR.mStartStackSize > first ? STR.mStartStackSize - first : 0;
+   const U32 argc = (pushed > (U32)StringStack::MaxArgs ? (U32)StringStack::MaxArgs : pushed) + 1;
+   const char* receiver = argc > 1 ? STR.mBuffer + STR.mStartOffsets[first] : "";
+   Namespace::Entry* nsEntry = methodEntryAt(block, q->ip, q->name, argc, receiver, saveThis);
+   if (!nsEntry)
+      return q + 1;
+   return quickCallTo(block, nsEntry, q->name, q->ip, q + 1, functionName);
+}
+
+// Marks the loop regions of the function at offset (see above).
+static void markQuickRegions(CodeBlock* block, U32 offset)
+{
+   const CodeWord* code = block->code;
+   const U32 codeSize = block->codeSize;
+   CodeBlock::VariableSite* sites = block->variableSites;
+   if (offset + 6 > codeSize || !sites[offset].local)
+      return;
+   const U32 start = offset + 6 + (U32)code[offset + 5];
+   const U32 end = (U32)code[offset + 4];
+   if (end > codeSize || start >= end)
+      return;
+   // uncovered[i]: instructions quick forms do not cover in [start, start + i); isStart[i].
+   std::vector<U32> uncovered(end - start + 1, 0);
+   std::vector<U8> isStart(end - start + 1, 0);
+   std::vector<U32> jumps;
+   U32 count = 0;
+   for (U32 ip = start; ip < end;)
+   {
+      const S32 operands = getOperandCount(code, ip, codeSize);
+      if (operands < 0 || ip + 1 + (U32)operands > end)
+         return;
+      isStart[ip - start] = 1;
+      if (!quickCovers(code, sites, ip))
+         count++;
+      else if (closesLoop((U32)code[ip]) && code[ip + 1] <= ip)
+         jumps.push_back(ip);
+      for (U32 p = ip + 1; p <= ip + (U32)operands + 1 && p <= end; p++)
+         uncovered[p - start] = count;
+      ip += 1 + (U32)operands;
+   }
+   for (U32 jump : jumps)
+   {
+      const U64 head = code[jump + 1];
+      if (head < start || !isStart[head - start] || uncovered[jump + 2 - start] != uncovered[head - start])
+         continue;
+      CodeBlock::VariableSite& site = sites[jump + 1];
+      site.fuse = QuickRegionMark;
+      site.local = offset;
+      site.target = 0;
+   }
+}
+
+// The form of the region whose closing jump has its operand at `at`, made on its first run;
+// null (and the mark taken away) when it has none.
+[[gnu::noinline]] static QuickFunction* makeQuickRegion(CodeBlock* block, U32 at)
+{
+   CodeBlock::VariableSite& site = block->variableSites[at];
+   QuickFunction* quick = buildQuickFunction(block, site.local, (U32)block->code[at], at + 1);
+   if (!quick)
+   {
+      site.fuse = 0;
+      return nullptr;
+   }
+   // Returns, and conversions that make a Return's result, end the region there (exec does
+   // them); so does a jump out of the range, through an exit entry for its target.
+   std::vector<QuickOp>& ops = quick->ops;
+   const size_t count = ops.size() - 1;
+   std::vector<U32> exits;
+   for (size_t i = 0; i < count; i++)
+   {
+      QuickOp& q = ops[i];
+      if (q.kind == QuickRunReturnLoad || q.kind == QuickRunReturnArithmetic)
+         q.kind = q.base;
+      const bool makesResult = (q.base == QuickFloatToString || q.base == QuickIntToString) &&
+                               ops[i + 1].base == QuickReturn && ops[i + 1].code == Return;
+      if (q.base == QuickReturn || makesResult)
+         q.kind = QuickRegionExit;
+      else if ((q.kind == QuickJump || q.kind == QuickJumpIf) && q.slot == ~0u)
+      {
+         q.slot = (U32)(ops.size() + exits.size());
+         exits.push_back((U32)block->code[q.ip + 1]);
+      }
+   }
+   ops[count].kind = QuickRegionExit;
+   for (U32 target : exits)
+   {
+      QuickOp exit{};
+      exit.kind = exit.base = QuickRegionExit;
+      exit.ip = target;
+      ops.push_back(exit);
+   }
+   if (block->quickForms.size() < block->functionLocals.size())
+      block->quickForms.resize(block->functionLocals.size(), nullptr);
+   block->quickForms.push_back(quick);
+   site.target = (U32)block->quickForms.size();
+   return quick;
+}
+
+// Runs the region whose closing jump has its operand at `at` (the jump taken), inside exec's run
+// of its function (locals null: not here). Gives the ip exec goes on at: the loop's head when the
+// region does not run now.
+[[gnu::noinline]] static U32 runQuickRegion(CodeBlock* block, U32 at, VariableEntry* locals, const char* functionName)
+{
+   const U32 head = (U32)block->code[at];
+   if (!locals || block->quickOff || gScriptState.traceOn || (TelDebugger && TelDebugger->isConnected()))
+      return head;
+   const CodeBlock::VariableSite& site = block->variableSites[at];
+   QuickFunction* region = site.target ? block->quickForms[site.target - 1] : makeQuickRegion(block, at);
+   if (!region)
+      return head;
+   QuickRegionRun run{locals, gScriptState.stack.back(), head};
+   runQuick<true>(region, block, functionName, nullptr, 0, nullptr, nullptr, nullptr, &run);
+   return run.exitIp;
+}
