@@ -1089,44 +1089,35 @@ __attribute__((noinline)) static bool callOnComponentsOf(DynamicConsoleMethodCom
    return guard.getObject() != nullptr;
 }
 
-// The entry a method call at callIp runs, with thisObject set to its receiver (the first of the
-// argc - 1 arguments of the string stack's frame: found by its whole number when it came as one,
-// else by its text), routed to the receiver's components first when they handle it. Null when
-// the call ends here: it has warned (no such object, no such method), popped its frame, left
-// an empty result and put thisObject back to saveThis. Both interpreters' method calls.
-static inline Namespace::Entry* methodEntryAt(CodeBlock* block, U32 callIp, StringTableEntry fnName, U32 argc,
-                                              const char* receiver, SimObject* saveThis)
+// The rest of methodEntryAt: a receiver not found, or routed to its components, or without
+// the method.
+__attribute__((noinline)) static Namespace::Entry* methodEntryFrom(CodeBlock* block, U32 callIp,
+                                                                  StringTableEntry fnName, U32 argc,
+                                                                  const char* receiver, SimObject* saveThis,
+                                                                  SimObject* obj, bool routed)
 {
-   U32 id;
-   const S64 idNumber = argc < 2 ? StringStack::NoNumber : STR.argNumbers()[1];
-   SimObject* obj = argc < 2                      ? nullptr
-                    : idNumber >= 0               ? findObjectByPlainId((U32)idNumber)
-                    : plainObjectId(receiver, id) ? findObjectByPlainId(id)
-                                                  : Sim::resolveObject(receiver);
    Namespace::Entry* nsEntry = nullptr;
-   bool componentHandled = false;
-   Namespace* ns = nullptr;
    if (!obj)
    {
       STR.writeArgTexts();
       Con::printWarningOfType(ConsoleLogEntry::Script, "%s: Unable to find object: '%s' attempting to call function '%s'",
                               block->getFileLine(callIp), argc > 1 ? receiver : "", fnName);
    }
+   else if (DynamicConsoleMethodComponent* dc = routed ? dynamic_cast<DynamicConsoleMethodComponent*>(obj) : nullptr)
+   {
+      // The object itself may then lack the method without a warning.
+      if (callOnComponentsOf(dc, fnName))
+      {
+         gScriptState.thisObject = obj;
+         Namespace* ns = obj->getNamespace();
+         nsEntry = ns ? lookupAt(block->code + callIp, ns, fnName) : nullptr;
+      }
+   }
    else
    {
-      gScriptState.thisObject = obj;
-      S32 routeCode = 0;
-      if (obj->routeScriptMethod(fnName, &routeCode) && routeCode == -2)
-         if (DynamicConsoleMethodComponent* dc = dynamic_cast<DynamicConsoleMethodComponent*>(obj))
-         {
-            componentHandled = true;
-            if (!callOnComponentsOf(dc, fnName))
-               obj = nullptr;
-            gScriptState.thisObject = obj;
-         }
-      ns = obj ? obj->getNamespace() : nullptr;
+      Namespace* ns = obj->getNamespace();
       nsEntry = ns ? lookupAt(block->code + callIp, ns, fnName) : nullptr;
-      if (!nsEntry && obj && !componentHandled)
+      if (!nsEntry)
          reportUnknownCommand(block, callIp, fnName, obj, ns);
    }
    if (!nsEntry)
@@ -1136,6 +1127,35 @@ static inline Namespace::Entry* methodEntryAt(CodeBlock* block, U32 callIp, Stri
       STR.setEmpty();
    }
    return nsEntry;
+}
+
+// The entry a method call at callIp runs, with thisObject set to its receiver (the first of the
+// argc - 1 arguments of the string stack's frame: found by its whole number when it came as one,
+// else by its text), routed to the receiver's components first when they handle it. Null when
+// the call ends here: it has warned (no such object, no such method), popped its frame, left
+// an empty result and put thisObject back to saveThis. Both interpreters' method calls.
+[[gnu::always_inline]] static inline Namespace::Entry* methodEntryAt(CodeBlock* block, U32 callIp,
+                                                                   StringTableEntry fnName, U32 argc,
+                                                                   const char* receiver, SimObject* saveThis)
+{
+   U32 id;
+   const S64 idNumber = argc < 2 ? StringStack::NoNumber : STR.argNumbers()[1];
+   SimObject* obj = argc < 2                      ? nullptr
+                    : idNumber >= 0               ? findObjectByPlainId((U32)idNumber)
+                    : plainObjectId(receiver, id) ? findObjectByPlainId(id)
+                                                  : Sim::resolveObject(receiver);
+   bool routed = false;
+   if (obj)
+   {
+      gScriptState.thisObject = obj;
+      S32 routeCode = 0;
+      routed = obj->routeScriptMethod(fnName, &routeCode) && routeCode == -2;
+      Namespace* ns = obj->getNamespace();
+      if (!routed && ns)
+         if (Namespace::Entry* nsEntry = lookupAt(block->code + callIp, ns, fnName))
+            return nsEntry;
+   }
+   return methodEntryFrom(block, callIp, fnName, argc, receiver, saveThis, obj, routed);
 }
 
 #include "console/quickEval.inl"
@@ -2619,11 +2639,10 @@ checkInstruction:
                {
                   if (const U32 length = runFromConstant(sites[ip], ip))
                   {
-                     // A jump back, by the run's jump (the last of its words).
-                     const U32 jumpAt = ip + (fuse == RunCompareJump ? 6 : 14);
-                     if (__builtin_expect(length > codeSize, 0) && sites[jumpAt].fuse)
+                     // A jump back by a run whose jump (its last words) closes a loop region.
+                     if (__builtin_expect(sites[ip].chained > 1, 0) && (S32)length < 0)
                      {
-                        ip = jumpAt;
+                        ip += fuse == RunCompareJump ? 6 : 14;
                         goto quickRegion;
                      }
                      ip += length;

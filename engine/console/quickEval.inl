@@ -59,6 +59,9 @@ namespace
       // Method calls (the receiver is the first argument), and the ends of a loop region.
       QuickMethodCall,
       QuickRegionExit,          // ip: where the general interpreter goes on
+      QuickRunUpdate,           // LoadFloat c, SetVariableCreate %x, LoadVariableFloat, op, SaveVariableFloat, FloatToNone
+      QuickRunArgLoad,          // SetVariable %x, LoadVariableString, PushArgument
+      QuickRunStoreString,      // SetVariableCreate %x, SaveVariableString, StringToNone
    };
 
 }
@@ -105,8 +108,10 @@ struct QuickRegionRun
    U32 exitIp;                 // where the general run goes on
 };
 static void markQuickRegions(CodeBlock* block, U32 offset);
-static inline const QuickOp* quickMethodCall(CodeBlock* block, const QuickOp* q, SimObject* saveThis,
-                                             const char* functionName);
+[[gnu::always_inline]] static inline const QuickOp* quickMethodCall(CodeBlock* block, const QuickOp* q,
+                                                                    SimObject* saveThis, const char* functionName);
+static inline bool quickUpdate(const QuickOp* q, VariableEntry* locals);
+[[gnu::always_inline]] static inline const QuickOp* quickLocalText(const QuickOp* q, VariableEntry* ve);
 
 namespace
 {
@@ -289,6 +294,8 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
             q.kind = QuickRunArgArithmetic;
          else if (site.fuse == CodeBlock::RunReturnArithmetic)
             q.kind = QuickRunReturnArithmetic;
+         else if (site.fuse == CodeBlock::RunUpdate)
+            q.kind = QuickRunUpdate;
          if (q.kind != q.base)
          {
             q.runSlot = site.local - 1;
@@ -298,6 +305,10 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
       }
       else if (op == SetVariable && site.local && site.fuse == CodeBlock::RunReturnLoad)
          q.kind = QuickRunReturnLoad;
+      else if (op == SetVariable && site.local && site.fuse == CodeBlock::RunArgLoad)
+         q.kind = QuickRunArgLoad;
+      else if (op == SetVariableCreate && site.local && site.fuse == CodeBlock::RunStoreString)
+         q.kind = QuickRunStoreString;
       ip += 1 + (U32)getOperandCount(code, ip, codeSize);
    }
    QuickOp& last = quick->ops[count];
@@ -447,8 +458,9 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, Namespac
 // A call from a quick run (q the entry after its Call) to the entry found for it: runs it and
 // leaves its result as the general interpreter's call does. Gives the entry to go on at (the
 // conversion after the call is taken over where the general call takes it); unwinding leaves.
-static inline const QuickOp* quickCallTo(CodeBlock* block, Namespace::Entry* nsEntry, StringTableEntry fnName,
-                                         U32 callIp, const QuickOp* q, const char* functionName)
+[[gnu::always_inline]] static inline const QuickOp* quickCallTo(CodeBlock* block, Namespace::Entry* nsEntry,
+                                                                StringTableEntry fnName, U32 callIp, const QuickOp* q,
+                                                                const char* functionName)
 {
    if (nsEntry->mType != Namespace::Entry::ScriptFunctionType)
    {
@@ -913,6 +925,23 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          }
          case QuickRegionExit:
             goto leave;
+         case QuickRunUpdate:
+            if (!quickUpdate(q, locals))
+            {
+               kind = q->base;
+               goto dispatch;
+            }
+            q += 6;
+            continue;
+         case QuickRunArgLoad:
+         case QuickRunStoreString:
+            if (kind == QuickRunArgLoad && !locals[q->slot].present)
+            {
+               kind = q->base;
+               goto dispatch;
+            }
+            q = quickLocalText(q, &locals[q->slot]);
+            break;
          default:   // QuickReturn
             goto leave;
       }

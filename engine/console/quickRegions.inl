@@ -24,8 +24,8 @@ namespace
    }
 }
 
-static inline const QuickOp* quickMethodCall(CodeBlock* block, const QuickOp* q, SimObject* saveThis,
-                                             const char* functionName)
+[[gnu::always_inline]] static inline const QuickOp* quickMethodCall(CodeBlock* block, const QuickOp* q,
+                                                                    SimObject* saveThis, const char* functionName)
 {
    const U32 first = STR.mFrameArgStart[STR.mNumFrames];
    const U32 pushed = STR.mStartStackSize > first ? STR.mStartStackSize - first : 0;
@@ -35,6 +35,60 @@ static inline const QuickOp* quickMethodCall(CodeBlock* block, const QuickOp* q,
    if (!nsEntry)
       return q + 1;
    return quickCallTo(block, nsEntry, q->name, q->ip, q + 1, functionName);
+}
+
+// `%x op= c` as one step (a QuickRunUpdate); false when the stacks are too full, so the
+// instructions run one by one and report it.
+static inline bool quickUpdate(const QuickOp* q, VariableEntry* locals)
+{
+   if (floatTop + 2 > FloatStackSize || intTop >= IntStackSize)
+      return false;
+   VariableEntry* ve = &locals[q->runSlot];
+   ve->present = true;
+   gScriptState.currentVariable = ve;
+   curFNDocBlock = nullptr;
+   curNSDocBlock = nullptr;
+   ve->setFloatValue((F32)arithmetic(q->runOp, ve->getFloatValue(), q->number));
+   return true;
+}
+
+// A local pushed as an argument or a text saved in it, as one step (a QuickRunArgLoad or
+// QuickRunStoreString at its SetVariable, the local present). Gives the entry to go on at: an
+// argument's text that overflows stops before its push.
+[[gnu::always_inline]] static inline const QuickOp* quickLocalText(const QuickOp* q, VariableEntry* ve)
+{
+   gScriptState.currentVariable = ve;
+   curFNDocBlock = nullptr;
+   curNSDocBlock = nullptr;
+   if (q->kind == QuickRunStoreString)
+   {
+      ve->present = true;
+      saveVariableText(ve);
+      return q + 3;
+   }
+   if (ve->type == VariableEntry::TypeInternalInt)
+      STR.pushIntArgument(ve->ival);
+   else
+   {
+      loadVariableText(ve);
+      if (STR.mOverflow && ve->type != VariableEntry::TypeInternalFloat)
+         return q + 2;
+      STR.pushArgument();
+   }
+   return q + 3;
+}
+
+// The runs the general interpreter takes as one step that end with the jump at `jump` (a
+// compare-and-jump, and an update chained into it), marked (chained 2) or not as closing a
+// loop region: exec then looks for the region only at their jumps back.
+static void markLoopRuns(CodeBlock* block, U32 jump, bool closes)
+{
+   CodeBlock::VariableSite* sites = block->variableSites;
+   if (jump < 14 || block->code[jump - 6] != LoadFloat || sites[jump - 5].fuse != CodeBlock::RunCompareJump)
+      return;
+   sites[jump - 5].chained = closes ? 2 : 0;
+   if (block->code[jump - 14] == LoadFloat && sites[jump - 13].fuse == CodeBlock::RunUpdate && sites[jump - 13].chained)
+      sites[jump - 13].chained = closes ? 2 : 1;
 }
 
 // Marks the loop regions of the function at offset (see above).
@@ -77,6 +131,7 @@ static void markQuickRegions(CodeBlock* block, U32 offset)
       site.fuse = QuickRegionMark;
       site.local = offset;
       site.target = 0;
+      markLoopRuns(block, jump, true);
    }
 }
 
@@ -89,6 +144,7 @@ static void markQuickRegions(CodeBlock* block, U32 offset)
    if (!quick)
    {
       site.fuse = 0;
+      markLoopRuns(block, at - 1, false);
       return nullptr;
    }
    // Returns, and conversions that make a Return's result, end the region there (exec does
