@@ -190,6 +190,12 @@ static void markQuickRegions(CodeBlock* block, U32 offset)
    const U32 head = (U32)block->code[at];
    if (!locals || block->quickOff || gScriptState.traceOn || (TelDebugger && TelDebugger->isConnected()))
       return head;
+#ifdef ORVANE_SANITIZE
+   // There the general interpreter's frame is big: a recursion through regions (a few frames
+   // more each run) stays in exec beyond a depth, so the deepest recursion still fits the stack.
+   if (gInterpreterDepth > 64)
+      return head;
+#endif
    const CodeBlock::VariableSite& site = block->variableSites[at];
    QuickFunction* region = site.target ? block->quickForms[site.target - 1] : makeQuickRegion(block, at);
    if (!region)

@@ -15,10 +15,15 @@ function forMethod(%n)
 {
    %obj = new ScriptObject() { class = Counter; };
    %s = 0;
+   %t = "";
    for (%i = 0; %i < %n; %i++)
+   {
       %s = %obj.bump(%s);
+      %t = %obj.name();
+      %u = %obj.bump(%never);
+   }
    %obj.delete();
-   return "for " @ %s SPC %i;
+   return "for " @ %s SPC %i SPC %t SPC %u;
 }
 
 // A while loop with break and continue, calls on a name and on an id text.
