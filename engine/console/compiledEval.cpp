@@ -2136,8 +2136,19 @@ checkInstruction:
             ORV_DISPATCH;
 #undef ORV_TAKE_JUMP
       quickRegion:
-         ip = runQuickRegion(this, ip, noCalls ? nullptr : locals, functionName);
-         ORV_NEXT;
+         {
+            const U32 head = (U32)code[ip];
+            ip = runQuickRegion(this, ip, noCalls ? nullptr : locals, functionName);
+            // A loop run there began by selecting a local, which clears the object state.
+            if (ip != head)
+            {
+               prevField = nullptr;
+               prevObject.clear();
+               curObject.clear();
+            }
+            ORV_NEXT_FROM(320);
+         }
+         if (false) { ORV_EXIT_NEXT(320) }
 
          // Numeric instructions touch neither the string stack nor the unwinding state
          // (they pop before they push, or report a failed push), so they skip the checks

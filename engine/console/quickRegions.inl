@@ -135,12 +135,36 @@ static void markQuickRegions(CodeBlock* block, U32 offset)
    }
 }
 
+// Whether a region's run selects a local (a variable instruction, or a run that begins with
+// one) before it can leave or branch: exec's object and field state, which such an instruction
+// clears, is then cleared before anything could read it, however the loop is run.
+static bool selectsLocalFirst(const QuickFunction* quick)
+{
+   for (const QuickOp& q : quick->ops)
+      switch (q.kind)
+      {
+         case QuickSetVariable: case QuickSetVariableCreate: case QuickRunCompareJump: case QuickRunArgArithmetic:
+         case QuickRunUpdate: case QuickRunArgLoad: case QuickRunStoreString:
+            return true;
+         case QuickJump: case QuickJumpIf: case QuickRegionExit: case QuickReturn:
+            return false;
+         default:
+            break;
+      }
+   return false;
+}
+
 // The form of the region whose closing jump has its operand at `at`, made on its first run;
 // null (and the mark taken away) when it has none.
 [[gnu::noinline]] static QuickFunction* makeQuickRegion(CodeBlock* block, U32 at)
 {
    CodeBlock::VariableSite& site = block->variableSites[at];
    QuickFunction* quick = buildQuickFunction(block, site.local, (U32)block->code[at], at + 1);
+   if (quick && !selectsLocalFirst(quick))
+   {
+      delete quick;
+      quick = nullptr;
+   }
    if (!quick)
    {
       site.fuse = 0;
