@@ -56,6 +56,17 @@ namespace
       QuickRunArgArithmetic,    // LoadFloat c, SetVariable %x, LoadVariableFloat, op, FloatToString, PushArgument
       QuickRunReturnArithmetic, // the same ending in FloatToString before a Return
       QuickRunReturnLoad,       // SetVariable %x, LoadVariableString before a Return
+      // Objects, fields, text joins and compares (see quickFields.inl).
+      QuickSetObject,
+      QuickSetField,
+      QuickSetFieldIndex,
+      QuickLoadField,           // code holds the instruction
+      QuickSaveField,
+      QuickTextStep,            // the joins, rewinds and CompareStrings
+      QuickAdvanceNul,          // with `$= "constant"` behind it, compared in place
+      QuickLoadObject,          // at LoadVariableString before SetObject: the object from the variable
+      QuickFieldRun,            // at the first entry of a field run the side array marks
+      QuickSelectVariable,      // in a function with fields, an entry beginning with SetVariable
    };
 
 }
@@ -68,6 +79,7 @@ struct QuickOp
    U8 code;        // the instruction
    U8 runOp;       // a run's arithmetic or comparison
    U8 jumpOnTrue;  // a compare run
+   U8 ownKind;     // QuickSelectVariable: the entry's own kind
    U32 ip;         // where the instruction starts in the block's code
    U32 slot;       // a local's slot; a jump's (or compare run's) target entry
    U32 runSlot;    // the local of a run
@@ -187,7 +199,7 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset)
    {
       const S32 operands = getOperandCount(code, ip, codeSize);
       const U32 op = (U32)code[ip];
-      if (operands < 0 || ip + 1 + (U32)operands > end || !isQuickInstruction(op))
+      if (operands < 0 || ip + 1 + (U32)operands > end || (!isQuickInstruction(op) && !isQuickFieldInstruction(op)))
          return nullptr;
       if ((op == SetVariable || op == SetVariableCreate) && !sites[ip + 1].local)
          return nullptr;   // a global
@@ -268,10 +280,51 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset)
       }
       else if (op == SetVariable && site.local && site.fuse == CodeBlock::RunReturnLoad)
          q.kind = QuickRunReturnLoad;
+      // Objects and fields, text joins and compares.
+      if (isQuickFieldInstruction(op))
+      {
+         switch (op)
+         {
+            case SetObject: q.kind = QuickSetObject; break;
+            case SetField: q.kind = QuickSetField; break;
+            case SetFieldIndex: q.kind = QuickSetFieldIndex; break;
+            case LoadFieldInt: case LoadFieldFloat: case LoadFieldString: q.kind = QuickLoadField; break;
+            case SaveFieldInt: case SaveFieldFloat: case SaveFieldString: q.kind = QuickSaveField; break;
+            case AdvanceStringWithNul: q.kind = QuickAdvanceNul; break;
+            default: q.kind = QuickTextStep; break;
+         }
+         q.base = q.kind;
+      }
+      else if (op == LoadVariableString && ip + 1 < end && code[ip + 1] == SetObject)
+         q.kind = QuickLoadObject;
+      else if (const U32 length = fieldRunLength(site.fuse);
+               length && (op == SetVariable || op == SetVariableCreate || op == FloatToString || op == IntToString ||
+                (op == LoadFloat && site.fuse == CodeBlock::RunFieldUpdateConst)))
+      {
+         q.kind = QuickFieldRun;
+         q.runSlot = entryAt(ip + 1 + length);   // where the whole run goes on (checked when run)
+         if (q.runSlot == ~0u)
+            q.runSlot = i + 1;
+      }
       ip += 1 + (U32)getOperandCount(code, ip, codeSize);
    }
    QuickOp& last = quick->ops[count];
    last.kind = last.base = QuickReturn;
+   // In a function with fields, the entries that begin with a SetVariable empty the field state
+   // first (the single SetVariable and the runs beginning with LoadFloat that continue).
+   bool hasFields = false;
+   for (U32 i = 0; i < count; i++)
+      hasFields |= quick->ops[i].kind >= QuickSetObject;
+   for (U32 i = 0; hasFields && i < count; i++)
+   {
+      QuickOp& q = quick->ops[i];
+      if (q.kind == QuickSetVariable || q.kind == QuickSetVariableCreate || q.kind == QuickRunCompareJump ||
+          q.kind == QuickRunArgArithmetic)
+      {
+         q.ownKind = q.kind;
+         q.kind = QuickSelectVariable;
+      }
+   }
    last.ip = end;
    return quick;
 }
@@ -458,6 +511,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
 
    const QuickOp* const ops = quick->ops.data();
    const QuickOp* q = ops;
+   FieldState* fields = nullptr;   // taken by the first field entry (see quickFields.inl)
    for (;;)
    {
 #ifdef ORVANE_FUZZING
@@ -535,6 +589,66 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                reportOverflow(block, q->ip);
             goto leave;
          }
+         case QuickSelectVariable:
+            // What the SetVariable this entry begins with does to the field state.
+            if (fields)
+               fields->selectVariable();
+            kind = q->ownKind;
+            goto dispatch;
+         case QuickFieldRun:
+         {
+            const U32 next = quickFieldRun(block, locals, quickFields(fields), q->code, q->ip);
+            if (!next)
+            {
+               kind = q->base;
+               goto dispatch;
+            }
+            const QuickOp* to = ops + q->runSlot;
+            if (to->ip != next)
+               for (to = q + 1; to->ip < next;)
+                  to++;
+            q = to;
+            break;
+         }
+         case QuickLoadObject:
+            if (!quickFields(fields).setObjectFromVariable(gScriptState.currentVariable))
+            {
+               kind = q->base;
+               goto dispatch;
+            }
+            q += 2;
+            break;
+         case QuickSetObject:
+            quickFields(fields).setObject();
+            q++;
+            break;
+         case QuickSetField:
+            quickFields(fields).setField(&block->code[q->ip + 1]);
+            q++;
+            break;
+         case QuickSetFieldIndex:
+            quickFields(fields).curFieldArray = STR.getStringValue();
+            q++;
+            break;
+         case QuickLoadField:
+            loadField(quickFields(fields), q->code, nullptr, block, q->ip + 1);
+            q++;
+            break;
+         case QuickSaveField:
+            saveField(quickFields(fields), q->code, nullptr, &block->code[q->ip]);
+            q++;
+            break;
+         case QuickAdvanceNul:
+            if (quickCompareWithConstant(block, q->ip))
+            {
+               q += 3;
+               break;
+            }
+            [[fallthrough]];
+         case QuickTextStep:
+            quickTextStep(block, q->code, q->ip);
+            q++;
+            break;
          case QuickLoadInt:
             if (!pushInt((S64)q->number))
                reportOverflow(block, q[1].ip);
@@ -559,7 +673,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             curFNDocBlock = nullptr;
             curNSDocBlock = nullptr;
             VariableEntry* ve = &locals[q->slot];
-            if (q->kind == QuickSetVariableCreate)
+            if (kind == QuickSetVariableCreate)
                ve->present = true;
             else if (!ve->present)
             {
@@ -714,7 +828,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          case QuickFloatToString:
          case QuickIntToString:
          {
-            const bool isFloat = q->kind == QuickFloatToString;
+            const bool isFloat = kind == QuickFloatToString;
             const F64 floatValue = isFloat ? popFloat() : 0.0;
             const S64 intValue = isFloat ? 0 : popInt();
             q++;
