@@ -1625,10 +1625,6 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       }
    };
 
-   auto runField = [&](const VariableSite& run, VariableEntry* ve, U32 at) -> U32 {
-      return runFieldStep(this, locals, fields, run, ve, at);
-   };
-
    // What the SetVariable of a run that starts with LoadFloat does besides finding the local.
    auto selectLocal = [&](VariableEntry* ve) {
       fields.selectVariable();
@@ -2267,7 +2263,7 @@ checkInstruction:
                         if (fuse >= RunArgLoad)
                            ip += runOnLocalText(fuse, ve, ip);
                         else
-                           ip += runField(site, ve, ip);
+                           ip += runFieldStep(this, locals, fields, site, ve, ip);
                         ORV_NEXT_FROM(15);
                      }
                      ip += runOnLocal(fuse, ve);
@@ -2499,7 +2495,7 @@ checkInstruction:
          ORV_CASE(FloatToString)
          {
             if (sites[ip].fuse && locals)
-               if (const U32 length = runField(sites[ip], nullptr, ip))
+               if (const U32 length = runFieldStep(this, locals, fields, sites[ip], nullptr, ip))
                {
                   ip += length;
                   ORV_NEXT_FROM(37);
@@ -2534,7 +2530,7 @@ checkInstruction:
          ORV_CASE(IntToString)
          {
             if (sites[ip].fuse && locals)
-               if (const U32 length = runField(sites[ip], nullptr, ip))
+               if (const U32 length = runFieldStep(this, locals, fields, sites[ip], nullptr, ip))
                {
                   ip += length;
                   ORV_NEXT_FROM(40);
@@ -2582,7 +2578,7 @@ checkInstruction:
                }
                else if (fuse == RunFieldUpdateConst)
                {
-                  if (const U32 length = runField(sites[ip], nullptr, ip))
+                  if (const U32 length = runFieldStep(this, locals, fields, sites[ip], nullptr, ip))
                   {
                      ip += length;
                      ORV_NEXT_FROM(43);

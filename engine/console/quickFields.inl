@@ -1,9 +1,10 @@
-// Field instructions, text joins and text compares in quick functions. A quick run keeps its own
-// FieldState, as a general run does, and its object, field, join and compare entries call the
-// same code as the general interpreter's instructions (loadField, saveField, FieldState's
-// setters, the string stack's joins); the field runs the side array marks run as one step by
-// runFieldStep, as in the general interpreter, and fall back to their single instructions
-// when it declines. Part of compiledEval.cpp, included before quickEval.inl.
+// Field instructions, text joins and text compares in quick functions. A quick run has its own
+// FieldState, as a general run does (the one kept for its run depth, taken and emptied at its
+// first field entry), and its object, field, join and compare entries call the same code as
+// the general interpreter's instructions (loadField, saveField, FieldState's setters, the
+// string stack's joins); the field runs the side array marks run as one step by runFieldStep,
+// as in the general interpreter, and fall back to their single instructions when it declines.
+// Part of compiledEval.cpp, included before quickEval.inl.
 
 namespace
 {
@@ -42,10 +43,7 @@ namespace
             return 0;
       }
    }
-}
 
-namespace
-{
    // The field state of each quick run that uses one, by its run depth.
    FieldState gQuickFields[MaxRunDepth + 1];
 }
