@@ -308,13 +308,12 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset)
       }
       ip += 1 + (U32)getOperandCount(code, ip, codeSize);
    }
-   QuickOp& last = quick->ops[count];
-   last.kind = last.base = QuickReturn;
    // In a function with fields, the entries that begin with a SetVariable empty the field state
-   // first (the single SetVariable and the runs beginning with LoadFloat that continue).
+   // first (the single SetVariable and the runs beginning with LoadFloat that continue); an
+   // entry kind that begins with a SetVariable must be one of these.
    bool hasFields = false;
    for (U32 i = 0; i < count; i++)
-      hasFields |= quick->ops[i].kind >= QuickSetObject;
+      hasFields |= quick->ops[i].kind >= QuickSetObject && quick->ops[i].kind <= QuickFieldRun;
    for (U32 i = 0; hasFields && i < count; i++)
    {
       QuickOp& q = quick->ops[i];
@@ -325,6 +324,8 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset)
          q.kind = QuickSelectVariable;
       }
    }
+   QuickOp& last = quick->ops[count];
+   last.kind = last.base = QuickReturn;
    last.ip = end;
    return quick;
 }
