@@ -413,6 +413,8 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, Namespac
       {
          const char* ret = entry->cb.mStringCallbackFunc(obj, (S32)argc, argv);
          STR.popFrame();
+         if (next == AdvanceStringWithNul && quickCompareNativeText(block, callIp, ret))
+            return true;   // (the compare's three entries used)
          if (ret != STR.getStringValue())
             STR.setStringValue(ret ? ret : "");
          else
@@ -910,7 +912,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             if (nsEntry->mType != Namespace::Entry::ScriptFunctionType)
             {
                if (quickNativeCall(block, nsEntry, fnName, callIp, q->code, functionName))
-                  q++;
+                  q += q->code == AdvanceStringWithNul ? 3 : 1;
                if (gUnwinding)
                   goto leave;
                break;
