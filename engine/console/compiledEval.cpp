@@ -1158,6 +1158,314 @@ __attribute__((noinline)) static Namespace::Entry* methodEntryFrom(CodeBlock* bl
    return methodEntryFrom(block, callIp, fnName, argc, receiver, saveThis, obj, routed);
 }
 
+/// An array field's index text as readField/writeField take it (null for none).
+static inline const char* indexText(const RunText& index)
+{
+   return index.empty() ? nullptr : index.c_str();
+}
+
+/// The object and field a run's field instructions name (what SetObject, SetField and
+/// SetFieldIndex leave for the loads and stores behind them): the current ones and the ones
+/// before (for a component such as `.x` of a field's text). Each run of the general or the
+/// quick interpreter has its own, emptied by every SetVariable.
+struct FieldState
+{
+   HeldObject curObject;
+   HeldObject prevObject;
+   StringTableEntry curField = nullptr;
+   const CodeWord* curFieldSite = nullptr;   // the word naming curField
+   StringTableEntry prevField = nullptr;
+   RunText curFieldArray;
+   RunText prevFieldArray;
+
+   // What a SetVariable does to it.
+   void selectVariable()
+   {
+      prevField = nullptr;
+      prevObject.clear();
+      curObject.clear();
+   }
+   // SetObject: the object the current string names.
+   void setObject()
+   {
+      prevObject = curObject;
+      const char* text = STR.getStringValue();
+      U32 id;
+      if (plainObjectId(text, id))
+         curObject.setFound(findObjectByPlainId(id));
+      else if (strchr(text, ' '))
+         curObject.clear();
+      else
+         curObject.set(Sim::resolveObject(text));
+   }
+   // An object expression that is just a variable naming a registered object by its plain
+   // id: the object is taken from the variable's value directly (the SetObject that follows
+   // is skipped). The value's text is then never read; false leaves both instructions to run.
+   bool setObjectFromVariable(const VariableEntry* ve)
+   {
+      SimObject* object = ve ? objectOfVariable(ve) : nullptr;
+      if (!object)
+         return false;
+      prevObject = curObject;
+      curObject.setFound(object);
+      return true;
+   }
+   // SetField at the word naming the field.
+   void setField(const CodeWord* site)
+   {
+      prevField = curField;
+      shiftFieldIndex(curFieldArray, prevFieldArray);
+      curFieldSite = site;
+      curField = (StringTableEntry)*site;
+   }
+};
+
+/// LoadFieldInt/Float/String (instruction) on the current object and field; at is where an
+/// overflow is reported.
+[[gnu::noinline]] static void loadField(FieldState& fs, U32 instruction, SimObject* building, CodeBlock* block, U32 at)
+{
+   const char* val;
+   SimObject* object = fs.curObject.get(building);
+   DynamicFieldDictionary::Entry* entry =
+      object && fs.curFieldArray.empty() ? plainFieldAt(fs.curFieldSite, object, fs.curField) : nullptr;
+   if (entry)
+   {
+      // A plain dynamic field: its text, and its number read once per text.
+      if (instruction == LoadFieldFloat || (entry->textPending && instruction == LoadFieldInt))
+      {
+         const F64 number = fieldNumber(entry);
+         if (!(instruction == LoadFieldFloat ? pushFloat(number) : pushInt((S32)number)))
+            reportOverflow(block, at);
+         return;
+      }
+      if (entry->textPending)
+      {
+         // A whole number below a million: the string keeps it as that number too.
+         STR.setNumberText(entry->text(), (S32)entry->number);
+         return;
+      }
+      val = entry->mText;
+   }
+   else if (object)
+   {
+      val = object->readField(fs.curField, indexText(fs.curFieldArray));
+      if (!val)
+         val = "";
+   }
+   else
+   {
+      // Component access: ".x", ".y", ".z" of a vector text.
+      val = componentOf(fs.prevObject.get(building), fs.prevField, indexText(fs.prevFieldArray), fs.curField);
+   }
+   bool ok = true;
+   if (instruction == LoadFieldInt)
+      ok = pushInt(Con::textToS32(val));
+   else if (instruction == LoadFieldFloat)
+      ok = pushFloat(Con::textToF64(val));
+   else
+      STR.setStringValue(val);
+   if (!ok)
+      reportOverflow(block, at);
+}
+
+/// A field store with no object: a component (".x", ".y", ".z") of the previous field's text
+/// or of the current variable's.
+__attribute__((noinline)) static void saveComponent(FieldState& fs, SimObject* building)
+{
+   S32 index = componentIndex(fs.curField);
+   if (index >= 0)
+   {
+      SimObject* prev = fs.prevObject.get(building);
+      std::string value = STR.getStringValue();
+      if (prev && fs.prevField)
+      {
+         const char* v = prev->readField(fs.prevField, indexText(fs.prevFieldArray));
+         std::string updated = setComponent(v ? v : "", (U32)index, value.c_str());
+         prev->writeField(fs.prevField, indexText(fs.prevFieldArray), updated.c_str());
+      }
+      else if (gScriptState.currentVariable)
+      {
+         std::string old = gScriptState.currentVariable->getStringValue();
+         std::string updated = setComponent(old.c_str(), (U32)index, value.c_str());
+         gScriptState.currentVariable->setStringValue(updated.c_str());
+      }
+   }
+   fs.prevObject.clear();
+}
+
+/// SaveFieldInt/Float/String (instruction, at the word site behind it) into the current object
+/// and field.
+[[gnu::noinline]] static void saveField(FieldState& fs, U32 instruction, SimObject* building, const CodeWord* site)
+{
+   SimObject* object = fs.curObject.get(building);
+   DynamicFieldDictionary::Entry* entry =
+      object && fs.curFieldArray.empty() ? plainFieldAt(fs.curFieldSite, object, fs.curField) : nullptr;
+   S32 held = 0;
+   const bool isHeld = instruction == SaveFieldString && takeHeldFieldNumber(site, held);
+   if (entry && storeNumberInField(entry, instruction, isHeld, held))
+      return;
+   if (instruction == SaveFieldInt)
+      STR.setIntValue(intTop ? intStack[intTop] : 0);
+   else if (instruction == SaveFieldFloat)
+      STR.setFloatValue(floatTop ? floatStack[floatTop] : 0.0);
+   else if (isHeld)
+      STR.setIntValue(held);   // the text the conversion left to the store
+   if (entry && storeInField(entry, instruction))
+      ;
+   else if (object)
+      object->writeField(fs.curField, indexText(fs.curFieldArray), STR.getStringValue());
+   else
+      saveComponent(fs, building);
+}
+
+// A field run (see CodeBlock::LocalRun), as one step; the words it used up from `at`, 0 to
+// run them one by one. At a local's SetVariable (ve that local, at its next word): a read
+// of `%x.f`, or a whole statement `%x.f = %x.f op <%local|%x.g>;`; at LoadFloat's operand:
+// `%x.f = %x.f op c;`; at the AdvanceString behind a conversion: the tail of a number's
+// store. A statement's result that is no whole number kept without text runs the single
+// instructions (for `op %x.g`, from the read of f). The string stack is left as the
+// instructions leave it (the value's push and pop), and so is the object and field state.
+static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs, const CodeBlock::VariableSite& run,
+                        VariableEntry* ve, U32 at)
+{
+   const U8 fuse = run.fuse;
+   SimObject* object = nullptr;
+   DynamicFieldDictionary::Entry* entry = nullptr;
+   U32 nameAt;
+   if (fuse == CodeBlock::RunFieldStoreFloat || fuse == CodeBlock::RunFieldStoreInt)
+   {
+      ve = &locals[run.local - 1];
+      CodeBlock::FieldRun* fieldRun = fieldRunAt(block->fieldRuns, block->code, run, at + 6);
+      if (!ve->present || !fieldRun || STR.mStartStackSize >= StringStack::MaxStackDepth)
+         return 0;
+      object = objectOfVariable(ve);
+      entry = object ? fieldOfRun(*fieldRun, object) : nullptr;
+      if (!entry)
+         return 0;
+      const bool isFloat = fuse == CodeBlock::RunFieldStoreFloat;
+      const F64 value = isFloat ? popFloat() : (F64)(S32)popInt();
+      // What the SetVariable of the object's local does.
+      curFNDocBlock = nullptr;
+      curNSDocBlock = nullptr;
+      gScriptState.currentVariable = ve;
+      nameAt = at + 6;
+      if (DynamicFieldDictionary::keepsAsNumber(value))
+      {
+         STR.advanceRewindTerminate();
+         DynamicFieldDictionary::storeNumber(entry, value);
+      }
+      else
+      {
+         if (isFloat)
+            STR.formatFloat(value);
+         else
+            STR.formatInt((S32)value);
+         STR.advanceRewindTerminate();
+         if (!storeInField(entry, SaveFieldString))
+            object->writeField((StringTableEntry)block->code[nameAt], nullptr, STR.getStringValue());
+      }
+      fs.prevObject.clear();
+      fs.curObject.setFound(object);
+      fs.prevField = fs.curField;
+      shiftFieldIndex(fs.curFieldArray, fs.prevFieldArray);
+      fs.curFieldSite = &block->code[nameAt];
+      fs.curField = (StringTableEntry)block->code[nameAt];
+      return 10;
+   }
+   if (fuse >= CodeBlock::RunFieldUpdateConst)
+   {
+      // The statement's object (the local of its read of f: for `op %x.g` the same) and
+      // dictionary, looked at once for both fields, or what the statement found last.
+      const bool ofField = fuse == CodeBlock::RunFieldUpdateField;
+      const U32 readAt = at + (ofField ? 5 : 1);
+      const CodeBlock::VariableSite& read = block->variableSites[readAt + 1];
+      VariableEntry* target = read.local ? &locals[read.local - 1] : nullptr;
+      CodeBlock::FieldRun* fieldRun = read.fuse == CodeBlock::RunFieldLoadFloat ? fieldRunAt(block->fieldRuns, block->code, read, readAt + 5)
+                                                          : nullptr;
+      DynamicFieldDictionary::Entry* field = nullptr;
+      if (!target || !target->present)
+         object = nullptr;
+      else if (fieldRun && (object = objectOfStatement(fieldRun->statement, target)))
+      {
+         field = (DynamicFieldDictionary::Entry*)fieldRun->statement.field;
+         entry = (DynamicFieldDictionary::Entry*)fieldRun->statement.other;
+      }
+      else if ((object = objectOfVariable(target)))
+      {
+         DynamicFieldDictionary* dict = dynamicFieldsOf(object);
+         const U64 generation = dict ? AbstractClassRep::fieldListGeneration() : 0;
+         if (ofField)
+         {
+            CodeBlock::FieldRun* otherRun = fieldRunAt(block->fieldRuns, block->code, run, at + 3);
+            entry = dict && otherRun ? fieldOfRunIn(*otherRun, object, dict, generation) : nullptr;
+         }
+         field = dict && fieldRun && (entry || !ofField) ? fieldOfRunIn(*fieldRun, object, dict, generation)
+                                                         : nullptr;
+         // Kept for a statement that meets one object again (not one that sees many in turn).
+         if (field && target->type == VariableEntry::TypeInternalInt && fieldRun->serial == dict->mSerial)
+            fieldRun->statement = {target->ival, object, SimIdDictionary::removals(), gFoundRun, dict->mSerial,
+                                   generation, dict->mVersion, field, entry};
+      }
+      F64 right;
+      if (ofField)
+      {
+         // The read of %x.g first: when it cannot be taken, nothing is.
+         if (!entry || floatTop >= FloatStackSize || intTop >= IntStackSize)
+            return 0;
+         right = fieldNumber(entry);
+      }
+      else
+         right = fuse == CodeBlock::RunFieldUpdateConst ? run.constant : ve->getFloatValue();
+      if (STR.mStartStackSize >= StringStack::MaxStackDepth || floatTop + 2 > FloatStackSize)
+         field = nullptr;
+      const F64 value = field ? arithmetic(run.op, fieldNumber(field), right) : 0;
+      if (field && DynamicFieldDictionary::keepsAsNumber(value))
+      {
+         // What the statement's instructions leave behind.
+         curFNDocBlock = nullptr;
+         curNSDocBlock = nullptr;
+         gScriptState.currentVariable = target;
+         fs.prevObject.clear();
+         fs.curObject.setFound(object);
+         fs.prevField = fs.curField = (StringTableEntry)block->code[readAt + 5];
+         fs.curFieldArray.clear();
+         fs.prevFieldArray.clear();
+         fs.curFieldSite = &block->code[readAt + 15];
+         STR.advanceRewindTerminate();
+         DynamicFieldDictionary::storeNumber(field, value);
+         return readAt - at + 19;
+      }
+      if (!ofField)
+         return 0;
+   }
+   else
+   {
+      // A read of %x.f.
+      object = objectOfVariable(ve);
+      CodeBlock::FieldRun* fieldRun = fieldRunAt(block->fieldRuns, block->code, run, at + 3);
+      entry = object && fieldRun ? fieldOfRun(*fieldRun, object) : nullptr;
+      if (!entry || floatTop >= FloatStackSize || intTop >= IntStackSize)
+         return 0;
+   }
+   // The read alone: what SetObject (of the object found) and SetField f leave behind.
+   fs.prevObject.clear();
+   fs.curObject.setFound(object);
+   fs.prevField = fs.curField;
+   shiftFieldIndex(fs.curFieldArray, fs.prevFieldArray);
+   fs.curFieldSite = &block->code[at + 3];
+   fs.curField = (StringTableEntry)block->code[at + 3];
+   if (fuse == CodeBlock::RunFieldLoadFloat || fuse == CodeBlock::RunFieldUpdateField)
+      floatStack[++floatTop] = fieldNumber(entry);
+   else if (fuse == CodeBlock::RunFieldLoadInt)
+      intStack[++intTop] = entry->textPending ? (S32)entry->number : Con::textToS32(entry->mText);
+   else if (entry->textPending)
+      STR.setNumberText(entry->text(), (S32)entry->number);
+   else
+      STR.setStringValue(entry->mText);
+   return 5;
+}
+
+#include "console/quickFields.inl"
 #include "console/quickEval.inl"
 #include "console/quickRegions.inl"
 
@@ -1319,14 +1627,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    if (name && saveCodeBlock != this)
       Con::setCurrentFile(name, mRoot);
 
-   HeldObject curObject;
-   HeldObject prevObject;
+   FieldState fields;
    SimObject* currentNewObject = nullptr;
-   StringTableEntry curField = nullptr;
-   const CodeWord* curFieldSite = nullptr;
-   StringTableEntry prevField = nullptr;
-   RunText curFieldArray;
-   RunText prevFieldArray;
    U32 failJump = 0;
    struct Creation
    {
@@ -1342,18 +1644,6 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    U32 appendStart = 0;
    U32 appendDepth = 0;
    bool appendReadAfter = false;
-
-   // An object expression that is just a variable naming a registered object by its plain
-   // id: the object is taken from the variable's value directly (the SetObject that follows
-   // is skipped). The value's text is then never read; false leaves both instructions to run.
-   auto setObjectFromVariable = [&](const VariableEntry* ve) -> bool {
-      SimObject* object = ve ? objectOfVariable(ve) : nullptr;
-      if (!object)
-         return false;
-      prevObject = curObject;
-      curObject.setFound(object);
-      return true;
-   };
 
    // A run of instructions on a local taken as one step (see CodeBlock::LocalRun), after the
    // SetVariable of the local: the words of the run it used up (0 when the stacks are too
@@ -1429,156 +1719,9 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       }
    };
 
-   // A field run (see CodeBlock::LocalRun), as one step; the words it used up from `at`, 0 to
-   // run them one by one. At a local's SetVariable (ve that local, at its next word): a read
-   // of `%x.f`, or a whole statement `%x.f = %x.f op <%local|%x.g>;`; at LoadFloat's operand:
-   // `%x.f = %x.f op c;`; at the AdvanceString behind a conversion: the tail of a number's
-   // store. A statement's result that is no whole number kept without text runs the single
-   // instructions (for `op %x.g`, from the read of f). The string stack is left as the
-   // instructions leave it (the value's push and pop), and so is the object and field state.
-   auto runField = [&](const VariableSite& run, VariableEntry* ve, U32 at) -> U32 {
-      const U8 fuse = run.fuse;
-      SimObject* object = nullptr;
-      DynamicFieldDictionary::Entry* entry = nullptr;
-      U32 nameAt;
-      if (fuse == RunFieldStoreFloat || fuse == RunFieldStoreInt)
-      {
-         ve = &locals[run.local - 1];
-         FieldRun* fieldRun = fieldRunAt(fieldRuns, this->code, run, at + 6);
-         if (!ve->present || !fieldRun || STR.mStartStackSize >= StringStack::MaxStackDepth)
-            return 0;
-         object = objectOfVariable(ve);
-         entry = object ? fieldOfRun(*fieldRun, object) : nullptr;
-         if (!entry)
-            return 0;
-         const bool isFloat = fuse == RunFieldStoreFloat;
-         const F64 value = isFloat ? popFloat() : (F64)(S32)popInt();
-         // What the SetVariable of the object's local does.
-         curFNDocBlock = nullptr;
-         curNSDocBlock = nullptr;
-         gScriptState.currentVariable = ve;
-         nameAt = at + 6;
-         if (DynamicFieldDictionary::keepsAsNumber(value))
-         {
-            STR.advanceRewindTerminate();
-            DynamicFieldDictionary::storeNumber(entry, value);
-         }
-         else
-         {
-            if (isFloat)
-               STR.formatFloat(value);
-            else
-               STR.formatInt((S32)value);
-            STR.advanceRewindTerminate();
-            if (!storeInField(entry, SaveFieldString))
-               object->writeField((StringTableEntry)this->code[nameAt], nullptr, STR.getStringValue());
-         }
-         prevObject.clear();
-         curObject.setFound(object);
-         prevField = curField;
-         shiftFieldIndex(curFieldArray, prevFieldArray);
-         curFieldSite = &this->code[nameAt];
-         curField = (StringTableEntry)this->code[nameAt];
-         return 10;
-      }
-      if (fuse >= RunFieldUpdateConst)
-      {
-         // The statement's object (the local of its read of f: for `op %x.g` the same) and
-         // dictionary, looked at once for both fields, or what the statement found last.
-         const bool ofField = fuse == RunFieldUpdateField;
-         const U32 readAt = at + (ofField ? 5 : 1);
-         const VariableSite& read = variableSites[readAt + 1];
-         VariableEntry* target = read.local ? &locals[read.local - 1] : nullptr;
-         FieldRun* fieldRun = read.fuse == RunFieldLoadFloat ? fieldRunAt(fieldRuns, this->code, read, readAt + 5)
-                                                             : nullptr;
-         DynamicFieldDictionary::Entry* field = nullptr;
-         if (!target || !target->present)
-            object = nullptr;
-         else if (fieldRun && (object = objectOfStatement(fieldRun->statement, target)))
-         {
-            field = (DynamicFieldDictionary::Entry*)fieldRun->statement.field;
-            entry = (DynamicFieldDictionary::Entry*)fieldRun->statement.other;
-         }
-         else if ((object = objectOfVariable(target)))
-         {
-            DynamicFieldDictionary* dict = dynamicFieldsOf(object);
-            const U64 generation = dict ? AbstractClassRep::fieldListGeneration() : 0;
-            if (ofField)
-            {
-               FieldRun* otherRun = fieldRunAt(fieldRuns, this->code, run, at + 3);
-               entry = dict && otherRun ? fieldOfRunIn(*otherRun, object, dict, generation) : nullptr;
-            }
-            field = dict && fieldRun && (entry || !ofField) ? fieldOfRunIn(*fieldRun, object, dict, generation)
-                                                            : nullptr;
-            // Kept for a statement that meets one object again (not one that sees many in turn).
-            if (field && target->type == VariableEntry::TypeInternalInt && fieldRun->serial == dict->mSerial)
-               fieldRun->statement = {target->ival, object, SimIdDictionary::removals(), gFoundRun, dict->mSerial,
-                                      generation, dict->mVersion, field, entry};
-         }
-         F64 right;
-         if (ofField)
-         {
-            // The read of %x.g first: when it cannot be taken, nothing is.
-            if (!entry || floatTop >= FloatStackSize || intTop >= IntStackSize)
-               return 0;
-            right = fieldNumber(entry);
-         }
-         else
-            right = fuse == RunFieldUpdateConst ? run.constant : ve->getFloatValue();
-         if (STR.mStartStackSize >= StringStack::MaxStackDepth || floatTop + 2 > FloatStackSize)
-            field = nullptr;
-         const F64 value = field ? arithmetic(run.op, fieldNumber(field), right) : 0;
-         if (field && DynamicFieldDictionary::keepsAsNumber(value))
-         {
-            // What the statement's instructions leave behind.
-            curFNDocBlock = nullptr;
-            curNSDocBlock = nullptr;
-            gScriptState.currentVariable = target;
-            prevObject.clear();
-            curObject.setFound(object);
-            prevField = curField = (StringTableEntry)this->code[readAt + 5];
-            curFieldArray.clear();
-            prevFieldArray.clear();
-            curFieldSite = &this->code[readAt + 15];
-            STR.advanceRewindTerminate();
-            DynamicFieldDictionary::storeNumber(field, value);
-            return readAt - at + 19;
-         }
-         if (!ofField)
-            return 0;
-      }
-      else
-      {
-         // A read of %x.f.
-         object = objectOfVariable(ve);
-         FieldRun* fieldRun = fieldRunAt(fieldRuns, this->code, run, at + 3);
-         entry = object && fieldRun ? fieldOfRun(*fieldRun, object) : nullptr;
-         if (!entry || floatTop >= FloatStackSize || intTop >= IntStackSize)
-            return 0;
-      }
-      // The read alone: what SetObject (of the object found) and SetField f leave behind.
-      prevObject.clear();
-      curObject.setFound(object);
-      prevField = curField;
-      shiftFieldIndex(curFieldArray, prevFieldArray);
-      curFieldSite = &this->code[at + 3];
-      curField = (StringTableEntry)this->code[at + 3];
-      if (fuse == RunFieldLoadFloat || fuse == RunFieldUpdateField)
-         floatStack[++floatTop] = fieldNumber(entry);
-      else if (fuse == RunFieldLoadInt)
-         intStack[++intTop] = entry->textPending ? (S32)entry->number : Con::textToS32(entry->mText);
-      else if (entry->textPending)
-         STR.setNumberText(entry->text(), (S32)entry->number);
-      else
-         STR.setStringValue(entry->mText);
-      return 5;
-   };
-
    // What the SetVariable of a run that starts with LoadFloat does besides finding the local.
    auto selectLocal = [&](VariableEntry* ve) {
-      prevField = nullptr;
-      prevObject.clear();
-      curObject.clear();
+      fields.selectVariable();
       curFNDocBlock = nullptr;
       curNSDocBlock = nullptr;
       gScriptState.currentVariable = ve;
@@ -1646,8 +1789,6 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          STR.formatFloat(value);
       return 6;
    };
-
-   auto fieldIndex = [&](const RunText& s) -> const char* { return s.empty() ? nullptr : s.c_str(); };
 
    // Leaves the object being created; gives its failure ip. (The ip itself is never captured,
    // so it stays in a register.)
@@ -2211,9 +2352,7 @@ checkInstruction:
          ORV_CASE(SetVariableFromString)
          ORV_CASE(SetVariableFromStringCreate)
          {
-            prevField = nullptr;
-            prevObject.clear();
-            curObject.clear();
+            fields.selectVariable();
             curFNDocBlock = nullptr;
             curNSDocBlock = nullptr;
             if (instruction == SetVariable || instruction == SetVariableCreate)
@@ -2241,7 +2380,7 @@ checkInstruction:
                         if (fuse >= RunArgLoad)
                            ip += runOnLocalText(fuse, ve, ip);
                         else
-                           ip += runField(site, ve, ip);
+                           ip += runFieldStep(this, locals, fields, site, ve, ip);
                         ORV_NEXT_FROM(15);
                      }
                      ip += runOnLocal(fuse, ve);
@@ -2302,7 +2441,7 @@ checkInstruction:
          ORV_CASE(LoadVariableString)
          {
             VariableEntry* ve = gScriptState.currentVariable;
-            if (ip < codeSize && code[ip] == SetObject && setObjectFromVariable(ve))
+            if (ip < codeSize && code[ip] == SetObject && fields.setObjectFromVariable(ve))
             {
                ip++;
                ORV_NEXT_FROM(22);
@@ -2400,27 +2539,16 @@ checkInstruction:
             ORV_NEXT;
 
          ORV_CASE(SetObject)
-         {
-            prevObject = curObject;
-            const char* text = STR.getStringValue();
-            U32 id;
-            if (plainObjectId(text, id))
-               curObject.setFound(findObjectByPlainId(id));
-            else if (strchr(text, ' '))
-               curObject.clear();
-            else
-               curObject.set(Sim::resolveObject(text));
-            ORV_NEXT_FROM(28);
-         }
-         if (false) { ORV_EXIT_NEXT(28) }
+            fields.setObject();
+            ORV_NEXT;
          ORV_CASE(SetObjectNew)
-            curObject.set(currentNewObject);
+            fields.curObject.set(currentNewObject);
             ORV_NEXT;
          ORV_CASE(SetObjectChild)
          {
             bool recursive = code[ip++] != 0;
             S64 id = 0;
-            if (SimObject* object = curObject.get(currentNewObject))
+            if (SimObject* object = fields.curObject.get(currentNewObject))
             {
                SimGroup* group = dynamic_cast<SimGroup*>(object);
                if (group)
@@ -2442,111 +2570,22 @@ checkInstruction:
          if (false) { ORV_EXIT_NEXT(29) }
 
          ORV_CASE(SetField)
-            prevField = curField;
-            shiftFieldIndex(curFieldArray, prevFieldArray);
-            curFieldSite = &code[ip];
-            curField = (StringTableEntry)code[ip++];
+            fields.setField(&code[ip++]);
             ORV_NEXT;
          ORV_CASE(SetFieldIndex)
-            curFieldArray = STR.getStringValue();
+            fields.curFieldArray = STR.getStringValue();
             ORV_NEXT;
 
          ORV_CASE(LoadFieldInt)
          ORV_CASE(LoadFieldFloat)
          ORV_CASE(LoadFieldString)
-         {
-            const char* val;
-            SimObject* object = curObject.get(currentNewObject);
-            DynamicFieldDictionary::Entry* entry =
-               object && curFieldArray.empty() ? plainFieldAt(curFieldSite, object, curField) : nullptr;
-            if (entry)
-            {
-               // A plain dynamic field: its text, and its number read once per text.
-               if (instruction == LoadFieldFloat || (entry->textPending && instruction == LoadFieldInt))
-               {
-                  const F64 number = fieldNumber(entry);
-                  if (!(instruction == LoadFieldFloat ? pushFloat(number) : pushInt((S32)number)))
-                     reportOverflow(this, ip);
-                  ORV_NEXT_FROM(30);
-               }
-               if (entry->textPending)
-               {
-                  // A whole number below a million: the string keeps it as that number too.
-                  STR.setNumberText(entry->text(), (S32)entry->number);
-                  ORV_NEXT_FROM(31);
-               }
-               val = entry->mText;
-            }
-            else if (object)
-            {
-               val = object->readField(curField, fieldIndex(curFieldArray));
-               if (!val)
-                  val = "";
-            }
-            else
-            {
-               // Component access: ".x", ".y", ".z" of a vector text.
-               val = componentOf(prevObject.get(currentNewObject), prevField, fieldIndex(prevFieldArray), curField);
-            }
-            bool ok = true;
-            if (instruction == LoadFieldInt)
-               ok = pushInt(Con::textToS32(val));
-            else if (instruction == LoadFieldFloat)
-               ok = pushFloat(Con::textToF64(val));
-            else
-               STR.setStringValue(val);
-            if (!ok)
-               reportOverflow(this, ip);
-            ORV_NEXT_FROM(32);
-         }
-         if (false) { ORV_EXIT_NEXT(30) ORV_EXIT_NEXT(31) ORV_EXIT_NEXT(32) }
-
+            loadField(fields, instruction, currentNewObject, this, ip);
+            ORV_NEXT;
          ORV_CASE(SaveFieldInt)
          ORV_CASE(SaveFieldFloat)
          ORV_CASE(SaveFieldString)
-         {
-            SimObject* object = curObject.get(currentNewObject);
-            DynamicFieldDictionary::Entry* entry =
-               object && curFieldArray.empty() ? plainFieldAt(curFieldSite, object, curField) : nullptr;
-            S32 held = 0;
-            const bool isHeld = instruction == SaveFieldString && takeHeldFieldNumber(&code[ip - 1], held);
-            if (entry && storeNumberInField(entry, instruction, isHeld, held))
-               ORV_NEXT_FROM(33);
-            if (instruction == SaveFieldInt)
-               STR.setIntValue(intTop ? intStack[intTop] : 0);
-            else if (instruction == SaveFieldFloat)
-               STR.setFloatValue(floatTop ? floatStack[floatTop] : 0.0);
-            else if (isHeld)
-               STR.setIntValue(held);   // the text the conversion left to the store
-            if (entry && storeInField(entry, instruction))
-               ;
-            else if (object)
-               object->writeField(curField, fieldIndex(curFieldArray), STR.getStringValue());
-            else
-            {
-               S32 index = componentIndex(curField);
-               if (index >= 0)
-               {
-                  SimObject* prev = prevObject.get(currentNewObject);
-                  std::string value = STR.getStringValue();
-                  if (prev && prevField)
-                  {
-                     const char* v = prev->readField(prevField, fieldIndex(prevFieldArray));
-                     std::string updated = setComponent(v ? v : "", (U32)index, value.c_str());
-                     prev->writeField(prevField, fieldIndex(prevFieldArray), updated.c_str());
-                  }
-                  else if (gScriptState.currentVariable)
-                  {
-                     std::string old = gScriptState.currentVariable->getStringValue();
-                     std::string updated = setComponent(old.c_str(), (U32)index, value.c_str());
-                     gScriptState.currentVariable->setStringValue(updated.c_str());
-                  }
-               }
-               prevObject.clear();
-            }
-            ORV_NEXT_FROM(34);
-         }
-         if (false) { ORV_EXIT_NEXT(33) ORV_EXIT_NEXT(34) }
+            saveField(fields, instruction, currentNewObject, &code[ip - 1]);
+            ORV_NEXT;
 
          ORV_CASE(StringToInt)
          {
@@ -2573,7 +2612,7 @@ checkInstruction:
          ORV_CASE(FloatToString)
          {
             if (sites[ip].fuse && locals)
-               if (const U32 length = runField(sites[ip], nullptr, ip))
+               if (const U32 length = runFieldStep(this, locals, fields, sites[ip], nullptr, ip))
                {
                   ip += length;
                   ORV_NEXT_FROM(37);
@@ -2608,7 +2647,7 @@ checkInstruction:
          ORV_CASE(IntToString)
          {
             if (sites[ip].fuse && locals)
-               if (const U32 length = runField(sites[ip], nullptr, ip))
+               if (const U32 length = runFieldStep(this, locals, fields, sites[ip], nullptr, ip))
                {
                   ip += length;
                   ORV_NEXT_FROM(40);
@@ -2662,7 +2701,7 @@ checkInstruction:
                }
                else if (fuse == RunFieldUpdateConst)
                {
-                  if (const U32 length = runField(sites[ip], nullptr, ip))
+                  if (const U32 length = runFieldStep(this, locals, fields, sites[ip], nullptr, ip))
                   {
                      ip += length;
                      ORV_NEXT_FROM(43);

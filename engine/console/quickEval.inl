@@ -62,6 +62,17 @@ namespace
       QuickRunUpdate,           // LoadFloat c, SetVariableCreate %x, LoadVariableFloat, op, SaveVariableFloat, FloatToNone
       QuickRunArgLoad,          // SetVariable %x, LoadVariableString, PushArgument
       QuickRunStoreString,      // SetVariableCreate %x, SaveVariableString, StringToNone
+      // Objects, fields, text joins and compares (see quickFields.inl).
+      QuickSetObject,
+      QuickSetField,
+      QuickSetFieldIndex,
+      QuickLoadField,           // code holds the instruction
+      QuickSaveField,
+      QuickTextStep,            // the joins, rewinds and CompareStrings
+      QuickAdvanceNul,          // with `$= "constant"` behind it, compared in place
+      QuickLoadObject,          // at LoadVariableString before SetObject: the object from the variable
+      QuickFieldRun,            // at the first entry of a field run the side array marks
+      QuickSelectVariable,      // in a function with fields, an entry beginning with SetVariable
    };
 
 }
@@ -74,6 +85,7 @@ struct QuickOp
    U8 code;        // the instruction
    U8 runOp;       // a run's arithmetic or comparison
    U8 jumpOnTrue;  // a compare run
+   U8 ownKind;     // QuickSelectVariable: the entry's own kind
    U32 ip;         // where the instruction starts in the block's code
    U32 slot;       // a local's slot; a jump's (or compare run's) target entry
    U32 runSlot;    // the local of a run
@@ -111,7 +123,7 @@ static void markQuickRegions(CodeBlock* block, U32 offset);
 [[gnu::always_inline]] static inline const QuickOp* quickMethodCall(CodeBlock* block, const QuickOp* q,
                                                                     SimObject* saveThis, const char* functionName);
 static inline bool quickUpdate(const QuickOp* q, VariableEntry* locals);
-[[gnu::always_inline]] static inline const QuickOp* quickLocalText(const QuickOp* q, VariableEntry* ve);
+[[gnu::always_inline]] static inline const QuickOp* quickLocalText(const QuickOp* q, U8 kind, VariableEntry* ve);
 
 namespace
 {
@@ -220,7 +232,10 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
    for (U32 ip = start; ip < end;)
    {
       const S32 operands = getOperandCount(code, ip, codeSize);
-      if (operands < 0 || ip + 1 + (U32)operands > end || !quickCovers(code, sites, ip))
+      // Field entries need the run's own object and field state, so a loop region of a general
+      // run (which shares exec's) leaves them to exec.
+      if (operands < 0 || ip + 1 + (U32)operands > end ||
+          (!quickCovers(code, sites, ip) && (regionEnd || !isQuickFieldInstruction((U32)code[ip]))))
          return nullptr;
       entryOf[ip - start] = count++;
       ip += 1 + (U32)operands;
@@ -309,7 +324,50 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
          q.kind = QuickRunArgLoad;
       else if (op == SetVariableCreate && site.local && site.fuse == CodeBlock::RunStoreString)
          q.kind = QuickRunStoreString;
+      // Objects and fields, text joins and compares.
+      if (isQuickFieldInstruction(op))
+      {
+         switch (op)
+         {
+            case SetObject: q.kind = QuickSetObject; break;
+            case SetField: q.kind = QuickSetField; break;
+            case SetFieldIndex: q.kind = QuickSetFieldIndex; break;
+            case LoadFieldInt: case LoadFieldFloat: case LoadFieldString: q.kind = QuickLoadField; break;
+            case SaveFieldInt: case SaveFieldFloat: case SaveFieldString: q.kind = QuickSaveField; break;
+            case AdvanceStringWithNul: q.kind = QuickAdvanceNul; break;
+            default: q.kind = QuickTextStep; break;
+         }
+         q.base = q.kind;
+      }
+      else if (op == LoadVariableString && ip + 1 < end && code[ip + 1] == SetObject)
+         q.kind = QuickLoadObject;
+      else if (const U32 length = fieldRunLength(site.fuse);
+               length && (op == SetVariable || op == SetVariableCreate || op == FloatToString || op == IntToString ||
+                (op == LoadFloat && site.fuse == CodeBlock::RunFieldUpdateConst)))
+      {
+         q.kind = QuickFieldRun;
+         q.runSlot = entryAt(ip + 1 + length);   // where the whole run goes on (checked when run)
+         if (q.runSlot == ~0u)
+            q.runSlot = i + 1;
+      }
       ip += 1 + (U32)getOperandCount(code, ip, codeSize);
+   }
+   // In a function with fields, the entries that begin with a SetVariable empty the field state
+   // first (the single SetVariable and the runs beginning with LoadFloat that continue); an
+   // entry kind that begins with a SetVariable must be one of these.
+   bool hasFields = false;
+   for (U32 i = 0; i < count; i++)
+      hasFields |= quick->ops[i].kind >= QuickSetObject && quick->ops[i].kind <= QuickFieldRun;
+   for (U32 i = 0; hasFields && i < count; i++)
+   {
+      QuickOp& q = quick->ops[i];
+      if (q.kind == QuickSetVariable || q.kind == QuickSetVariableCreate || q.kind == QuickRunCompareJump ||
+          q.kind == QuickRunArgArithmetic || q.kind == QuickRunUpdate || q.kind == QuickRunArgLoad ||
+          q.kind == QuickRunStoreString)
+      {
+         q.ownKind = q.kind;
+         q.kind = QuickSelectVariable;
+      }
    }
    QuickOp& last = quick->ops[count];
    last.kind = last.base = QuickReturn;
@@ -406,6 +464,8 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, Namespac
       {
          const char* ret = entry->cb.mStringCallbackFunc(obj, (S32)argc, argv);
          STR.popFrame();
+         if (next == AdvanceStringWithNul && quickCompareNativeText(block, callIp, ret))
+            return true;   // (the compare's three entries used)
          if (ret != STR.getStringValue())
             STR.setStringValue(ret ? ret : "");
          else
@@ -465,7 +525,7 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, Namespac
    if (nsEntry->mType != Namespace::Entry::ScriptFunctionType)
    {
       if (quickNativeCall(block, nsEntry, fnName, callIp, q->code, functionName))
-         q++;
+         q += q->code == AdvanceStringWithNul ? 3 : 1;
       return q;
    }
    const char* ret = "";
@@ -572,6 +632,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
 
    const QuickOp* const ops = quick->ops.data();
    const QuickOp* q = ops;
+   FieldState* fields = nullptr;   // taken by the first field entry (see quickFields.inl)
    for (;;)
    {
 #ifdef ORVANE_FUZZING
@@ -649,6 +710,66 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                reportOverflow(block, q->ip);
             goto leave;
          }
+         case QuickSelectVariable:
+            // What the SetVariable this entry begins with does to the field state.
+            if (fields)
+               fields->selectVariable();
+            kind = q->ownKind;
+            goto dispatch;
+         case QuickFieldRun:
+         {
+            const U32 next = quickFieldRun(block, locals, quickFields(fields), q->code, q->ip);
+            if (!next)
+            {
+               kind = q->base;
+               goto dispatch;
+            }
+            const QuickOp* to = ops + q->runSlot;
+            if (to->ip != next)
+               for (to = q + 1; to->ip < next;)
+                  to++;
+            q = to;
+            break;
+         }
+         case QuickLoadObject:
+            if (!quickFields(fields).setObjectFromVariable(gScriptState.currentVariable))
+            {
+               kind = q->base;
+               goto dispatch;
+            }
+            q += 2;
+            break;
+         case QuickSetObject:
+            quickFields(fields).setObject();
+            q++;
+            break;
+         case QuickSetField:
+            quickFields(fields).setField(&block->code[q->ip + 1]);
+            q++;
+            break;
+         case QuickSetFieldIndex:
+            quickFields(fields).curFieldArray = STR.getStringValue();
+            q++;
+            break;
+         case QuickLoadField:
+            loadField(quickFields(fields), q->code, nullptr, block, q->ip + 1);
+            q++;
+            break;
+         case QuickSaveField:
+            saveField(quickFields(fields), q->code, nullptr, &block->code[q->ip]);
+            q++;
+            break;
+         case QuickAdvanceNul:
+            if (quickCompareWithConstant(block, q->ip))
+            {
+               q += 3;
+               break;
+            }
+            [[fallthrough]];
+         case QuickTextStep:
+            quickTextStep(block, q->code, q->ip);
+            q++;
+            break;
          case QuickLoadInt:
             if (!pushInt((S64)q->number))
                reportOverflow(block, q[1].ip);
@@ -673,7 +794,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             curFNDocBlock = nullptr;
             curNSDocBlock = nullptr;
             VariableEntry* ve = &locals[q->slot];
-            if (q->kind == QuickSetVariableCreate)
+            if (kind == QuickSetVariableCreate)
                ve->present = true;
             else if (!ve->present)
             {
@@ -828,7 +949,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          case QuickFloatToString:
          case QuickIntToString:
          {
-            const bool isFloat = q->kind == QuickFloatToString;
+            const bool isFloat = kind == QuickFloatToString;
             const F64 floatValue = isFloat ? popFloat() : 0.0;
             const S64 intValue = isFloat ? 0 : popInt();
             q++;
@@ -940,7 +1061,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                kind = q->base;
                goto dispatch;
             }
-            q = quickLocalText(q, &locals[q->slot]);
+            q = quickLocalText(q, kind, &locals[q->slot]);
             break;
          default:   // QuickReturn
             goto leave;

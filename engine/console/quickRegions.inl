@@ -53,14 +53,14 @@ static inline bool quickUpdate(const QuickOp* q, VariableEntry* locals)
 }
 
 // A local pushed as an argument or a text saved in it, as one step (a QuickRunArgLoad or
-// QuickRunStoreString at its SetVariable, the local present). Gives the entry to go on at: an
-// argument's text that overflows stops before its push.
-[[gnu::always_inline]] static inline const QuickOp* quickLocalText(const QuickOp* q, VariableEntry* ve)
+// QuickRunStoreString at its SetVariable, the local present; kind is the entry's own kind).
+// Gives the entry to go on at: an argument's text that overflows stops before its push.
+[[gnu::always_inline]] static inline const QuickOp* quickLocalText(const QuickOp* q, U8 kind, VariableEntry* ve)
 {
    gScriptState.currentVariable = ve;
    curFNDocBlock = nullptr;
    curNSDocBlock = nullptr;
-   if (q->kind == QuickRunStoreString)
+   if (kind == QuickRunStoreString)
    {
       ve->present = true;
       saveVariableText(ve);
