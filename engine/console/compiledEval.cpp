@@ -2908,9 +2908,12 @@ checkInstruction:
             }
             else
             {
-               STR.writeArgTexts();
-               if (nsEntry->mToolOnly || (nsEntry->mMinArgs && (S32)callArgc < nsEntry->mMinArgs) ||
-                   (nsEntry->mMaxArgs && (S32)callArgc > nsEntry->mMaxArgs))
+               const bool refused = nsEntry->mToolOnly ||
+                                    (nsEntry->mMinArgs && (S32)callArgc < nsEntry->mMinArgs) ||
+                                    (nsEntry->mMaxArgs && (S32)callArgc > nsEntry->mMaxArgs);
+               if (refused || !nsEntry->mNumberArgs)
+                  STR.writeArgTexts();
+               if (refused)
                {
                   refuseNativeCall(nsEntry, fnName, getFileLine(callIp));
                   STR.popFrame();

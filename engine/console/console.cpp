@@ -114,6 +114,10 @@ void ConsoleRegistration::setup()
          ns->addCommand(fName, walk->bc, walk->usage, walk->mina, walk->maxa, walk->toolOnly);
       else if (walk->group)
          ns->markGroup(walk->funcName, walk->usage);
+      if (walk->numberArgs)
+         for (Namespace::Entry* e = ns->mEntryList; e; e = e->mNext)
+            if (e->mFunctionName == fName)
+               e->mNumberArgs = true;
    }
 }
 

@@ -65,6 +65,9 @@ public:
    const char* funcName;
    const char* className;
    bool toolOnly;
+   // The native reads its whole-number arguments with StringStack::frameArgNumber and no
+   // other argument text (see ConsoleNumberArguments).
+   bool numberArgs = false;
    ConsoleRegistration* next;
 
    static ConsoleRegistration* first;
@@ -231,6 +234,12 @@ namespace Con
    static inline returnType c##className##name([[maybe_unused]] className* object,           \
                                                [[maybe_unused]] S32 argc,                     \
                                                [[maybe_unused]] const char** argv)
+
+// Marks the method just defined as one that reads each of its arguments with
+// StringStack::frameArgNumber and nothing else of argv: a script's call then hands it whole
+// numbers without writing their texts (those arguments read "" in argv).
+#define ConsoleMethodTakesNumbers(className, name) \
+   static const bool className##name##numbers = (className##name##obj.numberArgs = true)
 
 // A method that may also be called without an object (object is then null).
 #define ConsoleStaticMethod(className, name, returnType, minArgs, maxArgs, usage1)            \

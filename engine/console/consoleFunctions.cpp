@@ -92,7 +92,14 @@ char *allocResult(size_t n, const char *fn)
 char *returnCopy(const char *src, size_t len)
 {
    char *ret = Con::allocReturnBuffer((U32)len + 1);
-   memcpy(ret, src, len);
+   if (len < 16)
+   {
+      // A word or a number: copied here rather than by a library call.
+      for (size_t i = 0; i < len; i++)
+         ret[i] = src[i];
+   }
+   else
+      memcpy(ret, src, len);
    ret[len] = 0;
    return ret;
 }
@@ -100,6 +107,25 @@ char *returnCopy(const char *src, size_t len)
 char *returnCopy(const char *src)
 {
    return returnCopy(src, strlen(src));
+}
+
+// Separator sets: characters up to the space only (isSep and stopsOf rely on it).
+const char *const kWordSeps = " \t\n";
+const char *const kFieldSeps = "\t\n";
+const char *const kRecordSeps = "\n";
+
+/// The terminator and the separators of a set as bits of a mask (bit c for character c).
+constexpr U64 stopMask(const char *seps)
+{
+   U64 m = 1;
+   for (; *seps; seps++)
+      m |= U64(1) << (unsigned char)*seps;
+   return m;
+}
+inline U64 stopsOf(const char *seps)
+{
+   constexpr U64 word = stopMask(" \t\n"), field = stopMask("\t\n"), record = stopMask("\n");
+   return seps == kWordSeps ? word : seps == kFieldSeps ? field : seps == kRecordSeps ? record : stopMask(seps);
 }
 
 inline bool isSep(char c, const char *seps)
@@ -129,19 +155,23 @@ S32 sign(S32 v)
 /// the text's end).
 const char *findItem(const char *text, S32 index, const char *seps, const char **end)
 {
+   // The characters an item ends at, the terminator among them, as bits of a mask: the
+   // scan looks at each character once.
+   const U64 stops = stopsOf(seps);
+   auto itemEnd = [stops](const char *q) {
+      while ((U8)*q > ' ' || !((stops >> (U8)*q) & 1))
+         q++;
+      return q;
+   };
    const char *p = text;
    for (S32 i = 0; i < index; i++)
    {
-      while (*p && !isSep(*p, seps))
-         p++;
+      p = itemEnd(p);
       if (!*p)
          return nullptr;
       p++;
    }
-   const char *e = p;
-   while (*e && !isSep(*e, seps))
-      e++;
-   *end = e;
+   *end = itemEnd(p);
    return p;
 }
 
@@ -254,10 +284,6 @@ const char *itemRemove(const char *text, S32 index, const char *seps)
    return ret;
 }
 
-// Separator sets: characters up to the space only (isSep relies on it).
-const char *const kWordSeps = " \t\n";
-const char *const kFieldSeps = "\t\n";
-const char *const kRecordSeps = "\n";
 const S32 kAllItems = 1000000;
 
 } // namespace

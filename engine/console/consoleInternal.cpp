@@ -287,6 +287,7 @@ Namespace::Entry* Namespace::createLocalEntry(StringTableEntry name)
          walk->clear();
          walk->mPackage = mPackage;
          walk->mToolOnly = false;
+         walk->mNumberArgs = false;
          walk->mMinArgs = walk->mMaxArgs = 0;
          walk->mFunctionOffset = 0;
          walk->cb.mCallbackPtr = nullptr;

@@ -389,6 +389,9 @@ public:
       bool mUsageOwned = false;
       StringTableEntry mPackage = nullptr;
       bool mToolOnly = false;
+      // A native that takes its arguments' whole numbers without their texts (see
+      // ConsoleMethodTakesNumbers).
+      bool mNumberArgs = false;
 
       CodeBlock* mCode = nullptr;
       U32 mFunctionOffset = 0;

@@ -95,16 +95,21 @@ private:
 class DynamicFieldDictionary
 {
 public:
+   /// One field. A short text lives in the entry itself (mText then points at mInline), so
+   /// the entry and its value share a cache line and a store takes no allocation; a longer
+   /// one has its own buffer.
    struct Entry
    {
+      enum { InlineSize = 26 };
       const char *slotName;
       Entry *next;
+      F64 number = 0;
+      char *mText;
       U32 capacity = 0;   // bytes of mText; a shorter or equal new text is written in place
       bool hasNumber = false;   // number holds what the text reads as (Con::textToF64)
       // Written as a number only (storeNumber): mText is made from number when first read.
       bool textPending = false;
-      F64 number = 0;
-      char *mText;
+      char mInline[InlineSize];
 
       /// The field's text (made here from the number when it was written as one).
       const char *text()
@@ -114,6 +119,13 @@ public:
          return mText;
       }
       void makeText();
+      /// Makes room for a text of n bytes (its NUL included), dropping the old one.
+      void reserveText(size_t n);
+      void freeText()
+      {
+         if (mText != mInline)
+            delete[] mText;
+      }
    };
    enum { HashTableSize = 19 };
 
@@ -148,9 +160,10 @@ public:
    U32 getFieldCount() const;
    S32 getVersion() const { return mVersion; }
 
-   Entry *mHashTable[HashTableSize];
+   // (The version and serial come first: every field access reads them.)
    S32 mVersion;   // moves when an entry is added or removed (entries never move)
    const U64 mSerial;   // unique to this dictionary for the whole run
+   Entry *mHashTable[HashTableSize];
 };
 typedef DynamicFieldDictionary SimFieldDictionary;
 
@@ -332,20 +345,22 @@ protected:
    void linkNamespaceSelf(const char *parent, const char *child);
 
 public:
-   // ---- state (in the record's order)
+   // ---- state
+   // What every script call and field access on the object reads comes first, next to the
+   // object's class pointer: one cache line for the usual method call.
+   DynamicFieldDictionary *mFieldDictionary;
+   Namespace *mNameSpace;
+   SimObjectId mId;
+   U32 mFlags;
+   U32 mTypeMask;
+   bool mCanSaveFieldDictionary;
    const char *mObjectName;
    SimObject *nextNameObject;
    SimObject *nextManagerNameObject;
    SimObject *nextIdObject;
    SimGroup *mGroup;
-   U32 mFlags;
    Notify *mNotifyList;
    std::vector<const char *> mFieldFilter;
-   SimObjectId mId;
-   Namespace *mNameSpace;
-   U32 mTypeMask;
-   DynamicFieldDictionary *mFieldDictionary;
-   bool mCanSaveFieldDictionary;
    const char *mInternalName;
    const char *mClassName;
    const char *mSuperClassName;

@@ -12,14 +12,6 @@ namespace
       uintptr_t v = (uintptr_t)p;
       return (U32)((v >> 2) ^ (v >> 34)) % DynamicFieldDictionary::HashTableSize;
    }
-
-   char *copyText(const char *s)
-   {
-      size_t n = std::strlen(s);
-      char *d = new char[n + 1];
-      std::memcpy(d, s, n + 1);
-      return d;
-   }
 }
 
 static std::atomic<U64> sDictionarySerial{0};
@@ -38,7 +30,7 @@ DynamicFieldDictionary::~DynamicFieldDictionary()
       while (w)
       {
          Entry *n = w->next;
-         delete[] w->mText;
+         w->freeText();
          delete w;
          w = n;
       }
@@ -76,7 +68,7 @@ void DynamicFieldDictionary::setValue(const char *name, const char *value)
       {
          Entry *e = *walk;
          *walk = e->next;
-         delete[] e->mText;
+         e->freeText();
          delete e;
          mVersion++;
       }
@@ -96,19 +88,35 @@ void DynamicFieldDictionary::setValue(const char *name, const char *value)
          return;
       }
       char *old = e->mText;
+      const bool oldInline = old == e->mInline;
       e->capacity = (U32)((n + 15) & ~size_t(15));
       e->mText = new char[e->capacity];
       std::memcpy(e->mText, value, n);
-      delete[] old;
+      if (!oldInline)
+         delete[] old;
       return;
    }
    Entry *e = new Entry;
    e->slotName = name;
-   e->mText = copyText(value);
-   e->capacity = (U32)std::strlen(e->mText) + 1;
+   e->mText = e->mInline;
+   e->reserveText(std::strlen(value) + 1);
+   std::strcpy(e->mText, value);
    e->next = nullptr;
    *walk = e;
    mVersion++;
+}
+
+void DynamicFieldDictionary::Entry::reserveText(size_t n)
+{
+   freeText();
+   if (n <= InlineSize)
+   {
+      mText = mInline;
+      capacity = InlineSize;
+      return;
+   }
+   mText = new char[n];
+   capacity = (U32)n;
 }
 
 void DynamicFieldDictionary::Entry::makeText()
@@ -117,11 +125,7 @@ void DynamicFieldDictionary::Entry::makeText()
    char buf[16];
    const U32 n = consoleFormatInt(buf, (S32)number);
    if (n >= capacity)
-   {
-      delete[] mText;
-      capacity = 16;
-      mText = new char[capacity];
-   }
+      reserveText(16);
    std::memcpy(mText, buf, n + 1);
    textPending = false;
 }

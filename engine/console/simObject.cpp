@@ -20,10 +20,10 @@
 IMPLEMENT_CONOBJECT(SimObject);
 
 SimObject::SimObject(U8 namespaceLinkMask)
-   : mObjectName(nullptr), nextNameObject(nullptr), nextManagerNameObject(nullptr),
-     nextIdObject(nullptr), mGroup(nullptr), mFlags(ModStaticFields | ModDynamicFields),
-     mNotifyList(nullptr), mId(0), mNameSpace(nullptr), mTypeMask(0), mFieldDictionary(nullptr),
-     mCanSaveFieldDictionary(true), mInternalName(nullptr), mClassName(nullptr),
+   : mFieldDictionary(nullptr), mNameSpace(nullptr), mId(0), mFlags(ModStaticFields | ModDynamicFields),
+     mTypeMask(0), mCanSaveFieldDictionary(true), mObjectName(nullptr), nextNameObject(nullptr),
+     nextManagerNameObject(nullptr), nextIdObject(nullptr), mGroup(nullptr), mNotifyList(nullptr),
+     mInternalName(nullptr), mClassName(nullptr),
      mSuperClassName(nullptr), mNSLinkMask(namespaceLinkMask), mNSLinkCount(0)
 {
 }

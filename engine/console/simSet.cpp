@@ -584,7 +584,9 @@ static inline S32 indexArg(const char *text)
 
 ConsoleMethod(SimSet, getObject, S32, 3, 3, "set.getObject(objIndex)")
 {
-   S32 index = indexArg(argv[2]);
+   S32 index;
+   if (!STR.frameArgNumber(argv, 2, index))
+      index = indexArg(argv[2]);
    SimObject *obj = object->at(index);
    if (!obj)
    {
@@ -593,6 +595,7 @@ ConsoleMethod(SimSet, getObject, S32, 3, 3, "set.getObject(objIndex)")
    }
    return (S32)obj->getId();
 }
+ConsoleMethodTakesNumbers(SimSet, getObject);
 
 ConsoleMethod(SimSet, isMember, bool, 3, 3, "set.isMember(object)")
 {

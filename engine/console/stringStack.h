@@ -408,6 +408,20 @@ struct StringStack
          writeFrameArgTexts();
    }
    void writeFrameArgTexts();
+   // The whole number argv[i] (i >= 1) was pushed as, when argv is what getArgs gave for the
+   // current frame (a native called from a script, while it runs); false otherwise, also
+   // for an argument pushed as text only.
+   bool frameArgNumber(const char* const* argv, U32 i, S32& value) const
+   {
+      const U32 at = mFrameArgStart[mNumFrames] + i - 1;
+      if (mNumFrames == 0 || at >= mStartStackSize || argv[i] != mBuffer + mStartOffsets[at])
+         return false;
+      const S64 n = mStartNumbers[at + 1];
+      if (n == NoNumber)
+         return false;
+      value = (S32)n;
+      return true;
+   }
    // The numbers of the same arguments (NoNumber for a plain text) at [1..]; valid until
    // the next push.
    const S64* argNumbers() const

@@ -54,7 +54,11 @@ namespace
    bool sameText(const char* a, const char* b, dsize_t len, bool caseSensitive)
    {
       if (caseSensitive) return std::strncmp(a, b, len) == 0;  // stops at the shorter text's end
-      for (dsize_t i = 0; i < len; i++)
+      // Names mostly come back in the spelling they were interned with: equal bytes are
+      // passed over without folding their case.
+      dsize_t i = 0;
+      while (i < len && a[i] == b[i]) i++;
+      for (; i < len; i++)
          if (lowerAscii(U8(a[i])) != lowerAscii(U8(b[i]))) return false;
       return true;
    }
