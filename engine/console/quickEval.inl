@@ -317,7 +317,9 @@ static inline QuickFunction* quickFormOf(CodeBlock* block, U32 offset)
    return quick == &gNotQuick ? nullptr : quick;
 }
 
-// A quick run (argv null: the arguments are read from the string stack's frame).
+// A quick run. Nested: called by a quick run, the arguments lie in the string stack's top frame
+// (argc, argv and argNumbers are not used), and the caller pops that frame as soon as it returns.
+template <bool Nested>
 [[gnu::noinline]] static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* functionName,
                                               Namespace* thisNamespace, U32 argc, const char** argv,
                                               StringTableEntry packageName, const S64* argNumbers);
@@ -408,9 +410,18 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, Namespac
    return used;
 }
 
+template <bool Nested>
 static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* functionName, Namespace* thisNamespace,
                             U32 argc, const char** argv, StringTableEntry packageName, const S64* argNumbers)
 {
+   if constexpr (Nested)
+   {
+      const U32 first = STR.mFrameArgStart[STR.mNumFrames];
+      const U32 pushed = STR.mStartStackSize > first ? STR.mStartStackSize - first : 0;
+      argc = (pushed > (U32)StringStack::MaxArgs ? (U32)StringStack::MaxArgs : pushed) + 1;
+      argv = nullptr;
+      argNumbers = STR.mStartNumbers + first;
+   }
    // What exec does at the start of a function's run called by script with tracing off.
    gReturnNumber.text = nullptr;
    if (gUnwinding)
@@ -502,8 +513,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             const F64 value = arithmetic(q->runOp, ve->getFloatValue(), q->number);
             if (kind == QuickRunArgArithmetic)
             {
-               STR.setFloatValue(value);
-               STR.pushArgument();
+               STR.pushFloatArgument(value);
                q += 6;
                break;
             }
@@ -731,10 +741,9 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             if (q->base == QuickPushArgument)
             {
                if (isFloat)
-                  STR.setFloatValue(floatValue);
+                  STR.pushFloatArgument(floatValue);
                else
-                  STR.setIntValue(intValue);
-               STR.pushArgument();
+                  STR.pushIntArgument((S32)intValue);
                q++;
             }
             else if (isFloat)
@@ -806,13 +815,8 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             {
                // A quick callee reads its arguments where they lie on the string stack.
                if (QuickFunction* callee = quickFormOf(nsEntry->mCode, nsEntry->mFunctionOffset))
-               {
-                  const U32 first = STR.mFrameArgStart[STR.mNumFrames];
-                  const U32 pushed = STR.mStartStackSize > first ? STR.mStartStackSize - first : 0;
-                  ret = runQuick(callee, nsEntry->mCode, fnName, nsEntry->mNamespace,
-                                 (pushed > (U32)StringStack::MaxArgs ? (U32)StringStack::MaxArgs : pushed) + 1, nullptr,
-                                 nsEntry->mPackage, STR.argNumbers());
-               }
+                  ret = runQuick<true>(callee, nsEntry->mCode, fnName, nsEntry->mNamespace, 0, nullptr,
+                                       nsEntry->mPackage, nullptr);
                else
                   ret = runGeneralCall(nsEntry, fnName);
                retNumber = gReturnNumber;
@@ -884,11 +888,15 @@ leave:
          result = STR.getStringValue();
          resultIsNumber = STR.currentNumber(resultNumber);
       }
-      STR.mNumTextPending = false;
-      STR.mNumStart = ~0u;
-      STR.mStart = strMark.start;
-      STR.mLen = strMark.len;
-      STR.mArgMark = strMark.argMark;
+      // A nested run's caller pops the frame below at once (a trace line is printed first).
+      if (!Nested || gScriptState.traceOn)
+      {
+         STR.mNumTextPending = false;
+         STR.mNumStart = ~0u;
+         STR.mStart = strMark.start;
+         STR.mLen = strMark.len;
+         STR.mArgMark = strMark.argMark;
+      }
    }
    if (TelDebugger && TelDebugger->isConnected())
       TelDebugger->popStackFrame();
