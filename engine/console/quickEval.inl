@@ -434,7 +434,12 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
    block->incRef();
    gInterpreterDepth++;
 
-   const StringStack::Mark strMark = STR.mark();
+   // (A nested run that unwinds leaves the string stack to its caller's unwinding.)
+   StringStack::Mark strMark;
+   if constexpr (Nested)
+      STR.settle();
+   else
+      strMark = STR.mark();
    STR.skipReservations();
    const U32 intMark = intTop;
    const U32 floatMark = floatTop;
@@ -539,6 +544,19 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             gScriptState.currentVariable = ve;
             curFNDocBlock = nullptr;
             curNSDocBlock = nullptr;
+            // A whole number is handed back as the number alone (as when its text is pending).
+            if ((ve->type == VariableEntry::TypeInternalInt || ve->type == VariableEntry::TypeInternalFloat) &&
+                !gScriptState.traceOn)
+            {
+               const S64 number = ve->type == VariableEntry::TypeInternalInt ? keptNumber((S64)ve->ival)
+                                                                              : keptNumber((F64)ve->fval);
+               if (number != StringStack::NoNumber)
+               {
+                  returnedNumber = (S32)number;
+                  numberOnly = true;
+                  goto leave;
+               }
+            }
             loadVariableText(ve);
             q += 2;
             if (STR.mOverflow)
@@ -866,7 +884,8 @@ leave:
    {
       intTop = intMark;
       floatTop = floatMark;
-      STR.restore(strMark);
+      if constexpr (!Nested)
+         STR.restore(strMark);
       STR.mOverflow = false;
       result = "";
    }
@@ -888,8 +907,9 @@ leave:
          result = STR.getStringValue();
          resultIsNumber = STR.currentNumber(resultNumber);
       }
-      // A nested run's caller pops the frame below at once (a trace line is printed first).
-      if (!Nested || gScriptState.traceOn)
+      // A nested run's caller pops the frame below at once (nothing reads the string stack
+      // in between: a trace line is printed from the result's text).
+      if constexpr (!Nested)
       {
          STR.mNumTextPending = false;
          STR.mNumStart = ~0u;

@@ -292,7 +292,7 @@ struct StringStack
    }
    void pushIntArgumentAsText(S32 v);
    // setFloatValue(v) and then pushArgument(), as one step.
-   ORV_HOT_INLINE void pushFloatArgument(F64 v)
+   ORV_HOT_FORCE_INLINE void pushFloatArgument(F64 v)
    {
       if (!consoleKeepsAsWholeNumber(v) || mStartStackSize >= MaxStackDepth ||
           !validateBufferSize((U64)mStart + FormatBufferSize))
