@@ -78,6 +78,11 @@ struct QuickOp
       StringTableEntry name;   // SetVariable (for its warning), Call (the function)
    };
    StringTableEntry callNamespace = nullptr;
+   // A Call's last script function (its entry, while Namespace::mCacheSequence stays the
+   // same) and that function's quick form, or null.
+   mutable Namespace::Entry* calleeEntry = nullptr;
+   mutable QuickFunction* callee = nullptr;
+   mutable U32 calleeSequence = 0;
 };
 
 struct QuickFunction
@@ -86,8 +91,7 @@ struct QuickFunction
    // The frame layout (CodeBlock::FunctionLocals), unpacked.
    const StringTableEntry* slotNames = nullptr;
    U32 slotCount = 0;
-   const U32* argSlots = nullptr;
-   U32 argSlotCount = 0;
+   std::vector<U32> paramSlots;   // each declared parameter's slot (NoSlot: none)
    U64 layoutSerial = 0;
    StringTableEntry name = nullptr;
    U32 offset = 0;             // the function's offset (the word after DefineFunction)
@@ -202,8 +206,9 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset)
    const CodeBlock::FunctionLocals& layout = block->functionLocals[sites[offset].local - 1];
    quick->slotNames = layout.names.data();
    quick->slotCount = (U32)layout.names.size();
-   quick->argSlots = layout.argSlots.data();
-   quick->argSlotCount = (U32)layout.argSlots.size();
+   quick->paramSlots.assign(argc, CodeBlock::FunctionLocals::NoSlot);
+   for (U32 i = 0; i < argc && i < layout.argSlots.size(); i++)
+      quick->paramSlots[i] = layout.argSlots[i];
    quick->layoutSerial = layout.serial;
    quick->name = (StringTableEntry)code[offset];
    quick->offset = offset;
@@ -304,17 +309,36 @@ void CodeBlock::freeQuickForms()
    return quick == &gNotQuick ? nullptr : quick;
 }
 
-// The quick form of a script function's entry when a call may run it now, else null.
-static inline QuickFunction* quickFormOf(CodeBlock* block, U32 offset)
+// Whether calls into the block take the general path now.
+static inline bool quickRunsBlocked(const CodeBlock* block)
 {
-   if (block->quickOff || gScriptState.traceOn || (TelDebugger && TelDebugger->isConnected()))
-      return nullptr;
+   return block->quickOff || gScriptState.traceOn || (TelDebugger && TelDebugger->isConnected());
+}
+
+// The quick form of the function at offset, or null.
+static inline QuickFunction* quickFormAt(CodeBlock* block, U32 offset)
+{
    const CodeBlock::VariableSite* sites = block->variableSites;
    const U32 index = sites ? sites[offset].local : 0;
    QuickFunction* quick = index && index <= block->quickForms.size() ? block->quickForms[index - 1] : nullptr;
    if (!quick)
       return makeQuickForm(block, offset);
    return quick == &gNotQuick ? nullptr : quick;
+}
+
+// The quick form of a script function's entry when a call may run it now, else null.
+static inline QuickFunction* quickFormOf(CodeBlock* block, U32 offset)
+{
+   return quickRunsBlocked(block) ? nullptr : quickFormAt(block, offset);
+}
+
+// The quick form of a quick call's script function (entry), kept on the call.
+[[gnu::noinline]] static QuickFunction* cacheQuickCallee(const QuickOp& call, Namespace::Entry* entry)
+{
+   call.calleeEntry = entry;
+   call.calleeSequence = Namespace::mCacheSequence;
+   call.callee = quickFormAt(entry->mCode, entry->mFunctionOffset);
+   return call.callee;
 }
 
 // A quick run. Nested: called by a quick run, the arguments lie in the string stack's top frame
@@ -455,12 +479,12 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          filled = quick->argc;
       for (U32 i = 0; i < filled; i++)
       {
-         const U32 slot = i < quick->argSlotCount ? quick->argSlots[i] : CodeBlock::FunctionLocals::NoSlot;
+         const U32 slot = quick->paramSlots[i];
          if (slot == CodeBlock::FunctionLocals::NoSlot)
             continue;
          VariableEntry* arg = &locals[slot];
          arg->present = true;
-         if (argNumbers && argNumbers[i + 1] != StringStack::NoNumber)
+         if ((Nested || argNumbers) && argNumbers[i + 1] != StringStack::NoNumber)
             arg->setIntValue((S32)argNumbers[i + 1]);
          else
             arg->setStringValue(argv ? argv[i + 1] : STR.mBuffer + STR.mStartOffsets[STR.mFrameArgStart[STR.mNumFrames] + i]);
@@ -469,7 +493,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
 
    CodeBlock* saveCodeBlock = CodeBlock::smCurrentCodeBlock;
    CodeBlock::smCurrentCodeBlock = block;
-   if (block->name && saveCodeBlock != block)
+   if (saveCodeBlock != block && block->name)
       Con::setCurrentFile(block->name, block->mRoot);
 
    const QuickOp* const ops = quick->ops.data();
@@ -832,7 +856,13 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             if (nsEntry->mFunctionOffset && nsEntry->mCode)
             {
                // A quick callee reads its arguments where they lie on the string stack.
-               if (QuickFunction* callee = quickFormOf(nsEntry->mCode, nsEntry->mFunctionOffset))
+               const QuickOp& call = q[-1];
+               QuickFunction* callee = nullptr;
+               if (!quickRunsBlocked(nsEntry->mCode))
+                  callee = call.calleeEntry == nsEntry && call.calleeSequence == Namespace::mCacheSequence
+                              ? call.callee
+                              : cacheQuickCallee(call, nsEntry);
+               if (callee)
                   ret = runQuick<true>(callee, nsEntry->mCode, fnName, nsEntry->mNamespace, 0, nullptr,
                                        nsEntry->mPackage, nullptr);
                else
@@ -925,7 +955,7 @@ leave:
       printLeaving(packageName, thisNamespace, quick->name, result);
 
    CodeBlock::smCurrentCodeBlock = saveCodeBlock;
-   if (saveCodeBlock && saveCodeBlock->name && saveCodeBlock != block)
+   if (saveCodeBlock != block && saveCodeBlock && saveCodeBlock->name)
       Con::setCurrentFile(saveCodeBlock->name, saveCodeBlock->mRoot);
    gInterpreterDepth--;
    if (gInterpreterDepth == 0 && gUnwinding)

@@ -294,14 +294,16 @@ struct StringStack
    // setFloatValue(v) and then pushArgument(), as one step.
    ORV_HOT_FORCE_INLINE void pushFloatArgument(F64 v)
    {
-      if (!consoleKeepsAsWholeNumber(v) || mStartStackSize >= MaxStackDepth ||
+      // (consoleKeepsAsWholeNumber, in the order that costs least here)
+      const S32 whole = (S32)(v > -1e6 && v < 1e6 ? v : 0.5);
+      if ((F64)whole != v || (whole == 0 && std::signbit(v)) || mStartStackSize >= MaxStackDepth ||
           !validateBufferSize((U64)mStart + FormatBufferSize))
          return pushFloatArgumentAsText(v);
-      pushPendingArgument((S32)v);
+      pushPendingArgument(whole);
    }
    void pushFloatArgumentAsText(F64 v);
    // Pushes the number v as an argument whose text is not written yet (there is room).
-   ORV_HOT_INLINE void pushPendingArgument(S32 v)
+   ORV_HOT_FORCE_INLINE void pushPendingArgument(S32 v)
    {
       mStartOffsets[mStartStackSize++] = mStart;
       mPieceNumbers[mStartStackSize] = NoNumber;
