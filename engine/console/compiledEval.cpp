@@ -2860,8 +2860,8 @@ checkInstruction:
                {
                   // A function with a quick form runs that (see quickEval.inl).
                   if (QuickFunction* quick = quickFormOf(nsEntry->mCode, nsEntry->mFunctionOffset))
-                     ret = runQuick(quick, nsEntry->mCode, fnName, nsEntry->mNamespace, callArgc, callArgv,
-                                    nsEntry->mPackage, STR.argNumbers());
+                     ret = runQuick<false>(quick, nsEntry->mCode, fnName, nsEntry->mNamespace, callArgc, callArgv,
+                                           nsEntry->mPackage, STR.argNumbers());
                   else
                   {
                      if (gScriptState.traceOn)

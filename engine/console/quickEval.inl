@@ -96,6 +96,11 @@ struct QuickOp
       StringTableEntry name;   // SetVariable (for its warning), Call (the function)
    };
    StringTableEntry callNamespace = nullptr;
+   // A Call's last script function (its entry, while Namespace::mCacheSequence stays the
+   // same) and that function's quick form, or null.
+   mutable Namespace::Entry* calleeEntry = nullptr;
+   mutable QuickFunction* callee = nullptr;
+   mutable U32 calleeSequence = 0;
 };
 
 struct QuickFunction
@@ -104,8 +109,7 @@ struct QuickFunction
    // The frame layout (CodeBlock::FunctionLocals), unpacked.
    const StringTableEntry* slotNames = nullptr;
    U32 slotCount = 0;
-   const U32* argSlots = nullptr;
-   U32 argSlotCount = 0;
+   std::vector<U32> paramSlots;   // each declared parameter's slot (NoSlot: none)
    U64 layoutSerial = 0;
    StringTableEntry name = nullptr;
    U32 offset = 0;             // the function's offset (the word after DefineFunction)
@@ -246,8 +250,9 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
    const CodeBlock::FunctionLocals& layout = block->functionLocals[sites[offset].local - 1];
    quick->slotNames = layout.names.data();
    quick->slotCount = (U32)layout.names.size();
-   quick->argSlots = layout.argSlots.data();
-   quick->argSlotCount = (U32)layout.argSlots.size();
+   quick->paramSlots.assign(argc, CodeBlock::FunctionLocals::NoSlot);
+   for (U32 i = 0; i < argc && i < layout.argSlots.size(); i++)
+      quick->paramSlots[i] = layout.argSlots[i];
    quick->layoutSerial = layout.serial;
    quick->name = (StringTableEntry)code[offset];
    quick->offset = offset;
@@ -406,11 +411,15 @@ void CodeBlock::freeQuickForms()
    return quick == &gNotQuick ? nullptr : quick;
 }
 
-// The quick form of a script function's entry when a call may run it now, else null.
-static inline QuickFunction* quickFormOf(CodeBlock* block, U32 offset)
+// Whether calls into the block take the general path now.
+static inline bool quickRunsBlocked(const CodeBlock* block)
 {
-   if (block->quickOff || gScriptState.traceOn || (TelDebugger && TelDebugger->isConnected()))
-      return nullptr;
+   return block->quickOff || gScriptState.traceOn || (TelDebugger && TelDebugger->isConnected());
+}
+
+// The quick form of the function at offset, or null.
+static inline QuickFunction* quickFormAt(CodeBlock* block, U32 offset)
+{
    const CodeBlock::VariableSite* sites = block->variableSites;
    const U32 index = sites ? sites[offset].local : 0;
    QuickFunction* quick = index && index <= block->quickForms.size() ? block->quickForms[index - 1] : nullptr;
@@ -419,9 +428,26 @@ static inline QuickFunction* quickFormOf(CodeBlock* block, U32 offset)
    return quick == &gNotQuick ? nullptr : quick;
 }
 
-// A quick run (argv null: the arguments are read from the string stack's frame). Region: a
-// loop region's run inside a general run of its function (see quickRegions.inl).
-template <bool Region = false>
+// The quick form of a script function's entry when a call may run it now, else null.
+static inline QuickFunction* quickFormOf(CodeBlock* block, U32 offset)
+{
+   return quickRunsBlocked(block) ? nullptr : quickFormAt(block, offset);
+}
+
+// The quick form of a quick call's script function (entry), kept on the call.
+[[gnu::noinline]] static QuickFunction* cacheQuickCallee(const QuickOp& call, Namespace::Entry* entry)
+{
+   call.calleeEntry = entry;
+   call.calleeSequence = Namespace::mCacheSequence;
+   call.callee = quickFormAt(entry->mCode, entry->mFunctionOffset);
+   return call.callee;
+}
+
+// A quick run. Nested: called by a quick run, the arguments lie in the string stack's top frame
+// (argc, argv and argNumbers are not used), and the caller pops that frame as soon as it
+// returns. Region: a loop region's run inside a general run of its function (see
+// quickRegions.inl).
+template <bool Nested, bool Region = false>
 [[gnu::noinline]] static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* functionName,
                                               Namespace* thisNamespace, U32 argc, const char** argv,
                                               StringTableEntry packageName, const S64* argNumbers,
@@ -533,14 +559,15 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, Namespac
    if (nsEntry->mFunctionOffset && nsEntry->mCode)
    {
       // A quick callee reads its arguments where they lie on the string stack.
-      if (QuickFunction* callee = quickFormOf(nsEntry->mCode, nsEntry->mFunctionOffset))
-      {
-         const U32 first = STR.mFrameArgStart[STR.mNumFrames];
-         const U32 pushed = STR.mStartStackSize > first ? STR.mStartStackSize - first : 0;
-         ret = runQuick(callee, nsEntry->mCode, fnName, nsEntry->mNamespace,
-                        (pushed > (U32)StringStack::MaxArgs ? (U32)StringStack::MaxArgs : pushed) + 1, nullptr,
-                        nsEntry->mPackage, STR.argNumbers());
-      }
+      const QuickOp& call = q[-1];
+      QuickFunction* callee = nullptr;
+      if (!quickRunsBlocked(nsEntry->mCode))
+         callee = call.calleeEntry == nsEntry && call.calleeSequence == Namespace::mCacheSequence
+                     ? call.callee
+                     : cacheQuickCallee(call, nsEntry);
+      if (callee)
+         ret = runQuick<true>(callee, nsEntry->mCode, fnName, nsEntry->mNamespace, 0, nullptr, nsEntry->mPackage,
+                              nullptr);
       else
          ret = runGeneralCall(nsEntry, fnName);
       retNumber = gReturnNumber;
@@ -570,11 +597,19 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, Namespac
    return q;
 }
 
-template <bool Region>
+template <bool Nested, bool Region>
 static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* functionName, Namespace* thisNamespace,
                             U32 argc, const char** argv, StringTableEntry packageName, const S64* argNumbers,
                             QuickRegionRun* region)
 {
+   if constexpr (Nested)
+   {
+      const U32 first = STR.mFrameArgStart[STR.mNumFrames];
+      const U32 pushed = STR.mStartStackSize > first ? STR.mStartStackSize - first : 0;
+      argc = (pushed > (U32)StringStack::MaxArgs ? (U32)StringStack::MaxArgs : pushed) + 1;
+      argv = nullptr;
+      argNumbers = STR.mStartNumbers + first;
+   }
    // What exec does at the start of a function's run called by script with tracing off. (A
    // region runs inside its function's general run, in its frame: none of this.)
    if constexpr (!Region)
@@ -591,7 +626,12 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
       gInterpreterDepth++;
    }
 
-   const StringStack::Mark strMark = Region ? StringStack::Mark{} : STR.mark();
+   // (A nested run that unwinds leaves the string stack to its caller's unwinding.)
+   StringStack::Mark strMark{};
+   if constexpr (Nested)
+      STR.settle();
+   else if constexpr (!Region)
+      strMark = STR.mark();
    if constexpr (!Region)
       STR.skipReservations();
    const U32 intMark = intTop;
@@ -610,12 +650,12 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          filled = quick->argc;
       for (U32 i = 0; i < filled; i++)
       {
-         const U32 slot = i < quick->argSlotCount ? quick->argSlots[i] : CodeBlock::FunctionLocals::NoSlot;
+         const U32 slot = quick->paramSlots[i];
          if (slot == CodeBlock::FunctionLocals::NoSlot)
             continue;
          VariableEntry* arg = &locals[slot];
          arg->present = true;
-         if (argNumbers && argNumbers[i + 1] != StringStack::NoNumber)
+         if ((Nested || argNumbers) && argNumbers[i + 1] != StringStack::NoNumber)
             arg->setIntValue((S32)argNumbers[i + 1]);
          else
             arg->setStringValue(argv ? argv[i + 1] : STR.mBuffer + STR.mStartOffsets[STR.mFrameArgStart[STR.mNumFrames] + i]);
@@ -626,7 +666,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
    if constexpr (!Region)
    {
       CodeBlock::smCurrentCodeBlock = block;
-      if (block->name && saveCodeBlock != block)
+      if (saveCodeBlock != block && block->name)
          Con::setCurrentFile(block->name, block->mRoot);
    }
 
@@ -677,8 +717,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             const F64 value = arithmetic(q->runOp, ve->getFloatValue(), q->number);
             if (kind == QuickRunArgArithmetic)
             {
-               STR.setFloatValue(value);
-               STR.pushArgument();
+               STR.pushFloatArgument(value);
                q += 6;
                break;
             }
@@ -704,6 +743,19 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             gScriptState.currentVariable = ve;
             curFNDocBlock = nullptr;
             curNSDocBlock = nullptr;
+            // A whole number is handed back as the number alone (as when its text is pending).
+            if ((ve->type == VariableEntry::TypeInternalInt || ve->type == VariableEntry::TypeInternalFloat) &&
+                !gScriptState.traceOn)
+            {
+               const S64 number = ve->type == VariableEntry::TypeInternalInt ? keptNumber((S64)ve->ival)
+                                                                              : keptNumber((F64)ve->fval);
+               if (number != StringStack::NoNumber)
+               {
+                  returnedNumber = (S32)number;
+                  numberOnly = true;
+                  goto leave;
+               }
+            }
             loadVariableText(ve);
             q += 2;
             if (STR.mOverflow)
@@ -966,10 +1018,9 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             if (q->base == QuickPushArgument)
             {
                if (isFloat)
-                  STR.setFloatValue(floatValue);
+                  STR.pushFloatArgument(floatValue);
                else
-                  STR.setIntValue(intValue);
-               STR.pushArgument();
+                  STR.pushIntArgument((S32)intValue);
                q++;
             }
             else if (isFloat)
@@ -1089,7 +1140,8 @@ leave:
    {
       intTop = intMark;
       floatTop = floatMark;
-      STR.restore(strMark);
+      if constexpr (!Nested)
+         STR.restore(strMark);
       STR.mOverflow = false;
       result = "";
    }
@@ -1111,11 +1163,16 @@ leave:
          result = STR.getStringValue();
          resultIsNumber = STR.currentNumber(resultNumber);
       }
-      STR.mNumTextPending = false;
-      STR.mNumStart = ~0u;
-      STR.mStart = strMark.start;
-      STR.mLen = strMark.len;
-      STR.mArgMark = strMark.argMark;
+      // A nested run's caller pops the frame below at once (nothing reads the string stack
+      // in between: a trace line is printed from the result's text).
+      if constexpr (!Nested)
+      {
+         STR.mNumTextPending = false;
+         STR.mNumStart = ~0u;
+         STR.mStart = strMark.start;
+         STR.mLen = strMark.len;
+         STR.mArgMark = strMark.argMark;
+      }
    }
    if (TelDebugger && TelDebugger->isConnected())
       TelDebugger->popStackFrame();
@@ -1124,7 +1181,7 @@ leave:
       printLeaving(packageName, thisNamespace, quick->name, result);
 
    CodeBlock::smCurrentCodeBlock = saveCodeBlock;
-   if (saveCodeBlock && saveCodeBlock->name && saveCodeBlock != block)
+   if (saveCodeBlock != block && saveCodeBlock && saveCodeBlock->name)
       Con::setCurrentFile(saveCodeBlock->name, saveCodeBlock->mRoot);
    gInterpreterDepth--;
    if (gInterpreterDepth == 0 && gUnwinding)

@@ -225,6 +225,6 @@ static bool selectsLocalFirst(const QuickFunction* quick)
    if (!region)
       return head;
    QuickRegionRun run{locals, gScriptState.stack.back(), head};
-   runQuick<true>(region, block, functionName, nullptr, 0, nullptr, nullptr, nullptr, &run);
+   runQuick<false, true>(region, block, functionName, nullptr, 0, nullptr, nullptr, nullptr, &run);
    return run.exitIp;
 }

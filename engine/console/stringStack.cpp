@@ -380,3 +380,9 @@ void StringStack::pushIntArgumentAsText(S32 v)
    setIntValue(v);
    pushArgument();
 }
+
+void StringStack::pushFloatArgumentAsText(F64 v)
+{
+   setFloatValue(v);
+   pushArgument();
+}

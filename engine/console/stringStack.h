@@ -288,6 +288,23 @@ struct StringStack
       if (v <= -1000000 || v >= 1000000 || mStartStackSize >= MaxStackDepth ||
           !validateBufferSize((U64)mStart + FormatBufferSize))
          return pushIntArgumentAsText(v);
+      pushPendingArgument(v);
+   }
+   void pushIntArgumentAsText(S32 v);
+   // setFloatValue(v) and then pushArgument(), as one step.
+   ORV_HOT_FORCE_INLINE void pushFloatArgument(F64 v)
+   {
+      // (consoleKeepsAsWholeNumber, in the order that costs least here)
+      const S32 whole = (S32)(v > -1e6 && v < 1e6 ? v : 0.5);
+      if ((F64)whole != v || (whole == 0 && std::signbit(v)) || mStartStackSize >= MaxStackDepth ||
+          !validateBufferSize((U64)mStart + FormatBufferSize))
+         return pushFloatArgumentAsText(v);
+      pushPendingArgument(whole);
+   }
+   void pushFloatArgumentAsText(F64 v);
+   // Pushes the number v as an argument whose text is not written yet (there is room).
+   ORV_HOT_FORCE_INLINE void pushPendingArgument(S32 v)
+   {
       mStartOffsets[mStartStackSize++] = mStart;
       mPieceNumbers[mStartStackSize] = NoNumber;
       mStartNumbers[mStartStackSize] = v;
@@ -302,7 +319,6 @@ struct StringStack
       mArgMark = 0;
       mBuffer[mStart] = 0;
    }
-   void pushIntArgumentAsText(S32 v);
    void rewind();
    void rewindTerminate();
    // What advance() and then rewindTerminate() leave: the current string pushed as a piece
