@@ -2282,11 +2282,7 @@ checkInstruction:
             ip = runQuickRegion(this, ip, noCalls ? nullptr : locals, functionName);
             // A loop run there began by selecting a local, which clears the object state.
             if (ip != head)
-            {
-               prevField = nullptr;
-               prevObject.clear();
-               curObject.clear();
-            }
+               fields.selectVariable();
             ORV_NEXT_FROM(320);
          }
          if (false) { ORV_EXIT_NEXT(320) }

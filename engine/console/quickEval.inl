@@ -241,6 +241,11 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
       if (operands < 0 || ip + 1 + (U32)operands > end ||
           (!quickCovers(code, sites, ip) && (regionEnd || !isQuickFieldInstruction((U32)code[ip]))))
          return nullptr;
+      // An append statement (`%s = %s @ ...;`) appends in place in the general interpreter, which
+      // keeps building a long text linear; it stays there.
+      if (code[ip] == LoadVariableString && ip + 1 < end && isJoinAdvance(code, ip + 1, codeSize) &&
+          findAppendSite(code, codeSize, ip) != AppendNone)
+         return nullptr;
       entryOf[ip - start] = count++;
       ip += 1 + (U32)operands;
    }
