@@ -1043,11 +1043,11 @@ static inline S64 integerOperation(U32 op, S64 left, S64 right)
    }
 }
 
-// The trace line of a function's end.
-__attribute__((noinline, cold)) static void printLeaving(StringTableEntry packageName, Namespace* thisNamespace,
-                                                        StringTableEntry functionName, const char* result)
+// The start of a trace line: the word, then the function as "[package]Namespace::name".
+static std::string traceLineStart(const char* word, StringTableEntry packageName, Namespace* thisNamespace,
+                                  StringTableEntry functionName)
 {
-   std::string line = "Leaving ";
+   std::string line = word;
    if (packageName)
    {
       line += "[";
@@ -1060,6 +1060,30 @@ __attribute__((noinline, cold)) static void printLeaving(StringTableEntry packag
       line += "::";
    }
    line += functionName;
+   return line;
+}
+
+// The trace line of a function's start, with its arguments.
+__attribute__((noinline, cold)) static void printEntering(StringTableEntry packageName, Namespace* thisNamespace,
+                                                         StringTableEntry functionName, U32 argc, const char** argv)
+{
+   std::string line = traceLineStart("Entering ", packageName, thisNamespace, functionName);
+   line += "(";
+   for (U32 i = 0; i < argc; i++)
+   {
+      if (i)
+         line += ", ";
+      line += argv[i + 1];
+   }
+   line += ")";
+   Con::printMessage("%s", line.c_str());
+}
+
+// The trace line of a function's end.
+__attribute__((noinline, cold)) static void printLeaving(StringTableEntry packageName, Namespace* thisNamespace,
+                                                        StringTableEntry functionName, const char* result)
+{
+   std::string line = traceLineStart("Leaving ", packageName, thisNamespace, functionName);
    line += "() - return ";
    line += result;
    Con::printMessage("%s", line.c_str());
@@ -1538,30 +1562,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          filled = fnArgc;
 
       if (gScriptState.traceOn)
-      {
-         std::string line = "Entering ";
-         if (packageName)
-         {
-            line += "[";
-            line += packageName;
-            line += "]";
-         }
-         if (thisNamespace && thisNamespace->mName)
-         {
-            line += thisNamespace->mName;
-            line += "::";
-         }
-         line += thisFunctionName;
-         line += "(";
-         for (U32 i = 0; i < filled; i++)
-         {
-            if (i)
-               line += ", ";
-            line += argv[i + 1];
-         }
-         line += ")";
-         Con::printMessage("%s", line.c_str());
-      }
+         printEntering(packageName, thisNamespace, thisFunctionName, filled, argv);
 
       const FunctionLocals* layout = sites[ip].local ? &functionLocals[sites[ip].local - 1] : nullptr;
       VariableDictionary* frame =
