@@ -663,6 +663,22 @@ static inline bool pushInt(S64 v)
    return true;
 }
 
+/// `native(...) $= "constant"` (the call at callIp, its constants in strings, ret the native's
+/// text result): the result compared where the native left it, not copied first; false when
+/// the instructions run one by one.
+static bool compareNativeText(CodeBlock* block, U32 callIp, const char* strings, const char* ret)
+{
+   const CodeWord* code = block->code;
+   const U32 at = callIp + 4;   // the AdvanceStringWithNul behind the call's three operands
+   if (gUnwinding || !comparesWithConstant(code, at + 1, block->codeSize))
+      return false;
+   const bool same = sameTextNoCase(ret ? ret : "", strings ? strings + code[at + 2] : "");
+   STR.setEmpty();
+   if (!pushInt(same ? 1 : 0))
+      reportOverflow(block, at + 1);
+   return true;
+}
+
 static inline bool pushFloat(F64 v)
 {
    if (floatTop >= FloatStackSize)
@@ -2926,15 +2942,8 @@ checkInstruction:
                      {
                         const char* ret = nsEntry->cb.mStringCallbackFunc(obj, (S32)callArgc, callArgv);
                         STR.popFrame();
-                        if (next == AdvanceStringWithNul && !gUnwinding && comparesWithConstant(code, ip + 1, codeSize))
+                        if (next == AdvanceStringWithNul && compareNativeText(this, callIp, curStringTable, ret))
                         {
-                           // `native(...) $= "constant"`: the result compared where the native
-                           // left it, not copied first.
-                           const bool same =
-                              sameTextNoCase(ret ? ret : "", curStringTable ? curStringTable + code[ip + 2] : "");
-                           STR.setEmpty();
-                           if (!pushInt(same ? 1 : 0))
-                              reportOverflow(this, ip + 1);
                            ip += 4;
                            break;
                         }

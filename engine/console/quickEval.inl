@@ -495,7 +495,7 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, Namespac
       {
          const char* ret = entry->cb.mStringCallbackFunc(obj, (S32)argc, argv);
          STR.popFrame();
-         if (next == AdvanceStringWithNul && quickCompareNativeText(block, callIp, ret))
+         if (next == AdvanceStringWithNul && compareNativeText(block, callIp, block->functionStrings, ret))
             return true;   // (the compare's three entries used)
          if (ret != STR.getStringValue())
             STR.setStringValue(ret ? ret : "");

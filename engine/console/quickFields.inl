@@ -124,19 +124,3 @@ static inline bool quickCompareWithConstant(CodeBlock* block, U32 ip)
    return true;
 }
 
-/// `native(...) $= "constant"` (the call at callIp, ret the native's text result): the result
-/// compared where the native left it, not copied first, as the general interpreter does; false
-/// when the instructions run one by one.
-static bool quickCompareNativeText(CodeBlock* block, U32 callIp, const char* ret)
-{
-   const CodeWord* code = block->code;
-   const U32 at = callIp + 4;   // the AdvanceStringWithNul behind the call's three operands
-   if (gUnwinding || !comparesWithConstant(code, at + 1, block->codeSize))
-      return false;
-   const bool same =
-      sameTextNoCase(ret ? ret : "", block->functionStrings ? block->functionStrings + code[at + 2] : "");
-   STR.setEmpty();
-   if (!pushInt(same ? 1 : 0))
-      reportOverflow(block, at + 1);
-   return true;
-}
