@@ -663,16 +663,34 @@ static inline bool pushInt(S64 v)
    return true;
 }
 
+/// Whether the len bytes at text and a constant are the same text, as sameTextNoCase.
+static inline bool sameSliceNoCase(const char* text, U32 len, const char* constant)
+{
+   for (U32 i = 0; i < len; i++)
+   {
+      U8 a = (U8)text[i], b = (U8)constant[i];
+      if (a != b)
+      {
+         a = a >= 'A' && a <= 'Z' ? U8(a + 32) : a;
+         b = b >= 'A' && b <= 'Z' ? U8(b + 32) : b;
+         if (a != b)
+            return false;   // (also where the constant ends first)
+      }
+   }
+   return !constant[len];
+}
+
 /// `native(...) $= "constant"` (the call at callIp, its constants in strings, ret the native's
-/// text result): the result compared where the native left it, not copied first; false when
-/// the instructions run one by one.
-static bool compareNativeText(CodeBlock* block, U32 callIp, const char* strings, const char* ret)
+/// text result, or its first len bytes when len is given): the result compared where the
+/// native left it, not copied first; false when the instructions run one by one.
+static bool compareNativeText(CodeBlock* block, U32 callIp, const char* strings, const char* ret, U32 len = ~0u)
 {
    const CodeWord* code = block->code;
    const U32 at = callIp + 4;   // the AdvanceStringWithNul behind the call's three operands
    if (gUnwinding || !comparesWithConstant(code, at + 1, block->codeSize))
       return false;
-   const bool same = sameTextNoCase(ret ? ret : "", strings ? strings + code[at + 2] : "");
+   const char* constant = strings ? strings + code[at + 2] : "";
+   const bool same = len != ~0u ? sameSliceNoCase(ret, len, constant) : sameTextNoCase(ret ? ret : "", constant);
    STR.setEmpty();
    if (!pushInt(same ? 1 : 0))
       reportOverflow(block, at + 1);

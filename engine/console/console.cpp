@@ -114,10 +114,13 @@ void ConsoleRegistration::setup()
          ns->addCommand(fName, walk->bc, walk->usage, walk->mina, walk->maxa, walk->toolOnly);
       else if (walk->group)
          ns->markGroup(walk->funcName, walk->usage);
-      if (walk->numberArgs)
+      if (walk->numberArgs || walk->slice)
          for (Namespace::Entry* e = ns->mEntryList; e; e = e->mNext)
             if (e->mFunctionName == fName)
-               e->mNumberArgs = true;
+            {
+               e->mNumberArgs |= walk->numberArgs;
+               e->mSliceFunc = walk->slice;
+            }
    }
 }
 

@@ -44,6 +44,9 @@ typedef S32 (*IntCallback)(SimObject* obj, S32 argc, const char** argv);
 typedef F32 (*FloatCallback)(SimObject* obj, S32 argc, const char** argv);
 typedef void (*VoidCallback)(SimObject* obj, S32 argc, const char** argv);
 typedef bool (*BoolCallback)(SimObject* obj, S32 argc, const char** argv);
+// A text native's result as a slice: its first character and (in *len) its length, within one
+// of the arguments or a text that lives as long. The native's result is exactly that text.
+typedef const char* (*TextSliceCallback)(S32 argc, const char** argv, U32* len);
 
 // Output listener: called with (level, text) for every console print.
 typedef void (*ConsumerCallback)(U32 level, const char* consoleLine);
@@ -68,6 +71,8 @@ public:
    // The native reads its whole-number arguments with StringStack::frameArgNumber and no
    // other argument text (see ConsoleNumberArguments).
    bool numberArgs = false;
+   // The same result as sc, as a slice of an argument (see ConsoleTextSlice).
+   TextSliceCallback slice = nullptr;
    ConsoleRegistration* next;
 
    static ConsoleRegistration* first;
@@ -240,6 +245,12 @@ namespace Con
 // numbers without writing their texts (those arguments read "" in argv).
 #define ConsoleMethodTakesNumbers(className, name) \
    static const bool className##name##numbers = (className##name##obj.numberArgs = true)
+
+// Gives the function just defined (its result a part of an argument's text) the slice callback
+// fn, which finds the same text without copying it: a script's call may then compare it or copy
+// it into the string stack without the result buffer.
+#define ConsoleTextSlice(name, fn) \
+   static const bool name##slice = (g##name##obj.slice = fn, true)
 
 // A method that may also be called without an object (object is then null).
 #define ConsoleStaticMethod(className, name, returnType, minArgs, maxArgs, usage1)            \

@@ -175,17 +175,19 @@ const char *findItem(const char *text, S32 index, const char *seps, const char *
    return p;
 }
 
-const char *itemGet(const char *text, S32 index, const char *seps)
+/// Item index of text: its start (*len its length), or "" when the text ends before it.
+const char *itemSlice(const char *text, S32 index, const char *seps, U32 *len)
 {
    const char *end;
    const char *start = findItem(text, getMax(index, 0), seps, &end);
-   if (!start)
-      return "";
-   return returnCopy(start, end - start);
+   *len = start ? U32(end - start) : 0;
+   return start ? start : "";
 }
 
-const char *itemsGet(const char *text, S32 first, S32 last, const char *seps)
+/// Items first to last of text, as itemSlice.
+const char *itemsSlice(const char *text, S32 first, S32 last, const char *seps, U32 *len)
 {
+   *len = 0;
    if (last < first)
       return "";
    first = getMax(first, 0);
@@ -200,7 +202,8 @@ const char *itemsGet(const char *text, S32 first, S32 last, const char *seps)
       while (*end && !isSep(*end, seps))
          end++;
    }
-   return returnCopy(start, end - start);
+   *len = U32(end - start);
+   return start;
 }
 
 S32 itemCount(const char *text, const char *seps)
@@ -487,17 +490,31 @@ ConsoleFunctionGroupEnd(StringFunctions);
 
 ConsoleFunctionGroupBegin(FieldManipulators, "Functions to manipulate data returned in the form of \"x y z\".");
 
-ConsoleFunction(getWord, const char *, 3, 3, "(string text, int index)"
+/// A function whose result is a part of its text argument: its body (argc, argv, len) gives that
+/// part as a slice, which the function returns copied; a script's call may take the slice itself
+/// (ConsoleTextSlice).
+#define ConsoleItemFunction(name, minArgs, maxArgs, usage1)                                       \
+   static const char *s##name(S32 argc, const char **argv, U32 *len);                             \
+   ConsoleFunction(name, const char *, minArgs, maxArgs, usage1)                                  \
+   {                                                                                              \
+      U32 len;                                                                                    \
+      const char *text = s##name(argc, argv, &len);                                               \
+      return len ? returnCopy(text, len) : "";                                                    \
+   }                                                                                              \
+   ConsoleTextSlice(name, s##name);                                                               \
+   static const char *s##name([[maybe_unused]] S32 argc, const char **argv, U32 *len)
+
+ConsoleItemFunction(getWord, 3, 3, "(string text, int index)"
                 " The word at index (words are separated by spaces, tabs and line feeds).")
 {
-   return itemGet(argv[1], argToInt(argv[2]), kWordSeps);
+   return itemSlice(argv[1], argToInt(argv[2]), kWordSeps, len);
 }
 
-ConsoleFunction(getWords, const char *, 3, 4, "(string text, int index, int endIndex=INF)"
+ConsoleItemFunction(getWords, 3, 4, "(string text, int index, int endIndex=INF)"
                 " The words from index to endIndex.")
 {
    S32 last = argc == 4 ? argToInt(argv[3]) : kAllItems;
-   return itemsGet(argv[1], argToInt(argv[2]), last, kWordSeps);
+   return itemsSlice(argv[1], argToInt(argv[2]), last, kWordSeps, len);
 }
 
 ConsoleFunction(setWord, const char *, 4, 4, "(string text, int index, string replace)"
@@ -518,17 +535,17 @@ ConsoleFunction(getWordCount, S32, 2, 2, "(string text)"
    return itemCount(argv[1], kWordSeps);
 }
 
-ConsoleFunction(getField, const char *, 3, 3, "(string text, int index)"
+ConsoleItemFunction(getField, 3, 3, "(string text, int index)"
                 " The field at index (fields are separated by tabs and line feeds).")
 {
-   return itemGet(argv[1], argToInt(argv[2]), kFieldSeps);
+   return itemSlice(argv[1], argToInt(argv[2]), kFieldSeps, len);
 }
 
-ConsoleFunction(getFields, const char *, 3, 4, "(string text, int index, int endIndex=INF)"
+ConsoleItemFunction(getFields, 3, 4, "(string text, int index, int endIndex=INF)"
                 " The fields from index to endIndex.")
 {
    S32 last = argc == 4 ? argToInt(argv[3]) : kAllItems;
-   return itemsGet(argv[1], argToInt(argv[2]), last, kFieldSeps);
+   return itemsSlice(argv[1], argToInt(argv[2]), last, kFieldSeps, len);
 }
 
 ConsoleFunction(setField, const char *, 4, 4, "(string text, int index, string replace)"
@@ -549,17 +566,17 @@ ConsoleFunction(getFieldCount, S32, 2, 2, "(string text)"
    return itemCount(argv[1], kFieldSeps);
 }
 
-ConsoleFunction(getRecord, const char *, 3, 3, "(string text, int index)"
+ConsoleItemFunction(getRecord, 3, 3, "(string text, int index)"
                 " The record at index (records are separated by line feeds).")
 {
-   return itemGet(argv[1], argToInt(argv[2]), kRecordSeps);
+   return itemSlice(argv[1], argToInt(argv[2]), kRecordSeps, len);
 }
 
-ConsoleFunction(getRecords, const char *, 3, 4, "(string text, int index, int endIndex=INF)"
+ConsoleItemFunction(getRecords, 3, 4, "(string text, int index, int endIndex=INF)"
                 " The records from index to endIndex.")
 {
    S32 last = argc == 4 ? argToInt(argv[3]) : kAllItems;
-   return itemsGet(argv[1], argToInt(argv[2]), last, kRecordSeps);
+   return itemsSlice(argv[1], argToInt(argv[2]), last, kRecordSeps, len);
 }
 
 ConsoleFunction(setRecord, const char *, 4, 4, "(string text, int index, string replace)"

@@ -288,6 +288,7 @@ Namespace::Entry* Namespace::createLocalEntry(StringTableEntry name)
          walk->mPackage = mPackage;
          walk->mToolOnly = false;
          walk->mNumberArgs = false;
+         walk->mSliceFunc = nullptr;
          walk->mMinArgs = walk->mMaxArgs = 0;
          walk->mFunctionOffset = 0;
          walk->cb.mCallbackPtr = nullptr;

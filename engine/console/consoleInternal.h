@@ -392,6 +392,8 @@ public:
       // A native that takes its arguments' whole numbers without their texts (see
       // ConsoleMethodTakesNumbers).
       bool mNumberArgs = false;
+      // A text native's result as a slice of an argument, or null (see ConsoleTextSlice).
+      TextSliceCallback mSliceFunc = nullptr;
 
       CodeBlock* mCode = nullptr;
       U32 mFunctionOffset = 0;

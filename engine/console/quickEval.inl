@@ -278,10 +278,13 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
       {
          case LoadInt: q.number = (S32)(U32)code[ip + 1]; break;
          case LoadFloat: q.number = block->functionFloats ? block->functionFloats[code[ip + 1]] : 0.0; break;
-         case LoadString: q.text = block->functionStrings ? block->functionStrings + code[ip + 1] : ""; break;
+         case LoadString:
          case LoadIdentifier:
             q.kind = q.base = QuickLoadString;
-            q.text = code[ip + 1] ? (StringTableEntry)code[ip + 1] : "";
+            q.text = op == LoadIdentifier ? (code[ip + 1] ? (StringTableEntry)code[ip + 1] : "")
+                     : block->functionStrings ? block->functionStrings + code[ip + 1]
+                                              : "";
+            q.runSlot = (U32)strlen(q.text);   // for its push as an argument
             break;
          case SetVariable: case SetVariableCreate:
             q.name = (StringTableEntry)code[ip + 1];
@@ -472,20 +475,30 @@ __attribute__((noinline)) static const char* runGeneralCall(Namespace::Entry* en
                              STR.argNumbers());
 }
 
-// A native function called by a quick run: what the general call does, the conversion that
-// follows it (next) taken over where the general call takes it; true when next was used.
-__attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, Namespace::Entry* entry, StringTableEntry fnName,
-                                                      U32 callIp, U32 next, const char* functionName)
+// A native function called by a quick run (call: its Call entry): what the general call does,
+// the conversion that follows it (next) taken over where the general call takes it; true when
+// next was used. The entry's argument counts are checked once while the call keeps it (its
+// count of arguments is that of its code).
+__attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, const QuickOp& call, Namespace::Entry* entry,
+                                                      StringTableEntry fnName, U32 callIp, U32 next,
+                                                      const char* functionName)
 {
    const char* argv[StringStack::MaxArgs + 1];
-   const U32 argc = STR.getArgs(fnName, argv);
-   if (entry->mToolOnly || (entry->mMinArgs && (S32)argc < entry->mMinArgs) ||
-       (entry->mMaxArgs && (S32)argc > entry->mMaxArgs))
+   const U32 argc = STR.getArgs(fnName, argv, !entry->mNumberArgs);
+   if (call.calleeEntry != entry || call.calleeSequence != Namespace::mCacheSequence)
    {
-      refuseNativeCall(entry, fnName, block->getFileLine(callIp));
-      STR.popFrame();
-      STR.setEmpty();
-      return false;
+      if (entry->mToolOnly || (entry->mMinArgs && (S32)argc < entry->mMinArgs) ||
+          (entry->mMaxArgs && (S32)argc > entry->mMaxArgs))
+      {
+         STR.writeArgTexts();
+         refuseNativeCall(entry, fnName, block->getFileLine(callIp));
+         STR.popFrame();
+         STR.setEmpty();
+         return false;
+      }
+      call.calleeEntry = entry;
+      call.calleeSequence = Namespace::mCacheSequence;
+      call.callee = nullptr;
    }
    SimObject* obj = gScriptState.thisObject;
    bool used = false;
@@ -493,6 +506,17 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, Namespac
    {
       case Namespace::Entry::StringCallbackType:
       {
+         if (entry->mSliceFunc)
+         {
+            // The result where it lies: compared there, or copied once.
+            U32 len;
+            const char* text = entry->mSliceFunc((S32)argc, argv, &len);
+            STR.popFrame();
+            if (next == AdvanceStringWithNul && compareNativeText(block, callIp, block->functionStrings, text, len))
+               return true;
+            STR.setStringValue(text, len);
+            break;
+         }
          const char* ret = entry->cb.mStringCallbackFunc(obj, (S32)argc, argv);
          STR.popFrame();
          if (next == AdvanceStringWithNul && compareNativeText(block, callIp, block->functionStrings, ret))
@@ -519,8 +543,12 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, Namespac
             result = entry->cb.mFloatCallbackFunc(obj, (S32)argc, argv);
          const bool isFloat = entry->mType == Namespace::Entry::FloatCallbackType;
          STR.popFrame();
-         used = next == StringToInt || next == StringToFloat || next == StringToNone;
-         if (next == StringToInt)
+         used = next == StringToInt || next == StringToFloat || next == StringToNone || next == PushArgument;
+         if (next == PushArgument && isFloat)
+            STR.pushFloatArgument(result);
+         else if (next == PushArgument)
+            STR.pushIntArgument((S32)result);
+         else if (next == StringToInt)
             pushInt(isFloat ? floatToInt(result) : (S64)(S32)result);
          else if (next == StringToFloat)
             pushFloat(result);
@@ -555,7 +583,7 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, Namespac
 {
    if (nsEntry->mType != Namespace::Entry::ScriptFunctionType)
    {
-      if (quickNativeCall(block, nsEntry, fnName, callIp, q->code, functionName))
+      if (quickNativeCall(block, q[-1], nsEntry, fnName, callIp, q->code, functionName))
          q += q->code == AdvanceStringWithNul ? 3 : 1;
       return q;
    }
@@ -842,6 +870,11 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             q++;
             continue;
          case QuickLoadString:
+            if (q[1].base == QuickPushArgument && STR.pushTextArgument(q->text, q->runSlot))
+            {
+               q += 2;
+               break;
+            }
             STR.setStringValue(q->text);
             q++;
             break;

@@ -302,6 +302,25 @@ struct StringStack
       pushPendingArgument(whole);
    }
    void pushFloatArgumentAsText(F64 v);
+   // setStringValue(text) and then pushArgument(), as one step (len: the text's length);
+   // false, with nothing done, when the stack or the buffer lacks room for it.
+   ORV_HOT_INLINE bool pushTextArgument(const char* text, U32 len)
+   {
+      if (mStartStackSize >= MaxStackDepth || (U64)mStart + len + 2 > mBufferSize)
+         return false;
+      memcpy(mBuffer + mStart, text, len + 1);   // its terminator ends the argument
+      mStartOffsets[mStartStackSize++] = mStart;
+      mPieceNumbers[mStartStackSize] = NoNumber;
+      mArgTextPending[mStartStackSize] = 0;
+      mStartNumbers[mStartStackSize] = NoNumber;
+      mNumTextPending = false;
+      mNumStart = ~0u;
+      mStart += len + 1;
+      mLen = 0;
+      mArgMark = 0;
+      mBuffer[mStart] = 0;
+      return true;
+   }
    // Pushes the number v as an argument whose text is not written yet (there is room).
    ORV_HOT_FORCE_INLINE void pushPendingArgument(S32 v)
    {
