@@ -2958,6 +2958,18 @@ checkInstruction:
                   {
                      case Namespace::Entry::StringCallbackType:
                      {
+                        if (nsEntry->mSliceFunc)
+                        {
+                           // The result where it lies: compared there, or copied once.
+                           U32 len;
+                           const char* text = nsEntry->mSliceFunc((S32)callArgc, callArgv, &len);
+                           STR.popFrame();
+                           if (next == AdvanceStringWithNul && compareNativeText(this, callIp, curStringTable, text, len))
+                              ip += 4;
+                           else
+                              STR.setStringValue(text, len);
+                           break;
+                        }
                         const char* ret = nsEntry->cb.mStringCallbackFunc(obj, (S32)callArgc, callArgv);
                         STR.popFrame();
                         if (next == AdvanceStringWithNul && compareNativeText(this, callIp, curStringTable, ret))

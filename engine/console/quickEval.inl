@@ -475,14 +475,15 @@ __attribute__((noinline)) static const char* runGeneralCall(Namespace::Entry* en
                              STR.argNumbers());
 }
 
-// A native function called by a quick run (call: its Call entry): what the general call does,
-// the conversion that follows it (next) taken over where the general call takes it; true when
-// next was used. The entry's argument counts are checked once while the call keeps it (its
-// count of arguments is that of its code).
+// A native function called by a quick run (call: its Call entry, after: the entry behind it):
+// what the general call does, the conversion that follows it taken over where the general call
+// takes it; true when that was used. The entry's argument counts are checked once while the
+// call keeps it (its count of arguments is that of its code).
 __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, const QuickOp& call, Namespace::Entry* entry,
-                                                      StringTableEntry fnName, U32 callIp, U32 next,
+                                                      StringTableEntry fnName, U32 callIp, const QuickOp* after,
                                                       const char* functionName)
 {
+   const U32 next = after->code;
    const char* argv[StringStack::MaxArgs + 1];
    const U32 argc = STR.getArgs(fnName, argv, !entry->mNumberArgs);
    if (call.calleeEntry != entry || call.calleeSequence != Namespace::mCacheSequence)
@@ -508,12 +509,20 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, const Qu
       {
          if (entry->mSliceFunc)
          {
-            // The result where it lies: compared there, or copied once.
+            // The result where it lies: compared there with a constant (as compareNativeText), or
+            // copied once.
             U32 len;
             const char* text = entry->mSliceFunc((S32)argc, argv, &len);
             STR.popFrame();
-            if (next == AdvanceStringWithNul && compareNativeText(block, callIp, block->functionStrings, text, len))
-               return true;
+            if (next == AdvanceStringWithNul && after[1].code == LoadString && after[2].code == CompareStrings &&
+                STR.mStartStackSize < StringStack::MaxStackDepth && !gUnwinding)
+            {
+               const bool same = len == after[1].runSlot && sameSliceNoCase(text, len, after[1].text);
+               STR.setEmpty();
+               if (!pushInt(same ? 1 : 0))
+                  reportOverflow(block, after[1].ip);
+               return true;   // (the compare's three entries used)
+            }
             STR.setStringValue(text, len);
             break;
          }
@@ -531,6 +540,15 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, const Qu
          break;
       }
       case Namespace::Entry::IntCallbackType:
+         if (next == PushArgument)
+         {
+            // (an object's id given on as a method's receiver, mostly)
+            const S32 result = entry->cb.mIntCallbackFunc(obj, (S32)argc, argv);
+            STR.popFrame();
+            STR.pushIntArgument(result);
+            return true;
+         }
+         [[fallthrough]];
       case Namespace::Entry::BoolCallbackType:
       case Namespace::Entry::FloatCallbackType:
       {
@@ -583,7 +601,7 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, const Qu
 {
    if (nsEntry->mType != Namespace::Entry::ScriptFunctionType)
    {
-      if (quickNativeCall(block, q[-1], nsEntry, fnName, callIp, q->code, functionName))
+      if (quickNativeCall(block, q[-1], nsEntry, fnName, callIp, q, functionName))
          q += q->code == AdvanceStringWithNul ? 3 : 1;
       return q;
    }

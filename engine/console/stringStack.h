@@ -308,7 +308,13 @@ struct StringStack
    {
       if (mStartStackSize >= MaxStackDepth || (U64)mStart + len + 2 > mBufferSize)
          return false;
-      memcpy(mBuffer + mStart, text, len + 1);   // its terminator ends the argument
+      // (its terminator ends the argument; a short text, a number mostly, copied here)
+      char* to = mBuffer + mStart;
+      if (len < 16)
+         for (U32 i = 0; i <= len; i++)
+            to[i] = text[i];
+      else
+         memcpy(to, text, len + 1);
       mStartOffsets[mStartStackSize++] = mStart;
       mPieceNumbers[mStartStackSize] = NoNumber;
       mArgTextPending[mStartStackSize] = 0;

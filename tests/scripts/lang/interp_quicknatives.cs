@@ -53,6 +53,11 @@ for (%k = 0; %k < 7; %k++)
    for (%i = -1; %i < 4; %i++)
       echo(%k SPC %i @ ":" SPC items(%texts[%k], %i));
 echo(constants());
+// The same compares and copies outside small functions.
+for (%k = 0; %k < 7; %k++)
+   echo(%k SPC (getWord(%texts[%k], 1) $= "MID") @ (getField(%texts[%k], 1) !$= "b c") @
+        (getWords(%texts[%k], 1, 2) $= "mid 12") @ (getRecord(%texts[%k], 1) $= "mid") SPC
+        getWord(%texts[%k], 1) @ "|" @ getFields(%texts[%k], 0, 1) @ "|" @ getRecords(%texts[%k], 1));
 
 %set = new SimSet();
 %set.add(new ScriptObject(First));
