@@ -475,6 +475,26 @@ __attribute__((noinline)) static const char* runGeneralCall(Namespace::Entry* en
                              STR.argNumbers());
 }
 
+// Whether a quick call (call) may run the native entry with argc arguments: refused (with its
+// messages, the frame popped and an empty result) or kept on the call as checked.
+[[gnu::noinline]] static bool admitNativeCall(CodeBlock* block, const QuickOp& call, Namespace::Entry* entry,
+                                              StringTableEntry fnName, U32 callIp, U32 argc)
+{
+   if (entry->mToolOnly || (entry->mMinArgs && (S32)argc < entry->mMinArgs) ||
+       (entry->mMaxArgs && (S32)argc > entry->mMaxArgs))
+   {
+      STR.writeArgTexts();
+      refuseNativeCall(entry, fnName, block->getFileLine(callIp));
+      STR.popFrame();
+      STR.setEmpty();
+      return false;
+   }
+   call.calleeEntry = entry;
+   call.calleeSequence = Namespace::mCacheSequence;
+   call.callee = nullptr;
+   return true;
+}
+
 // A native function called by a quick run (call: its Call entry, after: the entry behind it):
 // what the general call does, the conversion that follows it taken over where the general call
 // takes it; true when that was used. The entry's argument counts are checked once while the
@@ -486,21 +506,9 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, const Qu
    const U32 next = after->code;
    const char* argv[StringStack::MaxArgs + 1];
    const U32 argc = STR.getArgs(fnName, argv, !entry->mNumberArgs);
-   if (call.calleeEntry != entry || call.calleeSequence != Namespace::mCacheSequence)
-   {
-      if (entry->mToolOnly || (entry->mMinArgs && (S32)argc < entry->mMinArgs) ||
-          (entry->mMaxArgs && (S32)argc > entry->mMaxArgs))
-      {
-         STR.writeArgTexts();
-         refuseNativeCall(entry, fnName, block->getFileLine(callIp));
-         STR.popFrame();
-         STR.setEmpty();
-         return false;
-      }
-      call.calleeEntry = entry;
-      call.calleeSequence = Namespace::mCacheSequence;
-      call.callee = nullptr;
-   }
+   if ((call.calleeEntry != entry || call.calleeSequence != Namespace::mCacheSequence) &&
+       !admitNativeCall(block, call, entry, fnName, callIp, argc))
+      return false;
    SimObject* obj = gScriptState.thisObject;
    bool used = false;
    switch (entry->mType)
