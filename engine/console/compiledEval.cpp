@@ -1189,7 +1189,7 @@ __attribute__((noinline)) static Namespace::Entry* methodEntryFrom(CodeBlock* bl
    {
       gScriptState.thisObject = obj;
       S32 routeCode = 0;
-      routed = obj->routeScriptMethod(fnName, &routeCode) && routeCode == -2;
+      routed = obj->mRoutesScriptMethods && obj->routeScriptMethod(fnName, &routeCode) && routeCode == -2;
       Namespace* ns = obj->getNamespace();
       if (!routed && ns)
          if (Namespace::Entry* nsEntry = lookupAt(block->code + callIp, ns, fnName))

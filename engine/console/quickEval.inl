@@ -73,6 +73,7 @@ namespace
       QuickLoadObject,          // at LoadVariableString before SetObject: the object from the variable
       QuickFieldRun,            // at the first entry of a field run the side array marks
       QuickSelectVariable,      // in a function with fields, an entry beginning with SetVariable
+      QuickPushFrameArgs,       // a PushFrame with a local pushed as an argument behind it
    };
 
 }
@@ -213,6 +214,13 @@ static bool quickCovers(const CodeWord* code, const CodeBlock::VariableSite* sit
    if ((op == SetVariable || op == SetVariableCreate) && !sites[ip + 1].local)
       return false;   // a global
    return (op != Call && op != CallResolve) || code[ip + 3] != ParentCall;
+}
+
+// Whether the entry pushes a local as an argument in one step (QuickRunArgLoad, in a function
+// with fields behind a QuickSelectVariable).
+static inline bool argumentLocal(const QuickOp& q)
+{
+   return q.kind == QuickRunArgLoad || (q.kind == QuickSelectVariable && q.ownKind == QuickRunArgLoad);
 }
 
 // The quick form of the function at offset (the word after its DefineFunction), or null. With
@@ -379,6 +387,10 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
          q.kind = QuickSelectVariable;
       }
    }
+   // A call's frame and the locals pushed as its arguments run on without a dispatch each.
+   for (U32 i = 0; i + 1 < count; i++)
+      if (quick->ops[i].kind == QuickPushFrame && argumentLocal(quick->ops[i + 1]))
+         quick->ops[i].kind = QuickPushFrameArgs;
    QuickOp& last = quick->ops[count];
    last.kind = last.base = QuickReturn;
    last.ip = end;
@@ -653,15 +665,18 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
       U32 filled = argc > 0 ? argc - 1 : 0;
       if (filled > quick->argc)
          filled = quick->argc;
+      // (Read before the first store, which the compiler must assume may change them.)
+      const U32* const paramSlots = quick->paramSlots.data();
       for (U32 i = 0; i < filled; i++)
       {
-         const U32 slot = quick->paramSlots[i];
+         const U32 slot = paramSlots[i];
          if (slot == CodeBlock::FunctionLocals::NoSlot)
             continue;
          VariableEntry* arg = &locals[slot];
+         const S64 number = Nested || argNumbers ? argNumbers[i + 1] : StringStack::NoNumber;
          arg->present = true;
-         if ((Nested || argNumbers) && argNumbers[i + 1] != StringStack::NoNumber)
-            arg->setIntValue((S32)argNumbers[i + 1]);
+         if (number != StringStack::NoNumber)
+            arg->setIntValue((S32)number);
          else
             arg->setStringValue(argv ? argv[i + 1] : STR.mBuffer + STR.mStartOffsets[STR.mFrameArgStart[STR.mNumFrames] + i]);
       }
@@ -1050,6 +1065,25 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             STR.pushFrame();
             q++;
             break;
+         case QuickPushFrameArgs:
+            STR.pushFrame();
+            q++;
+            if (STR.mOverflow)
+               break;
+         pushLocals:
+            // The locals pushed as the call's arguments, and a method call behind them, run on
+            // from here, each step as its own entry would run it.
+            while (argumentLocal(*q) && locals[q->slot].present)
+            {
+               if (q->kind == QuickSelectVariable && fields)
+                  fields->selectVariable();
+               q = quickLocalText(q, QuickRunArgLoad, &locals[q->slot]);
+               if (STR.mOverflow)
+                  goto checkStacks;
+            }
+            if (q->kind == QuickMethodCall)
+               goto methodCall;
+            continue;
          case QuickPushArgument:
             STR.pushArgument();
             q++;
@@ -1089,6 +1123,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             break;
          }
          case QuickMethodCall:
+         methodCall:
          {
             SimObject* const saveThis = gScriptState.thisObject;
             const U32 callIp = q->ip;
@@ -1098,6 +1133,16 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             gScriptState.thisObject = saveThis;
             if (gUnwinding)
                goto leave;
+            // A result dropped or stored in a local goes on without a dispatch.
+            if (STR.mOverflow)
+               break;
+            if (q->kind == QuickNothing)
+            {
+               q++;
+               continue;
+            }
+            if (q->kind == QuickRunStoreString)
+               goto storeString;
             break;
          }
          case QuickRegionExit:
@@ -1112,16 +1157,22 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             continue;
          case QuickRunArgLoad:
          case QuickRunStoreString:
-            if (kind == QuickRunArgLoad && !locals[q->slot].present)
+            if (kind == QuickRunStoreString)
+            {
+            storeString:
+               q = quickLocalText(q, QuickRunStoreString, &locals[q->slot]);
+               break;
+            }
+            if (!locals[q->slot].present)
             {
                kind = q->base;
                goto dispatch;
             }
-            q = quickLocalText(q, kind, &locals[q->slot]);
-            break;
+            goto pushLocals;
          default:   // QuickReturn
             goto leave;
       }
+   checkStacks:
       if (__builtin_expect(STR.mOverflow | gUnwinding, 0))
       {
          if (STR.mOverflow)

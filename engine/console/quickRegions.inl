@@ -63,7 +63,11 @@ static inline bool quickUpdate(const QuickOp* q, VariableEntry* locals)
    if (kind == QuickRunStoreString)
    {
       ve->present = true;
-      saveVariableText(ve);
+      S32 number;   // (saveVariableText, a whole number kept without text first)
+      if (ve->type <= VariableEntry::TypeInternalString && STR.currentNumber(number))
+         ve->setIntValue(number);
+      else
+         saveVariableText(ve);
       return q + 3;
    }
    if (ve->type == VariableEntry::TypeInternalInt)
