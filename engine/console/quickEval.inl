@@ -74,6 +74,7 @@ namespace
       QuickFieldRun,            // at the first entry of a field run the side array marks
       QuickSelectVariable,      // in a function with fields, an entry beginning with SetVariable
       QuickPushFrameArgs,       // a PushFrame with a local pushed as an argument behind it
+      QuickRunCompareLocals,    // SetVariable %a, LoadVariableFloat, SetVariable %b, LoadVariableFloat, compare, JumpIfInt
    };
 
 }
@@ -222,6 +223,8 @@ static inline bool argumentLocal(const QuickOp& q)
 {
    return q.kind == QuickRunArgLoad || (q.kind == QuickSelectVariable && q.ownKind == QuickRunArgLoad);
 }
+
+static void markLocalCompares(std::vector<QuickOp>& ops, U32 count);
 
 // The quick form of the function at offset (the word after its DefineFunction), or null. With
 // regionEnd, the form of the loop region [regionStart, regionEnd) of its body instead.
@@ -391,6 +394,7 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
    for (U32 i = 0; i + 1 < count; i++)
       if (quick->ops[i].kind == QuickPushFrame && argumentLocal(quick->ops[i + 1]))
          quick->ops[i].kind = QuickPushFrameArgs;
+   markLocalCompares(quick->ops, count);
    QuickOp& last = quick->ops[count];
    last.kind = last.base = QuickReturn;
    last.ip = end;
@@ -614,6 +618,15 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, Namespac
    return q;
 }
 
+// What an entry that begins by selecting a local (a SetVariable) does to a function's field state
+// (none yet; a loop region has no field entries).
+template <bool Region>
+[[gnu::always_inline]] static inline void selectLocal(FieldState* fields)
+{
+   if (!Region && fields)
+      fields->selectVariable();
+}
+
 template <bool Nested, bool Region>
 static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* functionName, Namespace* thisNamespace,
                             U32 argc, const char** argv, StringTableEntry packageName, const S64* argNumbers,
@@ -784,8 +797,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          }
          case QuickSelectVariable:
             // What the SetVariable this entry begins with does to the field state.
-            if (fields)
-               fields->selectVariable();
+            selectLocal<Region>(fields);
             kind = q->ownKind;
             goto dispatch;
          case QuickFieldRun:
@@ -1075,8 +1087,8 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             // from here, each step as its own entry would run it.
             while (argumentLocal(*q) && locals[q->slot].present)
             {
-               if (q->kind == QuickSelectVariable && fields)
-                  fields->selectVariable();
+               if (q->kind == QuickSelectVariable)
+                  selectLocal<Region>(fields);
                q = quickLocalText(q, QuickRunArgLoad, &locals[q->slot]);
                if (STR.mOverflow)
                   goto checkStacks;
@@ -1147,6 +1159,24 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          }
          case QuickRegionExit:
             goto leave;
+         case QuickRunCompareLocals:
+         {
+            selectLocal<Region>(fields);
+            VariableEntry* const right = &locals[q->slot];   // (pushed first)
+            VariableEntry* const left = &locals[q->runSlot];
+            if (!right->present || !left->present || floatTop + 2 > FloatStackSize || intTop >= IntStackSize)
+            {
+               kind = q->base;
+               goto dispatch;
+            }
+            curFNDocBlock = nullptr;
+            curNSDocBlock = nullptr;
+            gScriptState.currentVariable = left;
+            const F64 rightValue = right->getFloatValue();
+            q = compareNumbers(q->runOp, left->getFloatValue(), rightValue) == (q->jumpOnTrue != 0) ? ops + q[5].slot
+                                                                                                 : q + 6;
+            continue;
+         }
          case QuickRunUpdate:
             if (!quickUpdate(q, locals))
             {

@@ -82,6 +82,45 @@ static inline bool quickUpdate(const QuickOp* q, VariableEntry* locals)
    return q + 3;
 }
 
+// Marks the loop tests of two locals (`%i < %count`) in a quick form's entries: SetVariable %a,
+// LoadVariableFloat, SetVariable %b, LoadVariableFloat, a comparison and JumpIfIntTrue or
+// JumpIfIntFalse, with no jump landing inside, run as one step (QuickRunCompareLocals at the
+// first, slot %a and runSlot %b). The steps leave what the six entries leave (the current
+// variable, the field state, the number stacks); with a local unset or the stacks too full the
+// entries run one by one.
+static void markLocalCompares(std::vector<QuickOp>& ops, U32 count)
+{
+   if (count < 6)
+      return;
+   std::vector<U8> landed(count + 1, 0);
+   for (U32 i = 0; i < count; i++)
+   {
+      const QuickOp& q = ops[i];
+      if ((q.kind == QuickJump || q.kind == QuickJumpIf || q.kind == QuickRunCompareJump) && q.slot <= count)
+         landed[q.slot] = 1;
+   }
+   auto selects = [&](const QuickOp& q) {
+      return q.kind == QuickSetVariable || (q.kind == QuickSelectVariable && q.ownKind == QuickSetVariable);
+   };
+   for (U32 i = 0; i + 6 <= count; i++)
+   {
+      const QuickOp* q = &ops[i];
+      if (!selects(q[0]) || q[1].kind != QuickLoadVariableFloat || !selects(q[2]) ||
+          q[3].kind != QuickLoadVariableFloat || q[4].kind != QuickFloatBinary || q[4].code < CompareEqual ||
+          q[4].code > CompareNotEqual || q[5].kind != QuickJumpIf ||
+          (q[5].code != JumpIfIntTrue && q[5].code != JumpIfIntFalse))
+         continue;
+      if (landed[i + 1] || landed[i + 2] || landed[i + 3] || landed[i + 4] || landed[i + 5])
+         continue;
+      QuickOp& first = ops[i];
+      first.kind = QuickRunCompareLocals;
+      first.base = QuickSetVariable;
+      first.runSlot = q[2].slot;
+      first.runOp = q[4].code;
+      first.jumpOnTrue = q[5].code == JumpIfIntTrue;
+   }
+}
+
 // The runs the general interpreter takes as one step that end with the jump at `jump` (a
 // compare-and-jump, and an update chained into it), marked (chained 2) or not as closing a
 // loop region: exec then looks for the region only at their jumps back.
@@ -148,7 +187,7 @@ static bool selectsLocalFirst(const QuickFunction* quick)
       switch (q.kind)
       {
          case QuickSetVariable: case QuickSetVariableCreate: case QuickRunCompareJump: case QuickRunArgArithmetic:
-         case QuickRunUpdate: case QuickRunArgLoad: case QuickRunStoreString:
+         case QuickRunUpdate: case QuickRunArgLoad: case QuickRunStoreString: case QuickRunCompareLocals:
             return true;
          case QuickJump: case QuickJumpIf: case QuickRegionExit: case QuickReturn:
             return false;

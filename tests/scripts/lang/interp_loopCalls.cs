@@ -1,0 +1,85 @@
+//! mask: object: '(\d+)'
+// Loops comparing two locals, and method calls whose arguments are locals, in small functions
+// (with and without fields) and in loops of larger ones: the same results and messages as
+// the instructions one by one.
+function onExit() { }
+
+// Every comparison of two locals, jumping on true and on false, with numbers, texts and an
+// unset local, in small functions and in a loop of a larger one (which uses a global).
+function compareAll(%a, %b)
+{
+   %r = 0;
+   if (%a < %b) %r = %r + 1;
+   if (%a <= %b) %r = %r + 2;
+   if (%a > %b) %r = %r + 4;
+   if (%a >= %b) %r = %r + 8;
+   if (%a == %b) %r = %r + 16;
+   if (%a != %b) %r = %r + 32;
+   return %r;
+}
+function countUp(%from, %to) { %n = 0; for (%i = %from; %i < %to; %i++) %n++; return %n; }
+function countDown(%from, %to) { %n = 0; %i = %from; while (%to <= %i) { %n++; %i--; } return %n; }
+function unsetLimit(%from) { %n = 0; for (%i = %from; %i < %limit; %i++) %n++; return %n; }
+function regionCount(%from, %to) { $seen = %from; %n = 0; for (%i = %from; %i < %to; %i++) %n++; return %n; }
+%pairs = "1 2|2 1|2 2|-0 0|2.5 2.25|12abc 12|abc 0|0.1 0.1|999999 1000000";
+for (%p = 0; %p < getFieldCount(strReplace(%pairs, "|", "\t")); %p++)
+{
+   %pair = getField(strReplace(%pairs, "|", "\t"), %p);
+   %a = getWord(%pair, 0);
+   %b = getWord(%pair, 1);
+   echo(%a SPC %b @ ": " @ compareAll(%a, %b) SPC countUp(%a, %b) SPC countDown(%b, %a) SPC regionCount(%a, %b + 3));
+}
+echo("empty: " @ compareAll("", 0) SPC countUp("", 3));
+echo("unset: " @ unsetLimit(-2));
+
+// A loop over a set in a function that also reads fields; the objects' own fields in between.
+function Walker::step(%this, %by) { %this.pos = %this.pos + %by; return %this.pos; }
+function Walker::vanish(%this) { %this.delete(); return "gone"; }
+function walkAll(%set, %by)
+{
+   %count = %set.getCount();
+   %sum = 0;
+   for (%i = 0; %i < %count; %i++)
+   {
+      %obj = %set.getObject(%i);
+      %got = %obj.step(%by);
+      %sum = %sum + %got + %obj.pos;
+   }
+   return %sum;
+}
+%set = new SimSet();
+for (%k = 0; %k < 4; %k++)
+   %set.add(new ScriptObject() { class = Walker; pos = %k; });
+echo("walk: " @ walkAll(%set, 3) SPC walkAll(%set, "0.5"));
+
+// Receivers given as a number, a name, text with spaces, an unset local and a deleted object;
+// arguments unset; results stored, dropped and used.
+new ScriptObject(NamedWalker) { class = Walker; pos = 10; };
+function receivers(%set)
+{
+   %first = %set.getObject(0);
+   %name = "NamedWalker";
+   %spaced = %first @ " ";
+   %by = 1;
+   %r = %first.step(%by);
+   %r = %r SPC %name.step(%by);
+   %r = %r SPC %spaced.step(%by);
+   %r = %r SPC %nobody.step(%by);
+   %r = %r SPC %first.step(%unsetArg);
+   %first.step(%by);
+   %r = %r SPC %first.step(%by) * 2;
+   %gone = %set.getObject(1);
+   %r = %r SPC %gone.vanish();
+   %r = %r SPC %gone.step(%by);
+   return %r;
+}
+echo("receivers: " @ receivers(%set));
+echo("count: " @ %set.getCount());
+
+// Method calls with local arguments recursing until the stacks run out; the script goes on.
+function Walker::down(%this, %n) { if (%n <= 0) return 0; %m = %n - 1; return %this.down(%m) + 1; }
+%w = %set.getObject(0);
+echo("down 50: " @ %w.down(50));
+echo("down:" @ %w.down(100000));
+echo("after " @ %w.down(20));
+quit();
