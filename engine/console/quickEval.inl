@@ -374,8 +374,10 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
       ip += 1 + (U32)getOperandCount(code, ip, codeSize);
    }
    // In a function with fields, the entries that begin with a SetVariable empty the field state
-   // first (the single SetVariable and the runs beginning with LoadFloat that continue); an
-   // entry kind that begins with a SetVariable must be one of these.
+   // first (the single SetVariable and the runs beginning with LoadFloat that continue): these
+   // through this entry kind, the update and result-store runs (selectLocal) and the local
+   // compares (markLocalCompares) themselves. An entry kind that begins with a SetVariable must
+   // be one of these.
    bool hasFields = false;
    for (U32 i = 0; i < count; i++)
       hasFields |= quick->ops[i].kind >= QuickSetObject && quick->ops[i].kind <= QuickFieldRun;
@@ -383,16 +385,17 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
    {
       QuickOp& q = quick->ops[i];
       if (q.kind == QuickSetVariable || q.kind == QuickSetVariableCreate || q.kind == QuickRunCompareJump ||
-          q.kind == QuickRunArgArithmetic || q.kind == QuickRunUpdate || q.kind == QuickRunArgLoad ||
-          q.kind == QuickRunStoreString)
+          q.kind == QuickRunArgArithmetic || q.kind == QuickRunArgLoad)
       {
          q.ownKind = q.kind;
          q.kind = QuickSelectVariable;
       }
    }
-   // A call's frame and the locals pushed as its arguments run on without a dispatch each.
-   for (U32 i = 0; i + 1 < count; i++)
-      if (quick->ops[i].kind == QuickPushFrame && argumentLocal(quick->ops[i + 1]))
+   // A call's frame (and the frames of calls it holds) and the locals pushed as its arguments
+   // run on without a dispatch each.
+   for (U32 i = count - 1; i-- > 0;)
+      if (quick->ops[i].kind == QuickPushFrame &&
+          (argumentLocal(quick->ops[i + 1]) || quick->ops[i + 1].kind == QuickPushFrameArgs))
          quick->ops[i].kind = QuickPushFrameArgs;
    markLocalCompares(quick->ops, count);
    QuickOp& last = quick->ops[count];
@@ -618,6 +621,23 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, Namespac
    return q;
 }
 
+// Whether a text is exactly how a whole number below a million prints ("0", "-12", not "012",
+// "-0" or "+1"), and which: such a parameter is kept as that number.
+static inline bool wholeNumberText(const char* text, S32& value)
+{
+   const char* p = text + (*text == '-');
+   if (*p < '1' || *p > '9')
+      return text[0] == '0' && !text[1] && ((value = 0), true);
+   S32 v = 0;
+   const char* const digits = p;
+   while (*p >= '0' && *p <= '9' && p - digits < 7)
+      v = v * 10 + (*p++ - '0');
+   if (*p || p - digits > 6)
+      return false;
+   value = *text == '-' ? -v : v;
+   return true;
+}
+
 // What an entry that begins by selecting a local (a SetVariable) does to a function's field state
 // (none yet; a loop region has no field entries).
 template <bool Region>
@@ -688,10 +708,15 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          VariableEntry* arg = &locals[slot];
          const S64 number = Nested || argNumbers ? argNumbers[i + 1] : StringStack::NoNumber;
          arg->present = true;
+         const char* text;
+         S32 whole;
          if (number != StringStack::NoNumber)
             arg->setIntValue((S32)number);
+         else if (text = argv ? argv[i + 1] : STR.mBuffer + STR.mStartOffsets[STR.mFrameArgStart[STR.mNumFrames] + i];
+                  wholeNumberText(text, whole))
+            arg->setIntValue(whole);   // (the same text: an object id passed as text, `%this`)
          else
-            arg->setStringValue(argv ? argv[i + 1] : STR.mBuffer + STR.mStartOffsets[STR.mFrameArgStart[STR.mNumFrames] + i]);
+            arg->setStringValue(text);
       }
    }
 
@@ -1078,6 +1103,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             q++;
             break;
          case QuickPushFrameArgs:
+         pushFrameArgs:
             STR.pushFrame();
             q++;
             if (STR.mOverflow)
@@ -1095,6 +1121,8 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             }
             if (q->kind == QuickMethodCall)
                goto methodCall;
+            if (q->kind == QuickPushFrameArgs)
+               goto pushFrameArgs;
             continue;
          case QuickPushArgument:
             STR.pushArgument();
@@ -1155,6 +1183,8 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             }
             if (q->kind == QuickRunStoreString)
                goto storeString;
+            if (q->kind == QuickMethodCall)
+               goto methodCall;   // (a call on the result)
             break;
          }
          case QuickRegionExit:
@@ -1178,6 +1208,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             continue;
          }
          case QuickRunUpdate:
+            selectLocal<Region>(fields);
             if (!quickUpdate(q, locals))
             {
                kind = q->base;
@@ -1190,6 +1221,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             if (kind == QuickRunStoreString)
             {
             storeString:
+               selectLocal<Region>(fields);
                q = quickLocalText(q, QuickRunStoreString, &locals[q->slot]);
                break;
             }

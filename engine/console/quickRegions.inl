@@ -52,6 +52,22 @@ static inline bool quickUpdate(const QuickOp* q, VariableEntry* locals)
    return true;
 }
 
+// A local other than an integer pushed as an argument by its text (out of the executor's loop,
+// which keeps its hot paths small); false when the text overflowed (nothing pushed).
+[[gnu::noinline]] static bool pushLocalText(VariableEntry* ve)
+{
+   if (ve->type == VariableEntry::TypeInternalFloat)
+   {
+      STR.pushFloatArgument(ve->fval);   // (its text and push as one step)
+      return true;
+   }
+   loadVariableText(ve);
+   if (STR.mOverflow && ve->type != VariableEntry::TypeInternalFloat)
+      return false;
+   STR.pushArgument();
+   return true;
+}
+
 // A local pushed as an argument or a text saved in it, as one step (a QuickRunArgLoad or
 // QuickRunStoreString at its SetVariable, the local present; kind is the entry's own kind).
 // Gives the entry to go on at: an argument's text that overflows stops before its push.
@@ -72,13 +88,8 @@ static inline bool quickUpdate(const QuickOp* q, VariableEntry* locals)
    }
    if (ve->type == VariableEntry::TypeInternalInt)
       STR.pushIntArgument(ve->ival);
-   else
-   {
-      loadVariableText(ve);
-      if (STR.mOverflow && ve->type != VariableEntry::TypeInternalFloat)
-         return q + 2;
-      STR.pushArgument();
-   }
+   else if (!pushLocalText(ve))
+      return q + 2;
    return q + 3;
 }
 

@@ -76,6 +76,26 @@ function receivers(%set)
 echo("receivers: " @ receivers(%set));
 echo("count: " @ %set.getCount());
 
+// Arguments given as texts that spell whole numbers, or nearly: read back as text and as a
+// number, compared as text and passed on; a receiver's %this likewise, also once deleted.
+function passOn(%x) { return "<" @ %x @ ">"; }
+function textParam(%x) { return %x @ "|" @ %x + 1 @ "|" @ (%x $= "12") @ "|" @ passOn(%x) @ "|" @ strlen(%x); }
+%texts = "0,-0,12,012,+12,999999,1000000,-999999,12abc, 12,1.0,-,";
+for (%t = 0; %t < getFieldCount(strReplace(%texts, ",", "\t")); %t++)
+   echo("text: " @ textParam(getField(strReplace(%texts, ",", "\t"), %t)));
+function Walker::self(%this)
+{
+   %id = %this.getId();
+   %r = (%this == %id) SPC (%this $= %id) SPC (passOn(%this) $= ("<" @ %id @ ">")) SPC isObject(%this) SPC %this.pos;
+   %this.delete();
+   return %r SPC isObject(%this) SPC "[" @ %this.pos @ "]" SPC (%this $= %id);
+}
+%solo = new ScriptObject() { class = Walker; pos = 7; };
+echo("self: " @ %solo.self() SPC isObject(%solo));
+%solo = new ScriptObject() { class = Walker; pos = 8; };
+%text = %solo @ "";
+echo("self by text: " @ %text.self() SPC isObject(%text));
+
 // Method calls with local arguments recursing until the stacks run out; the script goes on.
 function Walker::down(%this, %n) { if (%n <= 0) return 0; %m = %n - 1; return %this.down(%m) + 1; }
 %w = %set.getObject(0);
