@@ -96,6 +96,12 @@ echo("self: " @ %solo.self() SPC isObject(%solo));
 %text = %solo @ "";
 echo("self by text: " @ %text.self() SPC isObject(%text));
 
+// The frames of a method called with local arguments from a loop of a larger function, as a
+// backtrace and eval see them.
+function Walker::where(%this, %n) { backtrace(); return eval("return %n + 1;"); }
+function whereAll(%set) { $seen = 0; %sum = 0; for (%i = 0; %i < 2; %i++) { %w = %set.getObject(%i); %sum += %w.where(%i); } return %sum; }
+echo("where: " @ whereAll(%set));
+
 // Method calls with local arguments recursing until the stacks run out; the script goes on.
 function Walker::down(%this, %n) { if (%n <= 0) return 0; %m = %n - 1; return %this.down(%m) + 1; }
 %w = %set.getObject(0);
