@@ -97,12 +97,24 @@ struct QuickOp
       const char* text;    // LoadString
       StringTableEntry name;   // SetVariable (for its warning), Call (the function)
    };
-   StringTableEntry callNamespace = nullptr;
+   union
+   {
+      StringTableEntry callNamespace = nullptr;   // a Call
+      mutable Namespace* methodNs;                // a method call: its last receiver's namespace
+   };
    // A Call's last script function (its entry, while Namespace::mCacheSequence stays the
-   // same) and that function's quick form, or null.
+   // same) and that function's quick form, or null. A method call's entry for methodNs (also a
+   // native one, with no form), by the same rule.
    mutable Namespace::Entry* calleeEntry = nullptr;
    mutable QuickFunction* callee = nullptr;
    mutable U32 calleeSequence = 0;
+
+   // methodEntryAt's memo (see there).
+   Namespace::Entry* recall(Namespace* ns) const
+   {
+      return ns == methodNs && calleeSequence == Namespace::mCacheSequence ? calleeEntry : nullptr;
+   }
+   void remember(Namespace* ns, Namespace::Entry* entry) const;
 };
 
 struct QuickFunction
@@ -302,7 +314,10 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
             q.name = (StringTableEntry)code[ip + 1];
             q.callNamespace = (StringTableEntry)code[ip + 2];
             if (code[ip + 3] == MethodCall)
+            {
                q.kind = q.base = QuickMethodCall;
+               q.methodNs = nullptr;
+            }
             break;
          default:
             if (q.kind == QuickJump || q.kind == QuickJumpIf)
@@ -465,6 +480,16 @@ static inline QuickFunction* quickFormOf(CodeBlock* block, U32 offset)
    call.calleeSequence = Namespace::mCacheSequence;
    call.callee = quickFormAt(entry->mCode, entry->mFunctionOffset);
    return call.callee;
+}
+
+void QuickOp::remember(Namespace* ns, Namespace::Entry* entry) const
+{
+   methodNs = ns;
+   calleeEntry = entry;
+   calleeSequence = Namespace::mCacheSequence;
+   callee = entry->mType == Namespace::Entry::ScriptFunctionType && entry->mFunctionOffset && entry->mCode
+               ? quickFormAt(entry->mCode, entry->mFunctionOffset)
+               : nullptr;
 }
 
 // A quick run. Nested: called by a quick run, the arguments lie in the string stack's top frame

@@ -31,9 +31,11 @@ namespace
    const U32 pushed = STR.mStartStackSize > first ? STR.mStartStackSize - first : 0;
    const U32 argc = (pushed > (U32)StringStack::MaxArgs ? (U32)StringStack::MaxArgs : pushed) + 1;
    const char* receiver = argc > 1 ? STR.mBuffer + STR.mStartOffsets[first] : "";
-   Namespace::Entry* nsEntry = methodEntryAt(block, q->ip, q->name, argc, receiver, saveThis);
+   Namespace::Entry* nsEntry = methodEntryAt(block, q->ip, q->name, argc, receiver, saveThis, *q);
    if (!nsEntry)
       return q + 1;
+   if (nsEntry != q->calleeEntry)
+      q->methodNs = nullptr;   // found without the memo (a receiver with components): not for recall
    return quickCallTo(block, nsEntry, q->name, q->ip, q + 1, functionName);
 }
 

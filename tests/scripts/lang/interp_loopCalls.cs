@@ -96,6 +96,28 @@ echo("self: " @ %solo.self() SPC isObject(%solo));
 %text = %solo @ "";
 echo("self by text: " @ %text.self() SPC isObject(%text));
 
+// One call site meeting receivers of several classes in turn (one with a behaviour that takes
+// the call first), a method redefined between runs, and a package over it.
+function Apple::name(%this) { return "apple"; }
+function Pear::name(%this) { return "pear"; }
+function names(%list) { %r = ""; for (%i = getWordCount(%list) - 1; %i >= 0; %i--) { %o = getWord(%list, %i); %r = %o.name() @ "," @ %r; } return %r; }
+%apple = new ScriptObject() { class = Apple; };
+%pear = new ScriptObject() { class = Pear; };
+new BehaviorTemplate(NameB);
+function NameB::name(%this) { echo("behavior first"); }
+function Quince::name(%this) { return "quince"; }
+%mixed = new BehaviorComponent(Quince);
+%mixed.addBehavior(NameB.createInstance());
+%list = %apple SPC %mixed SPC %apple SPC %pear SPC %mixed SPC %pear SPC %apple;
+echo("names: " @ names(%list));
+eval("function Pear::name(%this) { return \"PEAR\"; }");
+echo("redefined: " @ names(%list));
+package Shiny { function Apple::name(%this) { return "shiny " @ Parent::name(%this); } };
+activatePackage(Shiny);
+echo("package: " @ names(%list));
+deactivatePackage(Shiny);
+echo("without: " @ names(%list));
+
 // The frames of a method called with local arguments from a loop of a larger function, as a
 // backtrace and eval see them.
 function Walker::where(%this, %n) { backtrace(); return eval("return %n + 1;"); }
