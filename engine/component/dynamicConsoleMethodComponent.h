@@ -7,7 +7,7 @@ class DynamicConsoleMethodComponent : public SimComponent
    typedef SimComponent Parent;
 
 public:
-   DynamicConsoleMethodComponent() {}
+   DynamicConsoleMethodComponent() { mRoutesScriptMethods = true; }
    DECLARE_CONOBJECT(DynamicConsoleMethodComponent);
    static void initPersistFields() { Parent::initPersistFields(); }
 

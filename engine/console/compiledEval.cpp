@@ -1191,10 +1191,18 @@ __attribute__((noinline)) static Namespace::Entry* methodEntryFrom(CodeBlock* bl
 // argc - 1 arguments of the string stack's frame: found by its whole number when it came as one,
 // else by its text), routed to the receiver's components first when they handle it. Null when
 // the call ends here: it has warned (no such object, no such method), popped its frame, left
-// an empty result and put thisObject back to saveThis. Both interpreters' method calls.
+// an empty result and put thisObject back to saveThis. Both interpreters' method calls; a quick
+// form's call site also remembers the entry for its receiver's namespace (Site::recall, remember).
+struct NoMethodMemo
+{
+   Namespace::Entry* recall(Namespace*) const { return nullptr; }
+   void remember(Namespace*, Namespace::Entry*) const {}
+};
+template <class Site = NoMethodMemo>
 [[gnu::always_inline]] static inline Namespace::Entry* methodEntryAt(CodeBlock* block, U32 callIp,
                                                                    StringTableEntry fnName, U32 argc,
-                                                                   const char* receiver, SimObject* saveThis)
+                                                                   const char* receiver, SimObject* saveThis,
+                                                                   const Site& site = Site())
 {
    U32 id;
    const S64 idNumber = argc < 2 ? StringStack::NoNumber : STR.argNumbers()[1];
@@ -1207,11 +1215,18 @@ __attribute__((noinline)) static Namespace::Entry* methodEntryFrom(CodeBlock* bl
    {
       gScriptState.thisObject = obj;
       S32 routeCode = 0;
-      routed = obj->routeScriptMethod(fnName, &routeCode) && routeCode == -2;
+      routed = obj->mRoutesScriptMethods && obj->routeScriptMethod(fnName, &routeCode) && routeCode == -2;
       Namespace* ns = obj->getNamespace();
       if (!routed && ns)
-         if (Namespace::Entry* nsEntry = lookupAt(block->code + callIp, ns, fnName))
+      {
+         if (Namespace::Entry* nsEntry = site.recall(ns))
             return nsEntry;
+         if (Namespace::Entry* nsEntry = lookupAt(block->code + callIp, ns, fnName))
+         {
+            site.remember(ns, nsEntry);
+            return nsEntry;
+         }
+      }
    }
    return methodEntryFrom(block, callIp, fnName, argc, receiver, saveThis, obj, routed);
 }

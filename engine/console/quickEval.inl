@@ -73,6 +73,8 @@ namespace
       QuickLoadObject,          // at LoadVariableString before SetObject: the object from the variable
       QuickFieldRun,            // at the first entry of a field run the side array marks
       QuickSelectVariable,      // in a function with fields, an entry beginning with SetVariable
+      QuickPushFrameArgs,       // a PushFrame with a local pushed as an argument behind it
+      QuickRunCompareLocals,    // SetVariable %a, LoadVariableFloat, SetVariable %b, LoadVariableFloat, compare, JumpIfInt
    };
 
 }
@@ -95,12 +97,24 @@ struct QuickOp
       const char* text;    // LoadString
       StringTableEntry name;   // SetVariable (for its warning), Call (the function)
    };
-   StringTableEntry callNamespace = nullptr;
+   union
+   {
+      StringTableEntry callNamespace = nullptr;   // a Call
+      mutable Namespace* methodNs;                // a method call: its last receiver's namespace
+   };
    // A Call's last script function (its entry, while Namespace::mCacheSequence stays the
-   // same) and that function's quick form, or null.
+   // same) and that function's quick form, or null. A method call's entry for methodNs (also a
+   // native one, with no form), by the same rule.
    mutable Namespace::Entry* calleeEntry = nullptr;
    mutable QuickFunction* callee = nullptr;
    mutable U32 calleeSequence = 0;
+
+   // methodEntryAt's memo (see there).
+   Namespace::Entry* recall(Namespace* ns) const
+   {
+      return ns == methodNs && calleeSequence == Namespace::mCacheSequence ? calleeEntry : nullptr;
+   }
+   void remember(Namespace* ns, Namespace::Entry* entry) const;
 };
 
 struct QuickFunction
@@ -215,6 +229,15 @@ static bool quickCovers(const CodeWord* code, const CodeBlock::VariableSite* sit
    return (op != Call && op != CallResolve) || code[ip + 3] != ParentCall;
 }
 
+// Whether the entry pushes a local as an argument in one step (QuickRunArgLoad, in a function
+// with fields behind a QuickSelectVariable).
+static inline bool argumentLocal(const QuickOp& q)
+{
+   return q.kind == QuickRunArgLoad || (q.kind == QuickSelectVariable && q.ownKind == QuickRunArgLoad);
+}
+
+static void markLocalCompares(std::vector<QuickOp>& ops, U32 count);
+
 // The quick form of the function at offset (the word after its DefineFunction), or null. With
 // regionEnd, the form of the loop region [regionStart, regionEnd) of its body instead.
 static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regionStart = 0, U32 regionEnd = 0)
@@ -294,7 +317,10 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
             q.name = (StringTableEntry)code[ip + 1];
             q.callNamespace = (StringTableEntry)code[ip + 2];
             if (code[ip + 3] == MethodCall)
+            {
                q.kind = q.base = QuickMethodCall;
+               q.methodNs = nullptr;
+            }
             break;
          default:
             if (q.kind == QuickJump || q.kind == QuickJumpIf)
@@ -366,8 +392,10 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
       ip += 1 + (U32)getOperandCount(code, ip, codeSize);
    }
    // In a function with fields, the entries that begin with a SetVariable empty the field state
-   // first (the single SetVariable and the runs beginning with LoadFloat that continue); an
-   // entry kind that begins with a SetVariable must be one of these.
+   // first (the single SetVariable and the runs beginning with LoadFloat that continue): these
+   // through this entry kind, the update and result-store runs (selectLocal) and the local
+   // compares (markLocalCompares) themselves. An entry kind that begins with a SetVariable must
+   // be one of these.
    bool hasFields = false;
    for (U32 i = 0; i < count; i++)
       hasFields |= quick->ops[i].kind >= QuickSetObject && quick->ops[i].kind <= QuickFieldRun;
@@ -375,13 +403,19 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
    {
       QuickOp& q = quick->ops[i];
       if (q.kind == QuickSetVariable || q.kind == QuickSetVariableCreate || q.kind == QuickRunCompareJump ||
-          q.kind == QuickRunArgArithmetic || q.kind == QuickRunUpdate || q.kind == QuickRunArgLoad ||
-          q.kind == QuickRunStoreString)
+          q.kind == QuickRunArgArithmetic || q.kind == QuickRunArgLoad)
       {
          q.ownKind = q.kind;
          q.kind = QuickSelectVariable;
       }
    }
+   // A call's frame (and the frames of calls it holds) and the locals pushed as its arguments
+   // run on without a dispatch each.
+   for (U32 i = count - 1; i-- > 0;)
+      if (quick->ops[i].kind == QuickPushFrame &&
+          (argumentLocal(quick->ops[i + 1]) || quick->ops[i + 1].kind == QuickPushFrameArgs))
+         quick->ops[i].kind = QuickPushFrameArgs;
+   markLocalCompares(quick->ops, count);
    QuickOp& last = quick->ops[count];
    last.kind = last.base = QuickReturn;
    last.ip = end;
@@ -449,6 +483,16 @@ static inline QuickFunction* quickFormOf(CodeBlock* block, U32 offset)
    call.calleeSequence = Namespace::mCacheSequence;
    call.callee = quickFormAt(entry->mCode, entry->mFunctionOffset);
    return call.callee;
+}
+
+void QuickOp::remember(Namespace* ns, Namespace::Entry* entry) const
+{
+   methodNs = ns;
+   calleeEntry = entry;
+   calleeSequence = Namespace::mCacheSequence;
+   callee = entry->mType == Namespace::Entry::ScriptFunctionType && entry->mFunctionOffset && entry->mCode
+               ? quickFormAt(entry->mCode, entry->mFunctionOffset)
+               : nullptr;
 }
 
 // A quick run. Nested: called by a quick run, the arguments lie in the string stack's top frame
@@ -656,6 +700,32 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, const Qu
    return q;
 }
 
+// Whether a text is exactly how a whole number below a million prints ("0", "-12", not "012",
+// "-0" or "+1"), and which: such a parameter is kept as that number.
+static inline bool wholeNumberText(const char* text, S32& value)
+{
+   const char* p = text + (*text == '-');
+   if (*p < '1' || *p > '9')
+      return text[0] == '0' && !text[1] && ((value = 0), true);
+   S32 v = 0;
+   const char* const digits = p;
+   while (*p >= '0' && *p <= '9' && p - digits < 7)
+      v = v * 10 + (*p++ - '0');
+   if (*p || p - digits > 6)
+      return false;
+   value = *text == '-' ? -v : v;
+   return true;
+}
+
+// What an entry that begins by selecting a local (a SetVariable) does to a function's field state
+// (none yet; a loop region has no field entries).
+template <bool Region>
+[[gnu::always_inline]] static inline void selectLocal(FieldState* fields)
+{
+   if (!Region && fields)
+      fields->selectVariable();
+}
+
 template <bool Nested, bool Region>
 static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* functionName, Namespace* thisNamespace,
                             U32 argc, const char** argv, StringTableEntry packageName, const S64* argNumbers,
@@ -707,17 +777,25 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
       U32 filled = argc > 0 ? argc - 1 : 0;
       if (filled > quick->argc)
          filled = quick->argc;
+      // (Read before the first store, which the compiler must assume may change them.)
+      const U32* const paramSlots = quick->paramSlots.data();
       for (U32 i = 0; i < filled; i++)
       {
-         const U32 slot = quick->paramSlots[i];
+         const U32 slot = paramSlots[i];
          if (slot == CodeBlock::FunctionLocals::NoSlot)
             continue;
          VariableEntry* arg = &locals[slot];
+         const S64 number = Nested || argNumbers ? argNumbers[i + 1] : StringStack::NoNumber;
          arg->present = true;
-         if ((Nested || argNumbers) && argNumbers[i + 1] != StringStack::NoNumber)
-            arg->setIntValue((S32)argNumbers[i + 1]);
+         const char* text;
+         S32 whole;
+         if (number != StringStack::NoNumber)
+            arg->setIntValue((S32)number);
+         else if (text = argv ? argv[i + 1] : STR.mBuffer + STR.mStartOffsets[STR.mFrameArgStart[STR.mNumFrames] + i];
+                  wholeNumberText(text, whole))
+            arg->setIntValue(whole);   // (the same text: an object id passed as text, `%this`)
          else
-            arg->setStringValue(argv ? argv[i + 1] : STR.mBuffer + STR.mStartOffsets[STR.mFrameArgStart[STR.mNumFrames] + i]);
+            arg->setStringValue(text);
       }
    }
 
@@ -823,8 +901,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          }
          case QuickSelectVariable:
             // What the SetVariable this entry begins with does to the field state.
-            if (fields)
-               fields->selectVariable();
+            selectLocal<Region>(fields);
             kind = q->ownKind;
             goto dispatch;
          case QuickFieldRun:
@@ -1109,6 +1186,28 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             STR.pushFrame();
             q++;
             break;
+         case QuickPushFrameArgs:
+         pushFrameArgs:
+            STR.pushFrame();
+            q++;
+            if (STR.mOverflow)
+               break;
+         pushLocals:
+            // The locals pushed as the call's arguments, and a method call behind them, run on
+            // from here, each step as its own entry would run it.
+            while (argumentLocal(*q) && locals[q->slot].present)
+            {
+               if (q->kind == QuickSelectVariable)
+                  selectLocal<Region>(fields);
+               q = quickLocalText(q, QuickRunArgLoad, &locals[q->slot]);
+               if (STR.mOverflow)
+                  goto checkStacks;
+            }
+            if (q->kind == QuickMethodCall)
+               goto methodCall;
+            if (q->kind == QuickPushFrameArgs)
+               goto pushFrameArgs;
+            continue;
          case QuickPushArgument:
             STR.pushArgument();
             q++;
@@ -1148,6 +1247,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             break;
          }
          case QuickMethodCall:
+         methodCall:
          {
             SimObject* const saveThis = gScriptState.thisObject;
             const U32 callIp = q->ip;
@@ -1157,11 +1257,42 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             gScriptState.thisObject = saveThis;
             if (gUnwinding)
                goto leave;
+            // A result dropped or stored in a local goes on without a dispatch.
+            if (STR.mOverflow)
+               break;
+            if (q->kind == QuickNothing)
+            {
+               q++;
+               continue;
+            }
+            if (q->kind == QuickRunStoreString)
+               goto storeString;
+            if (q->kind == QuickMethodCall)
+               goto methodCall;   // (a call on the result)
             break;
          }
          case QuickRegionExit:
             goto leave;
+         case QuickRunCompareLocals:
+         {
+            selectLocal<Region>(fields);
+            VariableEntry* const right = &locals[q->slot];   // (pushed first)
+            VariableEntry* const left = &locals[q->runSlot];
+            if (!right->present || !left->present || floatTop + 2 > FloatStackSize || intTop >= IntStackSize)
+            {
+               kind = q->base;
+               goto dispatch;
+            }
+            curFNDocBlock = nullptr;
+            curNSDocBlock = nullptr;
+            gScriptState.currentVariable = left;
+            const F64 rightValue = right->getFloatValue();
+            q = compareNumbers(q->runOp, left->getFloatValue(), rightValue) == (q->jumpOnTrue != 0) ? ops + q[5].slot
+                                                                                                 : q + 6;
+            continue;
+         }
          case QuickRunUpdate:
+            selectLocal<Region>(fields);
             if (!quickUpdate(q, locals))
             {
                kind = q->base;
@@ -1171,16 +1302,23 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             continue;
          case QuickRunArgLoad:
          case QuickRunStoreString:
-            if (kind == QuickRunArgLoad && !locals[q->slot].present)
+            if (kind == QuickRunStoreString)
+            {
+            storeString:
+               selectLocal<Region>(fields);
+               q = quickLocalText(q, QuickRunStoreString, &locals[q->slot]);
+               break;
+            }
+            if (!locals[q->slot].present)
             {
                kind = q->base;
                goto dispatch;
             }
-            q = quickLocalText(q, kind, &locals[q->slot]);
-            break;
+            goto pushLocals;
          default:   // QuickReturn
             goto leave;
       }
+   checkStacks:
       if (__builtin_expect(STR.mOverflow | gUnwinding, 0))
       {
          if (STR.mOverflow)

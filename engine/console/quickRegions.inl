@@ -31,9 +31,11 @@ namespace
    const U32 pushed = STR.mStartStackSize > first ? STR.mStartStackSize - first : 0;
    const U32 argc = (pushed > (U32)StringStack::MaxArgs ? (U32)StringStack::MaxArgs : pushed) + 1;
    const char* receiver = argc > 1 ? STR.mBuffer + STR.mStartOffsets[first] : "";
-   Namespace::Entry* nsEntry = methodEntryAt(block, q->ip, q->name, argc, receiver, saveThis);
+   Namespace::Entry* nsEntry = methodEntryAt(block, q->ip, q->name, argc, receiver, saveThis, *q);
    if (!nsEntry)
       return q + 1;
+   if (nsEntry != q->calleeEntry)
+      q->methodNs = nullptr;   // found without the memo (a receiver with components): not for recall
    return quickCallTo(block, nsEntry, q->name, q->ip, q + 1, functionName);
 }
 
@@ -52,6 +54,22 @@ static inline bool quickUpdate(const QuickOp* q, VariableEntry* locals)
    return true;
 }
 
+// A local other than an integer pushed as an argument by its text (out of the executor's loop,
+// which keeps its hot paths small); false when the text overflowed (nothing pushed).
+[[gnu::noinline]] static bool pushLocalText(VariableEntry* ve)
+{
+   if (ve->type == VariableEntry::TypeInternalFloat)
+   {
+      STR.pushFloatArgument(ve->fval);   // (its text and push as one step)
+      return true;
+   }
+   loadVariableText(ve);
+   if (STR.mOverflow && ve->type != VariableEntry::TypeInternalFloat)
+      return false;
+   STR.pushArgument();
+   return true;
+}
+
 // A local pushed as an argument or a text saved in it, as one step (a QuickRunArgLoad or
 // QuickRunStoreString at its SetVariable, the local present; kind is the entry's own kind).
 // Gives the entry to go on at: an argument's text that overflows stops before its push.
@@ -63,19 +81,57 @@ static inline bool quickUpdate(const QuickOp* q, VariableEntry* locals)
    if (kind == QuickRunStoreString)
    {
       ve->present = true;
-      saveVariableText(ve);
+      S32 number;   // (saveVariableText, a whole number kept without text first)
+      if (ve->type <= VariableEntry::TypeInternalString && STR.currentNumber(number))
+         ve->setIntValue(number);
+      else
+         saveVariableText(ve);
       return q + 3;
    }
    if (ve->type == VariableEntry::TypeInternalInt)
       STR.pushIntArgument(ve->ival);
-   else
-   {
-      loadVariableText(ve);
-      if (STR.mOverflow && ve->type != VariableEntry::TypeInternalFloat)
-         return q + 2;
-      STR.pushArgument();
-   }
+   else if (!pushLocalText(ve))
+      return q + 2;
    return q + 3;
+}
+
+// Marks the loop tests of two locals (`%i < %count`) in a quick form's entries: SetVariable %a,
+// LoadVariableFloat, SetVariable %b, LoadVariableFloat, a comparison and JumpIfIntTrue or
+// JumpIfIntFalse, with no jump landing inside, run as one step (QuickRunCompareLocals at the
+// first, slot %a and runSlot %b). The steps leave what the six entries leave (the current
+// variable, the field state, the number stacks); with a local unset or the stacks too full the
+// entries run one by one.
+static void markLocalCompares(std::vector<QuickOp>& ops, U32 count)
+{
+   if (count < 6)
+      return;
+   std::vector<U8> landed(count + 1, 0);
+   for (U32 i = 0; i < count; i++)
+   {
+      const QuickOp& q = ops[i];
+      if ((q.kind == QuickJump || q.kind == QuickJumpIf || q.kind == QuickRunCompareJump) && q.slot <= count)
+         landed[q.slot] = 1;
+   }
+   auto selects = [&](const QuickOp& q) {
+      return q.kind == QuickSetVariable || (q.kind == QuickSelectVariable && q.ownKind == QuickSetVariable);
+   };
+   for (U32 i = 0; i + 6 <= count; i++)
+   {
+      const QuickOp* q = &ops[i];
+      if (!selects(q[0]) || q[1].kind != QuickLoadVariableFloat || !selects(q[2]) ||
+          q[3].kind != QuickLoadVariableFloat || q[4].kind != QuickFloatBinary || q[4].code < CompareEqual ||
+          q[4].code > CompareNotEqual || q[5].kind != QuickJumpIf ||
+          (q[5].code != JumpIfIntTrue && q[5].code != JumpIfIntFalse))
+         continue;
+      if (landed[i + 1] || landed[i + 2] || landed[i + 3] || landed[i + 4] || landed[i + 5])
+         continue;
+      QuickOp& first = ops[i];
+      first.kind = QuickRunCompareLocals;
+      first.base = QuickSetVariable;
+      first.runSlot = q[2].slot;
+      first.runOp = q[4].code;
+      first.jumpOnTrue = q[5].code == JumpIfIntTrue;
+   }
 }
 
 // The runs the general interpreter takes as one step that end with the jump at `jump` (a
@@ -144,7 +200,7 @@ static bool selectsLocalFirst(const QuickFunction* quick)
       switch (q.kind)
       {
          case QuickSetVariable: case QuickSetVariableCreate: case QuickRunCompareJump: case QuickRunArgArithmetic:
-         case QuickRunUpdate: case QuickRunArgLoad: case QuickRunStoreString:
+         case QuickRunUpdate: case QuickRunArgLoad: case QuickRunStoreString: case QuickRunCompareLocals:
             return true;
          case QuickJump: case QuickJumpIf: case QuickRegionExit: case QuickReturn:
             return false;

@@ -354,6 +354,9 @@ public:
    U32 mFlags;
    U32 mTypeMask;
    bool mCanSaveFieldDictionary;
+   /// Set by classes whose routeScriptMethod may route a call (to components): script method
+   /// calls ask only those.
+   bool mRoutesScriptMethods = false;
    const char *mObjectName;
    SimObject *nextNameObject;
    SimObject *nextManagerNameObject;
