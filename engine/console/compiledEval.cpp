@@ -389,7 +389,9 @@ static bool plainObjectId(const char* text, U32& id)
 static inline CodeBlock::FieldRun* fieldRunAt(std::vector<CodeBlock::FieldRun>& runs, const CodeWord* code,
                                               const CodeBlock::VariableSite& run, U32 nameAt)
 {
-   if (run.target >= runs.size() || runs[run.target].name != (StringTableEntry)code[nameAt])
+   // (The bound compared in bytes: no division by the run's size.)
+   const size_t bytes = (const char*)(runs.data() + runs.size()) - (const char*)runs.data();
+   if ((size_t)run.target * sizeof(CodeBlock::FieldRun) >= bytes || runs[run.target].name != (StringTableEntry)code[nameAt])
       return nullptr;
    return &runs[run.target];
 }
@@ -415,36 +417,11 @@ static inline SimObject* objectOfVariable(const VariableEntry* ve)
    return findObjectByPlainId(id);
 }
 
-/// The dynamic field entries field runs found, by their dictionary's serial and the field's
-/// name (with the dictionary's version and the field lists' generation then): many objects
-/// read in turn by the same runs (a tick method over a set) find their fields again here. A
-/// slot per hash of serial and name; a key whose slot another took searches again.
-namespace
-{
-   struct KnownField
-   {
-      U64 serial = 0;
-      StringTableEntry name = nullptr;
-      U64 generation = 0;
-      S32 version = 0;
-      DynamicFieldDictionary::Entry* entry = nullptr;
-   };
-   enum { KnownFieldBits = 13 };
-   KnownField gKnownFields[1 << KnownFieldBits];
-
-   inline KnownField& knownField(U64 serial, StringTableEntry name)
-   {
-      const U64 key = serial * 0x9E3779B97F4A7C15ull + (uintptr_t)name;
-      return gKnownFields[(key * 0xFF51AFD7ED558CCDull) >> (64 - KnownFieldBits)];
-   }
-}
-
 __attribute__((noinline)) static DynamicFieldDictionary::Entry* searchFieldOfRun(CodeBlock::FieldRun& run,
-                                                                                 SimObject* object,
-                                                                                 DynamicFieldDictionary* dict)
+                                                                                 const AbstractClassRep* rep,
+                                                                                 DynamicFieldDictionary* dict,
+                                                                                 U64 generation)
 {
-   const AbstractClassRep* rep = object->getClassRep();
-   const U64 generation = AbstractClassRep::fieldListGeneration();
    if (!rep || run.rep != rep || run.repGeneration != generation)
    {
       if (AbstractClassRep::findField(rep, run.name))
@@ -454,31 +431,25 @@ __attribute__((noinline)) static DynamicFieldDictionary::Entry* searchFieldOfRun
    }
    DynamicFieldDictionary::Entry* entry = dict->findDynamicField(run.name);
    if (entry)
-   {
-      run.entry = entry;
-      run.serial = dict->mSerial;
-      run.version = dict->mVersion;
-      run.generation = generation;
-      knownField(dict->mSerial, run.name) = {dict->mSerial, run.name, generation, dict->mVersion, entry};
-   }
+      run.slot = dict->poolSlotOf(entry);
    return entry;
 }
 
 /// The entry of the dynamic field a field run names, where a plain access reads and writes it
-/// directly (see plainFieldAt); null otherwise. The run's last dictionary is trusted while
-/// its serial, version and the field lists' generation hold; then the known fields of any
-/// dictionary; another object of the class last seen there only looks up its own dynamic field.
-/// (dict is the object's, as dynamicFieldsOf gives it; generation the field lists' now.)
-static inline DynamicFieldDictionary::Entry* fieldOfRunIn(CodeBlock::FieldRun& run, SimObject* object,
+/// directly (see plainFieldAt); null otherwise. An object of the class last seen there (rep,
+/// its getClassRep()) whose pool slot of the run's last entry holds the name has it there;
+/// otherwise its own dictionary is searched. (dict is the object's, as dynamicFieldsOf gives
+/// it; generation the field lists' now.)
+static inline DynamicFieldDictionary::Entry* fieldOfRunIn(CodeBlock::FieldRun& run, const AbstractClassRep* rep,
                                                           DynamicFieldDictionary* dict, U64 generation)
 {
-   if (run.serial == dict->mSerial && run.version == dict->mVersion && run.generation == generation)
-      return (DynamicFieldDictionary::Entry*)run.entry;
-   const KnownField& known = knownField(dict->mSerial, run.name);
-   if (known.serial == dict->mSerial && known.name == run.name && known.version == dict->mVersion &&
-       known.generation == generation)
-      return known.entry;
-   return searchFieldOfRun(run, object, dict);
+   if (rep && rep == run.rep && run.repGeneration == generation && run.slot < DynamicFieldDictionary::PoolSize)
+   {
+      DynamicFieldDictionary::Entry* entry = dict->pooledEntry(run.slot);
+      if (entry->slotName == run.name)
+         return entry;
+   }
+   return searchFieldOfRun(run, rep, dict, generation);
 }
 
 /// The dictionary of an object whose dynamic fields a plain access may read and write
@@ -492,7 +463,7 @@ static inline DynamicFieldDictionary* dynamicFieldsOf(SimObject* object)
 static inline DynamicFieldDictionary::Entry* fieldOfRun(CodeBlock::FieldRun& run, SimObject* object)
 {
    DynamicFieldDictionary* dict = dynamicFieldsOf(object);
-   return dict ? fieldOfRunIn(run, object, dict, AbstractClassRep::fieldListGeneration()) : nullptr;
+   return dict ? fieldOfRunIn(run, object->getClassRep(), dict, AbstractClassRep::fieldListGeneration()) : nullptr;
 }
 
 /// The object a statement's local names, when what the statement found last still holds for
@@ -1434,17 +1405,28 @@ static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs,
       {
          DynamicFieldDictionary* dict = dynamicFieldsOf(object);
          const U64 generation = dict ? AbstractClassRep::fieldListGeneration() : 0;
+         const AbstractClassRep* rep = dict ? object->getClassRep() : nullptr;
          if (ofField)
          {
             CodeBlock::FieldRun* otherRun = fieldRunAt(block->fieldRuns, block->code, run, at + 3);
-            entry = dict && otherRun ? fieldOfRunIn(*otherRun, object, dict, generation) : nullptr;
+            entry = dict && otherRun ? fieldOfRunIn(*otherRun, rep, dict, generation) : nullptr;
          }
-         field = dict && fieldRun && (entry || !ofField) ? fieldOfRunIn(*fieldRun, object, dict, generation)
+         field = dict && fieldRun && (entry || !ofField) ? fieldOfRunIn(*fieldRun, rep, dict, generation)
                                                          : nullptr;
-         // Kept for a statement that meets one object again (not one that sees many in turn).
-         if (field && target->type == VariableEntry::TypeInternalInt && fieldRun->serial == dict->mSerial)
-            fieldRun->statement = {target->ival, object, SimIdDictionary::removals(), gFoundRun, dict->mSerial,
-                                   generation, dict->mVersion, field, entry};
+         // Kept for a statement that meets one object again (not one that sees many in turn:
+         // that only notes the object, the memo left unusable).
+         if (field && target->type == VariableEntry::TypeInternalInt)
+         {
+            CodeBlock::FieldRun::Statement& memo = fieldRun->statement;
+            if (memo.object == object)
+               memo = {target->ival, object, SimIdDictionary::removals(), gFoundRun, dict->mSerial, generation,
+                       dict->mVersion, field, entry};
+            else
+            {
+               memo.object = object;
+               memo.run = 0;
+            }
+         }
       }
       F64 right;
       if (ofField)

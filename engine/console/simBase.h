@@ -98,7 +98,7 @@ public:
    /// One field. A short text lives in the entry itself (mText then points at mInline), so
    /// the entry and its value share a cache line and a store takes no allocation; a longer
    /// one has its own buffer.
-   struct Entry
+   struct alignas(64) Entry
    {
       enum { InlineSize = 26 };
       const char *slotName;
@@ -128,6 +128,9 @@ public:
       }
    };
    enum { HashTableSize = 19 };
+   /// The first fields made live in the dictionary itself (a slot is free again when its
+   /// field is removed); more have their own allocations.
+   enum { PoolSize = 4 };
 
    DynamicFieldDictionary();
    ~DynamicFieldDictionary();
@@ -159,11 +162,25 @@ public:
    void assignFrom(const DynamicFieldDictionary *other);
    U32 getFieldCount() const;
    S32 getVersion() const { return mVersion; }
+   /// The entry in pool slot `slot` (< PoolSize); a free slot's slotName is null.
+   Entry *pooledEntry(U32 slot) { return &mPool[slot]; }
+   /// The pool slot of an entry of this dictionary; PoolSize for one allocated on its own.
+   U32 poolSlotOf(const Entry *e) const
+   {
+      const uintptr_t offset = (uintptr_t)e - (uintptr_t)mPool;
+      return offset < sizeof(mPool) ? (U32)(offset / sizeof(Entry)) : (U32)PoolSize;
+   }
 
    // (The version and serial come first: every field access reads them.)
    S32 mVersion;   // moves when an entry is added or removed (entries never move)
    const U64 mSerial;   // unique to this dictionary for the whole run
    Entry *mHashTable[HashTableSize];
+
+private:
+   Entry *newEntry();
+   void dropEntry(Entry *e);
+
+   Entry mPool[PoolSize];
 };
 typedef DynamicFieldDictionary SimFieldDictionary;
 
