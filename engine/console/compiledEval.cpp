@@ -417,39 +417,53 @@ static inline SimObject* objectOfVariable(const VariableEntry* ve)
    return findObjectByPlainId(id);
 }
 
+/// The note a dynamic field's entry keeps of its owner's class having no static field of its
+/// name, made at the field lists' generation given.
+static inline U32 plainFieldStamp(U64 generation)
+{
+   return (U32)generation + 1;
+}
+
 __attribute__((noinline)) static DynamicFieldDictionary::Entry* searchFieldOfRun(CodeBlock::FieldRun& run,
-                                                                                 const AbstractClassRep* rep,
+                                                                                 SimObject* object,
                                                                                  DynamicFieldDictionary* dict,
                                                                                  U64 generation)
 {
-   if (!rep || run.rep != rep || run.repGeneration != generation)
-   {
-      if (AbstractClassRep::findField(rep, run.name))
-         return nullptr;
-      run.rep = rep;
-      run.repGeneration = generation;
-   }
    DynamicFieldDictionary::Entry* entry = dict->findDynamicField(run.name);
-   if (entry)
-      run.slot = dict->poolSlotOf(entry);
+   if (!entry)
+      return nullptr;
+   if (entry->plainSince != plainFieldStamp(generation))
+   {
+      const AbstractClassRep* rep = object->getClassRep();
+      if (!rep || run.rep != rep || run.repGeneration != generation)
+      {
+         if (AbstractClassRep::findField(rep, run.name))
+            return nullptr;
+         run.rep = rep;
+         run.repGeneration = generation;
+      }
+      entry->plainSince = plainFieldStamp(generation);
+   }
+   run.slot = dict->poolSlotOf(entry);
    return entry;
 }
 
 /// The entry of the dynamic field a field run names, where a plain access reads and writes it
-/// directly (see plainFieldAt); null otherwise. An object of the class last seen there (rep,
-/// its getClassRep()) whose pool slot of the run's last entry holds the name has it there;
-/// otherwise its own dictionary is searched. (dict is the object's, as dynamicFieldsOf gives
-/// it; generation the field lists' now.)
-static inline DynamicFieldDictionary::Entry* fieldOfRunIn(CodeBlock::FieldRun& run, const AbstractClassRep* rep,
+/// directly (see plainFieldAt); null otherwise. An object whose pool slot of the run's last
+/// entry holds the name, noted as no static field of the class at this generation, has it
+/// there (objects of one class made alike and met in turn); otherwise its own dictionary is
+/// searched. (dict is the object's, as dynamicFieldsOf gives it; generation the field lists'
+/// now.)
+static inline DynamicFieldDictionary::Entry* fieldOfRunIn(CodeBlock::FieldRun& run, SimObject* object,
                                                           DynamicFieldDictionary* dict, U64 generation)
 {
-   if (rep && rep == run.rep && run.repGeneration == generation && run.slot < DynamicFieldDictionary::PoolSize)
+   if (run.slot < DynamicFieldDictionary::PoolSize)
    {
       DynamicFieldDictionary::Entry* entry = dict->pooledEntry(run.slot);
-      if (entry->slotName == run.name)
+      if (entry->slotName == run.name && entry->plainSince == plainFieldStamp(generation))
          return entry;
    }
-   return searchFieldOfRun(run, rep, dict, generation);
+   return searchFieldOfRun(run, object, dict, generation);
 }
 
 /// The dictionary of an object whose dynamic fields a plain access may read and write
@@ -463,7 +477,7 @@ static inline DynamicFieldDictionary* dynamicFieldsOf(SimObject* object)
 static inline DynamicFieldDictionary::Entry* fieldOfRun(CodeBlock::FieldRun& run, SimObject* object)
 {
    DynamicFieldDictionary* dict = dynamicFieldsOf(object);
-   return dict ? fieldOfRunIn(run, object->getClassRep(), dict, AbstractClassRep::fieldListGeneration()) : nullptr;
+   return dict ? fieldOfRunIn(run, object, dict, AbstractClassRep::fieldListGeneration()) : nullptr;
 }
 
 /// The object a statement's local names, when what the statement found last still holds for
@@ -1405,13 +1419,12 @@ static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs,
       {
          DynamicFieldDictionary* dict = dynamicFieldsOf(object);
          const U64 generation = dict ? AbstractClassRep::fieldListGeneration() : 0;
-         const AbstractClassRep* rep = dict ? object->getClassRep() : nullptr;
          if (ofField)
          {
             CodeBlock::FieldRun* otherRun = fieldRunAt(block->fieldRuns, block->code, run, at + 3);
-            entry = dict && otherRun ? fieldOfRunIn(*otherRun, rep, dict, generation) : nullptr;
+            entry = dict && otherRun ? fieldOfRunIn(*otherRun, object, dict, generation) : nullptr;
          }
-         field = dict && fieldRun && (entry || !ofField) ? fieldOfRunIn(*fieldRun, rep, dict, generation)
+         field = dict && fieldRun && (entry || !ofField) ? fieldOfRunIn(*fieldRun, object, dict, generation)
                                                          : nullptr;
          // Kept for a statement that meets one object again (not one that sees many in turn:
          // that only notes the object, the memo left unusable).

@@ -100,12 +100,15 @@ public:
    /// one has its own buffer.
    struct alignas(64) Entry
    {
-      enum { InlineSize = 26 };
+      enum { InlineSize = 22 };
       const char *slotName;
       Entry *next;
       F64 number = 0;
       char *mText;
       U32 capacity = 0;   // bytes of mText; a shorter or equal new text is written in place
+      // The interpreter's note that the owner's class has no static field of this name (the
+      // field lists' generation then, plus one; 0: not looked at).
+      U32 plainSince = 0;
       bool hasNumber = false;   // number holds what the text reads as (Con::textToF64)
       // Written as a number only (storeNumber): mText is made from number when first read.
       bool textPending = false;
