@@ -98,7 +98,7 @@ public:
    /// One field. A short text lives in the entry itself (mText then points at mInline), so
    /// the entry and its value share a cache line and a store takes no allocation; a longer
    /// one has its own buffer.
-   struct alignas(64) Entry
+   struct Entry
    {
       enum { InlineSize = 22 };
       const char *slotName;
@@ -130,6 +130,7 @@ public:
             delete[] mText;
       }
    };
+   static_assert(sizeof(Entry) == 64, "a dictionary's own entries take a cache line each");
    enum { HashTableSize = 19 };
    /// The first fields made live in the dictionary itself (a slot is free again when its
    /// field is removed); more have their own allocations.
@@ -183,7 +184,7 @@ private:
    Entry *newEntry();
    void dropEntry(Entry *e);
 
-   Entry mPool[PoolSize];
+   alignas(64) Entry mPool[PoolSize];   // (an entry per cache line)
 };
 typedef DynamicFieldDictionary SimFieldDictionary;
 
