@@ -113,19 +113,16 @@ public:
       U8 chained;
    };
    VariableSite* variableSites = nullptr;
-   // What a field run found last: the field's dynamic entry in one dictionary (its serial and
-   // version then, with the field lists' generation), and the last class seen to have no
-   // static field of that name (so objects of one class met in turn only look up their own
-   // dynamic field).
+   // What a field run found last: the last class seen to have no static field of that name
+   // (with the field lists' generation then), and the dictionary pool slot the field's entry
+   // had there, so objects of one class made alike and met in turn find their own entry of
+   // the name at once.
    struct FieldRun
    {
       StringTableEntry name = nullptr;
-      U64 generation = 0;
-      U64 serial = 0;
-      S32 version = 0;
-      void* entry = nullptr;   // a DynamicFieldDictionary::Entry
       const class AbstractClassRep* rep = nullptr;
       U64 repGeneration = 0;
+      U32 slot = ~0u;   // a DynamicFieldDictionary pool slot (~0u: none)
       // For the read of f in a statement `%x.f = %x.f op <right>;`: what the statement found
       // last. The object a local's whole number named (while no object has left the id
       // dictionary since, in the same outermost run), its dictionary's serial and version

@@ -389,7 +389,9 @@ static bool plainObjectId(const char* text, U32& id)
 static inline CodeBlock::FieldRun* fieldRunAt(std::vector<CodeBlock::FieldRun>& runs, const CodeWord* code,
                                               const CodeBlock::VariableSite& run, U32 nameAt)
 {
-   if (run.target >= runs.size() || runs[run.target].name != (StringTableEntry)code[nameAt])
+   // (The bound compared in bytes: no division by the run's size.)
+   const size_t bytes = (const char*)(runs.data() + runs.size()) - (const char*)runs.data();
+   if ((size_t)run.target * sizeof(CodeBlock::FieldRun) >= bytes || runs[run.target].name != (StringTableEntry)code[nameAt])
       return nullptr;
    return &runs[run.target];
 }
@@ -415,70 +417,53 @@ static inline SimObject* objectOfVariable(const VariableEntry* ve)
    return findObjectByPlainId(id);
 }
 
-/// The dynamic field entries field runs found, by their dictionary's serial and the field's
-/// name (with the dictionary's version and the field lists' generation then): many objects
-/// read in turn by the same runs (a tick method over a set) find their fields again here. A
-/// slot per hash of serial and name; a key whose slot another took searches again.
-namespace
+/// The note a dynamic field's entry keeps of its owner's class having no static field of its
+/// name, made at the field lists' generation given.
+static inline U32 plainFieldStamp(U64 generation)
 {
-   struct KnownField
-   {
-      U64 serial = 0;
-      StringTableEntry name = nullptr;
-      U64 generation = 0;
-      S32 version = 0;
-      DynamicFieldDictionary::Entry* entry = nullptr;
-   };
-   enum { KnownFieldBits = 13 };
-   KnownField gKnownFields[1 << KnownFieldBits];
-
-   inline KnownField& knownField(U64 serial, StringTableEntry name)
-   {
-      const U64 key = serial * 0x9E3779B97F4A7C15ull + (uintptr_t)name;
-      return gKnownFields[(key * 0xFF51AFD7ED558CCDull) >> (64 - KnownFieldBits)];
-   }
+   return (U32)generation + 1;
 }
 
 __attribute__((noinline)) static DynamicFieldDictionary::Entry* searchFieldOfRun(CodeBlock::FieldRun& run,
                                                                                  SimObject* object,
-                                                                                 DynamicFieldDictionary* dict)
+                                                                                 DynamicFieldDictionary* dict,
+                                                                                 U64 generation)
 {
-   const AbstractClassRep* rep = object->getClassRep();
-   const U64 generation = AbstractClassRep::fieldListGeneration();
-   if (!rep || run.rep != rep || run.repGeneration != generation)
-   {
-      if (AbstractClassRep::findField(rep, run.name))
-         return nullptr;
-      run.rep = rep;
-      run.repGeneration = generation;
-   }
    DynamicFieldDictionary::Entry* entry = dict->findDynamicField(run.name);
-   if (entry)
+   if (!entry)
+      return nullptr;
+   if (entry->plainSince != plainFieldStamp(generation))
    {
-      run.entry = entry;
-      run.serial = dict->mSerial;
-      run.version = dict->mVersion;
-      run.generation = generation;
-      knownField(dict->mSerial, run.name) = {dict->mSerial, run.name, generation, dict->mVersion, entry};
+      const AbstractClassRep* rep = object->getClassRep();
+      if (!rep || run.rep != rep || run.repGeneration != generation)
+      {
+         if (AbstractClassRep::findField(rep, run.name))
+            return nullptr;
+         run.rep = rep;
+         run.repGeneration = generation;
+      }
+      entry->plainSince = plainFieldStamp(generation);
    }
+   run.slot = dict->poolSlotOf(entry);
    return entry;
 }
 
 /// The entry of the dynamic field a field run names, where a plain access reads and writes it
-/// directly (see plainFieldAt); null otherwise. The run's last dictionary is trusted while
-/// its serial, version and the field lists' generation hold; then the known fields of any
-/// dictionary; another object of the class last seen there only looks up its own dynamic field.
-/// (dict is the object's, as dynamicFieldsOf gives it; generation the field lists' now.)
+/// directly (see plainFieldAt); null otherwise. An object whose pool slot of the run's last
+/// entry holds the name, noted as no static field of the class at this generation, has it
+/// there (objects of one class made alike and met in turn); otherwise its own dictionary is
+/// searched. (dict is the object's, as dynamicFieldsOf gives it; generation the field lists'
+/// now.)
 static inline DynamicFieldDictionary::Entry* fieldOfRunIn(CodeBlock::FieldRun& run, SimObject* object,
                                                           DynamicFieldDictionary* dict, U64 generation)
 {
-   if (run.serial == dict->mSerial && run.version == dict->mVersion && run.generation == generation)
-      return (DynamicFieldDictionary::Entry*)run.entry;
-   const KnownField& known = knownField(dict->mSerial, run.name);
-   if (known.serial == dict->mSerial && known.name == run.name && known.version == dict->mVersion &&
-       known.generation == generation)
-      return known.entry;
-   return searchFieldOfRun(run, object, dict);
+   if (run.slot < DynamicFieldDictionary::PoolSize)
+   {
+      DynamicFieldDictionary::Entry* entry = dict->pooledEntry(run.slot);
+      if (entry->slotName == run.name && entry->plainSince == plainFieldStamp(generation))
+         return entry;
+   }
+   return searchFieldOfRun(run, object, dict, generation);
 }
 
 /// The dictionary of an object whose dynamic fields a plain access may read and write
@@ -1474,10 +1459,20 @@ static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs,
          }
          field = dict && fieldRun && (entry || !ofField) ? fieldOfRunIn(*fieldRun, object, dict, generation)
                                                          : nullptr;
-         // Kept for a statement that meets one object again (not one that sees many in turn).
-         if (field && target->type == VariableEntry::TypeInternalInt && fieldRun->serial == dict->mSerial)
-            fieldRun->statement = {target->ival, object, SimIdDictionary::removals(), gFoundRun, dict->mSerial,
-                                   generation, dict->mVersion, field, entry};
+         // Kept for a statement that meets one object again (not one that sees many in turn:
+         // that only notes the object, the memo left unusable).
+         if (field && target->type == VariableEntry::TypeInternalInt)
+         {
+            CodeBlock::FieldRun::Statement& memo = fieldRun->statement;
+            if (memo.object == object)
+               memo = {target->ival, object, SimIdDictionary::removals(), gFoundRun, dict->mSerial, generation,
+                       dict->mVersion, field, entry};
+            else
+            {
+               memo.object = object;
+               memo.run = 0;
+            }
+         }
       }
       F64 right;
       if (ofField)

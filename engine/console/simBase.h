@@ -100,12 +100,15 @@ public:
    /// one has its own buffer.
    struct Entry
    {
-      enum { InlineSize = 26 };
+      enum { InlineSize = 22 };
       const char *slotName;
       Entry *next;
       F64 number = 0;
       char *mText;
       U32 capacity = 0;   // bytes of mText; a shorter or equal new text is written in place
+      // The interpreter's note that the owner's class has no static field of this name (the
+      // field lists' generation then, plus one; 0: not looked at).
+      U32 plainSince = 0;
       bool hasNumber = false;   // number holds what the text reads as (Con::textToF64)
       // Written as a number only (storeNumber): mText is made from number when first read.
       bool textPending = false;
@@ -127,7 +130,11 @@ public:
             delete[] mText;
       }
    };
+   static_assert(sizeof(Entry) == 64, "a dictionary's own entries take a cache line each");
    enum { HashTableSize = 19 };
+   /// The first fields made live in the dictionary itself (a slot is free again when its
+   /// field is removed); more have their own allocations.
+   enum { PoolSize = 4 };
 
    DynamicFieldDictionary();
    ~DynamicFieldDictionary();
@@ -159,11 +166,25 @@ public:
    void assignFrom(const DynamicFieldDictionary *other);
    U32 getFieldCount() const;
    S32 getVersion() const { return mVersion; }
+   /// The entry in pool slot `slot` (< PoolSize); a free slot's slotName is null.
+   Entry *pooledEntry(U32 slot) { return &mPool[slot]; }
+   /// The pool slot of an entry of this dictionary; PoolSize for one allocated on its own.
+   U32 poolSlotOf(const Entry *e) const
+   {
+      const uintptr_t offset = (uintptr_t)e - (uintptr_t)mPool;
+      return offset < sizeof(mPool) ? (U32)(offset / sizeof(Entry)) : (U32)PoolSize;
+   }
 
    // (The version and serial come first: every field access reads them.)
    S32 mVersion;   // moves when an entry is added or removed (entries never move)
    const U64 mSerial;   // unique to this dictionary for the whole run
    Entry *mHashTable[HashTableSize];
+
+private:
+   Entry *newEntry();
+   void dropEntry(Entry *e);
+
+   alignas(64) Entry mPool[PoolSize];   // (an entry per cache line)
 };
 typedef DynamicFieldDictionary SimFieldDictionary;
 

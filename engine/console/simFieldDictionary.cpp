@@ -4,6 +4,7 @@
 #include "console/stringStack.h"
 
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -20,6 +21,25 @@ DynamicFieldDictionary::DynamicFieldDictionary()
    : mVersion(0), mSerial(sDictionarySerial.fetch_add(1, std::memory_order_relaxed) + 1)
 {
    std::memset(mHashTable, 0, sizeof(mHashTable));
+   for (Entry &e : mPool)
+      e.slotName = nullptr;
+}
+
+DynamicFieldDictionary::Entry *DynamicFieldDictionary::newEntry()
+{
+   for (Entry &e : mPool)
+      if (!e.slotName)
+         return new (&e) Entry;
+   return new Entry;
+}
+
+void DynamicFieldDictionary::dropEntry(Entry *e)
+{
+   e->freeText();
+   if (poolSlotOf(e) < PoolSize)
+      e->slotName = nullptr;
+   else
+      delete e;
 }
 
 DynamicFieldDictionary::~DynamicFieldDictionary()
@@ -30,8 +50,7 @@ DynamicFieldDictionary::~DynamicFieldDictionary()
       while (w)
       {
          Entry *n = w->next;
-         w->freeText();
-         delete w;
+         dropEntry(w);
          w = n;
       }
       mHashTable[i] = nullptr;
@@ -68,8 +87,7 @@ void DynamicFieldDictionary::setValue(const char *name, const char *value)
       {
          Entry *e = *walk;
          *walk = e->next;
-         e->freeText();
-         delete e;
+         dropEntry(e);
          mVersion++;
       }
       return;
@@ -96,7 +114,7 @@ void DynamicFieldDictionary::setValue(const char *name, const char *value)
          delete[] old;
       return;
    }
-   Entry *e = new Entry;
+   Entry *e = newEntry();
    e->slotName = name;
    e->mText = e->mInline;
    e->reserveText(std::strlen(value) + 1);

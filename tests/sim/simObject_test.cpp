@@ -111,6 +111,40 @@ TEST(SimObjectFields, DynamicFieldRewrites)
    }
 }
 
+TEST(SimObjectFields, EntriesStayWhileFieldsComeAndGo)
+{
+   // Fields added and removed in turn (more than the dictionary keeps in itself): every
+   // present field keeps its entry and value, a removed one is gone, a name added again
+   // gets a fresh entry, and walking the fields meets each present one once.
+   DynamicFieldDictionary d;
+   const struct
+   {
+      const char *name;
+      const char *value;   // "" removes
+   } steps[] = {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "5"}, {"f", "6"}, {"b", ""},
+                {"d", ""},  {"g", "7"}, {"b", "8"}, {"h", "9"}, {"a", ""}, {"i", "10"}, {"e", ""}};
+   std::vector<std::pair<const char *, DynamicFieldDictionary::Entry *>> present;
+   for (const auto &step : steps)
+   {
+      const char *name = I(step.name);
+      d.setValue(name, step.value);
+      auto at = std::find_if(present.begin(), present.end(), [&](const auto &p) { return p.first == name; });
+      if (!*step.value)
+         present.erase(at);
+      else if (at == present.end())
+         present.push_back({name, d.findDynamicField(name)});
+      for (const auto &[n, entry] : present)
+         EXPECT_EQ(d.findDynamicField(n), entry) << step.name;
+      EXPECT_EQ(d.findDynamicField(name) != nullptr, *step.value != 0) << step.name;
+   }
+   std::vector<std::string> walked;
+   for (DynamicFieldIterator it(&d); !it.atEnd(); ++it)
+      walked.push_back(std::string(it->slotName) + "=" + it->text());
+   std::sort(walked.begin(), walked.end());
+   EXPECT_EQ(walked, (std::vector<std::string>{"b=8", "c=3", "f=6", "g=7", "h=9", "i=10"}));
+   EXPECT_EQ(d.getFieldCount(), 6u);
+}
+
 TEST(SimObjectFields, CopyFields)
 {
    Registered a, b;
