@@ -108,6 +108,9 @@ struct QuickOp
    mutable Namespace::Entry* calleeEntry = nullptr;
    mutable QuickFunction* callee = nullptr;
    mutable U32 calleeSequence = 0;
+   // Whether calleeEntry, a native, was checked as callable with this call's arguments (see
+   // admitNativeCall); the method memo's entries are not.
+   mutable bool nativeAdmitted = false;
 
    // methodEntryAt's memo (see there).
    Namespace::Entry* recall(Namespace* ns) const
@@ -490,6 +493,7 @@ void QuickOp::remember(Namespace* ns, Namespace::Entry* entry) const
    methodNs = ns;
    calleeEntry = entry;
    calleeSequence = Namespace::mCacheSequence;
+   nativeAdmitted = false;
    callee = entry->mType == Namespace::Entry::ScriptFunctionType && entry->mFunctionOffset && entry->mCode
                ? quickFormAt(entry->mCode, entry->mFunctionOffset)
                : nullptr;
@@ -536,6 +540,7 @@ __attribute__((noinline)) static const char* runGeneralCall(Namespace::Entry* en
    call.calleeEntry = entry;
    call.calleeSequence = Namespace::mCacheSequence;
    call.callee = nullptr;
+   call.nativeAdmitted = true;
    return true;
 }
 
@@ -550,7 +555,7 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, const Qu
    const U32 next = after->code;
    const char* argv[StringStack::MaxArgs + 1];
    const U32 argc = STR.getArgs(fnName, argv, !entry->mNumberArgs);
-   if ((call.calleeEntry != entry || call.calleeSequence != Namespace::mCacheSequence) &&
+   if ((!call.nativeAdmitted || call.calleeEntry != entry || call.calleeSequence != Namespace::mCacheSequence) &&
        !admitNativeCall(block, call, entry, fnName, callIp, argc))
       return false;
    SimObject* obj = gScriptState.thisObject;

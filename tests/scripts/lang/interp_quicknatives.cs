@@ -39,6 +39,18 @@ function numbers(%set, %i)
 function badIndex(%set, %i) { return show(%set.getObject(%i), %set.getObject(%i) + 1); }
 
 function refused() { return show(getWord("a"), getWord("a", 0, 1)) @ show(strlen(), 1); }
+// A native method with too few or too many arguments: refused at every call, also where the
+// call site remembers the method it found (in a quick function and in a loop of a function
+// that is not quick).
+function refusedMethod(%set) { return show(%set.getObject(), %set.getObject(0, 1)); }
+function refusedInLoop(%set)
+{
+   %made = new ScriptObject();
+   for (%i = 0; %i < 2; %i++)
+      %last = %set.getObject();
+   %made.delete();
+   return "[" @ %last @ "]";
+}
 
 function pick(%t) { return getWord(%t, 1) $= "mid"; }
 
@@ -68,6 +80,9 @@ echo(numbers(%set, 1));
 echo(badIndex(%empty, 0) SPC badIndex(%set, 2) SPC badIndex(%set, -1));
 echo(refused());
 echo(refused());
+echo(refusedMethod(%set));
+echo(refusedMethod(%set));
+echo(refusedInLoop(%set));
 
 echo(pick("p mid 1") @ pick("p edge 1"));
 package Words
