@@ -1022,7 +1022,7 @@ static inline void loadVariableText(VariableEntry* ve)
 
 // What SaveVariableString does to a variable: the text of a whole number is kept as that
 // number (the same text).
-static inline void saveVariableText(VariableEntry* ve)
+[[gnu::always_inline]] static inline void saveVariableText(VariableEntry* ve)
 {
    S32 number;
    if (ve->type <= VariableEntry::TypeInternalString && STR.currentNumber(number))

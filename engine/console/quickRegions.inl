@@ -81,11 +81,7 @@ static inline bool quickUpdate(const QuickOp* q, VariableEntry* locals)
    if (kind == QuickRunStoreString)
    {
       ve->present = true;
-      S32 number;   // (saveVariableText, a whole number kept without text first)
-      if (ve->type <= VariableEntry::TypeInternalString && STR.currentNumber(number))
-         ve->setIntValue(number);
-      else
-         saveVariableText(ve);
+      saveVariableText(ve);
       return q + 3;
    }
    if (ve->type == VariableEntry::TypeInternalInt)
