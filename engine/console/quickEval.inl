@@ -846,6 +846,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          }
          case QuickRunArgArithmetic:
          case QuickRunReturnArithmetic:
+         argArithmetic:
          {
             VariableEntry* ve = &locals[q->runSlot];
             if (!ve->present || floatTop + 2 > FloatStackSize)
@@ -861,6 +862,9 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             {
                STR.pushFloatArgument(value);
                q += 6;
+               // (a call's only argument: the call runs on without a dispatch)
+               if (q->kind == QuickCall && !STR.mOverflow)
+                  goto call;
                break;
             }
             const S64 number = !gScriptState.traceOn ? keptNumber(value) : StringStack::NoNumber;
@@ -1188,6 +1192,31 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             q++;
             break;
          case QuickPushFrame:
+         pushFrame:
+            if (q[1].kind == QuickRunArgArithmetic)
+            {
+               // A call's frame with its one argument `%x op c`: both pushes as one step when
+               // the argument is a whole number and there is room, else one by one.
+               const QuickOp* const arg = q + 1;
+               VariableEntry* ve = &locals[arg->runSlot];
+               if (arg[6].kind == QuickCall && ve->present && floatTop + 2 <= FloatStackSize)
+               {
+                  gScriptState.currentVariable = ve;
+                  curFNDocBlock = nullptr;
+                  curNSDocBlock = nullptr;
+                  if (STR.pushFrameWithNumber(arithmetic(arg->runOp, ve->getFloatValue(), arg->number)))
+                  {
+                     q = arg + 6;
+                     goto call;
+                  }
+               }
+               STR.pushFrame();
+               q++;
+               if (STR.mOverflow)
+                  break;
+               kind = QuickRunArgArithmetic;
+               goto argArithmetic;
+            }
             STR.pushFrame();
             q++;
             break;
@@ -1218,6 +1247,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             q++;
             break;
          case QuickCall:
+         call:
          {
             const U32 callIp = q->ip;
             StringTableEntry fnName = q->name;
@@ -1249,7 +1279,11 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             q = quickCallTo(block, nsEntry, fnName, callIp, q, functionName);
             if (gUnwinding)
                goto leave;
-            break;
+            if (STR.mOverflow)
+               break;
+            if (q->kind == QuickPushFrame)
+               goto pushFrame;   // (the next call's frame)
+            continue;
          }
          case QuickMethodCall:
          methodCall:

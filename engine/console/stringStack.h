@@ -412,6 +412,41 @@ struct StringStack
       mLen = 0;
       mBuffer[mStart] = 0;
    }
+   // pushFrame() and then pushFloatArgument(v), as one step, when v is a whole number kept
+   // without text and the stacks and the buffer have room for both as they stand; false, with
+   // nothing done, otherwise (the two steps then run one by one and report what fails).
+   ORV_HOT_INLINE bool pushFrameWithNumber(F64 v)
+   {
+      const S32 whole = (S32)(v > -1e6 && v < 1e6 ? v : 0.5);
+      const U32 size = mStartStackSize;
+      const bool pending = numberTextPending();
+      // (pushFrame drops a pending number's text: the frame's first argument begins right behind)
+      const U32 first = mStart + (pending ? 0 : mLen) + 1 + mArgMark;
+      if ((F64)whole != v || (whole == 0 && std::signbit(v)) || mNumFrames >= MaxFrames ||
+          size + 2 > MaxStackDepth || (U64)first + FormatBufferSize > mBufferSize)
+         return false;
+      if (pending)
+         mBuffer[mStart] = 0;
+      mStartOffsets[size] = mStart;
+      mFrameArgStart[++mNumFrames] = size + 1;
+      mFrameArgTextsPending[mNumFrames] = 1;
+      mPieceNumbers[size + 1] = NoNumber;
+      mArgTextPending[size + 1] = 0;
+      mStartOffsets[size + 1] = first;
+      mPieceNumbers[size + 2] = NoNumber;
+      mStartNumbers[size + 2] = whole;
+      mArgTextPending[size + 2] = 1;
+      mStartStackSize = size + 2;
+      mNumValue = whole;
+      mBuffer[first] = 0;
+      mStart = first + PendingArgRoom;
+      mBuffer[mStart] = 0;
+      mNumTextPending = false;
+      mNumStart = ~0u;
+      mLen = 0;
+      mArgMark = 0;
+      return true;
+   }
    ORV_HOT_INLINE void popFrame()
    {
       if (mNumFrames == 0)
