@@ -79,6 +79,9 @@ namespace
 
 }
 
+// The most locals a call's frame pushes with them as one step (QuickOp::frameLocals).
+constexpr U32 MaxFrameLocals = 4;
+
 // One instruction of a quick form (or the combined step that begins there).
 struct QuickOp
 {
@@ -111,6 +114,9 @@ struct QuickOp
    // Whether calleeEntry, a native, was checked as callable with this call's arguments (see
    // admitNativeCall); the method memo's entries are not.
    mutable bool nativeAdmitted = false;
+   // A QuickPushFrameArgs whose call's arguments are just this many locals (each a
+   // QuickRunArgLoad), the call right behind them; 0 otherwise.
+   U8 frameLocals = 0;
 
    // methodEntryAt's memo (see there).
    Namespace::Entry* recall(Namespace* ns) const
@@ -417,7 +423,15 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
    for (U32 i = count - 1; i-- > 0;)
       if (quick->ops[i].kind == QuickPushFrame &&
           (argumentLocal(quick->ops[i + 1]) || quick->ops[i + 1].kind == QuickPushFrameArgs))
+      {
          quick->ops[i].kind = QuickPushFrameArgs;
+         U32 n = 0;
+         while (n < MaxFrameLocals && argumentLocal(quick->ops[i + 1 + 3 * n]))
+            n++;
+         const U8 call = quick->ops[i + 1 + 3 * n].kind;
+         if (n && (call == QuickCall || call == QuickMethodCall))
+            quick->ops[i].frameLocals = (U8)n;
+      }
    markLocalCompares(quick->ops, count);
    QuickOp& last = quick->ops[count];
    last.kind = last.base = QuickReturn;
@@ -720,6 +734,30 @@ static inline bool wholeNumberText(const char* text, S32& value)
       return false;
    value = *text == '-' ? -v : v;
    return true;
+}
+
+// The frame of a call (q, a QuickPushFrameArgs with N frameLocals) and its N locals as one push
+// when each holds a whole number below a million (as an integer, or a float pushed as its
+// number too) and there is room; false with nothing done.
+template <U32 N>
+[[gnu::always_inline]] static inline bool pushFrameOfLocals(const QuickOp* q, const VariableEntry* locals)
+{
+   S32 values[N];
+   for (U32 i = 0; i < N; i++)
+   {
+      const VariableEntry* ve = &locals[q[1 + 3 * i].slot];
+      if (!ve->present)
+         return false;
+      if (ve->type == VariableEntry::TypeInternalInt)
+         values[i] = ve->ival;
+      else if (ve->type == VariableEntry::TypeInternalFloat && consoleKeepsAsWholeNumber(ve->fval))
+         values[i] = (S32)ve->fval;
+      else
+         return false;
+      if (values[i] <= -1000000 || values[i] >= 1000000)
+         return false;
+   }
+   return STR.pushFrameWithNumbers<N>(values);
 }
 
 // What an entry that begins by selecting a local (a SetVariable) does to a function's field state
@@ -1222,6 +1260,33 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             break;
          case QuickPushFrameArgs:
          pushFrameArgs:
+            if (q->frameLocals)
+            {
+               // A call whose arguments are all locals (a method's receiver id, mostly): its
+               // frame and their pushes as one step when they hold whole numbers and there is
+               // room, else one by one.
+               bool pushed;
+               switch (q->frameLocals)
+               {
+                  case 1: pushed = pushFrameOfLocals<1>(q, locals); break;
+                  case 2: pushed = pushFrameOfLocals<2>(q, locals); break;
+                  case 3: pushed = pushFrameOfLocals<3>(q, locals); break;
+                  default: pushed = pushFrameOfLocals<4>(q, locals); break;
+               }
+               if (pushed)
+               {
+                  // What the locals' entries leave.
+                  if (q[1].kind == QuickSelectVariable)
+                     selectLocal<Region>(fields);
+                  q += 1 + 3 * q->frameLocals;
+                  gScriptState.currentVariable = &locals[q[-3].slot];
+                  curFNDocBlock = nullptr;
+                  curNSDocBlock = nullptr;
+                  if (q->kind == QuickMethodCall)
+                     goto methodCall;
+                  goto call;
+               }
+            }
             STR.pushFrame();
             q++;
             if (STR.mOverflow)

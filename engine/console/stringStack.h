@@ -412,18 +412,24 @@ struct StringStack
       mLen = 0;
       mBuffer[mStart] = 0;
    }
-   // pushFrame() and then pushFloatArgument(v), as one step, when v is a whole number kept
-   // without text and the stacks and the buffer have room for both as they stand; false, with
-   // nothing done, otherwise (the two steps then run one by one and report what fails).
+   // pushFrame() and then pushFloatArgument(v), as one step (see pushFrameWithNumbers).
    ORV_HOT_INLINE bool pushFrameWithNumber(F64 v)
    {
       const S32 whole = (S32)(v > -1e6 && v < 1e6 ? v : 0.5);
+      return (F64)whole == v && (whole != 0 || !std::signbit(v)) && pushFrameWithNumbers<1>(&whole);
+   }
+   // pushFrame() and then pushIntArgument() of each of the N values (whole numbers below a
+   // million), as one step, when the stacks and the buffer have room for all as they stand;
+   // false, with nothing done, otherwise (the steps then run one by one and report what fails).
+   template <U32 N>
+   ORV_HOT_FORCE_INLINE bool pushFrameWithNumbers(const S32* values)
+   {
       const U32 size = mStartStackSize;
       const bool pending = numberTextPending();
       // (pushFrame drops a pending number's text: the frame's first argument begins right behind)
       const U32 first = mStart + (pending ? 0 : mLen) + 1 + mArgMark;
-      if ((F64)whole != v || (whole == 0 && std::signbit(v)) || mNumFrames >= MaxFrames ||
-          size + 2 > MaxStackDepth || (U64)first + FormatBufferSize > mBufferSize)
+      if (mNumFrames >= MaxFrames || size + 1 + N > MaxStackDepth ||
+          (U64)first + (N - 1) * PendingArgRoom + FormatBufferSize > mBufferSize)
          return false;
       if (pending)
          mBuffer[mStart] = 0;
@@ -432,14 +438,18 @@ struct StringStack
       mFrameArgTextsPending[mNumFrames] = 1;
       mPieceNumbers[size + 1] = NoNumber;
       mArgTextPending[size + 1] = 0;
-      mStartOffsets[size + 1] = first;
-      mPieceNumbers[size + 2] = NoNumber;
-      mStartNumbers[size + 2] = whole;
-      mArgTextPending[size + 2] = 1;
-      mStartStackSize = size + 2;
-      mNumValue = whole;
-      mBuffer[first] = 0;
-      mStart = first + PendingArgRoom;
+      for (U32 i = 0; i < N; i++)
+      {
+         const U32 at = first + i * PendingArgRoom;
+         mStartOffsets[size + 1 + i] = at;
+         mPieceNumbers[size + 2 + i] = NoNumber;
+         mStartNumbers[size + 2 + i] = values[i];
+         mArgTextPending[size + 2 + i] = 1;
+         mBuffer[at] = 0;
+      }
+      mStartStackSize = size + 1 + N;
+      mNumValue = values[N - 1];
+      mStart = first + N * PendingArgRoom;
       mBuffer[mStart] = 0;
       mNumTextPending = false;
       mNumStart = ~0u;
