@@ -670,20 +670,25 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, const Qu
                                                                 StringTableEntry fnName, U32 callIp, const QuickOp* q,
                                                                 const char* functionName)
 {
-   if (nsEntry->mType != Namespace::Entry::ScriptFunctionType)
+   const QuickOp& call = q[-1];
+   QuickFunction* callee = call.callee;
+   // (A quick form kept on the call is that of a script function with code, while the entry and
+   // the sequence it was kept with hold.)
+   const bool kept = callee && call.calleeEntry == nsEntry && call.calleeSequence == Namespace::mCacheSequence;
+   if (!kept && nsEntry->mType != Namespace::Entry::ScriptFunctionType)
    {
-      if (quickNativeCall(block, q[-1], nsEntry, fnName, callIp, q, functionName))
+      if (quickNativeCall(block, call, nsEntry, fnName, callIp, q, functionName))
          q += q->code == AdvanceStringWithNul ? 3 : 1;
       return q;
    }
    const char* ret = "";
    ReturnNumber retNumber;
-   if (nsEntry->mFunctionOffset && nsEntry->mCode)
+   if (kept || (nsEntry->mFunctionOffset && nsEntry->mCode))
    {
       // A quick callee reads its arguments where they lie on the string stack.
-      const QuickOp& call = q[-1];
-      QuickFunction* callee = nullptr;
-      if (!quickRunsBlocked(nsEntry->mCode))
+      if (quickRunsBlocked(nsEntry->mCode))
+         callee = nullptr;
+      else if (!kept)
          callee = call.calleeEntry == nsEntry && call.calleeSequence == Namespace::mCacheSequence
                      ? call.callee
                      : cacheQuickCallee(call, nsEntry);
@@ -776,8 +781,9 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
 {
    if constexpr (Nested)
    {
+      // (the caller pushed the frame: its first argument's index is at most the stack's size)
       const U32 first = STR.mFrameArgStart[STR.mNumFrames];
-      const U32 pushed = STR.mStartStackSize > first ? STR.mStartStackSize - first : 0;
+      const U32 pushed = STR.mStartStackSize - first;
       argc = (pushed > (U32)StringStack::MaxArgs ? (U32)StringStack::MaxArgs : pushed) + 1;
       argv = nullptr;
       argNumbers = STR.mStartNumbers + first;
@@ -800,9 +806,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
 
    // (A nested run that unwinds leaves the string stack to its caller's unwinding.)
    StringStack::Mark strMark{};
-   if constexpr (Nested)
-      STR.settle();
-   else if constexpr (!Region)
+   if constexpr (!Nested && !Region)
       strMark = STR.mark();
    if constexpr (!Region)
       STR.skipReservations();
@@ -1316,17 +1320,21 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          {
             const U32 callIp = q->ip;
             StringTableEntry fnName = q->name;
-            CodeWord* const code = block->code;
+            // A script function whose quick form the call keeps: the entry its lookup gave.
+            Namespace::Entry* nsEntry =
+               q->callee && q->calleeSequence == Namespace::mCacheSequence ? q->calleeEntry : nullptr;
             frame->code = block;
             frame->ip = callIp;
-            Namespace::Entry* nsEntry;
-            const U64 kindWord = code[callIp + 3];
-            const U64 seq = (U64)(Namespace::mCacheSequence & 0xFFFF);
             q++;
-            if (kindWord > ParentCall && (kindWord >> 48) == seq)
+            if (nsEntry)
+               ;
+            else if (const U64 kindWord = block->code[callIp + 3];
+                     kindWord > ParentCall && (kindWord >> 48) == (Namespace::mCacheSequence & 0xFFFF))
                nsEntry = (Namespace::Entry*)(uintptr_t)(kindWord & kEntryMask);
             else
             {
+               CodeWord* const code = block->code;
+               const U64 seq = (U64)(Namespace::mCacheSequence & 0xFFFF);
                StringTableEntry fnNamespace = q[-1].callNamespace;
                nsEntry = Namespace::find(fnNamespace)->lookup(fnName);
                if (!nsEntry)
