@@ -792,12 +792,11 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
    // region runs inside its function's general run, in its frame: none of this.)
    if constexpr (!Region)
    {
-      gReturnNumber.text = nullptr;
-      if (gUnwinding)
-         return "";
-      if (gInterpreterDepth >= MaxRunDepth)
+      if (gUnwinding || gInterpreterDepth >= MaxRunDepth)
       {
-         reportOverflow(block, quick->offset);
+         gReturnNumber.text = nullptr;
+         if (!gUnwinding)
+            reportOverflow(block, quick->offset);
          return "";
       }
       block->incRef();
@@ -805,7 +804,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
    }
 
    // (A nested run that unwinds leaves the string stack to its caller's unwinding.)
-   StringStack::Mark strMark{};
+   StringStack::Mark strMark;   // (read only by a run that is neither)
    if constexpr (!Nested && !Region)
       strMark = STR.mark();
    if constexpr (!Region)
