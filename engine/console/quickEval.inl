@@ -704,12 +704,13 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, const Qu
       return q;
    if (ret && ret == retNumber.text)
    {
-      const U32 next = q->code;
-      if (q->base == QuickStringToFloat || q->base == QuickStringToInt || q->base == QuickNothing)
+      // (the conversion behind the call taken over: its number pushed, or nothing)
+      const U8 next = q->base;
+      if (next == QuickStringToFloat || next == QuickStringToInt || next == QuickNothing)
       {
          q++;
-         if ((next == StringToInt && !pushInt(retNumber.value)) ||
-             (next == StringToFloat && !pushFloat(retNumber.value)))
+         if (next == QuickStringToFloat ? !pushFloat(retNumber.value)
+                                        : next == QuickStringToInt && !pushInt(retNumber.value))
             reportOverflow(block, q->ip);
       }
       else if (ret == gNumberOnlyText)
