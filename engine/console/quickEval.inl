@@ -725,6 +725,20 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, const Qu
    return q;
 }
 
+// The value of a run's `%x + c` or `%x - c` (arg, ve the local) when the local holds an integer,
+// c is whole and the value is a whole number below a million: then the local is below 2^24, so
+// its float reads the same integer and the float arithmetic gives this value exactly.
+[[gnu::always_inline]] static inline bool wholeLocalSum(const QuickOp* arg, const VariableEntry* ve, S32& value)
+{
+   const F64 c = arg->number;
+   if (ve->type != VariableEntry::TypeInternalInt || (arg->runOp != Add && arg->runOp != Subtract) ||
+       !(c > -1e6 && c < 1e6) || c != (F64)(S32)c)
+      return false;
+   const S64 sum = arg->runOp == Add ? (S64)ve->ival + (S32)c : (S64)ve->ival - (S32)c;
+   value = (S32)sum;
+   return sum > -1000000 && sum < 1000000;
+}
+
 // Whether a text is exactly how a whole number below a million prints ("0", "-12", not "012",
 // "-0" or "+1"), and which: such a parameter is kept as that number.
 static inline bool wholeNumberText(const char* text, S32& value)
@@ -1246,7 +1260,10 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                   gScriptState.currentVariable = ve;
                   curFNDocBlock = nullptr;
                   curNSDocBlock = nullptr;
-                  if (STR.pushFrameWithNumber(arithmetic(arg->runOp, ve->getFloatValue(), arg->number)))
+                  S32 whole;
+                  if (wholeLocalSum(arg, ve, whole) ? STR.pushFrameWithNumbers<1>(&whole)
+                                                    : STR.pushFrameWithNumber(arithmetic(arg->runOp, ve->getFloatValue(),
+                                                                                         arg->number)))
                   {
                      q = arg + 6;
                      goto call;
