@@ -71,6 +71,8 @@ namespace
       QuickTextStep,            // the joins, rewinds and CompareStrings
       QuickAdvanceNul,          // with `$= "constant"` behind it, compared in place
       QuickLoadObject,          // at LoadVariableString before SetObject: the object from the variable
+      QuickFieldRead,           // at SetVariable %x, a read of `%x.f` decoded (takeFieldRun)
+      QuickFieldUpdate,         // at LoadFloat c, `%x.f = %x.f op c;` decoded (takeFieldRun)
       QuickFieldRun,            // at the first entry of a field run the side array marks
       QuickSelectVariable,      // in a function with fields, an entry beginning with SetVariable
       QuickPushFrameArgs,       // a PushFrame with a local pushed as an argument behind it
@@ -91,6 +93,7 @@ struct QuickOp
    U32 ip;         // where the instruction starts in the block's code
    U32 slot;       // a local's slot; a jump's (or compare run's) target entry
    U32 runSlot;    // the local of a run
+   U32 fieldRunIndex = 0;   // QuickFieldRead, QuickFieldUpdate: the block's FieldRun of the read of f
    union
    {
       F64 number;          // LoadFloat, LoadInt, a run's constant
@@ -391,6 +394,12 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
          q.runSlot = entryAt(ip + 1 + length);   // where the whole run goes on (checked when run)
          if (q.runSlot == ~0u)
             q.runSlot = i + 1;
+         else if (takeFieldRun(block, op, ip, q.slot, q.fieldRunIndex))
+         {
+            q.kind = op == LoadFloat ? QuickFieldUpdate : QuickFieldRead;
+            q.runOp = site.op;
+            q.number = op == LoadFloat ? site.constant : 0;
+         }
       }
       ip += 1 + (U32)getOperandCount(code, ip, codeSize);
    }
@@ -923,6 +932,26 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                   to++;
             q = to;
             break;
+         }
+         case QuickFieldRead:
+            if (!quickFieldRead(block, locals, quickFields(fields), q->ip, q->slot, q->fieldRunIndex))
+            {
+               kind = QuickFieldRun;
+               goto dispatch;
+            }
+            q = ops + q->runSlot;
+            break;
+         case QuickFieldUpdate:
+         {
+            const int done = quickFieldUpdate(block, locals, quickFields(fields), q->ip, q->slot, q->fieldRunIndex,
+                                              q->runOp, q->number);
+            if (done > 0)
+            {
+               q = ops + q->runSlot;
+               break;
+            }
+            kind = done < 0 ? q->base : (U8)QuickFieldRun;
+            goto dispatch;
          }
          case QuickLoadObject:
             if (!quickFields(fields).setObjectFromVariable(gScriptState.currentVariable))

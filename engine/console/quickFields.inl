@@ -94,6 +94,91 @@ static U32 quickFieldRun(CodeBlock* block, VariableEntry* locals, FieldState& fs
    return ip + 2 + runFieldStep(block, locals, fs, run, ve, ip + 2);
 }
 
+/// Whether the field run at ip is a read `%x.f` at its SetVariable, or a statement
+/// `%x.f = %x.f op c;` at its LoadFloat, whose read of f its site names (see runFieldStep): then
+/// its QuickFieldRead or QuickFieldUpdate entry keeps the local's slot and that FieldRun's
+/// index, decoded once.
+static bool takeFieldRun(CodeBlock* block, U32 op, U32 ip, U32& slot, U32& runIndex)
+{
+   const U8 fuse = block->variableSites[ip + 1].fuse;
+   const bool isRead = op == SetVariable && fuse >= CodeBlock::RunFieldLoadFloat && fuse <= CodeBlock::RunFieldLoadString;
+   if (!isRead && (op != LoadFloat || fuse != CodeBlock::RunFieldUpdateConst))
+      return false;
+   const CodeBlock::VariableSite& read = block->variableSites[isRead ? ip + 1 : ip + 3];
+   if (!read.local || (!isRead && read.fuse != CodeBlock::RunFieldLoadFloat) ||
+       !fieldRunAt(block->fieldRuns, block->code, read, isRead ? ip + 5 : ip + 7))
+      return false;
+   slot = read.local - 1;
+   runIndex = read.target;
+   return true;
+}
+
+/// The registered object a local holding its id as a whole number names, and its entry of a
+/// field run's field, when the object's slot of gFoundObjects and the run's pool slot (noted
+/// plain at this generation) hold them, as findObjectByPlainId and fieldOfRunIn would find
+/// them; null otherwise (they then search).
+ORV_HOT_FORCE_INLINE static DynamicFieldDictionary::Entry* heldFieldOf(const VariableEntry* ve,
+                                                                       const CodeBlock::FieldRun& run,
+                                                                       SimObject*& object)
+{
+   if (!ve->present || ve->type != VariableEntry::TypeInternalInt || (U32)ve->ival - 1 >= 999999999u)
+      return nullptr;
+   const U32 id = (U32)ve->ival;
+   const FoundObject& found = gFoundObjects[id & 2047];
+   if (id != found.id || found.foundAt != SimIdDictionary::removals() || found.run != gFoundRun || !found.obj)
+      return nullptr;
+   object = found.obj;
+   DynamicFieldDictionary* dict = dynamicFieldsOf(object);
+   if (!dict || run.slot >= DynamicFieldDictionary::PoolSize)
+      return nullptr;
+   DynamicFieldDictionary::Entry* entry = dict->pooledEntry(run.slot);
+   if (entry->slotName != run.name || entry->plainSince != plainFieldStamp(AbstractClassRep::fieldListGeneration()))
+      return nullptr;
+   return entry;
+}
+
+/// The read `%x.f` of a QuickFieldRead entry (at ip, its local's slot and FieldRun as
+/// takeFieldRun found them), as quickFieldRun does it, when heldFieldOf finds the field; false
+/// (nothing done) otherwise.
+ORV_HOT_FORCE_INLINE static bool quickFieldRead(CodeBlock* block, VariableEntry* locals, FieldState& fs, U32 ip,
+                                                U32 slot, U32 runIndex)
+{
+   VariableEntry* ve = &locals[slot];
+   SimObject* object;
+   DynamicFieldDictionary::Entry* entry = heldFieldOf(ve, block->fieldRuns.data()[runIndex], object);
+   if (!entry || floatTop >= FloatStackSize || intTop >= IntStackSize)
+      return false;
+   // What the SetVariable does.
+   fs.selectVariable();
+   curFNDocBlock = nullptr;
+   curNSDocBlock = nullptr;
+   gScriptState.currentVariable = ve;
+   readFieldRun(fs, object, entry, &block->code[ip + 5], block->variableSites[ip + 1].fuse);
+   return true;
+}
+
+/// The statement of a QuickFieldUpdate entry (at ip, its local's slot, FieldRun, op and
+/// constant c as takeFieldRun found them), as runFieldStep does it, when heldFieldOf finds the
+/// field holding a number: nothing read from the code's words. Done: 1; 0 when runFieldStep
+/// must take the run (any other case); -1 when the instructions must run one by one, as
+/// runFieldStep would decline (the result no whole number kept without text).
+ORV_HOT_FORCE_INLINE static int quickFieldUpdate(CodeBlock* block, VariableEntry* locals, FieldState& fs, U32 ip,
+                                                 U32 slot, U32 runIndex, U32 op, F64 c)
+{
+   VariableEntry* target = &locals[slot];
+   SimObject* object;
+   DynamicFieldDictionary::Entry* field = heldFieldOf(target, block->fieldRuns.data()[runIndex], object);
+   if (!field || !field->hasNumber || STR.mStartStackSize >= StringStack::MaxStackDepth ||
+       floatTop + 2 > FloatStackSize)
+      return 0;
+   const F64 value = op == Compiler::Add ? field->number + c : arithmetic(op, field->number, c);
+   if (!DynamicFieldDictionary::keepsAsNumber(value))
+      return -1;
+   leaveFieldStatement(fs, target, object, &block->code[ip + 7]);
+   DynamicFieldDictionary::storeNumber(field, value);
+   return 1;
+}
+
 /// The text join and compare instructions (op at ip).
 static void quickTextStep(CodeBlock* block, U32 op, U32 ip)
 {
