@@ -204,7 +204,7 @@ struct HeldObject
       id = o ? o->getId() : 0;
       foundAt = ~U64(0);
    }
-   void setFound(SimObject* o)
+   ORV_HOT_FORCE_INLINE void setFound(SimObject* o)
    {
       set(o);
       if (o)
