@@ -7,10 +7,12 @@ function onExit() {}
 
 function feConst(%o) { %o.x = %o.x + 1; %o.y = %o.y * 3; return %o.x SPC %o.y SPC %o.x % 5; }
 function feLocal(%o, %k) { %o.x = %o.x - %k; return %o.x SPC %o.pos; }
-function feOther(%o) { %o.x = %o.x + %o.y; %o.y = %o.y * %o.x; return %o.x SPC %o.y; }
+function feOther(%o) { %o.x = %o.x + %o.y; %o.y = %o.y - %o.x; return %o.x SPC %o.y; }
 function feUnset(%o) { %o.x = %o.x + %unset; return %o.x; }
 function feIndex(%o) { %o.a[1] = %o.a[1] + 1; %r = %o.pos.y; return %o.a1 SPC %r; }
 function feAfter(%o) { %o.x = %o.x + 1; %o.pos.y = %o.x; return %o.pos SPC %o.a[1]; }
+
+function feTwo(%a, %b) { return feConst(%a) @ "|" @ feConst(%b) @ "|" @ feOther(%a) @ "|" @ feOther(%b); }
 
 function feShow(%label, %o)
 {
@@ -28,6 +30,7 @@ for (%round = 0; %round < 2; %round++)
 {
    feShow("first", %first);
    feShow("twin", %twin);
+   echo("both:" SPC feTwo(%first, %twin));
    feShow("text", %first @ "");
    feShow("name", "FeNone");
    %first.x = "abc";
