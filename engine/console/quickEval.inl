@@ -949,8 +949,8 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                kind == QuickFieldUpdate
                   ? quickFieldUpdate<CodeBlock::RunFieldUpdateConst>(block, locals, fs, q->ip, q->fieldRun, &q->number)
                : kind == QuickFieldUpdateLocal
-                  ? quickFieldUpdate<CodeBlock::RunFieldUpdateLocal>(block, locals, fs, q->ip, q->fieldRun, nullptr)
-                  : quickFieldUpdate<CodeBlock::RunFieldUpdateField>(block, locals, fs, q->ip, q->fieldRun, nullptr);
+                  ? quickFieldUpdateBy<CodeBlock::RunFieldUpdateLocal>(block, locals, fs, q->ip, q->fieldRun)
+                  : quickFieldUpdateBy<CodeBlock::RunFieldUpdateField>(block, locals, fs, q->ip, q->fieldRun);
             if (done > 0)
             {
                fields = &fs;

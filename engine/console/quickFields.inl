@@ -185,7 +185,7 @@ ORV_HOT_FORCE_INLINE static DynamicFieldDictionary::Entry* heldEntryOf(DynamicFi
 
 /// The read `%x.f` of a QuickFieldRead entry (at ip, decoded in note), as quickFieldRun does
 /// it, when heldObjectOf and heldEntryOf find the field; false (nothing done) otherwise.
-ORV_HOT_FORCE_INLINE static bool quickFieldRead(CodeBlock* block, VariableEntry* locals, FieldState& fs, U32 ip,
+[[gnu::noinline]] static bool quickFieldRead(CodeBlock* block, VariableEntry* locals, FieldState& fs, U32 ip,
                                                 const QuickFieldRunNote& note)
 {
    VariableEntry* ve = &locals[note.slot];
@@ -251,6 +251,15 @@ ORV_HOT_FORCE_INLINE static int quickFieldUpdate(CodeBlock* block, VariableEntry
    leaveFieldStatement(fs, target, object, &block->code[fieldUpdateReadAt(fuse, ip) + 5]);
    DynamicFieldDictionary::storeNumber(field, value);
    return 1;
+}
+
+/// quickFieldUpdate of a statement whose right side is a local or another field (out of line:
+/// the executor's common case, `op c`, stays small).
+template <U8 fuse>
+[[gnu::noinline]] static int quickFieldUpdateBy(CodeBlock* block, VariableEntry* locals, FieldState& fs, U32 ip,
+                                               const QuickFieldRunNote& note)
+{
+   return quickFieldUpdate<fuse>(block, locals, fs, ip, note, nullptr);
 }
 
 /// The text join and compare instructions (op at ip).
