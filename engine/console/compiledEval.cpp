@@ -204,7 +204,7 @@ struct HeldObject
       id = o ? o->getId() : 0;
       foundAt = ~U64(0);
    }
-   void setFound(SimObject* o)
+   ORV_HOT_FORCE_INLINE void setFound(SimObject* o)
    {
       set(o);
       if (o)
@@ -1376,6 +1376,44 @@ __attribute__((noinline)) static void saveComponent(FieldState& fs, SimObject* b
       saveComponent(fs, building);
 }
 
+/// A read of `%x.f` (fuse RunFieldLoadFloat, Int or String) of a field entry of the object
+/// found, SetVariable's own work done (nameAt the word naming f): what SetObject and SetField
+/// leave behind, and the value pushed. (The stack it goes on has room.)
+ORV_HOT_FORCE_INLINE static void readFieldRun(FieldState& fs, SimObject* object, DynamicFieldDictionary::Entry* entry,
+                                              const CodeWord* nameAt, U8 fuse)
+{
+   fs.prevObject.clear();
+   fs.curObject.setFound(object);
+   fs.setField(nameAt);
+   if (fuse == CodeBlock::RunFieldLoadFloat)
+      floatStack[++floatTop] = fieldNumber(entry);
+   else if (fuse == CodeBlock::RunFieldLoadInt)
+      intStack[++intTop] = entry->textPending ? (S32)entry->number : Con::textToS32(entry->mText);
+   else if (entry->textPending)
+      STR.setNumberText(entry->text(), (S32)entry->number);
+   else
+      STR.setStringValue(entry->mText);
+}
+
+/// What the instructions of a statement `%x.f = %x.f op <right>;` leave behind (nameAt the
+/// word naming f in its read, target the statement's local, object the one it names), but
+/// the store itself: the string stack's value pushed and popped, the variable, object and field
+/// state of the store's SetVariable, SetObject and SetField.
+ORV_HOT_FORCE_INLINE static void leaveFieldStatement(FieldState& fs, VariableEntry* target, SimObject* object,
+                                                     const CodeWord* nameAt)
+{
+   curFNDocBlock = nullptr;
+   curNSDocBlock = nullptr;
+   gScriptState.currentVariable = target;
+   fs.prevObject.clear();
+   fs.curObject.setFound(object);
+   fs.prevField = fs.curField = (StringTableEntry)*nameAt;
+   fs.curFieldArray.clear();
+   fs.prevFieldArray.clear();
+   fs.curFieldSite = nameAt + 10;
+   STR.advanceRewindTerminate();
+}
+
 // A field run (see CodeBlock::LocalRun), as one step; the words it used up from `at`, 0 to
 // run them one by one. At a local's SetVariable (ve that local, at its next word): a read
 // of `%x.f`, or a whole statement `%x.f = %x.f op <%local|%x.g>;`; at LoadFloat's operand:
@@ -1489,17 +1527,7 @@ static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs,
       const F64 value = field ? arithmetic(run.op, fieldNumber(field), right) : 0;
       if (field && DynamicFieldDictionary::keepsAsNumber(value))
       {
-         // What the statement's instructions leave behind.
-         curFNDocBlock = nullptr;
-         curNSDocBlock = nullptr;
-         gScriptState.currentVariable = target;
-         fs.prevObject.clear();
-         fs.curObject.setFound(object);
-         fs.prevField = fs.curField = (StringTableEntry)block->code[readAt + 5];
-         fs.curFieldArray.clear();
-         fs.prevFieldArray.clear();
-         fs.curFieldSite = &block->code[readAt + 15];
-         STR.advanceRewindTerminate();
+         leaveFieldStatement(fs, target, object, &block->code[readAt + 5]);
          DynamicFieldDictionary::storeNumber(field, value);
          return readAt - at + 19;
       }
@@ -1515,21 +1543,8 @@ static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs,
       if (!entry || floatTop >= FloatStackSize || intTop >= IntStackSize)
          return 0;
    }
-   // The read alone: what SetObject (of the object found) and SetField f leave behind.
-   fs.prevObject.clear();
-   fs.curObject.setFound(object);
-   fs.prevField = fs.curField;
-   shiftFieldIndex(fs.curFieldArray, fs.prevFieldArray);
-   fs.curFieldSite = &block->code[at + 3];
-   fs.curField = (StringTableEntry)block->code[at + 3];
-   if (fuse == CodeBlock::RunFieldLoadFloat || fuse == CodeBlock::RunFieldUpdateField)
-      floatStack[++floatTop] = fieldNumber(entry);
-   else if (fuse == CodeBlock::RunFieldLoadInt)
-      intStack[++intTop] = entry->textPending ? (S32)entry->number : Con::textToS32(entry->mText);
-   else if (entry->textPending)
-      STR.setNumberText(entry->text(), (S32)entry->number);
-   else
-      STR.setStringValue(entry->mText);
+   readFieldRun(fs, object, entry, &block->code[at + 3],
+                fuse == CodeBlock::RunFieldUpdateField ? (U8)CodeBlock::RunFieldLoadFloat : fuse);
    return 5;
 }
 

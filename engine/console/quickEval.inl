@@ -71,6 +71,10 @@ namespace
       QuickTextStep,            // the joins, rewinds and CompareStrings
       QuickAdvanceNul,          // with `$= "constant"` behind it, compared in place
       QuickLoadObject,          // at LoadVariableString before SetObject: the object from the variable
+      QuickFieldRead,           // a field run's read of `%x.f`, decoded (takeFieldRun)
+      QuickFieldUpdate,         // a field run's statement `%x.f = %x.f op c;`, decoded
+      QuickFieldUpdateLocal,    // ... `%x.f = %x.f op %local;`
+      QuickFieldUpdateField,    // ... `%x.f = %x.f op %x.g;`
       QuickFieldRun,            // at the first entry of a field run the side array marks
       QuickSelectVariable,      // in a function with fields, an entry beginning with SetVariable
       QuickPushFrameArgs,       // a PushFrame with a local pushed as an argument behind it
@@ -94,6 +98,7 @@ struct QuickOp
    U32 ip;         // where the instruction starts in the block's code
    U32 slot;       // a local's slot; a jump's (or compare run's) target entry
    U32 runSlot;    // the local of a run
+   QuickFieldRunNote fieldRun;   // QuickFieldRead, QuickFieldUpdate (see quickFields.inl)
    union
    {
       F64 number;          // LoadFloat, LoadInt, a run's constant
@@ -397,6 +402,11 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
          q.runSlot = entryAt(ip + 1 + length);   // where the whole run goes on (checked when run)
          if (q.runSlot == ~0u)
             q.runSlot = i + 1;
+         else if (takeFieldRun(block, op, ip, q.fieldRun))
+            q.kind = q.fieldRun.fuse == CodeBlock::RunFieldUpdateConst   ? QuickFieldUpdate
+                     : q.fieldRun.fuse == CodeBlock::RunFieldUpdateLocal ? QuickFieldUpdateLocal
+                     : q.fieldRun.fuse == CodeBlock::RunFieldUpdateField ? QuickFieldUpdateField
+                                                                          : QuickFieldRead;
       }
       ip += 1 + (U32)getOperandCount(code, ip, codeSize);
    }
@@ -983,6 +993,32 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                   to++;
             q = to;
             break;
+         }
+         case QuickFieldRead:
+            if (!quickFieldRead(block, locals, quickFields(fields), q->ip, q->fieldRun))
+            {
+               kind = QuickFieldRun;
+               goto dispatch;
+            }
+            q = ops + q->runSlot;
+            break;
+         case QuickFieldUpdate: case QuickFieldUpdateLocal: case QuickFieldUpdateField:
+         {
+            FieldState& fs = quickFieldsToSet(fields);
+            const int done =
+               kind == QuickFieldUpdate
+                  ? quickFieldUpdate<CodeBlock::RunFieldUpdateConst>(block, locals, fs, q->ip, q->fieldRun, &q->number)
+               : kind == QuickFieldUpdateLocal
+                  ? quickFieldUpdateBy<CodeBlock::RunFieldUpdateLocal>(block, locals, fs, q->ip, q->fieldRun)
+                  : quickFieldUpdateBy<CodeBlock::RunFieldUpdateField>(block, locals, fs, q->ip, q->fieldRun);
+            if (done > 0)
+            {
+               fields = &fs;
+               q = ops + q->runSlot;
+               break;
+            }
+            kind = done < 0 ? q->base : (U8)QuickFieldRun;
+            goto dispatch;
          }
          case QuickLoadObject:
             if (!quickFields(fields).setObjectFromVariable(gScriptState.currentVariable))

@@ -94,6 +94,174 @@ static U32 quickFieldRun(CodeBlock* block, VariableEntry* locals, FieldState& fs
    return ip + 2 + runFieldStep(block, locals, fs, run, ve, ip + 2);
 }
 
+/// The field state a quick run's entry that sets all of it uses: the run's own, or (before its
+/// first field entry) the one quickFields would take and empty, which the entry's writes then
+/// make the run's (the emptying skipped).
+static inline FieldState& quickFieldsToSet(FieldState* fields)
+{
+   return fields ? *fields : gQuickFields[gInterpreterDepth];
+}
+
+/// What a QuickFieldRead or QuickFieldUpdate* entry decodes of its field run once (see
+/// takeFieldRun): the local naming the object, the FieldRun of the read of f, the right side
+/// of an update (a local's slot, or the FieldRun of the read of g), its op, and the run's fuse.
+struct QuickFieldRunNote
+{
+   U32 slot = 0;
+   U32 run = 0;
+   U32 right = 0;
+   U8 op = 0;
+   U8 fuse = 0;
+};
+
+/// Where the read of f of a statement `%x.f = %x.f op <right>;` begins (its SetVariable), in the
+/// run of fuse whose first instruction is at ip (see runFieldStep).
+static constexpr U32 fieldUpdateReadAt(U8 fuse, U32 ip)
+{
+   return fuse == CodeBlock::RunFieldUpdateField ? ip + 7 : fuse == CodeBlock::RunFieldUpdateLocal ? ip + 3 : ip + 2;
+}
+
+/// Whether the field run at ip (its first instruction op) is one a QuickFieldRead or
+/// QuickFieldUpdate* entry takes: a read `%x.f` at its SetVariable, or a statement
+/// `%x.f = %x.f op <c|%local|%x.g>;` whose read of f its site names (see runFieldStep). Then
+/// note holds what the entry needs.
+static bool takeFieldRun(CodeBlock* block, U32 op, U32 ip, QuickFieldRunNote& note)
+{
+   const CodeBlock::VariableSite& run = block->variableSites[ip + 1];
+   const U8 fuse = run.fuse;
+   if (op == SetVariable && fuse >= CodeBlock::RunFieldLoadFloat && fuse <= CodeBlock::RunFieldLoadString)
+   {
+      if (!run.local || !fieldRunAt(block->fieldRuns, block->code, run, ip + 5))
+         return false;
+      note = {run.local - 1, run.target, 0, 0, fuse};
+      return true;
+   }
+   if (op != (fuse == CodeBlock::RunFieldUpdateConst ? LoadFloat : SetVariable) || fuse < CodeBlock::RunFieldUpdateConst ||
+       fuse > CodeBlock::RunFieldUpdateField || (fuse != CodeBlock::RunFieldUpdateConst && !run.local))
+      return false;
+   // (The read of f, as runFieldStep finds it.)
+   const U32 readAt = fieldUpdateReadAt(fuse, ip);
+   const CodeBlock::VariableSite& read = block->variableSites[readAt + 1];
+   if (!read.local || read.fuse != CodeBlock::RunFieldLoadFloat ||
+       !fieldRunAt(block->fieldRuns, block->code, read, readAt + 5))
+      return false;
+   note = {read.local - 1, read.target, run.local - 1, run.op, fuse};
+   if (fuse == CodeBlock::RunFieldUpdateField)
+   {
+      if (!fieldRunAt(block->fieldRuns, block->code, run, ip + 5))
+         return false;
+      note.right = run.target;
+   }
+   return true;
+}
+
+/// The registered object a local holding its id as a whole number names, when the object's slot
+/// of gFoundObjects holds it, as findObjectByPlainId would find it, and its dictionary of dynamic
+/// fields a plain access may use; null otherwise (findObjectByPlainId then searches).
+ORV_HOT_FORCE_INLINE static DynamicFieldDictionary* heldObjectOf(const VariableEntry* ve, SimObject*& object)
+{
+   if (!ve->present || ve->type != VariableEntry::TypeInternalInt || (U32)ve->ival - 1 >= 999999999u)
+      return nullptr;
+   const U32 id = (U32)ve->ival;
+   const FoundObject& found = gFoundObjects[id & 2047];
+   // (A slot holding the id holds its object: ids are never 0.)
+   if (id != found.id || found.foundAt != SimIdDictionary::removals() || found.run != gFoundRun)
+      return nullptr;
+   object = found.obj;
+   return dynamicFieldsOf(object);
+}
+
+/// The entry of a field run's field in an object's dictionary when it is in the run's pool slot
+/// noted plain at the field lists' generation (stamp: plainFieldStamp of it), as fieldOfRunIn
+/// finds it there; null otherwise (fieldOfRunIn then searches).
+ORV_HOT_FORCE_INLINE static DynamicFieldDictionary::Entry* heldEntryOf(DynamicFieldDictionary* dict,
+                                                                        const CodeBlock::FieldRun& run, U32 stamp)
+{
+   if (run.slot >= DynamicFieldDictionary::PoolSize)
+      return nullptr;
+   DynamicFieldDictionary::Entry* entry = dict->pooledEntry(run.slot);
+   return entry->slotName == run.name && entry->plainSince == stamp ? entry : nullptr;
+}
+
+/// The read `%x.f` of a QuickFieldRead entry (at ip, decoded in note), as quickFieldRun does
+/// it, when heldObjectOf and heldEntryOf find the field; false (nothing done) otherwise.
+[[gnu::noinline]] static bool quickFieldRead(CodeBlock* block, VariableEntry* locals, FieldState& fs, U32 ip,
+                                                const QuickFieldRunNote& note)
+{
+   VariableEntry* ve = &locals[note.slot];
+   SimObject* object;
+   DynamicFieldDictionary* dict = heldObjectOf(ve, object);
+   DynamicFieldDictionary::Entry* entry =
+      dict ? heldEntryOf(dict, block->fieldRuns.data()[note.run], plainFieldStamp(AbstractClassRep::fieldListGeneration()))
+           : nullptr;
+   if (!entry || floatTop >= FloatStackSize || intTop >= IntStackSize)
+      return false;
+   // What the SetVariable does.
+   fs.selectVariable();
+   curFNDocBlock = nullptr;
+   curNSDocBlock = nullptr;
+   gScriptState.currentVariable = ve;
+   readFieldRun(fs, object, entry, &block->code[ip + 5], note.fuse);
+   return true;
+}
+
+/// The statement `%x.f = %x.f op <right>;` of a QuickFieldUpdate* entry (at ip, its run's fuse,
+/// decoded in note; constant the entry's number, c of RunFieldUpdateConst), as runFieldStep
+/// does it, when heldObjectOf and heldEntryOf find its fields holding numbers: nothing read
+/// from the code's words. Done: 1; 0 when quickFieldRun must take the run (any other case); -1
+/// when the instructions must run one by one, as runFieldStep would decline (`op c` with a
+/// result that is no whole number kept without text).
+template <U8 fuse>
+ORV_HOT_FORCE_INLINE static int quickFieldUpdate(CodeBlock* block, VariableEntry* locals, FieldState& fs, U32 ip,
+                                                 const QuickFieldRunNote& note, const F64* constant)
+{
+   VariableEntry* target = &locals[note.slot];
+   SimObject* object;
+   DynamicFieldDictionary* dict = heldObjectOf(target, object);
+   if (!dict)
+      return 0;
+   const U32 stamp = plainFieldStamp(AbstractClassRep::fieldListGeneration());
+   DynamicFieldDictionary::Entry* field = heldEntryOf(dict, block->fieldRuns.data()[note.run], stamp);
+   if (!field || !field->hasNumber)
+      return 0;
+   F64 right;
+   if constexpr (fuse == CodeBlock::RunFieldUpdateConst)
+      right = *constant;
+   else if constexpr (fuse == CodeBlock::RunFieldUpdateLocal)
+   {
+      VariableEntry* ve = &locals[note.right];
+      if (!ve->present)
+         return 0;
+      right = ve->getFloatValue();
+   }
+   else
+   {
+      DynamicFieldDictionary::Entry* other = heldEntryOf(dict, block->fieldRuns.data()[note.right], stamp);
+      if (!other || !other->hasNumber || floatTop >= FloatStackSize || intTop >= IntStackSize)
+         return 0;
+      right = other->number;
+   }
+   if (STR.mStartStackSize >= StringStack::MaxStackDepth || floatTop + 2 > FloatStackSize)
+      return 0;
+   const F64 value = note.op == Compiler::Add ? field->number + right : arithmetic(note.op, field->number, right);
+   // DynamicFieldDictionary::keepsAsNumber, the range first (no call: this runs per statement).
+   const S32 whole = value > -1e6 && value < 1e6 ? (S32)value : 0;
+   if ((F64)whole != value || (whole == 0 && std::signbit(value)))
+      return fuse == CodeBlock::RunFieldUpdateConst ? -1 : 0;
+   leaveFieldStatement(fs, target, object, &block->code[fieldUpdateReadAt(fuse, ip) + 5]);
+   DynamicFieldDictionary::storeNumber(field, value);
+   return 1;
+}
+
+/// quickFieldUpdate of a statement whose right side is a local or another field (out of line:
+/// the executor's common case, `op c`, stays small).
+template <U8 fuse>
+[[gnu::noinline]] static int quickFieldUpdateBy(CodeBlock* block, VariableEntry* locals, FieldState& fs, U32 ip,
+                                               const QuickFieldRunNote& note)
+{
+   return quickFieldUpdate<fuse>(block, locals, fs, ip, note, nullptr);
+}
+
 /// The text join and compare instructions (op at ip).
 static void quickTextStep(CodeBlock* block, U32 op, U32 ip)
 {
