@@ -248,7 +248,8 @@ namespace Con
 
 // Gives the function just defined (its result a part of an argument's text) the slice callback
 // fn, which finds the same text without copying it: a script's call may then compare it or copy
-// it into the string stack without the result buffer.
+// it into the string stack without the result buffer. fn only reads its arguments (it may be
+// handed a field's own text) and runs no script.
 #define ConsoleTextSlice(name, fn) \
    static const bool name##slice = (g##name##obj.slice = fn, true)
 

@@ -75,6 +75,7 @@ namespace
       QuickSelectVariable,      // in a function with fields, an entry beginning with SetVariable
       QuickPushFrameArgs,       // a PushFrame with a local pushed as an argument behind it
       QuickRunCompareLocals,    // SetVariable %a, LoadVariableFloat, SetVariable %b, LoadVariableFloat, compare, JumpIfInt
+      QuickNativeSlice,         // at a PushFrame: a slice call on a field's text (see quickNatives.inl)
    };
 
 }
@@ -111,6 +112,9 @@ struct QuickOp
    // Whether calleeEntry, a native, was checked as callable with this call's arguments (see
    // admitNativeCall); the method memo's entries are not.
    mutable bool nativeAdmitted = false;
+   // QuickNativeSlice: the entries from here to its Call, and what follows the call.
+   U8 nativeSliceCall = 0;
+   U8 nativeSliceEnd = 0;
 
    // methodEntryAt's memo (see there).
    Namespace::Entry* recall(Namespace* ns) const
@@ -240,6 +244,10 @@ static inline bool argumentLocal(const QuickOp& q)
 }
 
 static void markLocalCompares(std::vector<QuickOp>& ops, U32 count);
+static void markNativeSlices(CodeBlock* block, std::vector<QuickOp>& ops, U32 count);
+[[gnu::noinline]] static const QuickOp* quickNativeSlice(CodeBlock* block, const QuickOp* ops, const QuickOp* q,
+                                                         VariableEntry* locals, VariableDictionary* frame,
+                                                         FieldState& fs);
 
 // The quick form of the function at offset (the word after its DefineFunction), or null. With
 // regionEnd, the form of the loop region [regionStart, regionEnd) of its body instead.
@@ -419,6 +427,8 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
           (argumentLocal(quick->ops[i + 1]) || quick->ops[i + 1].kind == QuickPushFrameArgs))
          quick->ops[i].kind = QuickPushFrameArgs;
    markLocalCompares(quick->ops, count);
+   if (!regionEnd && hasFields)
+      markNativeSlices(block, quick->ops, count);
    QuickOp& last = quick->ops[count];
    last.kind = last.base = QuickReturn;
    last.ip = end;
@@ -1320,8 +1330,11 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                goto dispatch;
             }
             goto pushLocals;
-         default:   // QuickReturn
-            goto leave;
+         default:   // QuickReturn, and a slice call on a field (here: a case of its own costs the others)
+            if (__builtin_expect(kind != QuickNativeSlice, 1))
+               goto leave;
+            q = quickNativeSlice(block, ops, q, locals, frame, quickFields(fields));
+            break;
       }
    checkStacks:
       if (__builtin_expect(STR.mOverflow | gUnwinding, 0))
