@@ -563,6 +563,21 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, const Qu
                                                       const char* functionName)
 {
    const U32 next = after->code;
+   if (entry->mIntOfNumber && next == PushArgument && call.nativeAdmitted && call.calleeEntry == entry &&
+       call.calleeSequence == Namespace::mCacheSequence)
+   {
+      // A method of one argument pushed as a whole number, its result an argument at once (an
+      // object's id given on as a receiver: `%set.getObject(%i).tick()`).
+      const U32 first = STR.mFrameArgStart[STR.mNumFrames];
+      const S64 number = STR.mStartStackSize == first + 2 ? STR.mStartNumbers[first + 2] : StringStack::NoNumber;
+      if (number != StringStack::NoNumber)
+      {
+         const S32 result = entry->mIntOfNumber(gScriptState.thisObject, (S32)number);
+         STR.popFrame();
+         STR.pushIntArgument(result);
+         return true;
+      }
+   }
    const char* argv[StringStack::MaxArgs + 1];
    const U32 argc = STR.getArgs(fnName, argv, !entry->mNumberArgs);
    if ((!call.nativeAdmitted || call.calleeEntry != entry || call.calleeSequence != Namespace::mCacheSequence) &&
