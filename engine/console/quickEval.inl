@@ -554,6 +554,23 @@ __attribute__((noinline)) static const char* runGeneralCall(Namespace::Entry* en
    return true;
 }
 
+// A method of one argument pushed as a whole number, its result made the next call's argument
+// at once (an object's id given on as a receiver: `%set.getObject(%i).tick()`), with the
+// callback that takes the number (see ConsoleMethodOfNumber), once the call (its entry, call)
+// has checked the entry; false when quickNativeCall must run it.
+[[gnu::noinline]] static bool quickIntOfNumber(const QuickOp& call, Namespace::Entry* entry)
+{
+   const U32 first = STR.mFrameArgStart[STR.mNumFrames];
+   const S64 number = STR.mStartStackSize == first + 2 ? STR.mStartNumbers[first + 2] : StringStack::NoNumber;
+   if (number == StringStack::NoNumber || !call.nativeAdmitted || call.calleeEntry != entry ||
+       call.calleeSequence != Namespace::mCacheSequence)
+      return false;
+   const S32 result = entry->mIntOfNumber(gScriptState.thisObject, (S32)number);
+   STR.popFrame();
+   STR.pushIntArgument(result);
+   return true;
+}
+
 // A native function called by a quick run (call: its Call entry, after: the entry behind it):
 // what the general call does, the conversion that follows it taken over where the general call
 // takes it; true when that was used. The entry's argument counts are checked once while the
@@ -563,21 +580,6 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, const Qu
                                                       const char* functionName)
 {
    const U32 next = after->code;
-   if (entry->mIntOfNumber && next == PushArgument && call.nativeAdmitted && call.calleeEntry == entry &&
-       call.calleeSequence == Namespace::mCacheSequence)
-   {
-      // A method of one argument pushed as a whole number, its result an argument at once (an
-      // object's id given on as a receiver: `%set.getObject(%i).tick()`).
-      const U32 first = STR.mFrameArgStart[STR.mNumFrames];
-      const S64 number = STR.mStartStackSize == first + 2 ? STR.mStartNumbers[first + 2] : StringStack::NoNumber;
-      if (number != StringStack::NoNumber)
-      {
-         const S32 result = entry->mIntOfNumber(gScriptState.thisObject, (S32)number);
-         STR.popFrame();
-         STR.pushIntArgument(result);
-         return true;
-      }
-   }
    const char* argv[StringStack::MaxArgs + 1];
    const U32 argc = STR.getArgs(fnName, argv, !entry->mNumberArgs);
    if ((!call.nativeAdmitted || call.calleeEntry != entry || call.calleeSequence != Namespace::mCacheSequence) &&
@@ -683,6 +685,8 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, const Qu
 {
    if (nsEntry->mType != Namespace::Entry::ScriptFunctionType)
    {
+      if (nsEntry->mIntOfNumber && q->code == PushArgument && quickIntOfNumber(q[-1], nsEntry))
+         return q + 1;
       if (quickNativeCall(block, q[-1], nsEntry, fnName, callIp, q, functionName))
          q += q->code == AdvanceStringWithNul ? 3 : 1;
       return q;
