@@ -114,12 +114,13 @@ void ConsoleRegistration::setup()
          ns->addCommand(fName, walk->bc, walk->usage, walk->mina, walk->maxa, walk->toolOnly);
       else if (walk->group)
          ns->markGroup(walk->funcName, walk->usage);
-      if (walk->numberArgs || walk->slice)
+      if (walk->numberArgs || walk->slice || walk->intOfNumber)
          for (Namespace::Entry* e = ns->mEntryList; e; e = e->mNext)
             if (e->mFunctionName == fName)
             {
                e->mNumberArgs |= walk->numberArgs;
                e->mSliceFunc = walk->slice;
+               e->mIntOfNumber = walk->intOfNumber;
             }
    }
 }

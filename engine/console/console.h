@@ -47,6 +47,9 @@ typedef bool (*BoolCallback)(SimObject* obj, S32 argc, const char** argv);
 // A text native's result as a slice: its first character and (in *len) its length, within one
 // of the arguments or a text that lives as long. The native's result is exactly that text.
 typedef const char* (*TextSliceCallback)(S32 argc, const char** argv, U32* len);
+// An int method's result for its one argument given as a whole number (obj: its object): what
+// the method gives for that argument pushed as the number.
+typedef S32 (*IntOfNumberCallback)(SimObject* obj, S32 number);
 
 // Output listener: called with (level, text) for every console print.
 typedef void (*ConsumerCallback)(U32 level, const char* consoleLine);
@@ -73,6 +76,8 @@ public:
    bool numberArgs = false;
    // The same result as sc, as a slice of an argument (see ConsoleTextSlice).
    TextSliceCallback slice = nullptr;
+   // The same result as ic for one whole-number argument (see ConsoleMethodOfNumber).
+   IntOfNumberCallback intOfNumber = nullptr;
    ConsoleRegistration* next;
 
    static ConsoleRegistration* first;
@@ -248,9 +253,16 @@ namespace Con
 
 // Gives the function just defined (its result a part of an argument's text) the slice callback
 // fn, which finds the same text without copying it: a script's call may then compare it or copy
-// it into the string stack without the result buffer.
+// it into the string stack without the result buffer. fn only reads its arguments (it may be
+// handed a field's own text) and runs no script.
 #define ConsoleTextSlice(name, fn) \
    static const bool name##slice = (g##name##obj.slice = fn, true)
+
+// Gives the int method just defined (one argument, read as a whole number) the callback fn with
+// its result for that number: a script's call whose argument was pushed as a number then calls
+// fn with it, without the argument texts.
+#define ConsoleMethodOfNumber(className, name, fn) \
+   static const bool className##name##ofNumber = (className##name##obj.intOfNumber = fn, true)
 
 // A method that may also be called without an object (object is then null).
 #define ConsoleStaticMethod(className, name, returnType, minArgs, maxArgs, usage1)            \

@@ -289,6 +289,7 @@ Namespace::Entry* Namespace::createLocalEntry(StringTableEntry name)
          walk->mToolOnly = false;
          walk->mNumberArgs = false;
          walk->mSliceFunc = nullptr;
+         walk->mIntOfNumber = nullptr;
          walk->mMinArgs = walk->mMaxArgs = 0;
          walk->mFunctionOffset = 0;
          walk->cb.mCallbackPtr = nullptr;

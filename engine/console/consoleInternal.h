@@ -394,6 +394,8 @@ public:
       bool mNumberArgs = false;
       // A text native's result as a slice of an argument, or null (see ConsoleTextSlice).
       TextSliceCallback mSliceFunc = nullptr;
+      // An int method's result for one whole-number argument, or null (see ConsoleMethodOfNumber).
+      IntOfNumberCallback mIntOfNumber = nullptr;
 
       CodeBlock* mCode = nullptr;
       U32 mFunctionOffset = 0;

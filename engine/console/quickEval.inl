@@ -79,6 +79,7 @@ namespace
       QuickSelectVariable,      // in a function with fields, an entry beginning with SetVariable
       QuickPushFrameArgs,       // a PushFrame with a local pushed as an argument behind it
       QuickRunCompareLocals,    // SetVariable %a, LoadVariableFloat, SetVariable %b, LoadVariableFloat, compare, JumpIfInt
+      QuickNativeSlice,         // at a PushFrame: a slice call on a field's text (see quickNatives.inl)
    };
 
 }
@@ -119,6 +120,9 @@ struct QuickOp
    // Whether calleeEntry, a native, was checked as callable with this call's arguments (see
    // admitNativeCall); the method memo's entries are not.
    mutable bool nativeAdmitted = false;
+   // QuickNativeSlice: the entries from here to its Call, and what follows the call.
+   U8 nativeSliceCall = 0;
+   U8 nativeSliceEnd = 0;
    // A QuickPushFrameArgs whose call's arguments are just this many locals (each a
    // QuickRunArgLoad), the call right behind them; 0 otherwise.
    U8 frameLocals = 0;
@@ -251,6 +255,10 @@ static inline bool argumentLocal(const QuickOp& q)
 }
 
 static void markLocalCompares(std::vector<QuickOp>& ops, U32 count);
+static void markNativeSlices(CodeBlock* block, std::vector<QuickOp>& ops, U32 count);
+[[gnu::noinline]] static const QuickOp* quickNativeSlice(CodeBlock* block, const QuickOp* ops, const QuickOp* q,
+                                                         VariableEntry* locals, VariableDictionary* frame,
+                                                         FieldState& fs);
 
 // The quick form of the function at offset (the word after its DefineFunction), or null. With
 // regionEnd, the form of the loop region [regionStart, regionEnd) of its body instead.
@@ -443,6 +451,8 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
             quick->ops[i].frameLocals = (U8)n;
       }
    markLocalCompares(quick->ops, count);
+   if (!regionEnd && hasFields)
+      markNativeSlices(block, quick->ops, count);
    QuickOp& last = quick->ops[count];
    last.kind = last.base = QuickReturn;
    last.ip = end;
@@ -568,6 +578,23 @@ __attribute__((noinline)) static const char* runGeneralCall(Namespace::Entry* en
    return true;
 }
 
+// A method of one argument pushed as a whole number, its result made the next call's argument
+// at once (an object's id given on as a receiver: `%set.getObject(%i).tick()`), with the
+// callback that takes the number (see ConsoleMethodOfNumber), once the call (its entry, call)
+// has checked the entry; false when quickNativeCall must run it.
+[[gnu::noinline]] static bool quickIntOfNumber(const QuickOp& call, Namespace::Entry* entry)
+{
+   const U32 first = STR.mFrameArgStart[STR.mNumFrames];
+   const S64 number = STR.mStartStackSize == first + 2 ? STR.mStartNumbers[first + 2] : StringStack::NoNumber;
+   if (number == StringStack::NoNumber || !call.nativeAdmitted || call.calleeEntry != entry ||
+       call.calleeSequence != Namespace::mCacheSequence)
+      return false;
+   const S32 result = entry->mIntOfNumber(gScriptState.thisObject, (S32)number);
+   STR.popFrame();
+   STR.pushIntArgument(result);
+   return true;
+}
+
 // A native function called by a quick run (call: its Call entry, after: the entry behind it):
 // what the general call does, the conversion that follows it taken over where the general call
 // takes it; true when that was used. The entry's argument counts are checked once while the
@@ -687,6 +714,8 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, const Qu
    const bool kept = callee && call.calleeEntry == nsEntry && call.calleeSequence == Namespace::mCacheSequence;
    if (!kept && nsEntry->mType != Namespace::Entry::ScriptFunctionType)
    {
+      if (nsEntry->mIntOfNumber && q->code == PushArgument && quickIntOfNumber(call, nsEntry))
+         return q + 1;
       if (quickNativeCall(block, call, nsEntry, fnName, callIp, q, functionName))
          q += q->code == AdvanceStringWithNul ? 3 : 1;
       return q;
@@ -1480,8 +1509,11 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                goto dispatch;
             }
             goto pushLocals;
-         default:   // QuickReturn
-            goto leave;
+         default:   // QuickReturn, and a slice call on a field (here: a case of its own costs the others)
+            if (__builtin_expect(kind != QuickNativeSlice, 1))
+               goto leave;
+            q = quickNativeSlice(block, ops, q, locals, frame, quickFields(fields));
+            break;
       }
    checkStacks:
       if (__builtin_expect(STR.mOverflow | gUnwinding, 0))

@@ -582,12 +582,10 @@ static inline S32 indexArg(const char *text)
    return p > text && !*p ? S32(value) : dAtoi(text);
 }
 
-ConsoleMethod(SimSet, getObject, S32, 3, 3, "set.getObject(objIndex)")
+/// The id of the set's object at index; -1, with a warning, when there is none.
+static S32 objectIdAt(SimSet *set, S32 index)
 {
-   S32 index;
-   if (!STR.frameArgNumber(argv, 2, index))
-      index = indexArg(argv[2]);
-   SimObject *obj = object->at(index);
+   SimObject *obj = set->at(index);
    if (!obj)
    {
       Con::printWarning("Set::getObject index out of range.");
@@ -595,7 +593,20 @@ ConsoleMethod(SimSet, getObject, S32, 3, 3, "set.getObject(objIndex)")
    }
    return (S32)obj->getId();
 }
+
+ConsoleMethod(SimSet, getObject, S32, 3, 3, "set.getObject(objIndex)")
+{
+   S32 index;
+   if (!STR.frameArgNumber(argv, 2, index))
+      index = indexArg(argv[2]);
+   return objectIdAt(object, index);
+}
 ConsoleMethodTakesNumbers(SimSet, getObject);
+static S32 getObjectOfNumber(SimObject *object, S32 index)
+{
+   return objectIdAt(static_cast<SimSet *>(object), index);
+}
+ConsoleMethodOfNumber(SimSet, getObject, getObjectOfNumber);
 
 ConsoleMethod(SimSet, isMember, bool, 3, 3, "set.isMember(object)")
 {
