@@ -42,7 +42,9 @@ static void markNativeSlices(CodeBlock* block, std::vector<QuickOp>& ops, U32 co
    for (U32 i = 0; i + 8 < count; i++)
    {
       QuickOp* q = &ops[i];
-      if (q->kind != QuickPushFrame || q[1].kind != QuickFieldRun || q[1].code != SetVariable ||
+      // (the read is a field run entry, or one that reads the field directly first)
+      if (q->kind != QuickPushFrame || (q[1].kind != QuickFieldRun && q[1].kind != QuickFieldRead) ||
+          q[1].code != SetVariable ||
           block->variableSites[q[1].ip + 1].fuse != CodeBlock::RunFieldLoadString || q[1].runSlot != i + 6 ||
           q[5].code != LoadFieldString || q[6].kind != QuickPushArgument)
          continue;
