@@ -244,9 +244,8 @@ ORV_HOT_FORCE_INLINE static int quickFieldUpdate(CodeBlock* block, VariableEntry
    if (STR.mStartStackSize >= StringStack::MaxStackDepth || floatTop + 2 > FloatStackSize)
       return 0;
    const F64 value = note.op == Compiler::Add ? field->number + right : arithmetic(note.op, field->number, right);
-   // DynamicFieldDictionary::keepsAsNumber, the range first (no call: this runs per statement).
-   const S32 whole = value > -1e6 && value < 1e6 ? (S32)value : 0;
-   if ((F64)whole != value || (whole == 0 && std::signbit(value)))
+   S32 whole;   // (DynamicFieldDictionary::keepsAsNumber, inline here: this runs per statement)
+   if (!consoleWholeNumber(value, whole))
       return fuse == CodeBlock::RunFieldUpdateConst ? -1 : 0;
    leaveFieldStatement(fs, target, object, &block->code[fieldUpdateReadAt(fuse, ip) + 5]);
    DynamicFieldDictionary::storeNumber(field, value);

@@ -22,6 +22,13 @@ inline bool consoleKeepsAsWholeNumber(F64 v)
 {
    return v > -1e6 && v < 1e6 && v == (F64)(S32)v && (v != 0 || !std::signbit(v));
 }
+/// consoleKeepsAsWholeNumber, and the number (in whole): the same test, in the order that costs
+/// least where the number is wanted too.
+ORV_HOT_FORCE_INLINE bool consoleWholeNumber(F64 v, S32& whole)
+{
+   whole = (S32)(v > -1e6 && v < 1e6 ? v : 0.5);
+   return (F64)whole == v && (whole != 0 || !std::signbit(v));
+}
 
 struct StringStack
 {
@@ -294,9 +301,8 @@ struct StringStack
    // setFloatValue(v) and then pushArgument(), as one step.
    ORV_HOT_FORCE_INLINE void pushFloatArgument(F64 v)
    {
-      // (consoleKeepsAsWholeNumber, in the order that costs least here)
-      const S32 whole = (S32)(v > -1e6 && v < 1e6 ? v : 0.5);
-      if ((F64)whole != v || (whole == 0 && std::signbit(v)) || mStartStackSize >= MaxStackDepth ||
+      S32 whole;
+      if (!consoleWholeNumber(v, whole) || mStartStackSize >= MaxStackDepth ||
           !validateBufferSize((U64)mStart + FormatBufferSize))
          return pushFloatArgumentAsText(v);
       pushPendingArgument(whole);
@@ -415,8 +421,8 @@ struct StringStack
    // pushFrame() and then pushFloatArgument(v), as one step (see pushFrameWithNumbers).
    ORV_HOT_INLINE bool pushFrameWithNumber(F64 v)
    {
-      const S32 whole = (S32)(v > -1e6 && v < 1e6 ? v : 0.5);
-      return (F64)whole == v && (whole != 0 || !std::signbit(v)) && pushFrameWithNumbers<1>(&whole);
+      S32 whole;
+      return consoleWholeNumber(v, whole) && pushFrameWithNumbers<1>(&whole);
    }
    // pushFrame() and then pushIntArgument() of each of the N values (whole numbers below a
    // million), as one step, when the stacks and the buffer have room for all as they stand;
