@@ -32,13 +32,7 @@ namespace
 /// takes over.
 static void markNativeSlices(CodeBlock* block, std::vector<QuickOp>& ops, U32 count)
 {
-   std::vector<U8> landed(count + 1, 0);
-   for (U32 i = 0; i < count; i++)
-   {
-      const QuickOp& q = ops[i];
-      if ((q.kind == QuickJump || q.kind == QuickJumpIf || q.kind == QuickRunCompareJump) && q.slot <= count)
-         landed[q.slot] = 1;
-   }
+   const std::vector<U8> landed = jumpTargets(ops, count);
    for (U32 i = 0; i + 8 < count; i++)
    {
       QuickOp* q = &ops[i];

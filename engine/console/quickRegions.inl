@@ -64,7 +64,7 @@ static inline bool quickUpdate(const QuickOp* q, VariableEntry* locals)
       return true;
    }
    loadVariableText(ve);
-   if (STR.mOverflow && ve->type != VariableEntry::TypeInternalFloat)
+   if (STR.mOverflow)
       return false;
    STR.pushArgument();
    return true;
@@ -91,6 +91,19 @@ static inline bool quickUpdate(const QuickOp* q, VariableEntry* locals)
    return q + 3;
 }
 
+// Which of a quick form's entries (and its end, at count) a jump lands on: 1 at each.
+static std::vector<U8> jumpTargets(const std::vector<QuickOp>& ops, U32 count)
+{
+   std::vector<U8> landed(count + 1, 0);
+   for (U32 i = 0; i < count; i++)
+   {
+      const QuickOp& q = ops[i];
+      if ((q.kind == QuickJump || q.kind == QuickJumpIf || q.kind == QuickRunCompareJump) && q.slot <= count)
+         landed[q.slot] = 1;
+   }
+   return landed;
+}
+
 // Marks the loop tests of two locals (`%i < %count`) in a quick form's entries: SetVariable %a,
 // LoadVariableFloat, SetVariable %b, LoadVariableFloat, a comparison and JumpIfIntTrue or
 // JumpIfIntFalse, with no jump landing inside, run as one step (QuickRunCompareLocals at the
@@ -101,13 +114,7 @@ static void markLocalCompares(std::vector<QuickOp>& ops, U32 count)
 {
    if (count < 6)
       return;
-   std::vector<U8> landed(count + 1, 0);
-   for (U32 i = 0; i < count; i++)
-   {
-      const QuickOp& q = ops[i];
-      if ((q.kind == QuickJump || q.kind == QuickJumpIf || q.kind == QuickRunCompareJump) && q.slot <= count)
-         landed[q.slot] = 1;
-   }
+   const std::vector<U8> landed = jumpTargets(ops, count);
    auto selects = [&](const QuickOp& q) {
       return q.kind == QuickSetVariable || (q.kind == QuickSelectVariable && q.ownKind == QuickSetVariable);
    };
