@@ -68,6 +68,7 @@ DisplayDevice* OpenGLDevice::create()
       GLBinding::unloadLibraries();
       return nullptr;
    }
+   LinuxPlatform::keepGLDriverLoaded();
    GLDeviceContext dc = reinterpret_cast<GLDeviceContext>(test);
 
    bool accelerated = false;

@@ -9,6 +9,9 @@ namespace LinuxPlatform
    /// Starts the SDL video system (with the first window); false with a console error.
    bool startVideo();
    bool isVideoStarted();
+   /// Keeps the GL driver that the display loaded mapped until exit (called once a GL
+   /// window exists).
+   void keepGLDriverLoaded();
    /// The SDL event type through which the CD layer's notifications reach the window.
    U32 getCdNotifyEventType();
    /// Posts one input record to the driver.
