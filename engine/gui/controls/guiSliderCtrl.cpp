@@ -53,16 +53,15 @@ void GuiSliderCtrl::placeThumb(F32 value, bool snap, bool waking)
    const F32 fraction = span != 0.0f && std::isfinite(span) ? std::clamp((mValue - lo) / span, 0.0f, 1.0f) : 0.0f;
    const S32 w = mBounds.extent.x, h = mBounds.extent.y;
    const S32 length = mThumbSize.x, thickness = mThumbSize.y;
+   const F32 track = F32(w) - F32(mShiftExtent + length) / 2.0f;
    if (!isVertical())
    {
-      const F32 track = F32(w) - F32(mShiftExtent + length) / 2.0f;
       const S32 centre = mDisplayValue ? thickness / 2 : h / 2;
       mThumb.point.set(S32(track * fraction) - length / 2, centre - thickness / 2);
       mThumb.extent.set(length, thickness);
    }
    else
    {
-      const F32 track = F32(h) - F32(mShiftExtent + length) / 2.0f;
       mThumb.point.set(S32(track / 2.0f) - thickness / 2, S32(F32(h) * fraction) - length / 2);
       mThumb.extent.set(thickness, length);
    }
@@ -175,7 +174,8 @@ void GuiSliderCtrl::drawControl(Point2I offset, const RectI& updateRect)
       mDisplayValue = false;
    const S32 w = mBounds.extent.x, h = mBounds.extent.y;
    const S32 trackLength = (vertical ? h : w) - mShiftExtent;
-   const S32 centre = vertical ? w / 2 : (mDisplayValue ? mThumbSize.y / 2 : h / 2);
+   // A vertical track runs down the thumb's middle.
+   const S32 centre = vertical ? mThumb.point.x + mThumb.extent.x / 2 : (mDisplayValue ? mThumbSize.y / 2 : h / 2);
    const ColorI black(0, 0, 0, 255);
    const Point2I trackStart = vertical ? Point2I(0, mShiftPoint) : Point2I(mShiftPoint, 0);
    const RectI thumb(offset + mThumb.point + trackStart, mThumb.extent);
