@@ -383,3 +383,29 @@ TEST(SpinnerFormat, OnlyOneFloatConversionIsUsed)
    for (const Case& c : cases)
       EXPECT_EQ(GuiTextEditSliderCtrl::isFloatFormat(c.format), c.ok) << c.format;
 }
+
+TEST_F(TextControls, TabCompletionEscapeAndTheInputMethodCount)
+{
+   const S32 awakeBefore = GuiTextEditCtrl::getAwakeCount();
+   makeEditor("tabComplete = true; escapeCommand = \"$escaped++;\";");
+   EXPECT_EQ(GuiTextEditCtrl::getAwakeCount(), awakeBefore + 1);
+   eval("$tabs = \"\"; $escaped = 0; function Edit::onTabComplete(%this, %shift) { $tabs = $tabs @ %shift; }");
+   key(KEY_TAB);
+   key(KEY_TAB, SI_RSHIFT);
+   key(KEY_ESCAPE);
+   EXPECT_STREQ(Con::getGlobalVariable("$tabs"), "01");
+   EXPECT_EQ(Con::getIntVariable("$escaped"), 1);
+   // Keys the editor does not use go on unless it sinks them.
+   GuiTextEditCtrl* edit = find<GuiTextEditCtrl>("Edit");
+   GuiEvent f1;
+   f1.keyCode = KEY_F1;
+   EXPECT_FALSE(edit->onKeyDown(f1));
+   edit->mSinkAllKeyEvents = true;
+   EXPECT_TRUE(edit->onKeyDown(f1));
+   // Surrogate halves (characters outside the BMP) are not typed.
+   key(0, 0, 0xD83D);
+   EXPECT_EQ(text(), "");
+   eval("TextContent.delete();");
+   EXPECT_EQ(GuiTextEditCtrl::getAwakeCount(), awakeBefore);
+   eval("function Edit::onTabComplete(%this, %shift) {}");
+}

@@ -30,6 +30,12 @@ void GuiSliderCtrl::initPersistFields()
    endGroup("Slider");
 }
 
+/// A pixel position from a float, kept within what an extent from scripts can reach.
+static S32 toPixel(F32 v)
+{
+   return S32(std::clamp(v, -1.0e9f, 1.0e9f));
+}
+
 void GuiSliderCtrl::placeThumb(F32 value, bool snap, bool waking)
 {
    const F32 lo = mRange.x, hi = mRange.y;
@@ -37,7 +43,7 @@ void GuiSliderCtrl::placeThumb(F32 value, bool snap, bool waking)
       value = lo;
    if (snap && mTicks > 1)
    {
-      const F32 step = (hi - lo) / F32(mTicks + 1);
+      const F32 step = (hi - lo) / (F32(mTicks) + 1.0f);
       if (step != 0.0f && std::isfinite(step))
          value = lo + step * std::trunc((value - lo) / step + 0.5f);
    }
@@ -57,12 +63,12 @@ void GuiSliderCtrl::placeThumb(F32 value, bool snap, bool waking)
    if (!isVertical())
    {
       const S32 centre = mDisplayValue ? thickness / 2 : h / 2;
-      mThumb.point.set(S32(track * fraction) - length / 2, centre - thickness / 2);
+      mThumb.point.set(toPixel(track * fraction) - length / 2, centre - thickness / 2);
       mThumb.extent.set(length, thickness);
    }
    else
    {
-      mThumb.point.set(S32(track / 2.0f) - thickness / 2, S32(F32(h) * fraction) - length / 2);
+      mThumb.point.set(toPixel(track / 2.0f) - thickness / 2, toPixel(F32(h) * fraction) - length / 2);
       mThumb.extent.set(thickness, length);
    }
    writeVariableFloat(mValue);
