@@ -206,6 +206,8 @@ TEST_F(TextControls, EditsNotifyButCopyCutAndUndoDoNot)
    key(KEY_END);
    key(KEY_DELETE);  // at the end: no notification
    EXPECT_EQ(Con::getIntVariable("$changes"), 3);
+   key(KEY_DOWN);  // no history: the text stays
+   EXPECT_EQ(text(), "a");
 }
 
 TEST_F(TextControls, PasswordModeNeitherCopiesNorKeepsHistory)

@@ -201,7 +201,8 @@ void GuiTextEditCtrl::pushHistory(const WideTextBuffer& text, bool moveIndex)
 
 void GuiTextEditCtrl::historyStep(S32 direction)
 {
-   if (mPasswordText)
+   // Without a ring there is nothing to recall, and Down must not throw the text away.
+   if (mPasswordText || mHistoryCapacity == 0)
       return;
    if (mEditedSinceHistory)
    {
