@@ -1,6 +1,7 @@
 # The gallery's "Text" page on its own (a stand-in for the gallery's main script adds it):
 # each control's colour at its place, and typing into the first editor changes the label
-# bound to the same variable, which sizes itself to the new text.
+# bound to the same variable, which sizes itself to the new text; a spinner dragged from
+# steps up while the mouse is held above it.
 # xrun: --wm
 import os, sys, time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
@@ -53,6 +54,21 @@ with Game(engine, script, files={"pages/text.cs": page}, env=env) as g:
     # The focused editor shows its highlight fill.
     png = g.shot()
     assert pixel(png, 430, 55) == "srgb(255,255,255)", pixel(png, 430, 55)
+
+    # Dragging from the spinner's text to far above it counts up every frame, though
+    # nothing under the mouse changes, until the range stops it.
+    xdotool("mousemove", "--window", win, "--sync", 200, 232)
+    xdotool("mousedown", 1)
+    xdotool("mousemove", "--window", win, "--sync", 200, 180)
+    xdotool("mousemove", "--window", win, "--sync", 200, 125)
+    for attempt in range(100):
+        g.send('echo("spin%d=" @ GalleryTextSpinner.getText());' % attempt)
+        value = g.wait_for_line("spin%d=" % attempt).split("=", 1)[1]
+        if value == "10.00":
+            break
+        time.sleep(0.1)
+    xdotool("mouseup", 1)
+    assert value == "10.00", value
     g.send("quit();")
     assert g.wait(20) == 0
 print("ok")
