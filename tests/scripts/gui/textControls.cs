@@ -54,4 +54,15 @@ echo("label: " @ Label.text);
 new GuiTextCtrl(Label2) { Profile = GuiDefaultProfile; text = "second"; Variable = "$labelVar"; };
 Label2.setText("third");
 echo("label: " @ Label2.text @ " variable: " @ $labelVar);
+
+// A label's text from the language table of its module, through the variable naming the id.
+$I18N::Menu = new LangTable();
+$I18N::Menu.addLanguage("english.lng", "English");
+new GuiTextCtrl(Local) { Profile = GuiDefaultProfile; langTableMod = "Menu"; };
+$titleId = 2;
+Local.setTextID("$titleId");
+echo("localised: " @ Local.text @ " id: " @ Local.textID);
+$titleId = "";
+Local.setTextID("$titleId");
+echo("unchanged: " @ Local.text);
 quit();
