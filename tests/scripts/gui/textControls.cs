@@ -15,6 +15,10 @@ Spin.format = "%s%n";
 Spin.setText(4);
 Spin.setText(5);
 echo("spinner: " @ Spin.getText());
+// Longer texts than twenty bytes are kept whole.
+Spin.format = "%.25f";
+Spin.setText(1);
+echo("spinner: " @ Spin.getText());
 Spin.format = "%.0f%% done";
 Spin.setText(7);
 echo("spinner: " @ Spin.getText());
