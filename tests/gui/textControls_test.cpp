@@ -411,3 +411,29 @@ TEST_F(TextControls, TabCompletionEscapeAndTheInputMethodCount)
    EXPECT_EQ(GuiTextEditCtrl::getAwakeCount(), awakeBefore);
    eval("function Edit::onTabComplete(%this, %shift) {}");
 }
+
+TEST_F(TextControls, ControlLettersActAsTheirEditingKeys)
+{
+   GuiTextEditCtrl* edit = makeEditor("historySize = 2;");
+   type("abc");
+   struct Step { U16 key; S32 caret; const char* text; } steps[] = {
+      { KEY_A, 0, "abc" }, { KEY_F, 1, "abc" }, { KEY_D, 1, "ac" }, { KEY_E, 2, "ac" }, { KEY_B, 1, "ac" },
+   };
+   for (const Step& s : steps)
+   {
+      key(s.key, SI_LCTRL);
+      EXPECT_EQ(edit->getCursorPos(), s.caret) << s.key;
+      EXPECT_EQ(text(), s.text) << s.key;
+   }
+   key(KEY_NUMPADENTER);
+   key(KEY_U, SI_LCTRL);
+   key(KEY_P, SI_LCTRL);
+   EXPECT_EQ(text(), "ac");
+   key(KEY_N, SI_LCTRL);
+   EXPECT_EQ(text(), "");
+   // Other control letters are not the editor's.
+   GuiEvent ctrlK;
+   ctrlK.keyCode = KEY_K;
+   ctrlK.modifier = SI_LCTRL;
+   EXPECT_FALSE(edit->onKeyDown(ctrlK));
+}
