@@ -6,10 +6,10 @@
 
 #include "audio/audio.h"
 #include "console/console.h"
-#include "platform/platformString.h"
 #include "dgl/dgl.h"
 #include "gui/core/guiDefaultControlRender.h"
 #include "math/mathTypes.h"
+#include "platform/platformString.h"
 
 IMPLEMENT_CONOBJECT(GuiSliderCtrl);
 

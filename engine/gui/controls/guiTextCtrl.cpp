@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "platform/platformString.h"
 #include "core/stringTable.h"
 #include "dgl/dgl.h"
+#include "platform/platformString.h"
 
 IMPLEMENT_CONOBJECT(GuiTextCtrl);
 

@@ -6,7 +6,6 @@
 #include "audio/audio.h"
 #include "audio/audioDataBlock.h"
 #include "console/console.h"
-#include "platform/platformString.h"
 #include "core/stringTable.h"
 #include "core/unicode.h"
 #include "dgl/dgl.h"
@@ -15,6 +14,7 @@
 #include "gui/core/guiDefaultControlRender.h"
 #include "platform/keyCodes.h"
 #include "platform/platformInput.h"
+#include "platform/platformString.h"
 #include "platform/platformWindow.h"
 
 IMPLEMENT_CONOBJECT(GuiTextEditCtrl);

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "console/console.h"
-#include "platform/platformString.h"
 #include "core/stringTable.h"
 #include "dgl/dgl.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiClock.h"
 #include "math/mathTypes.h"
+#include "platform/platformString.h"
 
 IMPLEMENT_CONOBJECT(GuiTextEditSliderCtrl);
 
