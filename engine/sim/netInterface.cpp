@@ -367,30 +367,33 @@ void NetInterface::onConnectionRequest(const NetAddressRecord& address, BitStrea
 {
    if (!mAllowConnections)
       return;
-   if (NetLog::allow(NetLog::Traffic, address))
-      Con::printMessage("Got Connect Request");
    U32 sequence = 0;
    stream->read(&sequence);
-   if (stream->getError())
-      return;
-
-   NetConnection* existing = NetConnection::findByAddress(address);
-   if (existing && existing->mHandshakeSequence == sequence)
+   const bool sequenceRead = !stream->getError();
+   U32 received[4] = {}, expected[4] = {};
+   for (U32& word : received)
+      stream->read(&word);
+   bool verified = false;
+   if (sequenceRead && !stream->getError())
+   {
+      computeChallengeDigest(address, sequence, expected);
+      // Compared without an early exit, so the time taken tells nothing about the digest.
+      U32 difference = 0;
+      for (U32 i = 0; i < 4; i++)
+         difference |= received[i] ^ expected[i];
+      verified = difference == 0;
+   }
+   NetConnection* existing = sequenceRead ? NetConnection::findByAddress(address) : nullptr;
+   const bool repeated = existing && existing->mHandshakeSequence == sequence;
+   // Requests refused before a connection exists are logged at most once a minute per host.
+   if (NetLog::allow(repeated || verified ? NetLog::Traffic : NetLog::Refused, address))
+      Con::printMessage("Got Connect Request");
+   if (repeated)
    {
       sendConnectAccept(existing);
       return;
    }
-   U32 received[4], expected[4];
-   for (U32& word : received)
-      stream->read(&word);
-   if (stream->getError())
-      return;
-   computeChallengeDigest(address, sequence, expected);
-   // Compared without an early exit, so the time taken tells nothing about the digest.
-   U32 difference = 0;
-   for (U32 i = 0; i < 4; i++)
-      difference |= received[i] ^ expected[i];
-   if (difference)
+   if (!verified)
       return;
 
    if (existing)

@@ -14,6 +14,7 @@ query     an info request from an address that never pinged gets nothing; after 
           is answered; pings from ten ports of one host get at most two windows' answers.
 log       100,000 challenge requests with connections disallowed print one line; 20,000 with
           connections allowed print at most two windows of lines, then "... N more from";
+          2,000 connect requests with a wrong digest print at most one;
           the resident size does not grow with the requests.
 offers    100 connects to a listener that never adopts them hold at most 64 descriptors;
           they are closed when the peers leave, and idle ones when their wait ends.
@@ -308,13 +309,24 @@ function serverCmdAllow(%c, %on) { allow(%on); }
         c.send([])
         summary = wait_for(lambda: any(l.startswith("... ") and "more from 127.0.0.1" in l for l in lines[start:]), 25)
         answered = [l for l in lines[start:] if l.startswith("Got Connect challenge Request")]
+        # Connect requests with a wrong digest are refused before a connection exists.
+        start = len(lines)
+        for i in range(2000):
+            s.sendto(connect_request(i, [0, 0, 0, 0]), ("127.0.0.1", port))
+        for _ in range(40):
+            c.send([command_with("1")])
+            if wait_for(lambda: lines[start:].count("allow 1") >= 1, 0.5):
+                break
+        forged = [l for l in lines[start:] if l == "Got Connect Request"]
     finally:
         proc.kill()
         finish(proc, 10)
-    print("log: %d lines for 100,000 refused requests, %d for 20,000 answered ones; resident size grew %d KB" %
-          (len(refused), len(answered), grown))
+    print("log: %d lines for 100,000 refused requests, %d for 20,000 answered ones, %d for 2,000 forged "
+          "connect requests; resident size grew %d KB" % (len(refused), len(answered), len(forged), grown))
     if len(refused) > 1:
         fail("%d lines for refused requests" % len(refused), lines)
+    if len(forged) > 1:
+        fail("%d lines for forged connect requests" % len(forged), lines)
     if len(answered) > 20:
         fail("%d lines for answered requests" % len(answered), lines)
     if not summary:
