@@ -528,7 +528,8 @@ bool NetConnection::postEvent(NetEvent* event)
       event->decRef();
       return false;
    }
-   if (mQueuedEvents >= MaxQueuedEvents)
+   // A remote peer's requests are bounded; an in-process pair empties its queue every tick.
+   if (mQueuedEvents >= MaxQueuedEvents && !isLocalConnection())
    {
       event->incRef();
       event->decRef();
