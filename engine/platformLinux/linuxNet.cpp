@@ -826,7 +826,7 @@ namespace Net
       return NoError;
    }
 
-   S32 queueBytes(NetSocket socket, const U8* data, U32 size, U32 limit)
+   static S32 queueBytes(NetSocket socket, const U8* data, U32 size, U32 limit)
    {
       SocketEntry* entry = findEntry(socket);
       if (!entry || entry->fd < 0 || entry->closing)
