@@ -362,21 +362,20 @@ echo("listening");
             fail("no listener", lines)
         time.sleep(0.3)
         base = fd_count(proc)
-        # Paced: the listener's backlog is short. The count is watched until it settles.
+        # Paced: the listener's backlog is short.
         held = 0
         for i in range(100):
             peers.append(socket.create_connection(("127.0.0.1", port), timeout=5))
             time.sleep(0.02)
             held = max(held, fd_count(proc) - base)
-        last, still = -1, 0
-        for _ in range(200):
-            now = fd_count(proc) - base
-            held = max(held, now)
-            still = still + 1 if now == last else 0
-            last = now
-            if still >= 20:
+        # Connections the short backlog turned away come again with the kernel's retries.
+        for _ in range(400):
+            held = max(held, fd_count(proc) - base)
+            if held >= 64:
                 break
             time.sleep(0.05)
+        time.sleep(0.5)
+        held = max(held, fd_count(proc) - base)
         for p in peers:
             p.close()
         peers = []
@@ -401,7 +400,8 @@ echo("listening");
         finish(proc, 10)
     print("offers: 100 connects held %d descriptors; %d left after the peers closed; %d after the wait" %
           (held, after_close, after_wait))
-    if not 32 <= held <= 64:
+    # 64 offers, and at a given moment perhaps one more accepted only to be closed.
+    if not 32 <= held <= 65:
         fail("%d descriptors held" % held, lines)
     if not left or not idle or not closed_by_engine:
         fail("offers stayed open: %d after close, %d after the wait" % (after_close, after_wait), lines)
