@@ -153,8 +153,33 @@ static std::recursive_mutex& printLock()
 
 // Held through pointers so they outlive every static destructor that may still print.
 static std::vector<ConsumerCallback>& gConsumers = *new std::vector<ConsumerCallback>;
+// The in-memory log is a ring of at most $Pref::Con::LogBufferSize bytes (texts and records): the oldest
+// lines go first. Lines before gLogStart are already gone (freed); they are dropped from the
+// vector in one move once they are half of it, so the kept lines stay one array.
 static std::vector<ConsoleLogEntry>& gConsoleLog = *new std::vector<ConsoleLogEntry>;
+static size_t gLogStart = 0;
+static size_t gLogBytes = 0;
+static S32 gLogBufferSize = 1 << 20;
 static bool gLogLocked = false;
+
+static void logBufferAppend(const ConsoleLogEntry& entry, size_t length)
+{
+   gConsoleLog.push_back(entry);
+   gLogBytes += length + 1 + sizeof(ConsoleLogEntry);
+   const size_t limit = gLogBufferSize > 0 ? size_t(gLogBufferSize) : 0;
+   while (gLogBytes > limit && gLogStart + 1 < gConsoleLog.size())
+   {
+      ConsoleLogEntry& oldest = gConsoleLog[gLogStart++];
+      gLogBytes -= strlen(oldest.mString) + 1 + sizeof(ConsoleLogEntry);
+      free((void*)oldest.mString);
+      oldest.mString = nullptr;
+   }
+   if (gLogStart > 64 && gLogStart * 2 > gConsoleLog.size())
+   {
+      gConsoleLog.erase(gConsoleLog.begin(), gConsoleLog.begin() + (ptrdiff_t)gLogStart);
+      gLogStart = 0;
+   }
+}
 
 // Space on the string stack for a native callback's result (see Con::allocReturnBuffer, its
 // only user): defined here so that the reservation costs one call.
@@ -195,6 +220,7 @@ void startUp()
    setGlobalVariable("Con::prompt", "% ");
 
    bindVariable("Con::logBufferEnabled", TypeBool, &gLogBufferEnabled);
+   bindVariable("Pref::Con::LogBufferSize", TypeS32, &gLogBufferSize);
    bindVariable("Con::printLevel", TypeS32, &gPrintLevel);
    bindVariable("Con::warnUndefinedVariables", TypeBool, &gWarnUndefinedScriptVariables);
    bindVariable("Con::File", TypeString, &gConFile);
@@ -253,8 +279,9 @@ static void logWriteLine(const char* line, size_t len)
          gLogMode &= ~4;
          bool wasLocked = gLogLocked;
          gLogLocked = true;
-         for (const ConsoleLogEntry& e : gConsoleLog)
+         for (size_t i = gLogStart; i < gConsoleLog.size(); i++)
          {
+            const ConsoleLogEntry& e = gConsoleLog[i];
             fputs(e.mString, gLogFile);
             fputs("\r\n", gLogFile);
          }
@@ -321,7 +348,7 @@ void printV(U32 level, U32 kind, const char* fmt, va_list args)
             memcpy(copyText, text.c_str() + pos, len);
             copyText[len] = 0;
             entry.mString = copyText;
-            gConsoleLog.push_back(entry);
+            logBufferAppend(entry, len);
          }
          if (nl == std::string::npos)
             break;
@@ -395,8 +422,8 @@ void lockLogBuffer(const ConsoleLogEntry*& log, U32& size)
 {
    std::lock_guard<std::recursive_mutex> guard(printLock());
    gLogLocked = true;
-   log = gConsoleLog.data();
-   size = (U32)gConsoleLog.size();
+   log = gConsoleLog.data() + gLogStart;
+   size = (U32)(gConsoleLog.size() - gLogStart);
 }
 
 void unlockLogBuffer()
@@ -410,9 +437,11 @@ void clearLogBuffer()
    std::lock_guard<std::recursive_mutex> guard(printLock());
    if (gLogLocked)
       return;
-   for (ConsoleLogEntry& e : gConsoleLog)
-      free((void*)e.mString);
+   for (size_t i = gLogStart; i < gConsoleLog.size(); i++)
+      free((void*)gConsoleLog[i].mString);
    gConsoleLog.clear();
+   gLogStart = 0;
+   gLogBytes = 0;
 }
 
 void setLogMode(S32 newMode)

@@ -215,6 +215,7 @@ void GameConnection::onHandshakeComplete(bool isInitiator)
    else
    {
       setGhostSending(true);
+      mAccepted = true;
       if (SimGroup* group = Sim::getClientGroup())
          group->addObject(this);
       std::vector<const char*> argv;
@@ -288,7 +289,8 @@ void GameConnection::onRemove()
 {
    if (isNetworkConnection() && GNet)
       GNet->sendDisconnectNotice(this, mDisconnectReason.c_str());
-   if (!isConnectionToServer())
+   // Only a client that was accepted (and got "onConnect") is dropped.
+   if (!isConnectionToServer() && mAccepted)
    {
       const char* reason = mDisconnectReason.c_str();
       callback("onDrop", 1, &reason);

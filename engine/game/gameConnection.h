@@ -41,7 +41,7 @@ public:
 
    void setJoinPassword(const char* password) { mJoinPassword = password; }
    void setConnectArgs(S32 argc, const char** argv);
-   void setDisconnectReason(const char* reason);
+   void setDisconnectReason(const char* reason) override;
    S32 getConnectArgCount() const { return S32(mConnectArgs.size()); }
 
    DECLARE_CONOBJECT(GameConnection);
@@ -54,6 +54,7 @@ private:
    std::string mJoinPassword;
    std::string mDisconnectReason;
    std::string mRejectReason;
+   bool mAccepted = false; ///< onHandshakeComplete ran on this server side ("onConnect")
 };
 
 /// The one list of banned player ids.

@@ -5,6 +5,7 @@
 #include "game/net/net.h"
 
 #include "console/console.h"
+#include "console/telnetConsole.h"
 #include "platform/gameInterface.h"
 #include "platform/platformString.h"
 
@@ -22,6 +23,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <thread>
@@ -44,6 +46,12 @@ namespace
       U16 port = 0;                 ///< port to connect to after the look-up
       NetSocket listener = InvalidSocket;   ///< offered by this listener, not yet adopted
       bool polled = false;          ///< a script's socket: the poll pass posts its records
+      U32 since = 0;                ///< when it was offered, or released with output left
+      bool peerClosed = false;      ///< an offer whose peer sent data and closed: not polled
+      bool closing = false;         ///< released with output left: closes once it is sent
+      std::string out;              ///< bytes sendTcp took and the socket did not, in order
+      size_t outSent = 0;           ///< bytes at the start of out already sent
+      size_t pending() const { return out.size() - outSent; }
    };
 
    std::map<NetSocket, SocketEntry> gSockets;
@@ -71,6 +79,13 @@ namespace
    // read fills up to ReceiveRecords records at once.
    enum { ReceiveChunk = MaxPacketDataSize, ReceiveRecords = 43, MaxReceivesPerPass = 256,
           MaxDatagramsPerPass = 4096, MaxAcceptsPerPass = 16 };
+   // Connections offered to listeners and not adopted: at most this many at once, each
+   // closed after the wait (or at once when its peer leaves). A socket released with output
+   // still queued gets the same wait to send it.
+   enum { MaxOffered = 64, OfferWaitMs = 30000 };
+
+   /// The wait (test builds scale it like the remote tools' waits).
+   U32 offerWaitMs() { return remoteWaitMs(OfferWaitMs); }
 
    S32 errorCode(int error)
    {
@@ -277,14 +292,25 @@ namespace
 
    void acceptPending(NetSocket listenerId)
    {
+      U32 offered = 0;
+      for (auto& [id, entry] : gSockets)
+         offered += entry.listener != InvalidSocket;
       for (int i = 0; i < MaxAcceptsPerPass; i++)
       {
          NetAddressRecord address;
          const NetSocket id = Net::acceptConnection(listenerId, &address);
          if (id == InvalidSocket)
             return;
+         if (offered >= MaxOffered)
+         {
+            // Taken from the backlog and closed: the listener is not woken again by it.
+            closeEntry(id);
+            continue;
+         }
+         offered++;
          gSockets[id].listener = listenerId;
          gSockets[id].polled = true;
+         gSockets[id].since = Platform::getRealMilliseconds();
          SocketAcceptEvent event;
          event.portTag = U32(listenerId);
          event.connectionTag = U32(id);
@@ -339,24 +365,98 @@ namespace
       return 0;
    }
 
+   /// Sends what the socket takes of the queued output; false when the socket failed (the
+   /// output is dropped then: the peer is gone).
+   bool flushOutput(SocketEntry& entry)
+   {
+      while (entry.pending())
+      {
+         ssize_t n;
+         do
+            n = send(entry.fd, entry.out.data() + entry.outSent, entry.pending(), MSG_NOSIGNAL | MSG_DONTWAIT);
+         while (n < 0 && errno == EINTR);
+         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+         if (n <= 0)
+         {
+            entry.out.clear();
+            entry.outSent = 0;
+            return false;
+         }
+         entry.outSent += size_t(n);
+      }
+      if (!entry.pending())
+      {
+         entry.out.clear();
+         entry.outSent = 0;
+      }
+      else if (entry.outSent > entry.out.size() / 2)
+      {
+         entry.out.erase(0, entry.outSent);
+         entry.outSent = 0;
+      }
+      return true;
+   }
+
+   /// An offer that waited too long, or whose peer left without a word, is closed; the
+   /// state record lets the script layer forget it.
+   void closeOffer(NetSocket id)
+   {
+      closeEntry(id);
+      postState(id, SocketStateEvent::Disconnected);
+   }
+
    void pollStreams()
    {
       // Kept between passes: a pass per main-loop iteration allocates nothing.
       static std::vector<pollfd> fds;
       static std::vector<NetSocket> ids;
+      static std::vector<NetSocket> expired;
       fds.clear();
       ids.clear();
+      expired.clear();
+      const U32 now = Platform::getRealMilliseconds();
+      U32 wait = 0;
       for (auto& [id, entry] : gSockets)
       {
-         // An offered connection waits unread until a script takes it over.
-         if (!entry.polled || entry.fd < 0 || entry.lookingUp || entry.listener != InvalidSocket)
+         if (entry.fd < 0 || entry.lookingUp)
             continue;
          pollfd p;
          p.fd = entry.fd;
-         p.events = entry.connecting ? POLLOUT : POLLIN;
          p.revents = 0;
+         if (entry.listener != InvalidSocket || entry.closing)
+         {
+            // An offered connection waits unread until a script takes it over; only its
+            // peer's leaving is watched. A released socket only sends what it has left.
+            if (!wait)
+               wait = offerWaitMs();
+            if (now - entry.since >= wait)
+            {
+               expired.push_back(id);
+               continue;
+            }
+            if (entry.closing)
+               p.events = POLLOUT;
+            else if (!entry.peerClosed)
+               p.events = POLLRDHUP;
+            else
+               continue;
+         }
+         else if (entry.polled)
+            p.events = entry.connecting ? POLLOUT : short(POLLIN | (entry.pending() ? POLLOUT : 0));
+         else if (entry.pending())
+            p.events = POLLOUT;
+         else
+            continue;
          fds.push_back(p);
          ids.push_back(id);
+      }
+      for (NetSocket id : expired)
+      {
+         if (findEntry(id)->closing)
+            closeEntry(id);
+         else
+            closeOffer(id);
       }
       if (fds.empty() || poll(fds.data(), fds.size(), 0) <= 0)
          return;
@@ -366,6 +466,27 @@ namespace
             continue;
          SocketEntry* entry = findEntry(ids[i]);
          if (!entry || entry->fd != fds[i].fd)
+            continue;
+         if (entry->closing)
+         {
+            if (!flushOutput(*entry) || !entry->pending() || (fds[i].revents & (POLLERR | POLLHUP)))
+               closeEntry(ids[i]);
+            continue;
+         }
+         if (entry->listener != InvalidSocket)
+         {
+            // The peer closed: with nothing unread the offer goes now, else it keeps what the
+            // peer said for the script (unpolled) until its wait ends.
+            int unread = 0;
+            if ((fds[i].revents & (POLLERR | POLLHUP)) || ioctl(entry->fd, FIONREAD, &unread) != 0 || unread == 0)
+               closeOffer(ids[i]);
+            else
+               entry->peerClosed = true;
+            continue;
+         }
+         if (!entry->connecting && entry->pending() && (fds[i].revents & (POLLOUT | POLLERR | POLLHUP)))
+            flushOutput(*entry);   // a failed socket is reported by the read below
+         if (!entry->polled)
             continue;
          if (entry->listening)
             acceptPending(ids[i]);
@@ -377,7 +498,10 @@ namespace
                error = errno;
             entry->connecting = false;
             if (!error && (fds[i].revents & POLLOUT))
+            {
                postState(ids[i], SocketStateEvent::Connected);
+               flushOutput(*entry);
+            }
             else
             {
                close(entry->fd);
@@ -385,7 +509,7 @@ namespace
                postState(ids[i], SocketStateEvent::ConnectFailed);
             }
          }
-         else
+         else if (fds[i].revents & (POLLIN | POLLERR | POLLHUP))
          {
             bool more = true;
             for (int records = 0; more && records < MaxReceivesPerPass;)
@@ -702,11 +826,31 @@ namespace Net
       return NoError;
    }
 
-   S32 sendTcp(NetSocket socket, const U8* data, U32 size)
+   static S32 queueBytes(NetSocket socket, const U8* data, U32 size, U32 limit)
+   {
+      SocketEntry* entry = findEntry(socket);
+      if (!entry || entry->fd < 0 || entry->closing)
+         return NotASocket;
+      if (U64(entry->pending()) + size > limit)
+         return QueueFull;
+      if (!entry->pending() && !entry->connecting && !entry->lookingUp)
+      {
+         U32 sent = 0;
+         const S32 error = sendBytes(socket, data, size, &sent);
+         if (error && error != WouldBlock)
+            return error;
+         data += sent;
+         size -= sent;
+      }
+      entry->out.append(reinterpret_cast<const char*>(data), size);
+      return NoError;
+   }
+
+   S32 sendTcp(NetSocket socket, const U8* data, U32 size, U32 limit)
    {
       if (playing())
          return playedResult(UnknownError);
-      return recordResult(sendBytes(socket, data, size));
+      return recordResult(queueBytes(socket, data, size, limit));
    }
 
    S32 receiveBytes(NetSocket socket, U8* buffer, U32 size, U32* bytesRead)
@@ -743,9 +887,18 @@ namespace Net
             offered.push_back(id);
       for (NetSocket id : offered)
          closeEntry(id);
-      const bool known = findEntry(socket) != nullptr;
+      SocketEntry* entry = findEntry(socket);
+      if (entry && entry->fd >= 0 && entry->pending() && !entry->connecting && !entry->closing)
+      {
+         // What the script sent still goes out, in the background, before the socket closes.
+         entry->closing = true;
+         entry->polled = false;
+         entry->listener = InvalidSocket;
+         entry->since = Platform::getRealMilliseconds();
+         return NoError;
+      }
       closeEntry(socket);
-      return known ? NoError : NotASocket;
+      return entry ? NoError : NotASocket;
    }
 
    NetSocket adoptSystemSocket(int fd)

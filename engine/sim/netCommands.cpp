@@ -1,5 +1,7 @@
 // Connection string tables, string mappings and remote commands between engines.
 #include "console/console.h"
+#include "console/consoleInternal.h"
+#include "core/stringTable.h"
 #include "core/bitStream.h"
 #include "platform/platformString.h"
 #include "sim/netConnection.h"
@@ -342,6 +344,13 @@ public:
       }
       for (S32 i = 1; i < mArgc; i++)
          call[callArgc++] = argv[i];
+      // A name no script function has is never interned: a peer's made-up names stay its own.
+      const StringTableEntry known = StringTable->lookup(function.c_str());
+      if (!known || !Namespace::global()->lookup(known))
+      {
+         Con::printWarningOfType(ConsoleLogEntry::Script, "%s: Unknown command.", function.c_str());
+         return;
+      }
       Con::executeFunction(callArgc, call);
    }
 

@@ -23,6 +23,7 @@ namespace
    S32 gPacketSize = 200;
    U32 gToServerPeriod = 32;
    S32 gNetBitsSent = 0;
+   S32 gMaxConnections = 64;
 }
 S32 gNetGhostUpdates = 0;
 extern S32 gNetBitsReceived;
@@ -146,12 +147,22 @@ void NetConnection::consoleInit()
    Con::bindVariable("Stats::netBitsSent", TypeS32, &gNetBitsSent);
    Con::bindVariable("Stats::netBitsReceived", TypeS32, &gNetBitsReceived);
    Con::bindVariable("Stats::netGhostUpdates", TypeS32, &gNetGhostUpdates);
+   Con::bindVariable("pref::Net::MaxConnections", TypeS32, &gMaxConnections);
    NetDownload::consoleInit();
 }
 
 bool NetConnection::onAdd()
 {
    return Parent::onAdd();
+}
+
+bool NetConnection::atConnectionLimit()
+{
+   S32 count = 0;
+   for (NetConnection* walk = gConnectionList; walk; walk = walk->mNextConnection)
+      if (walk->isNetworkConnection() && !walk->isConnectionToServer())
+         count++;
+   return count >= gMaxConnections;
 }
 
 U32 NetConnection::getToServerPeriod()
@@ -279,6 +290,8 @@ bool NetConnection::readRequestData(BitStream* stream, const char** error)
 
 void NetConnection::trySendPacket(bool force)
 {
+   if (dropIfTooManyRequests())
+      return;
    const U32 now = Platform::getGameMilliseconds();
    const U32 period = isConnectionToServer() ? gToServerPeriod : mCurRate.period;
    if (!force)
@@ -469,7 +482,7 @@ void NetConnection::readPacketPayload(BitStream* stream)
    SimObjectPtr<NetConnection> self(this);
    if (checkStream(stream))
       readPacketData(stream);
-   if (self.isNull())
+   if (self.isNull() || dropIfTooManyRequests())
       return;
    if (packetFailed())
    {
@@ -509,12 +522,21 @@ void NetConnection::onPacketDropped(SentPacketRecord* record)
 
 bool NetConnection::postEvent(NetEvent* event)
 {
-   if (!mEventSending)
+   if (!mEventSending || mTooManyRequests)
    {
       event->incRef();
       event->decRef();
       return false;
    }
+   // A remote peer's requests are bounded; an in-process pair empties its queue every tick.
+   if (mQueuedEvents >= MaxQueuedEvents && !isLocalConnection())
+   {
+      event->incRef();
+      event->decRef();
+      onTooManyRequests();
+      return false;
+   }
+   mQueuedEvents++;
    EventEntry* entry = EventEntryPool::allocate();
    event->incRef();
    entry->event = event;
@@ -540,6 +562,21 @@ bool NetConnection::postEvent(NetEvent* event)
    return true;
 }
 
+void NetConnection::onTooManyRequests()
+{
+   mTooManyRequests = true;
+}
+
+bool NetConnection::dropIfTooManyRequests()
+{
+   if (!mTooManyRequests || isBeingRemoved() || isDeleted() || !isProperlyAdded())
+      return false;
+   Con::printMessage("Connection %d dropped: too many requests.", S32(getId()));
+   setDisconnectReason("too many requests");
+   deleteObject();
+   return true;
+}
+
 void NetConnection::postControlMessage(U32 message, U32 sequence, U32 count)
 {
    postEvent(new ConnectionMessageEvent(message, sequence, count));
@@ -558,6 +595,7 @@ void NetConnection::writeEvents(BitStream* stream, SentPacketRecord* record)
       mUnorderedSendEventQueueHead = entry->next;
       if (!mUnorderedSendEventQueueHead)
          mUnorderedSendEventQueueTail = nullptr;
+      mQueuedEvents--;
       stream->writeFlag(true);
       stream->writeClassIndex(U32(entry->event->getClassId(mNetClassGroup)), NetClassTypeEvent, mNetClassGroup);
       entry->event->writePayload(this, stream);
@@ -575,6 +613,7 @@ void NetConnection::writeEvents(BitStream* stream, SentPacketRecord* record)
       mSendEventQueueHead = entry->next;
       if (!mSendEventQueueHead)
          mSendEventQueueTail = nullptr;
+      mQueuedEvents--;
       entry->next = nullptr;
       *packetTail = entry;
       packetTail = &entry->next;
@@ -777,6 +816,7 @@ void NetConnection::onEventsDropped(SentPacketRecord* record)
          *walk = entry;
          if (!entry->next)
             mSendEventQueueTail = entry;
+         mQueuedEvents++;
          break;
       }
       case NetEvent::Guaranteed:
@@ -784,6 +824,7 @@ void NetConnection::onEventsDropped(SentPacketRecord* record)
          mUnorderedSendEventQueueHead = entry;
          if (!entry->next)
             mUnorderedSendEventQueueTail = entry;
+         mQueuedEvents++;
          break;
       default:
          entry->event->onDelivered(this, false);
@@ -813,6 +854,7 @@ void NetConnection::releaseEvents()
    releaseList(mSendEventQueueHead, true);
    releaseList(mWaitSeqEvents, false);
    mUnorderedSendEventQueueTail = mSendEventQueueTail = nullptr;
+   mQueuedEvents = 0;
 }
 
 // ---- demo state -------------------------------------------------------------------------------------------

@@ -130,7 +130,7 @@ public:
    };
    enum ConnectState { NotConnected = 0, AwaitingChallengeResponse = 1, AwaitingConnectResponse = 3 };
    enum { PingRetryLimit = 15, PingTimeout = 4500, MaxCredit = 1000, MaxWaitingEvents = 128,
-          OrderedEventWindow = 126, MaxPacketBytes = 1500 };
+          OrderedEventWindow = 126, MaxPacketBytes = 1500, MaxQueuedEvents = 4096 };
 
    struct NetRate
    {
@@ -184,6 +184,8 @@ public:
    virtual void onPacketDropped(SentPacketRecord* record);
    virtual void onPacketError(const char*) {}
    virtual void onControlMessage(U32 message, U32 sequence, U32 count);
+   /// The reason the peer is told when this side deletes the connection.
+   virtual void setDisconnectReason(const char*) {}
 
    // ---- sending
    void applyRatePrefs();
@@ -206,6 +208,11 @@ public:
    S32 getNextSendEventSeq() const { return mNextSendEventSeq; }
    S32 getNextRecvEventSeq() const { return mNextRecvEventSeq; }
    S32 getLastAckedEventSeq() const { return mLastAckedEventSeq; }
+   /// Marks the connection to be dropped with "too many requests" (its queue is full, or the
+   /// peer asked for a file while one is in flight); nothing more is queued on it.
+   void onTooManyRequests();
+   /// Drops a connection marked by onTooManyRequests (logged once); true when it went.
+   bool dropIfTooManyRequests();
 
    // ---- tagged strings
    void enableStringTranslation(bool on);
@@ -264,6 +271,8 @@ public:
    void onFileChunk(const U8* data, U32 length);
    void onFileSize(U32 size);
    bool isDownloadOutstanding() const { return !mMissingFiles.empty(); }
+   /// A file is being sent and not all of it is queued yet.
+   bool isSendingFile() const { return mSendingFile && mSendingOffset < mSendingSize; }
    void closeFileTransfers();
 
    // ---- state
@@ -303,6 +312,8 @@ public:
    static NetConnection* getServerConnection() { return gServerConnection.getObject(); }
    static void setServerConnection(NetConnection* c) { gServerConnection = c; }
    static U32 getToServerPeriod();
+   /// True when the live network connections of clients reach `$Pref::Net::MaxConnections`.
+   static bool atConnectionLimit();
 
    DECLARE_CONOBJECT(NetConnection);
    static void consoleInit();
@@ -337,6 +348,8 @@ protected:
    EventEntry* mWaitSeqEvents = nullptr;
    EventEntry* mNotifyEventList = nullptr;
    bool mEventSending = true;
+   S32 mQueuedEvents = 0;       ///< entries on the two send queues
+   bool mTooManyRequests = false;
    S32 mNextSendEventSeq = 0;
    S32 mNextRecvEventSeq = 0;
    S32 mLastAckedEventSeq = -1;

@@ -97,6 +97,12 @@ public:
    }
    void execute(NetConnection* connection) override
    {
+      // One file in flight per connection: a client asks for the next one after the last.
+      if (connection->isSendingFile())
+      {
+         connection->onTooManyRequests();
+         return;
+      }
       for (const std::string& name : mNames)
          if (connection->startSendingFile(name.c_str()))
             return;

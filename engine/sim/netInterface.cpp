@@ -7,6 +7,7 @@
 #include "platform/gameInterface.h"
 #include "platform/platformString.h"
 #include "sim/netConnection.h"
+#include "sim/netLog.h"
 
 #include <cstring>
 #include <cstdlib>
@@ -248,7 +249,8 @@ void NetInterface::onChallengeAnswer(const NetAddressRecord& address, BitStream*
    stream->read(&sequence);
    if (stream->getError())
       return;
-   Con::printMessage("Got Connect challenge Response");
+   if (NetLog::allow(NetLog::Traffic, address))
+      Con::printMessage("Got Connect challenge Response");
    NetConnection* connection = findPendingConnection(address, sequence);
    if (!connection || connection->mConnectState != NetConnection::AwaitingChallengeResponse)
       return;
@@ -314,9 +316,12 @@ void NetInterface::onRequestRefused(const NetAddressRecord& address, BitStream* 
 
 void NetInterface::answerChallenge(const NetAddressRecord& address, BitStream* stream)
 {
-   char text[Net::MaxAddressText];
-   Net::formatAddress(&address, text);
-   Con::printMessage("Got Connect challenge Request from %s", text);
+   if (NetLog::allow(mAllowConnections ? NetLog::Traffic : NetLog::Refused, address))
+   {
+      char text[Net::MaxAddressText];
+      Net::formatAddress(&address, text);
+      Con::printMessage("Got Connect challenge Request from %s", text);
+   }
    if (!mAllowConnections)
       return;
    U32 sequence = 0;
@@ -344,42 +349,51 @@ void NetInterface::sendConnectAccept(NetConnection* connection)
 
 void NetInterface::sendConnectReject(NetConnection* connection, const char* reason)
 {
+   sendConnectReject(connection->getNetAddress(), connection->mHandshakeSequence, reason);
+}
+
+void NetInterface::sendConnectReject(const NetAddressRecord& address, U32 sequence, const char* reason)
+{
    if (!reason || !reason[0])
       return;
    BitStream* out = BitStream::preparePacketStream();
    out->write(U8(ConnectReject));
-   out->write(connection->mHandshakeSequence);
+   out->write(sequence);
    out->writeString(reason);
-   BitStream::sendPacketBuffer(&connection->getNetAddress());
+   BitStream::sendPacketBuffer(&address);
 }
 
 void NetInterface::onConnectionRequest(const NetAddressRecord& address, BitStream* stream)
 {
    if (!mAllowConnections)
       return;
-   Con::printMessage("Got Connect Request");
    U32 sequence = 0;
    stream->read(&sequence);
-   if (stream->getError())
-      return;
-
-   NetConnection* existing = NetConnection::findByAddress(address);
-   if (existing && existing->mHandshakeSequence == sequence)
+   const bool sequenceRead = !stream->getError();
+   U32 received[4] = {}, expected[4] = {};
+   for (U32& word : received)
+      stream->read(&word);
+   bool verified = false;
+   if (sequenceRead && !stream->getError())
+   {
+      computeChallengeDigest(address, sequence, expected);
+      // Compared without an early exit, so the time taken tells nothing about the digest.
+      U32 difference = 0;
+      for (U32 i = 0; i < 4; i++)
+         difference |= received[i] ^ expected[i];
+      verified = difference == 0;
+   }
+   NetConnection* existing = sequenceRead ? NetConnection::findByAddress(address) : nullptr;
+   const bool repeated = existing && existing->mHandshakeSequence == sequence;
+   // Requests refused before a connection exists are logged at most once a minute per host.
+   if (NetLog::allow(repeated || verified ? NetLog::Traffic : NetLog::Refused, address))
+      Con::printMessage("Got Connect Request");
+   if (repeated)
    {
       sendConnectAccept(existing);
       return;
    }
-   U32 received[4], expected[4];
-   for (U32& word : received)
-      stream->read(&word);
-   if (stream->getError())
-      return;
-   computeChallengeDigest(address, sequence, expected);
-   // Compared without an early exit, so the time taken tells nothing about the digest.
-   U32 difference = 0;
-   for (U32 i = 0; i < 4; i++)
-      difference |= received[i] ^ expected[i];
-   if (difference)
+   if (!verified)
       return;
 
    if (existing)
@@ -393,6 +407,12 @@ void NetInterface::onConnectionRequest(const NetAddressRecord& address, BitStrea
    stream->readString(className);
    if (stream->getError())
       return;
+   // Each connection holds several hundred kilobytes: their number is bounded.
+   if (NetConnection::atConnectionLimit())
+   {
+      sendConnectReject(address, sequence, "CR_SERVERFULL");
+      return;
+   }
    // The class is checked before anything is built: only remotely creatable connections.
    AbstractClassRep* rep = AbstractClassRep::findClassRep(className);
    if (!rep || !AbstractClassRep::isDerivedFrom(rep, NetConnection::getStaticClassRep()))
@@ -465,6 +485,7 @@ void NetInterface::onDisconnectNotice(const NetAddressRecord& address, BitStream
 
 void NetInterface::expireStaleConnections()
 {
+   NetLog::sweep();
    const U32 now = Platform::getGameMilliseconds();
    if (now <= mLastTimeoutCheck + CheckInterval)
       return;

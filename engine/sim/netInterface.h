@@ -39,6 +39,7 @@ public:
    void requestConnection(NetConnection* connection);
    void sendConnectAccept(NetConnection* connection);
    void sendConnectReject(NetConnection* connection, const char* reason);
+   void sendConnectReject(const NetAddressRecord& address, U32 sequence, const char* reason);
    void sendDisconnectNotice(NetConnection* connection, const char* reason);
    /// Resends and time-outs; keep-alive checks of live connections.
    void expireStaleConnections();

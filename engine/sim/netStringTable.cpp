@@ -33,28 +33,6 @@ NetStringTable::NetStringTable() : mBuckets(BucketCount, -1)
 
 NetStringTable::~NetStringTable() {}
 
-const char* NetStringTable::storeText(const char* text)
-{
-   const U32 length = U32(std::strlen(text)) + 1;
-   if (length > ChunkSize / 4)
-   {
-      // Long texts get a block of their own, so the chunks stay well used.
-      mChunks.emplace_back(new char[length]);
-      std::memcpy(mChunks.back().get(), text, length);
-      return mChunks.back().get();
-   }
-   if (!mCurrentChunk || mChunkUsed + length > ChunkSize)
-   {
-      mChunks.emplace_back(new char[ChunkSize]);
-      mCurrentChunk = mChunks.back().get();
-      mChunkUsed = 0;
-   }
-   char* at = mCurrentChunk + mChunkUsed;
-   std::memcpy(at, text, length);
-   mChunkUsed += length;
-   return at;
-}
-
 void NetStringTable::grow()
 {
    const U32 oldSize = U32(mEntries.size());
@@ -85,7 +63,10 @@ U32 NetStringTable::intern(const char* text)
    const S32 id = mFirstFree;
    Entry& e = mEntries[id];
    mFirstFree = e.next;
-   e.text = storeText(text);
+   const size_t length = std::strlen(text) + 1;
+   e.storage.reset(new char[length]);
+   std::memcpy(e.storage.get(), text, length);
+   e.text = e.storage.get();
    e.engineCount = 1;
    e.scriptCount = 0;
    e.next = mBuckets[bucket];
@@ -156,6 +137,8 @@ void NetStringTable::free(U32 id)
    else
       mLiveTail = e.prevLive;
    e.prevLive = e.nextLive = -1;
+   e.storage.reset();
+   e.text = nullptr;
    e.next = mFirstFree;
    mFirstFree = S32(id);
 }

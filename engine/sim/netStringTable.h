@@ -13,7 +13,7 @@ static const char StringTagPrefixByte = 1;
 class NetStringTable
 {
 public:
-   enum { InitialSize = 16, BucketCount = 2128, ChunkSize = 64 * 1024 };
+   enum { InitialSize = 16, BucketCount = 2128 };
 
    static void createGlobal();
    static void destroyGlobal();
@@ -43,6 +43,7 @@ private:
    struct Entry
    {
       const char* text = nullptr;
+      std::unique_ptr<char[]> storage; ///< the text, freed with the id (peers' texts come and go)
       U32 engineCount = 0;
       U32 scriptCount = 0;
       S32 next = -1;        ///< hash chain while live, free list while free
@@ -50,7 +51,6 @@ private:
       S32 nextLive = -1;
    };
 
-   const char* storeText(const char* text);
    void grow();
    void free(U32 id);
 
@@ -58,9 +58,6 @@ private:
    std::vector<S32> mBuckets;
    S32 mFirstFree = -1;
    S32 mLiveHead = -1, mLiveTail = -1;
-   std::vector<std::unique_ptr<char[]>> mChunks;
-   char* mCurrentChunk = nullptr;
-   U32 mChunkUsed = 0;
 };
 
 extern NetStringTable* gNetStringTable;

@@ -156,13 +156,14 @@ TEST(Dictionary, ExportWritesSortedEscapedLines)
       text.append(buf, n);
    fclose(f);
    unlink(path);
-   // Preferences the engine binds itself (the network rates) are left out of the comparison.
+   // Preferences the engine binds itself (the network rates, the console log's size) are left
+   // out of the comparison.
    std::string own;
    for (size_t at = 0; at < text.size();)
    {
       const size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
       const std::string line = text.substr(at, end - at);
-      if (strncasecmp(line.c_str(), "$pref::Net::", 12) != 0)
+      if (strncasecmp(line.c_str(), "$pref::Net::", 12) != 0 && strncasecmp(line.c_str(), "$pref::Con::", 12) != 0)
          own += line;
       at = end;
    }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <regex>
 #include <string>
@@ -81,6 +82,32 @@ TEST_F(ConsoleLog, TabsAndLineFeeds)
    EXPECT_EQ(log[count - 1].mType, ConsoleLogEntry::GUI);
    EXPECT_EQ(log[count - 1].mLevel, ConsoleLogEntry::Error);
    Con::unlockLogBuffer();
+}
+
+// The log keeps the newest lines within its size (texts and records): a flood of lines costs
+// a bounded amount however long it lasts.
+TEST_F(ConsoleLog, RingKeepsTheNewestLinesWithinItsSize)
+{
+   PrintCapture cap;
+   Con::setIntVariable("$Pref::Con::LogBufferSize", 4000);
+   for (int i = 0; i < 5000; i++)
+      Con::printMessage("line %04d", i);
+   const ConsoleLogEntry* log;
+   U32 count;
+   Con::lockLogBuffer(log, count);
+   size_t bytes = 0;
+   for (U32 i = 0; i < count; i++)
+      bytes += std::strlen(log[i].mString) + 1 + sizeof(ConsoleLogEntry);
+   EXPECT_LE(bytes, 4000u);
+   EXPECT_GT(count, 50u);
+   ASSERT_GT(count, 0u);
+   EXPECT_STREQ(log[count - 1].mString, "line 4999");
+   for (U32 i = 1; i < count; i++)
+      EXPECT_EQ(std::atoi(log[i].mString + 5), std::atoi(log[i - 1].mString + 5) + 1);
+   Con::unlockLogBuffer();
+   EXPECT_EQ(cap.lines().size(), 5000u);
+   Con::setIntVariable("$Pref::Con::LogBufferSize", 1 << 20);
+   Con::clearLogBuffer();
 }
 
 TEST_F(ConsoleLog, LongMessagesAreNotCut)

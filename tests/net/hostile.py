@@ -33,7 +33,7 @@ function serverCmdDone(%%client) { quit(); }
 %%f.close();
 ''' + SERVER
 
-class Client:
+class Client(EventWriters):
     """A connected python client that writes data packets with event parts."""
     def __init__(self, port, classes, seq):
         self.port, self.classes = port, classes
@@ -66,40 +66,6 @@ class Client:
             write(w)
         w.bit(0)
         self.sock.sendto(w.data(), ("127.0.0.1", self.port))
-
-    def cls(self, w, name):
-        ident, width = self.classes[name]
-        w.uint(ident, width)
-
-    def mapping(self, index, text):
-        def write(w):
-            self.cls(w, "NetStringEvent"); w.uint(index, 5); w.bit(0); w.string(text)
-        return write
-
-    def request(self, names):
-        def write(w):
-            self.cls(w, "FileDownloadRequestEvent")
-            w.uint(len(names), 5)
-            for n in names:
-                w.bit(0); w.string(n)
-        return write
-
-    def control(self, kind, sequence):
-        def write(w):
-            self.cls(w, "ConnectionMessageEvent"); w.u32(sequence); w.uint(kind, 3); w.uint(0, 13)
-        return write
-
-    def command(self, args, count=None):
-        """args: ("tag", index) or ("text", text)."""
-        def write(w):
-            self.cls(w, "RemoteCommandEvent")
-            w.uint(len(args) if count is None else count, 5)
-            for kind, value in args:
-                if kind == "tag":
-                    w.uint(2, 2); w.uint(value, 5)
-                else:
-                    w.uint(1, 2); w.bit(0); w.string(value)
-        return write
 
 def main(exe, folder):
     port = free_udp_port()

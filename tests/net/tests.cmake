@@ -28,3 +28,10 @@ foreach(scenario server client)
 endforeach()
 add_test(NAME net.query.lan COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/lan_test.py $<TARGET_FILE:orvane>)
 set_tests_properties(net.query.lan PROPERTIES TIMEOUT 120)
+# What a hostile peer can make the engine hold: connections, texts, answers, console lines,
+# offered TCP connections and queued output.
+foreach(scenario requests strings limit query log offers send)
+  add_test(NAME net.bounds.${scenario}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/bounds_test.py $<TARGET_FILE:orvane> ${scenario})
+  set_tests_properties(net.bounds.${scenario} PROPERTIES TIMEOUT 240)
+endforeach()

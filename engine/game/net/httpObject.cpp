@@ -108,7 +108,7 @@ void HTTPObject::onConnected()
                 std::to_string(mPost.size()) + "\r\n\r\n" + mPost;
    else
       request = "GET " + target + " HTTP/1.1\r\nHost: " + hostHeader(mHost.c_str()) + "\r\n\r\n";
-   Net::sendTcp(mTag, reinterpret_cast<const U8*>(request.data()), U32(request.size()));
+   send(request.data(), U32(request.size()));
    mParseState = StatusLine;
    mChunked = false;
    mChunkLeft = 0;

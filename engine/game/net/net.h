@@ -20,6 +20,7 @@ namespace Net
       WouldBlock = 3,
       NotASocket = 4,
       UnknownError = 5,
+      QueueFull = 6,   ///< a stream socket's queued output would pass its limit
    };
 
    enum { DefaultPort = 28000, MaxAddressText = 256 };
@@ -41,7 +42,10 @@ namespace Net
    /// Connects to "[ip:]host[:port]"; a host name is looked up in the background.
    NetSocket connectTcp(const char* addressText);
    NetSocket acceptConnection(NetSocket listener, NetAddressRecord* address);
-   S32 sendTcp(NetSocket socket, const U8* data, U32 size);
+   /// Sends the bytes in order after any still queued: what the socket does not take now is
+   /// queued and sent as it becomes writable (also after closeTcpSocket, for up to 30 s).
+   /// QueueFull (nothing taken) when the queue would pass limit bytes.
+   S32 sendTcp(NetSocket socket, const U8* data, U32 size, U32 limit);
    /// Sends what the socket takes now; sent (when given) receives the count taken.
    S32 sendBytes(NetSocket socket, const U8* data, U32 size, U32* sent = nullptr);
    /// Receives up to size bytes; 0 with the count (0 when the peer closed), else an error.

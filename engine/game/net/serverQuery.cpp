@@ -14,11 +14,13 @@
 #include "platform/platformCPU.h"
 #include "platform/platformString.h"
 #include "sim/netInterface.h"
+#include "sim/netLog.h"
 
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <iterator>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -864,24 +866,69 @@ namespace
       return false;
    }
 
-   /// At most 4 answers a second to one address.
+   /// Answers to unknown machines are tracked per host: at most 4 answers a second to one
+   /// address (whatever the port), and an info answer (up to a datagram) only to an address
+   /// and port whose ping this server answered in the last minute. Entries age out; when the
+   /// tables are full of live entries, new addresses wait instead of wiping the others.
+   enum { AnswersPerSecond = 4, PingExchangeMs = 60000, MaxTrackedAddresses = 65536 };
+
+   struct AnswerWindow
+   {
+      U32 start = 0, count = 0;
+   };
+   std::unordered_map<U32, AnswerWindow> gAnswerWindows;
+   std::unordered_map<U64, U32> gPingExchanges;
+   U32 gLastAnswerSweep = 0;
+
+   U32 hostKey(const NetAddressRecord& from)
+   {
+      return U32(from.netNum[0]) << 24 | U32(from.netNum[1]) << 16 | U32(from.netNum[2]) << 8 | from.netNum[3];
+   }
+
+   U64 hostPortKey(const NetAddressRecord& from) { return U64(hostKey(from)) << 16 | from.port; }
+
+   void sweepAnswerTables(U32 t)
+   {
+      if (t - gLastAnswerSweep < 1000 && gAnswerWindows.size() < MaxTrackedAddresses &&
+          gPingExchanges.size() < MaxTrackedAddresses)
+         return;
+      gLastAnswerSweep = t;
+      for (auto it = gAnswerWindows.begin(); it != gAnswerWindows.end();)
+         it = t - it->second.start >= 1000 ? gAnswerWindows.erase(it) : std::next(it);
+      for (auto it = gPingExchanges.begin(); it != gPingExchanges.end();)
+         it = t - it->second >= PingExchangeMs ? gPingExchanges.erase(it) : std::next(it);
+   }
+
    bool allowAnswer(const NetAddressRecord& from)
    {
-      struct Window
-      {
-         U32 start = 0, count = 0;
-      };
-      static std::map<std::string, Window> windows;
       const U32 t = now();
-      if (windows.size() > 4096)
-         windows.clear();
-      Window& w = windows[addressText(from)];
+      sweepAnswerTables(t);
+      auto found = gAnswerWindows.find(hostKey(from));
+      if (found == gAnswerWindows.end())
+      {
+         if (gAnswerWindows.size() >= MaxTrackedAddresses)
+            return false;
+         found = gAnswerWindows.emplace(hostKey(from), AnswerWindow{t, 0}).first;
+      }
+      AnswerWindow& w = found->second;
       if (t - w.start >= 1000)
       {
          w.start = t;
          w.count = 0;
       }
-      return ++w.count <= 4;
+      return ++w.count <= AnswersPerSecond;
+   }
+
+   void notePingExchange(const NetAddressRecord& from)
+   {
+      if (gPingExchanges.size() < MaxTrackedAddresses || gPingExchanges.count(hostPortKey(from)))
+         gPingExchanges[hostPortKey(from)] = now();
+   }
+
+   bool completedPingExchange(const NetAddressRecord& from)
+   {
+      auto found = gPingExchanges.find(hostPortKey(from));
+      return found != gPingExchanges.end() && now() - found->second < PingExchangeMs;
    }
 
    void onPingRequest(const NetAddressRecord& from, U8 flags, U32 key)
@@ -898,6 +945,7 @@ namespace
       out->write(U32(getAppVersionNumber()));
       writeText(out, Con::getGlobalVariable("Pref::Server::Name"), counted, 24);
       send(from);
+      notePingExchange(from);
    }
 
    U8 serverStatusByte()
@@ -913,7 +961,9 @@ namespace
 
    void onInfoRequest(const NetAddressRecord& from, U8 flags, U32 key)
    {
-      if (!GNet || !GNet->getAllowConnections() || (flags & OfflineQuery) || !allowAnswer(from))
+      // The answer is many times the request: only for a browser that pinged first.
+      if (!GNet || !GNet->getAllowConnections() || (flags & OfflineQuery) || !completedPingExchange(from) ||
+          !allowAnswer(from))
          return;
       const bool counted = (flags & NoStringCompress) != 0;
       // The script answer is taken first: it may itself send packets.
@@ -943,8 +993,9 @@ namespace
       if (!GNet || !GNet->getAllowConnections())
          return;
       const bool master = isMasterAddress(from, true);
-      Con::printMessage("Received info request from %s [%s].", master ? "a master server" : "a machine",
-                        addressText(from).c_str());
+      if (NetLog::allow(master ? NetLog::Traffic : NetLog::Refused, from))
+         Con::printMessage("Received info request from %s [%s].", master ? "a master server" : "a machine",
+                           addressText(from).c_str());
       if (!master)
          return;
       BitStream* out = header(GameMasterInfoResponse, flags, key);

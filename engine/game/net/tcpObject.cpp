@@ -1,6 +1,7 @@
 #include "game/net/tcpObject.h"
 
 #include "console/console.h"
+#include "console/consoleTypes.h"
 #include "console/stringStack.h"
 #include "core/stringTable.h"
 #include "platform/platformString.h"
@@ -28,6 +29,13 @@ namespace
 IMPLEMENT_CONOBJECT(TCPObject);
 
 TCPObject::TCPObject() {}
+
+void TCPObject::initPersistFields()
+{
+   Parent::initPersistFields();
+   addField("sendBufferLimit", TypeS32, Offset(mSendBufferLimit, TCPObject),
+            "Bytes that may wait to be sent; a send past it fails (16 MB by default).");
+}
 
 TCPObject::~TCPObject()
 {
@@ -289,9 +297,14 @@ void TCPObject::listen(U16 port)
    setSocket(Net::listenOnPort(port));
 }
 
-void TCPObject::send(const char* text)
+bool TCPObject::send(const char* data, U32 size)
 {
-   Net::sendTcp(mTag, reinterpret_cast<const U8*>(text), U32(std::strlen(text)));
+   const U32 limit = mSendBufferLimit > 0 ? U32(mSendBufferLimit) : 0;
+   const S32 error = Net::sendTcp(mTag, reinterpret_cast<const U8*>(data), size, limit);
+   if (error == Net::QueueFull)
+      Con::printWarning("TCPObject::send: %u more bytes would pass the send buffer limit of %u bytes (object %d); "
+                        "nothing was sent.", size, limit, S32(getId()));
+   return error == Net::NoError;
 }
 
 // ---- socket records --------------------------------------------------------------------------
@@ -339,7 +352,12 @@ void TCPObject::processNotifyEvent(const SocketStateEvent* event)
 {
    TCPObject* object = findBySocket(NetSocket(event->tag));
    if (!object)
+   {
+      // An offered connection closed before a script took it over.
+      if (event->state == SocketStateEvent::Disconnected)
+         gOffered.erase(NetSocket(event->tag));
       return;
+   }
    switch (event->state)
    {
       case SocketStateEvent::DNSResolved:   object->onDNSResolved(); break;
@@ -353,10 +371,13 @@ void TCPObject::processNotifyEvent(const SocketStateEvent* event)
 
 // ---- script methods --------------------------------------------------------------------------
 
-ConsoleMethod(TCPObject, send, void, 3, 0, "(text, ...) Sends each text as it is, in order.")
+ConsoleMethod(TCPObject, send, bool, 3, 0,
+              "(text, ...) Sends each text as it is, in order; false when one was not taken (the rest are not sent).")
 {
    for (S32 i = 2; i < argc; i++)
-      object->send(argv[i]);
+      if (!object->send(argv[i], U32(std::strlen(argv[i]))))
+         return false;
+   return true;
 }
 
 ConsoleMethod(TCPObject, listen, void, 3, 3, "(port) Listens for connections on the port.")

@@ -14,11 +14,12 @@ class TCPObject : public SimObject
 
 public:
    enum State { Disconnected = 0, DNSResolved = 1, Connected = 2, Listening = 3 };
-   enum { TableSize = 256, MaxPartialLine = 1 << 20 };
+   enum { TableSize = 256, MaxPartialLine = 1 << 20, DefaultSendBufferLimit = 16 << 20 };
 
    TCPObject();
    ~TCPObject() override;
    DECLARE_CONOBJECT(TCPObject);
+   static void initPersistFields();
 
    bool processArguments(S32 argc, const char** argv) override;
    bool onAdd() override;
@@ -42,7 +43,9 @@ public:
 
    void connect(const char* address);
    void listen(U16 port);
-   void send(const char* text);
+   /// Sends the bytes after everything sent before (queued while the socket is busy); false,
+   /// with a warning, when the queue would pass `sendBufferLimit` (nothing is taken then).
+   bool send(const char* data, U32 size);
    void closeSocket();
    NetSocket getSocket() const { return mTag; }
    S32 getState() const { return mState; }
@@ -67,6 +70,7 @@ protected:
    char mIdText[16] = {};
    S32 mState = Disconnected;
    std::string mBuffer;   ///< bytes after the last line end
+   S32 mSendBufferLimit = DefaultSendBufferLimit;   ///< `sendBufferLimit`: bytes waiting to be sent at most
 
 private:
    static TCPObject* smTable[TableSize];
