@@ -8,6 +8,7 @@
 #include "platform/gameInterface.h"
 #include "platform/platformString.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <condition_variable>
@@ -339,15 +340,16 @@ namespace
       return 0;
    }
 
-   void pollStreams()
+   /// The script sockets a pass looks at, and what for; the bool says whether a look-up is
+   /// still running (its end wakes no poll).
+   bool watchedStreams(std::vector<pollfd>& fds, std::vector<NetSocket>& ids)
    {
-      // Kept between passes: a pass per main-loop iteration allocates nothing.
-      static std::vector<pollfd> fds;
-      static std::vector<NetSocket> ids;
       fds.clear();
       ids.clear();
+      bool lookingUp = false;
       for (auto& [id, entry] : gSockets)
       {
+         lookingUp |= entry.lookingUp;
          // An offered connection waits unread until a script takes it over.
          if (!entry.polled || entry.fd < 0 || entry.lookingUp || entry.listener != InvalidSocket)
             continue;
@@ -358,6 +360,15 @@ namespace
          fds.push_back(p);
          ids.push_back(id);
       }
+      return lookingUp;
+   }
+
+   void pollStreams()
+   {
+      // Kept between passes: a pass per main-loop iteration allocates nothing.
+      static std::vector<pollfd> fds;
+      static std::vector<NetSocket> ids;
+      watchedStreams(fds, ids);
       if (fds.empty() || poll(fds.data(), fds.size(), 0) <= 0)
          return;
       for (size_t i = 0; i < fds.size(); i++)
@@ -546,6 +557,18 @@ namespace Net
       }
       pollStreams();
       finishLookUps();
+   }
+
+   void waitForTraffic(U32 ms)
+   {
+      static std::vector<pollfd> fds;
+      static std::vector<NetSocket> ids;
+      // A look-up ends on its own thread: look again soon.
+      const U32 wait = watchedStreams(fds, ids) ? std::min<U32>(ms, 5) : ms;
+      if (gUdp >= 0)
+         fds.push_back(pollfd{ gUdp, POLLIN, 0 });
+      while (poll(fds.data(), fds.size(), int(wait)) < 0 && errno == EINTR)
+         ;
    }
 
    S32 sendDatagram(const NetAddressRecord* address, const U8* data, U32 size)
