@@ -56,6 +56,15 @@ const YUVTables& yuvTables()
 }
 
 #ifdef __SSE2__
+/// A multiplier the compiler keeps as one pmullw: without the barrier it spells a constant
+/// product as shifts and adds, several instructions where one does.
+inline __m128i multiplier(short k)
+{
+   __m128i m = _mm_set1_epi16(k);
+   __asm__("" : "+x"(m));
+   return m;
+}
+
 /// One row's 16 pixels from 16 lumas and the 8 chroma terms they share, as RGB: the sums are
 /// those of the tables (R = Y' + rv, G = Y' - (gu + gv), B = Y' + bu, clamped to 0..255).
 /// With spare set the two bytes after the 48 may be written too (the row goes on).
@@ -66,7 +75,7 @@ inline void storeRow16(const U8* luma, __m128i rv, __m128i guv, __m128i bu, U8* 
    __m128i yw[2] = { _mm_unpacklo_epi8(y, zero), _mm_unpackhi_epi8(y, zero) };
    // Y' = (298 y - 4768) >> 8 = y + ((42 y - 4768) >> 8), exact in 16 bits.
    for (__m128i& w : yw)
-      w = _mm_add_epi16(w, _mm_srai_epi16(_mm_sub_epi16(_mm_mullo_epi16(w, _mm_set1_epi16(42)),
+      w = _mm_add_epi16(w, _mm_srai_epi16(_mm_sub_epi16(_mm_mullo_epi16(w, multiplier(42)),
                                                         _mm_set1_epi16(4768)), 8));
    // Each chroma term serves two neighbouring pixels.
    const __m128i rvs[2] = { _mm_unpacklo_epi16(rv, rv), _mm_unpackhi_epi16(rv, rv) };
@@ -115,11 +124,11 @@ inline void convert420Block16(const U8* row0, const U8* row1, const U8* u, const
    // The tables' terms, each exact in 16 bits:
    // rv = (409 v - 52224) >> 8 = v - 204 + (153 v >> 8)   (153 v read unsigned)
    const __m128i rv = _mm_add_epi16(_mm_sub_epi16(vw, _mm_set1_epi16(204)),
-                                    _mm_srli_epi16(_mm_mullo_epi16(vw, _mm_set1_epi16(153)), 8));
+                                    _mm_srli_epi16(_mm_mullo_epi16(vw, multiplier(153)), 8));
    // gv = (208 v - 26496) >> 8 and gu = (100 u - 12672) >> 8 (the differences fit)
-   const __m128i gv = _mm_srai_epi16(_mm_sub_epi16(_mm_mullo_epi16(vw, _mm_set1_epi16(208)),
+   const __m128i gv = _mm_srai_epi16(_mm_sub_epi16(_mm_mullo_epi16(vw, multiplier(208)),
                                                    _mm_set1_epi16(26496)), 8);
-   const __m128i gu = _mm_srai_epi16(_mm_sub_epi16(_mm_mullo_epi16(uw, _mm_set1_epi16(100)),
+   const __m128i gu = _mm_srai_epi16(_mm_sub_epi16(_mm_mullo_epi16(uw, multiplier(100)),
                                                    _mm_set1_epi16(12672)), 8);
    // bu = (516 u - 65920) >> 8 = 2 u - 257 + ((4 u - 128) >> 8)
    const __m128i bu = _mm_add_epi16(_mm_sub_epi16(_mm_add_epi16(uw, uw), _mm_set1_epi16(257)),
