@@ -1,8 +1,11 @@
 #pragma once
-// Helpers shared by the benchmarks: running a peer tool with an argument vector.
+// Helpers shared by the benchmarks: running a peer tool with an argument vector, and naming it.
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,4 +33,53 @@ inline int spawnWait(std::vector<std::string> args, const char *cwd = nullptr, i
    int st = 0;
    waitpid(pid, &st, 0);
    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+/// Runs args[0] (found on PATH) in folder cwd (or here) and waits; what it wrote on its
+/// standard output and error together.
+inline std::string spawnOutput(std::vector<std::string> args, const char *cwd = nullptr)
+{
+   int fds[2];
+   if (pipe(fds) != 0)
+      return "";
+   posix_spawn_file_actions_t fa;
+   posix_spawn_file_actions_init(&fa);
+   if (cwd)
+      posix_spawn_file_actions_addchdir_np(&fa, cwd);
+   posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+   posix_spawn_file_actions_adddup2(&fa, fds[1], 2);
+   posix_spawn_file_actions_addclose(&fa, fds[0]);
+   std::vector<char *> argv;
+   for (auto &a : args)
+      argv.push_back(a.data());
+   argv.push_back(nullptr);
+   pid_t pid;
+   const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+   posix_spawn_file_actions_destroy(&fa);
+   close(fds[1]);
+   std::string out;
+   char buf[4096];
+   ssize_t n;
+   while (rc == 0 && (n = read(fds[0], buf, sizeof buf)) > 0)
+      out.append(buf, size_t(n));
+   close(fds[0]);
+   if (rc == 0)
+      waitpid(pid, nullptr, 0);
+   return out;
+}
+
+/// "PATH (first line of `tool versionFlag`)" for the peer a benchmark runs: the file found
+/// on PATH and its own account of its version.
+inline std::string peerName(const std::string &tool, const std::string &versionFlag)
+{
+   std::string path = tool;
+   std::stringstream dirs(std::getenv("PATH") ? std::getenv("PATH") : "");
+   for (std::string dir; std::getline(dirs, dir, ':');)
+      if (access((dir + "/" + tool).c_str(), X_OK) == 0)
+      {
+         path = dir + "/" + tool;
+         break;
+      }
+   const std::string out = spawnOutput({path, versionFlag});
+   return path + " (" + out.substr(0, out.find('\n')) + ")";
 }

@@ -1,5 +1,9 @@
-// Inflating a 100 MB archive entry through the engine's zip reader and through
-// `unzip -p`, side by side; prints the ratio of the two times.
+// Inflating a 100 MB archive entry through the engine's zip reader beside zlib's own inflate
+// in this process (the entry's deflated bytes read from the file in 64 KB pieces, raw inflate
+// into a 64 KB buffer, as a program using zlib directly does), once alone and once with the
+// CRC-32 of the output (crc32 of the same zlib) compared with the entry's; and, for reference,
+// beside `unzip -p` (Info-ZIP, which carries an inflate of its own). Prints the zlib in use,
+// the peer unzip's path and version, and the ratios.
 #include <benchmark/benchmark.h>
 
 #include "benchUtil.h"
@@ -9,10 +13,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -26,6 +33,7 @@ namespace
 {
 std::string gFolder, gArchive;
 const U64 kEntrySize = 100ull * 1024 * 1024;
+U32 gDataOffset = 0, gCompressedSize = 0, gCrc = 0;
 
 /// 100 MB of text-like data (words from a small vocabulary), deflated by Info-ZIP.
 bool makeArchive()
@@ -51,8 +59,72 @@ bool makeArchive()
          written += n;
       }
    }
-   return spawnWait({"zip", "-q", "big.zip", "big.dat"}, gFolder.c_str(), -1) == 0;
+   if (spawnWait({"zip", "-q", "big.zip", "big.dat"}, gFolder.c_str(), -1) != 0)
+      return false;
+   // Where the entry's deflated bytes are, for zlib alone.
+   Zip::ZipArchive zip;
+   const Zip::CentralDir *entry = zip.openArchive(gArchive.c_str()) ? zip.findFileInfo("big.dat") : nullptr;
+   if (!entry)
+      return false;
+   gCompressedSize = entry->mCompressedSize;
+   gCrc = entry->mCRC32;
+   U8 local[30];
+   std::ifstream f(gArchive, std::ios::binary);
+   f.seekg(entry->mLocalHeadOffset);
+   if (!f.read(reinterpret_cast<char *>(local), sizeof local))
+      return false;
+   gDataOffset = entry->mLocalHeadOffset + 30 + (local[26] | local[27] << 8) + (local[28] | local[29] << 8);
+   return true;
 }
+
+/// zlib's raw inflate of the entry, reading the archive in 64 KB pieces; with checkCrc the
+/// output's CRC-32 is compared with the entry's.
+void zlibInflate(benchmark::State &state, bool checkCrc)
+{
+   std::vector<U8> in(65536), out(65536);
+   for (auto _ : state)
+   {
+      const int fd = open(gArchive.c_str(), O_RDONLY);
+      z_stream z{};
+      if (fd < 0 || lseek(fd, gDataOffset, SEEK_SET) < 0 || inflateInit2(&z, -MAX_WBITS) != Z_OK)
+      {
+         state.SkipWithError("cannot start");
+         return;
+      }
+      U32 left = gCompressedSize;
+      uLong crc = crc32(0, nullptr, 0);
+      U64 total = 0;
+      int r = Z_OK;
+      while (r == Z_OK)
+      {
+         if (z.avail_in == 0 && left > 0)
+         {
+            const ssize_t n = read(fd, in.data(), std::min<size_t>(in.size(), left));
+            if (n <= 0)
+               break;
+            left -= U32(n);
+            z.next_in = in.data();
+            z.avail_in = uInt(n);
+         }
+         z.next_out = out.data();
+         z.avail_out = uInt(out.size());
+         r = inflate(&z, Z_NO_FLUSH);
+         const uInt produced = uInt(out.size()) - z.avail_out;
+         if (checkCrc)
+            crc = crc32(crc, out.data(), produced);
+         total += produced;
+      }
+      inflateEnd(&z);
+      close(fd);
+      if (r != Z_STREAM_END || total != kEntrySize || (checkCrc && crc != gCrc))
+         state.SkipWithError("zlib inflate failed");
+      benchmark::DoNotOptimize(out.data());
+   }
+   state.SetBytesProcessed(int64_t(state.iterations() * kEntrySize));
+}
+
+void BM_ZlibInflate(benchmark::State &state) { zlibInflate(state, false); }
+void BM_ZlibInflateCrc(benchmark::State &state) { zlibInflate(state, true); }
 
 void BM_EngineInflate(benchmark::State &state)
 {
@@ -92,10 +164,12 @@ void BM_UnzipInflate(benchmark::State &state)
    state.SetBytesProcessed(int64_t(state.iterations() * kEntrySize));
 }
 
-BENCHMARK(BM_EngineInflate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_EngineInflate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_ZlibInflateCrc)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_UnzipInflate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-/// Prints as usual and keeps each benchmark's real time for the ratio.
+/// Prints as usual and keeps each benchmark's best real time for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -103,7 +177,12 @@ public:
    void ReportRuns(const std::vector<Run> &runs) override
    {
       for (const Run &r : runs)
-         times[r.benchmark_name()] = r.GetAdjustedRealTime();
+         if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+         {
+            const std::string name = r.benchmark_name().substr(0, r.benchmark_name().find('/'));
+            const double t = r.GetAdjustedRealTime();
+            times[name] = times.count(name) ? std::min(times[name], t) : t;
+         }
       ConsoleReporter::ReportRuns(runs);
    }
 };
@@ -121,16 +200,12 @@ int main(int argc, char **argv)
    benchmark::Initialize(&argc, argv);
    RatioReporter reporter;
    benchmark::RunSpecifiedBenchmarks(&reporter);
-   double engine = 0, unzip = 0;
-   for (auto &[name, t] : reporter.times)
-   {
-      if (name.find("BM_EngineInflate") == 0)
-         engine = t;
-      if (name.find("BM_UnzipInflate") == 0)
-         unzip = t;
-   }
-   if (engine > 0 && unzip > 0)
-      printf("engine / unzip -p time ratio: %.2f\n", engine / unzip);
+   const double engine = reporter.times["BM_EngineInflate"];
+   std::printf("zlib: %s in this process; peer unzip: %s\n", zlibVersion(), peerName("unzip", "-v").c_str());
+   for (const char *peer : {"BM_ZlibInflate", "BM_ZlibInflateCrc", "BM_UnzipInflate"})
+      if (engine > 0 && reporter.times[peer] > 0)
+         std::printf("engine / %-18s time ratio: %.2f%s\n", peer + 3, engine / reporter.times[peer],
+                     std::string(peer) == "BM_ZlibInflate" ? " (goal <= 1.1)" : "");
    std::filesystem::remove_all(gFolder);
    Con::shutDown();
    return 0;

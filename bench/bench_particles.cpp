@@ -3,7 +3,7 @@
 // and on each colour graph, spin and a fixed force.
 //
 //    bench_particles update N   headless: ns per particle per tick, ms per tick, allocations
-//    bench_particles frame N    with a window: ms per frame, normal and additive
+//    bench_particles frame N    with a window: ms per frame (drawn and swapped), normal and additive
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -129,7 +129,7 @@ int main(int argc, char **argv)
          glClear(GL_COLOR_BUFFER_BIT);
          fx->renderObject(view, view);
          k2dQuadBatch::flushAll(true);
-         glFinish();
+         Video::swapBuffers();   // a frame ends with its swap, as LOVE's ends with present
          if (i >= 5)
             ms += msSince(t);
       }

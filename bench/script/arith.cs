@@ -1,8 +1,9 @@
 function arith()
 {
    %s = 0;
-   for (%i = 0; %i < 1000000; %i++)
-      %s = (%s + %i * 3) % 1000;
+   for (%r = 0; %r < 30; %r++)
+      for (%i = 0; %i < 1000000; %i++)
+         %s = (%s + %i * 3) % 1000;
    return %s;
 }
 
@@ -10,9 +11,8 @@ function onExit()
 {
 }
 
-$benchStart = getRealTime();
+echo("bench-start");
 $benchResult = arith();
-$benchTime = getRealTime() - $benchStart;
+echo("bench-end");
 echo($benchResult);
-echo("time " @ $benchTime);
 quit();

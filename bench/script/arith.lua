@@ -1,13 +1,14 @@
 local function arith()
    local s = 0
-   for i = 0, 999999 do
-      s = (s + i * 3) % 1000
+   for r = 1, 30 do
+      for i = 0, 999999 do
+         s = (s + i * 3) % 1000
+      end
    end
    return s
 end
 
-local benchStart = os.clock()
+io.write("bench-start\n") io.stdout:flush()
 local benchResult = arith()
-local benchTime = (os.clock() - benchStart) * 1000
+io.write("bench-end\n") io.stdout:flush()
 print(benchResult)
-print(string.format("time %d", math.floor(benchTime)))

@@ -1,17 +1,16 @@
 function fill()
 {
-   for (%i = 0; %i < 100000; %i++)
+   for (%i = 0; %i < 500000; %i++)
       $arr[%i] = %i;
-   return $arr[99999];
+   return $arr[499999];
 }
 
 function onExit()
 {
 }
 
-$benchStart = getRealTime();
+echo("bench-start");
 $benchResult = fill();
-$benchTime = getRealTime() - $benchStart;
+echo("bench-end");
 echo($benchResult);
-echo("time " @ $benchTime);
 quit();

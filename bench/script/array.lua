@@ -1,13 +1,12 @@
 local function fill()
    local arr = {}
-   for i = 0, 99999 do
+   for i = 0, 499999 do
       arr["arr" .. i] = i
    end
-   return arr["arr99999"]
+   return arr["arr499999"]
 end
 
-local benchStart = os.clock()
+io.write("bench-start\n") io.stdout:flush()
 local benchResult = fill()
-local benchTime = (os.clock() - benchStart) * 1000
+io.write("bench-end\n") io.stdout:flush()
 print(benchResult)
-print(string.format("time %d", math.floor(benchTime)))

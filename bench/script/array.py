@@ -1,12 +1,10 @@
-import time
 def fill():
     arr = {}
-    for i in range(100000):
+    for i in range(500000):
         arr["arr" + str(i)] = i
-    return arr["arr99999"]
+    return arr["arr499999"]
 
-bench_start = time.perf_counter()
+print("bench-start", flush=True)
 bench_result = fill()
-bench_time = (time.perf_counter() - bench_start) * 1000
+print("bench-end", flush=True)
 print(bench_result)
-print("time %d" % bench_time)

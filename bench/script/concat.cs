@@ -1,7 +1,7 @@
 function build()
 {
    %s = "";
-   for (%i = 0; %i < 20000; %i++)
+   for (%i = 0; %i < 6000000; %i++)
       %s = %s @ "ab";
    return strlen(%s);
 }
@@ -10,9 +10,8 @@ function onExit()
 {
 }
 
-$benchStart = getRealTime();
+echo("bench-start");
 $benchResult = build();
-$benchTime = getRealTime() - $benchStart;
+echo("bench-end");
 echo($benchResult);
-echo("time " @ $benchTime);
 quit();

@@ -1,13 +1,12 @@
 local function build()
-   local s = ""
-   for i = 1, 20000 do
-      s = s .. "ab"
+   local parts = {}
+   for i = 1, 6000000 do
+      parts[i] = "ab"
    end
-   return #s
+   return #table.concat(parts)
 end
 
-local benchStart = os.clock()
+io.write("bench-start\n") io.stdout:flush()
 local benchResult = build()
-local benchTime = (os.clock() - benchStart) * 1000
+io.write("bench-end\n") io.stdout:flush()
 print(benchResult)
-print(string.format("time %d", math.floor(benchTime)))

@@ -1,12 +1,10 @@
-import time
 def build():
     s = ""
-    for i in range(20000):
+    for i in range(6000000):
         s = s + "ab"
     return len(s)
 
-bench_start = time.perf_counter()
+print("bench-start", flush=True)
 bench_result = build()
-bench_time = (time.perf_counter() - bench_start) * 1000
+print("bench-end", flush=True)
 print(bench_result)
-print("time %d" % bench_time)

@@ -9,9 +9,8 @@ function onExit()
 {
 }
 
-$benchStart = getRealTime();
-$benchResult = fib(27);
-$benchTime = getRealTime() - $benchStart;
+echo("bench-start");
+$benchResult = fib(33);
+echo("bench-end");
 echo($benchResult);
-echo("time " @ $benchTime);
 quit();

@@ -3,8 +3,7 @@ local function fib(n)
    return fib(n - 1) + fib(n - 2)
 end
 
-local benchStart = os.clock()
-local benchResult = fib(27)
-local benchTime = (os.clock() - benchStart) * 1000
+io.write("bench-start\n") io.stdout:flush()
+local benchResult = fib(33)
+io.write("bench-end\n") io.stdout:flush()
 print(benchResult)
-print(string.format("time %d", math.floor(benchTime)))

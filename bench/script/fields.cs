@@ -1,8 +1,12 @@
 function move()
 {
    %obj = new ScriptObject() { x = 0; vx = 1; };
-   for (%i = 0; %i < 500000; %i++)
-      %obj.x = %obj.x + %obj.vx;
+   for (%r = 0; %r < 24; %r++)
+   {
+      %obj.x = 0;
+      for (%i = 0; %i < 1000000; %i++)
+         %obj.x = %obj.x + %obj.vx;
+   }
    %x = %obj.x;
    %obj.delete();
    return %x;
@@ -12,9 +16,8 @@ function onExit()
 {
 }
 
-$benchStart = getRealTime();
+echo("bench-start");
 $benchResult = move();
-$benchTime = getRealTime() - $benchStart;
+echo("bench-end");
 echo($benchResult);
-echo("time " @ $benchTime);
 quit();

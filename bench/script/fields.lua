@@ -1,13 +1,15 @@
 local function move()
    local obj = {x = 0, vx = 1}
-   for i = 1, 500000 do
-      obj.x = obj.x + obj.vx
+   for r = 1, 24 do
+      obj.x = 0
+      for i = 1, 1000000 do
+         obj.x = obj.x + obj.vx
+      end
    end
    return obj.x
 end
 
-local benchStart = os.clock()
+io.write("bench-start\n") io.stdout:flush()
 local benchResult = move()
-local benchTime = (os.clock() - benchStart) * 1000
+io.write("bench-end\n") io.stdout:flush()
 print(benchResult)
-print(string.format("time %d", math.floor(benchTime)))

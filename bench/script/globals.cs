@@ -2,11 +2,10 @@ function onExit()
 {
 }
 
-$benchStart = getRealTime();
+echo("bench-start");
 $g = 0;
-for ($gi = 0; $gi < 500000; $gi++)
+for ($gi = 0; $gi < 10000000; $gi++)
    $g = $g + 1;
-$benchTime = getRealTime() - $benchStart;
+echo("bench-end");
 echo($g);
-echo("time " @ $benchTime);
 quit();

@@ -1,10 +1,9 @@
-local benchStart = os.clock()
+io.write("bench-start\n") io.stdout:flush()
 g = 0
 gi = 0
-while gi < 500000 do
+while gi < 10000000 do
    g = g + 1
    gi = gi + 1
 end
-local benchTime = (os.clock() - benchStart) * 1000
+io.write("bench-end\n") io.stdout:flush()
 print(g)
-print(string.format("time %d", math.floor(benchTime)))

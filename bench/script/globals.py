@@ -1,11 +1,9 @@
-import time
 
-bench_start = time.perf_counter()
+print("bench-start", flush=True)
 g = 0
 gi = 0
-while gi < 500000:
+while gi < 10000000:
     g = g + 1
     gi = gi + 1
-bench_time = (time.perf_counter() - bench_start) * 1000
+print("bench-end", flush=True)
 print(g)
-print("time %d" % bench_time)

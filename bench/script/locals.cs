@@ -1,8 +1,11 @@
 function loop()
 {
-   %v = 0;
-   for (%i = 0; %i < 500000; %i++)
-      %v = %v + 1;
+   for (%r = 0; %r < 3; %r++)
+   {
+      %v = 0;
+      for (%i = 0; %i < 8000000; %i++)
+         %v = %v + 1;
+   }
    return %v;
 }
 
@@ -10,9 +13,8 @@ function onExit()
 {
 }
 
-$benchStart = getRealTime();
+echo("bench-start");
 $benchResult = loop();
-$benchTime = getRealTime() - $benchStart;
+echo("bench-end");
 echo($benchResult);
-echo("time " @ $benchTime);
 quit();

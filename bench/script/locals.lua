@@ -1,15 +1,17 @@
 local function loop()
    local v = 0
-   local i = 0
-   while i < 500000 do
-      v = v + 1
-      i = i + 1
+   for r = 1, 3 do
+      v = 0
+      local i = 0
+      while i < 8000000 do
+         v = v + 1
+         i = i + 1
+      end
    end
    return v
 end
 
-local benchStart = os.clock()
+io.write("bench-start\n") io.stdout:flush()
 local benchResult = loop()
-local benchTime = (os.clock() - benchStart) * 1000
+io.write("bench-end\n") io.stdout:flush()
 print(benchResult)
-print(string.format("time %d", math.floor(benchTime)))

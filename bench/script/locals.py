@@ -1,14 +1,14 @@
-import time
 def loop():
     v = 0
-    i = 0
-    while i < 500000:
-        v = v + 1
-        i = i + 1
+    for r in range(3):
+        v = 0
+        i = 0
+        while i < 8000000:
+            v = v + 1
+            i = i + 1
     return v
 
-bench_start = time.perf_counter()
+print("bench-start", flush=True)
 bench_result = loop()
-bench_time = (time.perf_counter() - bench_start) * 1000
+print("bench-end", flush=True)
 print(bench_result)
-print("time %d" % bench_time)

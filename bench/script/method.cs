@@ -5,9 +5,12 @@ function Counter::bump(%this, %by)
 function calls()
 {
    %obj = new ScriptObject(TheCounter) { class = Counter; };
-   %n = 0;
-   for (%i = 0; %i < 200000; %i++)
-      %n = %obj.bump(%n);
+   for (%r = 0; %r < 10; %r++)
+   {
+      %n = 0;
+      for (%i = 0; %i < 1000000; %i++)
+         %n = %obj.bump(%n);
+   }
    %obj.delete();
    return %n;
 }
@@ -16,9 +19,8 @@ function onExit()
 {
 }
 
-$benchStart = getRealTime();
+echo("bench-start");
 $benchResult = calls();
-$benchTime = getRealTime() - $benchStart;
+echo("bench-end");
 echo($benchResult);
-echo("time " @ $benchTime);
 quit();

@@ -5,14 +5,16 @@ function Counter:bump(by) return by + 1 end
 local function calls()
    local obj = Counter.new()
    local n = 0
-   for i = 1, 200000 do
-      n = obj:bump(n)
+   for r = 1, 10 do
+      n = 0
+      for i = 1, 1000000 do
+         n = obj:bump(n)
+      end
    end
    return n
 end
 
-local benchStart = os.clock()
+io.write("bench-start\n") io.stdout:flush()
 local benchResult = calls()
-local benchTime = (os.clock() - benchStart) * 1000
+io.write("bench-end\n") io.stdout:flush()
 print(benchResult)
-print(string.format("time %d", math.floor(benchTime)))

@@ -1,4 +1,4 @@
-// 1,000 objects, 100 ticks; each tick calls every object's tick method, which reads and
+// 1,000 objects, 800 ticks; each tick calls every object's tick method, which reads and
 // writes three fields and looks at the second word of its position text.
 function Mover::tick(%this)
 {
@@ -20,7 +20,7 @@ function makeMovers(%set)
 function run(%set)
 {
    %count = %set.getCount();
-   for (%t = 0; %t < 100; %t++)
+   for (%t = 0; %t < 800; %t++)
       for (%i = 0; %i < %count; %i++)
          %set.getObject(%i).tick();
    %sum = 0;
@@ -38,9 +38,8 @@ function onExit()
 
 $movers = new SimSet();
 makeMovers($movers);
-$benchStart = getRealTime();
+echo("bench-start");
 $benchResult = run($movers);
-$benchTime = getRealTime() - $benchStart;
+echo("bench-end");
 echo($benchResult);
-echo("time " @ $benchTime);
 quit();

@@ -24,7 +24,7 @@ for i = 0, 999 do
 end
 
 local function run()
-   for t = 1, 100 do
+   for t = 1, 800 do
       for i = 1, #movers do
          movers[i]:tick()
       end
@@ -37,8 +37,7 @@ local function run()
    return sum
 end
 
-local benchStart = os.clock()
+io.write("bench-start\n") io.stdout:flush()
 local benchResult = run()
-local benchTime = (os.clock() - benchStart) * 1000
+io.write("bench-end\n") io.stdout:flush()
 print(benchResult)
-print(string.format("time %d", math.floor(benchTime)))

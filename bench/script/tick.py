@@ -1,4 +1,3 @@
-import time
 class Mover:
     def __init__(self, pos):
         self.x = 0
@@ -14,7 +13,7 @@ class Mover:
 movers = [Mover("p %s %d" % ("mid" if i % 3 == 0 else "edge", i)) for i in range(1000)]
 
 def run():
-    for t in range(100):
+    for t in range(800):
         for obj in movers:
             obj.tick()
     total = 0
@@ -22,8 +21,7 @@ def run():
         total = total + obj.x + obj.y + obj.hits
     return total
 
-bench_start = time.perf_counter()
+print("bench-start", flush=True)
 bench_result = run()
-bench_time = (time.perf_counter() - bench_start) * 1000
+print("bench-end", flush=True)
 print(bench_result)
-print("time %d" % bench_time)

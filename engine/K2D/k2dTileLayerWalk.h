@@ -1,6 +1,7 @@
 #pragma once
 // The cell walks of tile layers, shared by the collision queries and the renderers: over an
-// axis-aligned area of an unrotated layer, and over the whole of a rotated one.
+// axis-aligned area of an unrotated layer, and over the cells of a rotated one that the area
+// can meet.
 #include "K2D/k2dTileLayer.h"
 #include "K2D/k2dUtility.h"
 
@@ -22,6 +23,22 @@ inline bool visitRange(S32 start, F64 steps, U32 count, bool wrap, S64 &first, S
       last = std::min<S64>(last, S64(count) - S64(start));
    }
    return last - first <= (S64(1) << 24);
+}
+
+/// A walk's start moved on by `skip` steps (whole, 0 or more): wrapped on an axis that wraps;
+/// false when it leaves the range of cell indices on one that does not (no cell shows).
+inline bool shiftStart(S32 start, F64 skip, U32 count, bool wrap, S32 &moved)
+{
+   if (!(skip < 1.0e12))
+      return false;
+   const S64 at = S64(start) + S64(skip);
+   if (wrap)
+      moved = k2dTileLayer::wrapIndex(at, count);
+   else if (at < S64(count))
+      moved = S32(at);
+   else
+      return false;
+   return true;
 }
 
 /// Walks `rows` x `columns` steps from the whole cell (nx, ny) of a grid of countX x countY
@@ -96,7 +113,8 @@ inline bool quadOverlapsRect(const Point2F *q, const RectF &rect, const F32 *inv
    return false;
 }
 
-/// Visits every cell of a rotated layer whose quad overlaps the area: visit(x, y, corners).
+/// Visits every cell of a rotated layer whose quad overlaps the area: visit(x, y, corners). The
+/// area's corners, taken into the layer's steps, bound the cells tested.
 template <class Visit>
 void k2dTileLayer::walkRotated(const RectF &areaIn, const Point2F &pan, F32 rotation, Visit visit)
 {
@@ -125,8 +143,26 @@ void k2dTileLayer::walkRotated(const RectF &areaIn, const Point2F &pan, F32 rota
    F32 matrix[4], inverse[4];
    k2dRotationMatrix(rotation, matrix, inverse);
    const Point2F start = corners[0] - (X * fx + Y * fy);
-   walkCellSteps(nx, ny, columns, rows, mTileCountX, mTileCountY, mWrapX, mWrapY, [&](S32 x, S32 y, S64 r, S64 c) {
-      const Point2F c0 = start + X * F32(c) + Y * F32(r);
+   // Only the steps whose cells can meet the area: its corners taken back into steps (and a
+   // step more each way for cells that touch it), not every cell of the layer.
+   F64 cLo = columns, cHi = 0.0, rLo = rows, rHi = 0.0;
+   const Point2F lo = area.point, hi = area.point + area.extent;
+   for (const Point2F &p : {lo, Point2F(hi.x, lo.y), hi, Point2F(lo.x, hi.y)})
+   {
+      const F64 dx = F64(p.x) - start.x, dy = F64(p.y) - start.y;
+      const F64 c = (dx * X.x + dy * X.y) / (F64(X.x) * X.x + F64(X.y) * X.y);
+      const F64 r = (dx * Y.x + dy * Y.y) / (F64(Y.x) * Y.x + F64(Y.y) * Y.y);
+      cLo = std::min(cLo, c), cHi = std::max(cHi, c), rLo = std::min(rLo, r), rHi = std::max(rHi, r);
+   }
+   const F64 firstColumn = std::max(0.0, std::floor(cLo) - 1.0), firstRow = std::max(0.0, std::floor(rLo) - 1.0);
+   columns = std::min(columns, std::floor(cHi) + 2.0) - firstColumn;
+   rows = std::min(rows, std::floor(rHi) + 2.0) - firstRow;
+   S32 sx, sy;
+   if (!(columns > 0.0) || !(rows > 0.0) || !shiftStart(nx, firstColumn, mTileCountX, mWrapX, sx) ||
+       !shiftStart(ny, firstRow, mTileCountY, mWrapY, sy))
+      return;
+   walkCellSteps(sx, sy, columns, rows, mTileCountX, mTileCountY, mWrapX, mWrapY, [&](S32 x, S32 y, S64 r, S64 c) {
+      const Point2F c0 = start + X * F32(F64(c) + firstColumn) + Y * F32(F64(r) + firstRow);
       const Point2F q[4] = {c0, c0 + X, c0 + X + Y, c0 + Y};
       if (quadOverlapsRect(q, area, inverse))
          visit(x, y, q);

@@ -15,13 +15,18 @@
 #include "platform/platformThread.h"
 #include "platform/profiler.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 using namespace OpenALBinding;
 
 namespace
 {
 enum { ReadBlockSize = 4096, MaxAudioBytes = 16384, MaxFrameSide = 8192 };
 
-/// The integer YUV to RGB tables; clamp covers sums from -384 to 639.
+/// The integer YUV to RGB tables; clamp covers sums from -384 to 639. The SSE2 path for
+/// 4:2:0 works out the same terms in 16-bit lanes and gives the same bytes.
 struct YUVTables
 {
    S32 y[256], rv[256], gv[256], gu[256], bu[256];
@@ -49,6 +54,91 @@ const YUVTables& yuvTables()
    static const YUVTables tables;
    return tables;
 }
+
+#ifdef __SSE2__
+/// A multiplier the compiler keeps as one pmullw: without the barrier it spells a constant
+/// product as shifts and adds, several instructions where one does.
+inline __m128i multiplier(short k)
+{
+   __m128i m = _mm_set1_epi16(k);
+   __asm__("" : "+x"(m));
+   return m;
+}
+
+/// One row's 16 pixels from 16 lumas and the 8 chroma terms they share, as RGB: the sums are
+/// those of the tables (R = Y' + rv, G = Y' - (gu + gv), B = Y' + bu, clamped to 0..255).
+/// With spare set the two bytes after the 48 may be written too (the row goes on).
+inline void storeRow16(const U8* luma, __m128i rv, __m128i guv, __m128i bu, U8* out, bool spare)
+{
+   const __m128i zero = _mm_setzero_si128();
+   const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(luma));
+   __m128i yw[2] = { _mm_unpacklo_epi8(y, zero), _mm_unpackhi_epi8(y, zero) };
+   // Y' = (298 y - 4768) >> 8 = y + ((42 y - 4768) >> 8), exact in 16 bits.
+   for (__m128i& w : yw)
+      w = _mm_add_epi16(w, _mm_srai_epi16(_mm_sub_epi16(_mm_mullo_epi16(w, multiplier(42)),
+                                                        _mm_set1_epi16(4768)), 8));
+   // Each chroma term serves two neighbouring pixels.
+   const __m128i rvs[2] = { _mm_unpacklo_epi16(rv, rv), _mm_unpackhi_epi16(rv, rv) };
+   const __m128i guvs[2] = { _mm_unpacklo_epi16(guv, guv), _mm_unpackhi_epi16(guv, guv) };
+   const __m128i bus[2] = { _mm_unpacklo_epi16(bu, bu), _mm_unpackhi_epi16(bu, bu) };
+   // packus clamps to 0..255 as the table does.
+   const __m128i r = _mm_packus_epi16(_mm_add_epi16(yw[0], rvs[0]), _mm_add_epi16(yw[1], rvs[1]));
+   const __m128i g = _mm_packus_epi16(_mm_sub_epi16(yw[0], guvs[0]), _mm_sub_epi16(yw[1], guvs[1]));
+   const __m128i b = _mm_packus_epi16(_mm_add_epi16(yw[0], bus[0]), _mm_add_epi16(yw[1], bus[1]));
+   // RGBX quads, then each squeezed to 12 bytes of RGB.
+   const __m128i rgLo = _mm_unpacklo_epi8(r, g), rgHi = _mm_unpackhi_epi8(r, g);
+   const __m128i bLo = _mm_unpacklo_epi8(b, zero), bHi = _mm_unpackhi_epi8(b, zero);
+   const __m128i quads[4] = { _mm_unpacklo_epi16(rgLo, bLo), _mm_unpackhi_epi16(rgLo, bLo),
+                              _mm_unpacklo_epi16(rgHi, bHi), _mm_unpackhi_epi16(rgHi, bHi) };
+   const __m128i evenPixels = _mm_set_epi32(0, -1, 0, -1);
+   for (S32 q = 0; q < 4; ++q)
+   {
+      // Per 64-bit half: pixel 0 in bytes 0-2, pixel 1 moved down to bytes 3-5.
+      const __m128i pairs = _mm_or_si128(_mm_and_si128(quads[q], evenPixels),
+                                         _mm_srli_epi64(_mm_andnot_si128(evenPixels, quads[q]), 8));
+      U8* o = out + q * 12;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(o), pairs);
+      const __m128i high = _mm_srli_si128(pairs, 8);
+      if (spare || q < 3)
+      {
+         // 8 bytes at o + 6; the two past the pair are written over next.
+         _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 6), high);
+      }
+      else
+      {
+         const S32 four = _mm_cvtsi128_si32(high);
+         const U16 two = U16(_mm_extract_epi16(high, 2));
+         std::memcpy(o + 6, &four, 4);
+         std::memcpy(o + 10, &two, 2);
+      }
+   }
+}
+
+/// 16 pixels of two rows sharing 8 chroma pairs (4:2:0); row1 and out1 may be null.
+inline void convert420Block16(const U8* row0, const U8* row1, const U8* u, const U8* v, U8* out0, U8* out1,
+                              bool spare)
+{
+   const __m128i zero = _mm_setzero_si128();
+   const __m128i uw = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u)), zero);
+   const __m128i vw = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)), zero);
+   // The tables' terms, each exact in 16 bits:
+   // rv = (409 v - 52224) >> 8 = v - 204 + (153 v >> 8)   (153 v read unsigned)
+   const __m128i rv = _mm_add_epi16(_mm_sub_epi16(vw, _mm_set1_epi16(204)),
+                                    _mm_srli_epi16(_mm_mullo_epi16(vw, multiplier(153)), 8));
+   // gv = (208 v - 26496) >> 8 and gu = (100 u - 12672) >> 8 (the differences fit)
+   const __m128i gv = _mm_srai_epi16(_mm_sub_epi16(_mm_mullo_epi16(vw, multiplier(208)),
+                                                   _mm_set1_epi16(26496)), 8);
+   const __m128i gu = _mm_srai_epi16(_mm_sub_epi16(_mm_mullo_epi16(uw, multiplier(100)),
+                                                   _mm_set1_epi16(12672)), 8);
+   // bu = (516 u - 65920) >> 8 = 2 u - 257 + ((4 u - 128) >> 8)
+   const __m128i bu = _mm_add_epi16(_mm_sub_epi16(_mm_add_epi16(uw, uw), _mm_set1_epi16(257)),
+                                    _mm_srai_epi16(_mm_sub_epi16(_mm_slli_epi16(uw, 2), _mm_set1_epi16(128)), 8));
+   const __m128i guv = _mm_add_epi16(gu, gv);
+   storeRow16(row0, rv, guv, bu, out0, spare);
+   if (out1)
+      storeRow16(row1, rv, guv, bu, out1, spare);
+}
+#endif
 
 /// Left and right weights of each Vorbis channel when more than two are mixed to stereo
 /// (centre channels go to both sides, the low-frequency channel is dropped).
@@ -703,7 +793,13 @@ void TheoraTexture::convertYUV(const yuv_buffer& yuv, S32 offsetX, S32 offsetY, 
             const bool second = rows == 2;
             const U8* y1 = second ? y0 + yuv.y_stride : y0;
             U8* out1 = second ? out0 + bitmapPitch : nullptr;
-            for (S32 x = 0; x < w; x += 2)
+            S32 x = 0;
+#ifdef __SSE2__
+            for (; x + 16 <= w; x += 16)
+               convert420Block16(y0 + x, y1 + x, uRow + (x >> 1), vRow + (x >> 1), out0 + x * 3,
+                                 out1 ? out1 + x * 3 : nullptr, x + 16 < w);
+#endif
+            for (; x < w; x += 2)
             {
                const S32 c = x >> 1;
                const S32 rv = t.rv[vRow[c]], guv = t.gu[uRow[c]] + t.gv[vRow[c]], bu = t.bu[uRow[c]];

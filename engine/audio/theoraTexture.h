@@ -62,7 +62,8 @@ public:
    GBitmap* getFrontBitmap() { return mFront ? mFront->bitmap : nullptr; }
 
    /// The YUV to RGB conversion of a decoded picture into an RGB bitmap; pixels outside
-   /// either are left alone.
+   /// either are left alone. 4:2:0 pictures go 16 pixels of two rows at a time (SSE2), with
+   /// the same integer result as the table path.
    static void convertYUV(const yuv_buffer& yuv, S32 offsetX, S32 offsetY, GBitmap* bitmap);
 
 #ifdef ORVANE_TEST_SEAMS

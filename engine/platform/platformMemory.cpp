@@ -47,7 +47,9 @@ namespace
 
    // Heap pages start on a 2 MB boundary and ask the kernel for huge pages, so a walk over
    // many objects spread through the heap (a scene's tick) does not miss the TLB at each one.
-   // Where the kernel gives none the advice is ignored and pages behave as before.
+   // Where the kernel gives none the advice is ignored and pages behave as before. The first
+   // 2 MB of the first page keep small pages: the first touches of a short run (start-up, a
+   // tool) then clear a few kilobytes, not a whole huge page each.
    void *allocHeapPage(dsize_t bytes)
    {
       const dsize_t huge = 2u << 20;
@@ -56,7 +58,11 @@ namespace
       void *page = nullptr;
       if (posix_memalign(&page, huge, bytes) != 0)
          return nullptr;
-      madvise(page, bytes & ~(huge - 1), MADV_HUGEPAGE);
+      static bool first = true;
+      const dsize_t small = first ? huge : 0;
+      first = false;
+      if ((bytes & ~(huge - 1)) > small)
+         madvise(static_cast<char *>(page) + small, (bytes & ~(huge - 1)) - small, MADV_HUGEPAGE);
       return page;
    }
 

@@ -169,13 +169,14 @@ U32 Processor::report(const char *name, U32 properties, U32 measuredMhz, void (*
    return clock;
 }
 
-// The counter's rate against the monotonic clock over about 20 ms, scaled to one second:
-// long enough for a figure good to well under a megahertz, short enough that start-up does
-// not wait on it. The thread sleeps through most of the interval and spins only at its end.
+// The counter's rate against the monotonic clock over about 2 ms, scaled to one second: the
+// clock reads to well under a microsecond, so the figure is good to a fraction of a megahertz,
+// and start-up hardly waits on it. The thread sleeps through most of the interval and spins
+// only at its end.
 static U32 measureMhz()
 {
 #if defined(__x86_64__) || defined(__i386__)
-   const U64 intervalNs = 20000000ull;
+   const U64 intervalNs = 2000000ull;
    auto nsSince = [](const timespec &from, const timespec &to) {
       return (U64)(to.tv_sec - from.tv_sec) * 1000000000ull + (U64)(to.tv_nsec - from.tv_nsec);
    };

@@ -9,6 +9,7 @@
 #include "platform/gameInterface.h"
 #include "platform/platformString.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <condition_variable>
@@ -406,19 +407,22 @@ namespace
       postState(id, SocketStateEvent::Disconnected);
    }
 
-   void pollStreams()
+   /// The script sockets a pass looks at, and what for. Offers and released sockets whose
+   /// wait is over go to `expired`. The result is how long a wait for traffic may last before
+   /// something falls due on its own (a look-up ending on its thread, an offer's wait ending).
+   U32 watchedStreams(std::vector<pollfd>& fds, std::vector<NetSocket>& ids, std::vector<NetSocket>& expired,
+                      U32 longest)
    {
-      // Kept between passes: a pass per main-loop iteration allocates nothing.
-      static std::vector<pollfd> fds;
-      static std::vector<NetSocket> ids;
-      static std::vector<NetSocket> expired;
       fds.clear();
       ids.clear();
       expired.clear();
       const U32 now = Platform::getRealMilliseconds();
       U32 wait = 0;
+      U32 due = longest;
       for (auto& [id, entry] : gSockets)
       {
+         if (entry.lookingUp)
+            due = std::min<U32>(due, 5);
          if (entry.fd < 0 || entry.lookingUp)
             continue;
          pollfd p;
@@ -433,8 +437,10 @@ namespace
             if (now - entry.since >= wait)
             {
                expired.push_back(id);
+               due = 0;
                continue;
             }
+            due = std::min<U32>(due, wait - (now - entry.since));
             if (entry.closing)
                p.events = POLLOUT;
             else if (!entry.peerClosed)
@@ -451,6 +457,16 @@ namespace
          fds.push_back(p);
          ids.push_back(id);
       }
+      return due;
+   }
+
+   void pollStreams()
+   {
+      // Kept between passes: a pass per main-loop iteration allocates nothing.
+      static std::vector<pollfd> fds;
+      static std::vector<NetSocket> ids;
+      static std::vector<NetSocket> expired;
+      watchedStreams(fds, ids, expired, 0);
       for (NetSocket id : expired)
       {
          if (findEntry(id)->closing)
@@ -670,6 +686,18 @@ namespace Net
       }
       pollStreams();
       finishLookUps();
+   }
+
+   void waitForTraffic(U32 ms)
+   {
+      static std::vector<pollfd> fds;
+      static std::vector<NetSocket> ids;
+      static std::vector<NetSocket> expired;
+      const U32 wait = watchedStreams(fds, ids, expired, ms);
+      if (gUdp >= 0)
+         fds.push_back(pollfd{ gUdp, POLLIN, 0 });
+      while (poll(fds.data(), fds.size(), int(wait)) < 0 && errno == EINTR)
+         ;
    }
 
    S32 sendDatagram(const NetAddressRecord* address, const U8* data, U32 size)

@@ -1,6 +1,7 @@
 // The time manager: paces the main loop and posts one time event per iteration. While no
 // window of the engine has keyboard focus (or there is no window) it waits the background
-// interval, ending the wait early when the window system has an event for it.
+// interval, ending the wait early when the window system has an event for it (or, without a
+// window, when the network has traffic for the engine).
 #include "platform/platformVideo.h"
 #include "platform/platformWindow.h"
 #include "platformLinux/linuxWindow.h"
@@ -9,9 +10,9 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "game/net/net.h"
 #include "platform/gameInterface.h"
 
-#include <cerrno>
 #include <cmath>
 #include <ctime>
 
@@ -27,15 +28,6 @@ namespace
       return F64(ts.tv_sec) + F64(ts.tv_nsec) * 1e-9;
    }
 
-   void sleepMs(U32 ms)
-   {
-      timespec ts;
-      ts.tv_sec = ms / 1000;
-      ts.tv_nsec = long(ms % 1000) * 1000000L;
-      while (nanosleep(&ts, &ts) == -1 && errno == EINTR)
-         ;
-   }
-
    // Built before the main routine runs, so the first time event accounts for start-up.
    ElapsedTimer gTimeManagerTimer;
 
@@ -46,7 +38,7 @@ namespace
       if (Platform::getMainWindow())
          SDL_WaitEventTimeout(nullptr, S32(ms));
       else
-         sleepMs(ms);
+         Net::waitForTraffic(ms);
    }
 }
 

@@ -10,6 +10,7 @@
 #include "imageMapFixtures.h"
 #include "math/mMathFn.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -122,6 +123,56 @@ TEST(TileCollision, AreaQueriesPanWrapAndStamps)
    scene.graph->getContainer().findObjects(RectF(0, 0, 1, 1), ~0u, ~0u, false, false, [](k2dSceneObject *, void *) {}, nullptr);
    l->getCollisionAreaPhysics(RectF(0, 0, 10, 10));
    EXPECT_EQ(p->getPosition(), Point2F(5, 5));
+}
+
+// A rotated layer's area query lists exactly the cells whose turned quads overlap the area
+// (a separating-axis test over every cell here), for areas inside, across the edge, over the
+// whole layer and outside it.
+TEST(TileCollision, RotatedAreaQueriesFindTheOverlappedCells)
+{
+   const F32 angles[] = {30.0f, 135.0f, -70.0f};
+   const RectF areas[] = {RectF(41.3f, 27.7f, 9.1f, 6.3f), RectF(-20.9f, 13.1f, 37.3f, 11.7f),
+                          RectF(-200.3f, -200.7f, 500.1f, 500.9f), RectF(300.3f, 10.1f, 20.7f, 20.3f)};
+   for (F32 angle : angles)
+   {
+      Scene scene;
+      k2dTileLayer *l = scene.layer(24, 16, 5); // 120 x 80, centre (60, 40)
+      for (U32 y = 0; y < 16; y++)
+         scene.collisionRow(l, y);
+      l->setRotation(angle);
+      F32 m[4], inv[4];
+      k2dRotationMatrix(angle, m, inv);
+      const Point2F ax(m[0], m[2]), ay(m[1], m[3]);
+      for (const RectF &area : areas)
+      {
+         std::vector<std::string> want;
+         for (U32 y = 0; y < 16; y++)
+            for (U32 x = 0; x < 24; x++)
+            {
+               const Point2F c0 = Point2F(60, 40) + ax * (-60.0f + 5.0f * F32(x)) + ay * (-40.0f + 5.0f * F32(y));
+               const Point2F q[4] = {c0, c0 + ax * 5.0f, c0 + ax * 5.0f + ay * 5.0f, c0 + ay * 5.0f};
+               const Point2F r[4] = {area.point, area.point + Point2F(area.extent.x, 0), area.point + area.extent,
+                                     area.point + Point2F(0, area.extent.y)};
+               bool apart = false;
+               for (const Point2F &axis : {Point2F(1, 0), Point2F(0, 1), ax, ay})
+               {
+                  F32 qlo = 1e9f, qhi = -1e9f, rlo = 1e9f, rhi = -1e9f;
+                  for (U32 i = 0; i < 4; i++)
+                  {
+                     const F32 a = q[i].x * axis.x + q[i].y * axis.y, b = r[i].x * axis.x + r[i].y * axis.y;
+                     qlo = std::min(qlo, a), qhi = std::max(qhi, a), rlo = std::min(rlo, b), rhi = std::max(rhi, b);
+                  }
+                  apart |= qhi < rlo || rhi < qlo;
+               }
+               if (!apart)
+                  want.push_back(std::to_string(x) + " " + std::to_string(y));
+            }
+         std::vector<std::string> got = names(l->getCollisionAreaPhysics(area));
+         std::sort(got.begin(), got.end());
+         std::sort(want.begin(), want.end());
+         EXPECT_EQ(got, want) << "angle " << angle << " area " << area.point.x << "," << area.point.y;
+      }
+   }
 }
 
 TEST(TileCollision, LayerWidePolygonIsCutIntoTiles)

@@ -28,14 +28,26 @@ namespace
          from.push_back(e->sourceAddress);
       }
    };
+
+   /// The engine's UDP port opened on 127.0.0.1 and the address a peer sends to it at.
+   sockaddr_in openLoopbackPort()
+   {
+      Con::setGlobalVariable("$Pref::Net::BindAddress", "127.0.0.1");
+      const U16 port = freeLoopbackUdpPort();
+      EXPECT_TRUE(Net::openDatagramPort(port));
+      sockaddr_in to{};
+      to.sin_family = AF_INET;
+      to.sin_port = htons(port);
+      to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      return to;
+   }
 }
 
 TEST(Datagrams, ArriveAsPacketRecordsExceptEmptyAndOwnOnes)
 {
    PacketGame game;
-   Con::setGlobalVariable("$Pref::Net::BindAddress", "127.0.0.1");
-   const U16 port = freeLoopbackUdpPort();
-   ASSERT_TRUE(Net::openDatagramPort(port));
+   sockaddr_in to = openLoopbackPort();
+   const U16 port = ntohs(to.sin_port);
 
    const int peer = socket(AF_INET, SOCK_DGRAM, 0);
    sockaddr_in local{};
@@ -44,10 +56,6 @@ TEST(Datagrams, ArriveAsPacketRecordsExceptEmptyAndOwnOnes)
    ASSERT_EQ(bind(peer, reinterpret_cast<sockaddr*>(&local), sizeof(local)), 0);
    socklen_t len = sizeof(local);
    getsockname(peer, reinterpret_cast<sockaddr*>(&local), &len);
-   sockaddr_in to{};
-   to.sin_family = AF_INET;
-   to.sin_port = htons(port);
-   to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
    sendto(peer, "", 0, 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
    sendto(peer, "hello", 5, 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
 
@@ -96,6 +104,24 @@ TEST(Datagrams, AnUnparsableBindAddressBindsEveryAddressAfterAWarning)
       warned |= std::string(log[i].mString) == "inet_addr() failed for not an address while binding!";
    Con::unlockLogBuffer();
    EXPECT_TRUE(warned);
+   Net::shutDown();
+   Con::setGlobalVariable("$Pref::Net::BindAddress", "");
+}
+
+// The windowless main loop's wait: a datagram already waiting ends it at once (a wait of ten
+// minutes that did not end would run into the test's time limit), and the datagram is then
+// read as usual.
+TEST(Datagrams, AWaitingDatagramEndsTheLoopsWait)
+{
+   PacketGame game;
+   sockaddr_in to = openLoopbackPort();
+   const int peer = socket(AF_INET, SOCK_DGRAM, 0);
+   ASSERT_EQ(sendto(peer, "wake", 4, 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)), 4);
+   Net::waitForTraffic(600000);
+   Net::pollDatagrams();
+   game.drainEvents();
+   EXPECT_EQ(game.data, std::vector<std::string>{"wake"});
+   close(peer);
    Net::shutDown();
    Con::setGlobalVariable("$Pref::Net::BindAddress", "");
 }

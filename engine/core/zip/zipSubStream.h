@@ -28,7 +28,7 @@ public:
    U32 getStreamSize() override { return mUncompressedSize; }
 
 private:
-   enum { InputBufferSize = 4096, SkipPiece = 2048 };
+   enum { InputBufferSize = 65536, SkipPiece = 2048 };
    bool restart();
    bool fillInput();
    bool skip(U32 bytes);

@@ -34,6 +34,9 @@ namespace Net
    /// Posts every waiting datagram as a packet event, then runs one pass over the stream
    /// sockets posting their data, accept and state records. Once per main-loop iteration.
    void pollDatagrams();
+   /// Waits up to ms, less when a datagram, a script socket's data or connection, or a
+   /// connect's result is waiting: the main loop's wait while nothing else is due.
+   void waitForTraffic(U32 ms);
    /// Sends one datagram; an error code (0 during journal playback).
    S32 sendDatagram(const NetAddressRecord* address, const U8* data, U32 size);
 
