@@ -1,6 +1,7 @@
 // Shape material lists and animated-texture (".ifl") frames.
 #include "ts/tsMaterialList.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -159,8 +160,7 @@ bool parseIflLine(const char* line, IflFrameLine& out)
    out.count = 0;
    p = text.find_first_not_of(' ', nameEnd);
    for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; p++)
-      if (out.count < 1000000)
-         out.count = out.count * 10 + U32(text[p] - '0');
+      out.count = std::min(out.count * 10 + U32(text[p] - '0'), MaxIflFrameCount);
    if (out.count == 0)
       out.count = 1;
    return true;

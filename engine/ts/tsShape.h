@@ -246,6 +246,9 @@ private:
    void convertOldGroundFrames();
 };
 
+/// The largest frame count of an ".ifl" line (larger ones are cut to it).
+static const U32 MaxIflFrameCount = 1000000;
+
 /// One frame line of an animated-texture (".ifl") file.
 struct IflFrameLine
 {
