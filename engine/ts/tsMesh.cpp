@@ -6,9 +6,6 @@
 #include <utility>
 #include <vector>
 
-const Point3F TSMesh::normalTableFirst(0.565061f, -0.270644f, -0.779396f);
-const Point3F TSMesh::normalTableLast(0.194979f, -0.05912f, 0.979024f);
-
 namespace
 {
 inline U16 le16(const U8* p, S32 i) { return U16(p[2 * i] | p[2 * i + 1] << 8); }
@@ -114,7 +111,7 @@ bool TSMesh::readMeshRecord(TSShapeAlloc& a)
    if (!takeArray(a, norms, numVerts, own ? nullptr : &parent->norms))
       return false;
    if (own && TSShape::smReadVersion >= 22)
-      a.skip8(numVerts);
+      a.skip8(numVerts);  // normal codes: the float normals are kept
 
    TSMeshArrays& notes = a.mMeshArrays[a.mMeshIndex];
    notes.present = true;

@@ -68,11 +68,6 @@ public:
    /// Reads this mesh's record; false for a bad record (counts, indices, guards).
    virtual bool readFromStreams(TSShapeAlloc& alloc);
 
-   /// The normal codes' table: 256 unit vectors. Only the two ends are known here; the
-   /// reader skips the codes and keeps the float normals.
-   static const Point3F normalTableFirst;
-   static const Point3F normalTableLast;
-
 protected:
    /// The plain record (both guards included).
    bool readMeshRecord(TSShapeAlloc& alloc);

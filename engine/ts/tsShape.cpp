@@ -2,6 +2,7 @@
 #include "ts/tsShape.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "console/console.h"
@@ -109,8 +110,9 @@ bool TSShape::readShape(Stream& s)
       Con::printError("%s", BadShapeFile);
       return false;
    }
-   std::vector<U8> buffer(U64(words) * 4);
-   bool ok = s.read(U32(buffer.size()), buffer.data());
+   // Not zeroed first: the read fills it or the load fails.
+   const std::unique_ptr<U8[]> buffer(new U8[U64(words) * 4]);
+   bool ok = s.read(words * 4, buffer.get());
 
    U32 numSequences = 0;
    ok = ok && s.read(&numSequences);
@@ -126,7 +128,7 @@ bool TSShape::readShape(Stream& s)
    if (ok)
    {
       TSShapeAlloc alloc;
-      alloc.setData(buffer.data(), words, start16, start8);
+      alloc.setData(buffer.get(), words, start16, start8);
       alloc.mNumMaterials = S32(materialList->size());
       alloc.setStreams();
       ok = buildFromStreams(alloc) && alloc.allocateBlock();
@@ -255,6 +257,8 @@ bool TSShape::buildFromStreams(TSShapeAlloc& a)
    // Meshes, then room for the skins (read last) and the objects made of them.
    const S64 skinRoom = S64(numSkins) * (numDetails > 1 ? numDetails : 1);
    TSMesh** meshPtrs = a.reserve<TSMesh*>(numMeshes + skinRoom);
+   if (meshPtrs)
+      std::memset(meshPtrs, 0, sizeof(TSMesh*) * size_t(numMeshes + skinRoom));  // a failed read leaves nulls
    meshes.set(meshPtrs, numMeshes);
    a.mMeshArrays.resize(size_t(numMeshes) + size_t(numSkins));
    for (S32 i = 0; i < numMeshes; i++)
@@ -757,9 +761,9 @@ TSShape::~TSShape()
    delete materialList;
    // Decal meshes are left alone; the others end their life in place (the block holds them).
    // Without a block (a read that failed while measuring) the arrays hold nothing.
-   if (mMemoryBlock)
+   if (mMemoryBlock && meshes.address())
    {
-      for (const Decal& d : decals)
+      for (const Decal& d : TSArray<Decal>{decals.address(), decals.address() ? decals.size() : 0})
          if (rangeOk(d.startMeshIndex, d.numMeshes, meshes.size()))
             for (S32 m = 0; m < d.numMeshes; m++)
                meshes[d.startMeshIndex + m] = nullptr;

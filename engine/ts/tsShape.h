@@ -228,7 +228,6 @@ public:
 
    /// The index of the first name equal to the text, case ignored; -1 when none.
    S32 lookupName(const char* name) const;
-   const char* getName(S32 index) const { return nameAt(index); }
    /// The name at the index (null out of range).
    const char* nameAt(S32 index) const { return index >= 0 && index < S32(names.size()) ? names[index] : nullptr; }
    S32 nodeByName(S32 nameIndex) const;

@@ -136,7 +136,6 @@ bool TSShapeAlloc::allocateBlock()
       return fail();
    const U64 size = mSize ? mSize : 16;
    mBlock = static_cast<U8*>(::operator new(size, std::align_val_t(16)));
-   std::memset(mBlock, 0, size);
    mSize = 0;
    return true;
 }

@@ -106,7 +106,7 @@ public:
    /// Reads one guard from each stream and compares it with the running numbers; the first
    /// mismatch fails the read.
    bool checkGuards();
-   /// Allocates the measured block (zeroed, 16-byte aligned); false when it is too large.
+   /// Allocates the measured block (16-byte aligned, not zeroed); false when it is too large.
    bool allocateBlock();
    /// Hands the block to its owner (freed with freeBlock).
    U8* takeBlock() { U8* b = mBlock; mBlock = nullptr; return b; }
