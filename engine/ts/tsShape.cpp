@@ -172,10 +172,10 @@ bool TSShape::buildFromStreams(TSShapeAlloc& a)
    }
    else
    {
-      const S32 numNodeStates = a.readS32();
-      numRotations = numTranslations = numNodeStates - numNodes;
-      if (numRotations < 0 || !a.room32(U64(numRotations) * 3) || !a.room16(U64(numRotations) * 4))
+      const S64 states = S64(a.readS32()) - numNodes;
+      if (states < 0 || !a.room32(U64(states) * 3) || !a.room16(U64(states) * 4))
          return a.fail();
+      numRotations = numTranslations = S32(states);
    }
    const S32 numGroundFrames = v >= 24 ? a.readCount(3, 4) : 0;
    const S32 numObjectStates = a.readCount(3);
