@@ -163,7 +163,7 @@ TEST(IflFile, FramesOfAShape)
    const Case cases[] = {
       {shapeFolder() + "/shape-v24.dts", shapeFolder(), 3},
       {alone + "/shape.dts", alone, 0},                                    // no ".ifl" file there
-      {shapeFolder() + "/dots/broken-ifldots-v24.dts", shapeFolder() + "/dots", 0},  // "../frames.ifl"
+      {shapeFolder() + "/dots/broken-ifldots-v24.dts", shapeFolder() + "/dots", 0},  // "..\\frames.ifl"
    };
    for (const Case &c : cases)
    {
@@ -185,6 +185,8 @@ TEST(IflFile, FramesOfAShape)
          EXPECT_EQ(shape->materialList->getFlags(materials), U32(TSMaterialList::IflFrame));
       }
       EXPECT_TRUE(shape->mFlags & TSShape::IflInit);
+      // The file was opened by a copy of the name with '/'; the shape's name is unchanged.
+      EXPECT_TRUE(std::strchr(shape->nameAt(ifl.nameIndex), '\\'));
       // Frames load once per shape.
       shape->loadIflFrames(c.folder.c_str());
       EXPECT_EQ(shape->materialList->size(), materials + U32(c.frames));

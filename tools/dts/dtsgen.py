@@ -98,7 +98,7 @@ def plain_mesh(nverts, prims, indices, merge=(), parent=-1, mesh_type=0):
 
 def build_model(v):
     names = ["Root", "Arm", "Hand", "Body", "Sorted", "Skin", "Glass", "Detail8", "Detail2",
-             "Billboard", "Collision-1", "Decal0", "frames.ifl", "Run", "Grow", "Blend", "Blink", "HAND"]
+             "Billboard", "Collision-1", "Decal0", "textures\\frames.ifl", "Run", "Grow", "Blend", "Blink", "HAND"]
     N = {n: i for i, n in enumerate(names)}
     m = {"version": v, "names": names, "exporter": -3}
     m["nodes"] = [[N["Root"], -1], [N["Arm"], 0], [N["Hand"], 1], [N["Glass"], -1]]
@@ -110,7 +110,7 @@ def build_model(v):
     objs.append([N["Glass"], 1, 4, 3])
     m["objects"] = objs
     m["decals"] = [[N["Decal0"], 1, 5, 0]]
-    m["ifl"] = [[N["frames.ifl"], 2]]
+    m["ifl"] = [[N["textures\\frames.ifl"], 2]]
     nobj0 = 3 if new_skins else 2
     m["subshapes"] = [[0, 0, 0, 3, nobj0, 1], [3, nobj0, 1, 1, 1, 0]]  # first node/object/decal, counts
     m["details"] = [[N["Detail8"], 0, 0, 8.0], [N["Detail2"], 0, 1, 2.0], [N["Billboard"], -1, 0, 1.0],
@@ -756,7 +756,7 @@ def break_model(m, kind):
     elif kind == "keys0":
         m["sequences"][2]["keys"] = 0
     elif kind == "ifldots":
-        m["names"][m["names"].index("frames.ifl")] = "../frames.ifl"
+        m["names"][m["names"].index("textures\\frames.ifl")] = "..\\frames.ifl"
 
 
 def mutate_model(m, seed):
@@ -885,9 +885,12 @@ def main():
     a = ap.parse_args()
     os.makedirs(a.outdir, exist_ok=True)
     versions = [a.version] if a.version else list(range(24, 18, -1))
-    ifl_written = build_model(24)["ifl_text"]
-    with open(os.path.join(a.outdir, "frames.ifl"), "w") as f:
-        f.write(ifl_written)
+    # The shapes name "textures\\frames.ifl"; the copy beside them is what a name reaching
+    # out of its folder ("..\\frames.ifl" from a folder below) would find.
+    os.makedirs(os.path.join(a.outdir, "textures"), exist_ok=True)
+    for path in ("frames.ifl", os.path.join("textures", "frames.ifl")):
+        with open(os.path.join(a.outdir, path), "w") as f:
+            f.write(build_model(24)["ifl_text"])
     if a.large:
         m = large_model()
         write_files(a.outdir, "large", m, expect_json=False)
