@@ -56,10 +56,10 @@ template <class T> bool takeArray(TSShapeAlloc& a, TSArray<T>& out, S32 count, c
 
 S32 TSMesh::countPolygons() const
 {
-   S32 count = 0;
+   S64 count = 0;
    for (const Primitive& p : primitives)
       count += primitivePolygons(p);
-   return count;
+   return clampS32(count);
 }
 
 const TSMeshArrays* TSMesh::parentArrays(TSShapeAlloc& a, bool& ok) const
@@ -308,7 +308,7 @@ bool TSSortedMesh::hasClusterCycle() const
 
 S32 TSSortedMesh::countPolygons() const
 {
-   S32 count = 0;
+   S64 count = 0;
    S32 c = clusters.empty() ? -1 : 0;
    for (S32 steps = 0; c >= 0 && steps < clusters.size(); steps++)
    {
@@ -317,7 +317,7 @@ S32 TSSortedMesh::countPolygons() const
          count += primitives[p].numElements - 2;
       c = cl.frontCluster;
    }
-   return count;
+   return clampS32(count);
 }
 
 bool TSDecalMesh::readFromStreams(TSShapeAlloc& a)

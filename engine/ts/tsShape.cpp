@@ -401,7 +401,7 @@ void TSShape::convertOldSkins(TSShapeAlloc& a, const U8* firstSkin, const U8* sk
       objectStates.mAddr[gap + i] = ObjectState{1.0f, 0, 0};
    objectStates.mCount += newObjects;
    for (Sequence& seq : sequences)
-      seq.baseObjectState += newObjects;
+      seq.baseObjectState = clampS32(S64(seq.baseObjectState) + newObjects);
 }
 
 void TSShape::convertOldGroundFrames()
@@ -423,8 +423,8 @@ void TSShape::convertOldGroundFrames()
       }
       seq.firstGroundFrame = first;
       seq.baseScale = 0;
-      seq.baseRotation -= numNodes;
-      seq.baseTranslation -= numNodes;
+      seq.baseRotation = clampS32(S64(seq.baseRotation) - numNodes);
+      seq.baseTranslation = clampS32(S64(seq.baseTranslation) - numNodes);
    }
 }
 
@@ -521,7 +521,7 @@ bool TSShape::Sequence::readFromStream(Stream& s, bool readName)
    else
    {
       const S32 start = word();
-      numKeyframes = word() - start;
+      numKeyframes = clampS32(S64(word()) - start);
    }
    duration = real();
    if (v < 22)
@@ -661,28 +661,30 @@ void TSShape::initAfterLoad()
    {
       if (d.subShapeNum < 0)
          continue;
-      d.polyCount = 0;
+      S64 count = 0;
       const S32 first = subShapeFirstObject[d.subShapeNum];
       for (S32 o = first; o < first + subShapeNumObjects[d.subShapeNum]; o++)
          if (d.objectDetailNum >= 0 && d.objectDetailNum < objects[o].numMeshes)
             if (TSMesh* mesh = meshes[objects[o].startMeshIndex + d.objectDetailNum])
-               d.polyCount += mesh->countPolygons();
+               count += mesh->countPolygons();
+      d.polyCount = clampS32(count);
    }
 
    // 7: each object's slot in the shared merge buffers.
-   mMergeBufferSize = 0;
+   S64 total = 0;
    for (const Object& o : objects)
    {
       S32 most = 0;
       for (S32 m = 0; m < o.numMeshes; m++)
          if (TSMesh* mesh = meshes[o.startMeshIndex + m])
          {
-            mesh->mergeBufferStart = mMergeBufferSize;
+            mesh->mergeBufferStart = clampS32(total);
             if (mesh->mergeIndices.size() > most)
                most = mesh->mergeIndices.size();
          }
-      mMergeBufferSize += most;
+      total += most;
    }
+   mMergeBufferSize = clampS32(total);
 
    // 8
    initTranslucency();

@@ -16,6 +16,13 @@
 
 static_assert(std::endian::native == std::endian::little, "shape arrays are copied as little-endian words");
 
+/// A 64-bit sum of file values kept within S32 (counts and indices that overflow are
+/// refused or meaningless anyway; they must not wrap).
+inline S32 clampS32(S64 v)
+{
+   return v > 0x7fffffff ? S32(0x7fffffff) : v < -S64(0x80000000) ? S32(-S64(0x80000000)) : S32(v);
+}
+
 /// An array inside the shape's block (or shared with another mesh): address and count.
 template <class T> struct TSArray
 {
