@@ -1,6 +1,7 @@
 // 3D shapes: the reader of ".dts" files, the work after loading and the name lookups.
 #include "ts/tsShape.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -303,7 +304,7 @@ bool TSShape::buildFromStreams(TSShapeAlloc& a)
       if (!a.checkGuards())
          return false;
       if (copy)
-         convertOldSkins(a, firstSkin, skinCount, numSkins);
+         convertOldSkins(firstSkin, skinCount, numSkins);
    }
    if (a.failed())
       return false;
@@ -344,7 +345,7 @@ TSMesh* TSShape::readMeshRecord(TSShapeAlloc& a, U32 type)
    }
 }
 
-void TSShape::convertOldSkins(TSShapeAlloc& a, const U8* firstSkin, const U8* skinCount, S32 numSkins)
+void TSShape::convertOldSkins(const U8* firstSkin, const U8* skinCount, S32 numSkins)
 {
    const S32 base = meshes.size();
    std::vector<TSMesh*> skins(meshes.begin() + base, meshes.begin() + base + numSkins);
@@ -352,6 +353,14 @@ void TSShape::convertOldSkins(TSShapeAlloc& a, const U8* firstSkin, const U8* sk
    for (TSMesh* m : skins)
       left += m != nullptr;
 
+   // Each detail's run of skins, and how far into it every skin is taken (skins are only
+   // ever taken, so the place only moves on).
+   std::vector<S32> next(size_t(details.size())), end(size_t(details.size()));
+   for (S32 d = 0; d < details.size(); d++)
+   {
+      next[d] = leS32(firstSkin, d);
+      end[d] = next[d] < 0 ? next[d] : clampS32(std::min<S64>(S64(next[d]) + leS32(skinCount, d), numSkins));
+   }
    std::vector<TSMesh*> list;
    const S32 oldObjects = objects.size();
    S32 newObjects = 0;
@@ -361,16 +370,15 @@ void TSShape::convertOldSkins(TSShapeAlloc& a, const U8* firstSkin, const U8* sk
       S32 placed = 0;
       for (S32 d = 0; d < details.size(); d++)
       {
-         const S32 first = leS32(firstSkin, d);
-         TSMesh* found = nullptr;
-         for (S32 j = first; first >= 0 && j < numSkins && j - first < leS32(skinCount, d); j++)
-            if (skins[j])
-            {
-               found = skins[j];
-               skins[j] = nullptr;
-               placed++;
-               break;
-            }
+         S32& j = next[d];
+         while (j >= 0 && j < end[d] && !skins[j])
+            j++;
+         TSMesh* found = j >= 0 && j < end[d] ? skins[j] : nullptr;
+         if (found)
+         {
+            skins[j++] = nullptr;
+            placed++;
+         }
          list.push_back(found);
          obj.numMeshes++;
       }
@@ -389,7 +397,6 @@ void TSShape::convertOldSkins(TSShapeAlloc& a, const U8* firstSkin, const U8* sk
       meshes.mAddr[base + i] = list[i];
    meshes.mCount = base + S32(list.size());
    objects.mCount = oldObjects + newObjects;
-   (void)a;
 
    if (subShapeNumObjects.size() == 1)
       subShapeNumObjects[0] += newObjects;
@@ -413,7 +420,8 @@ void TSShape::convertOldGroundFrames()
       for (S32 j = 0; j < seq.numGroundFrames; j++)
       {
          const S64 state = S64(seq.firstGroundFrame) + j - numNodes;
-         if (state < 0 || state >= nodeRotations.size())
+         // Ground frames are node states: there cannot be more of them than states.
+         if (state < 0 || state >= nodeRotations.size() || groundTranslations.size() >= nodeRotations.size())
          {
             seq.numGroundFrames = -1;  // refused by the sequence check
             break;

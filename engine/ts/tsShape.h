@@ -219,7 +219,7 @@ public:
    /// Files of version 18 and older.
    bool readOldShape(Stream& s);
    /// Turns version-22-and-older skins into objects (copy pass).
-   void convertOldSkins(TSShapeAlloc& alloc, const U8* firstSkin, const U8* skinCount, S32 numSkins);
+   void convertOldSkins(const U8* firstSkin, const U8* skinCount, S32 numSkins);
 
    /// Links, scale kind, fades, polygon counts, merge buffer, translucency.
    void initAfterLoad();
