@@ -1,38 +1,18 @@
 #include "core/crc.h"
 #include "core/stream.h"
 
-namespace
-{
-struct CrcTable
-{
-   U32 entry[256];
-   CrcTable()
-   {
-      for (U32 i = 0; i < 256; i++)
-      {
-         U32 c = i;
-         for (int k = 0; k < 8; k++)
-            c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : (c >> 1);
-         entry[i] = c;
-      }
-   }
-};
+#include <vector>
 
-const U32* crcTable()
-{
-   static const CrcTable table;
-   return table.entry;
-}
-} // namespace
+#include <zlib.h>
 
 U32 computeCrc32(const void* data, U32 length, U32 initial)
 {
-   const U32* table = crcTable();
-   const U8* p = static_cast<const U8*>(data);
-   U32 crc = initial;
-   for (U32 i = 0; i < length; i++)
-      crc = (crc >> 8) ^ table[(crc ^ p[i]) & 0xFF];
-   return crc;
+   // zlib's CRC-32 is the same polynomial, inverted before and after: inverting around it
+   // gives the plain running value. It works several bytes a step (shape files are
+   // checksummed whole when they load).
+   if (length == 0)
+      return initial;
+   return ~U32(crc32(~initial, static_cast<const Bytef*>(data), length));
 }
 
 U32 computeCrc32OfStream(Stream* stream, U32 initial)
@@ -42,14 +22,15 @@ U32 computeCrc32OfStream(Stream* stream, U32 initial)
       return crc;
    stream->setPosition(0);
    U32 size = stream->getStreamSize();
-   U8 buffer[4096];
+   // Large pieces: a file stream reads them straight from the file.
+   std::vector<U8> buffer(size < 65536 ? size : 65536);
    U32 done = 0;
    while (done < size)
    {
-      U32 piece = size - done < sizeof(buffer) ? size - done : U32(sizeof(buffer));
-      if (!stream->read(piece, buffer))
+      U32 piece = size - done < buffer.size() ? size - done : U32(buffer.size());
+      if (!stream->read(piece, buffer.data()))
          break;
-      crc = computeCrc32(buffer, piece, crc);
+      crc = computeCrc32(buffer.data(), piece, crc);
       done += piece;
    }
    stream->setPosition(0);

@@ -1,0 +1,370 @@
+// Shape meshes: reading their records and counting their polygons.
+#include "ts/tsMesh.h"
+
+#include "ts/tsShape.h"
+
+#include <utility>
+#include <vector>
+
+namespace
+{
+inline U16 le16(const U8* p, S32 i) { return U16(p[2 * i] | p[2 * i + 1] << 8); }
+inline U32 le32(const U8* p, S32 i)
+{
+   p += 4 * i;
+   return U32(p[0]) | U32(p[1]) << 8 | U32(p[2]) << 16 | U32(p[3]) << 24;
+}
+
+S32 primitivePolygons(const TSMesh::Primitive& p)
+{
+   if ((p.matIndex & TSMesh::TypeBits) == TSMesh::Triangles)
+      return p.numElements / 3;
+   return p.numElements >= 2 ? p.numElements - 2 : 0;
+}
+
+/// A primitive's material must be in the list unless it has none.
+bool materialOk(U32 word, S32 numMaterials)
+{
+   return (word & TSMesh::NoMaterial) || S32(word & TSMesh::MatIndexMask) < numMaterials;
+}
+
+void readBox(TSShapeAlloc& a, Box3F& box)
+{
+   box.minExtents.x = a.readF32();
+   box.minExtents.y = a.readF32();
+   box.minExtents.z = a.readF32();
+   box.maxExtents.x = a.readF32();
+   box.maxExtents.y = a.readF32();
+   box.maxExtents.z = a.readF32();
+}
+
+/// Own arrays are read into the block; shared ones come from the parent and may not claim
+/// more than the parent holds.
+template <class T> bool takeArray(TSShapeAlloc& a, TSArray<T>& out, S32 count, const TSArray<T>* parent)
+{
+   if (!parent)
+   {
+      out.set(a.copyToBlock32<T>(count), count);
+      return !a.failed();
+   }
+   if (count > parent->size())
+      return a.fail();
+   out.set(parent->address(), count);
+   return true;
+}
+}
+
+S32 TSMesh::countPolygons() const
+{
+   S64 count = 0;
+   for (const Primitive& p : primitives)
+      count += primitivePolygons(p);
+   return clampS32(count);
+}
+
+const TSMeshArrays* TSMesh::parentArrays(TSShapeAlloc& a, bool& ok) const
+{
+   ok = true;
+   if (parentMesh < 0)
+      return nullptr;
+   if (parentMesh >= a.mMeshIndex || parentMesh >= S32(a.mMeshArrays.size()) || !a.mMeshArrays[parentMesh].present)
+      ok = a.fail();
+   return ok ? &a.mMeshArrays[parentMesh] : nullptr;
+}
+
+bool TSMesh::framesFit(TSShapeAlloc& a, S32 available) const
+{
+   const S64 frames = numFrames > 0 ? numFrames : 1;
+   return a.sizing() || (vertsPerFrame * frames <= available && S64(vertsPerFrame) * numMatFrames <= tverts.size()) ||
+          a.fail();
+}
+
+bool TSMesh::readFromStreams(TSShapeAlloc& a)
+{
+   return readMeshRecord(a) && framesFit(a, verts.size());
+}
+
+bool TSMesh::readMeshRecord(TSShapeAlloc& a)
+{
+   if (!a.checkGuards())
+      return false;
+   numFrames = a.readS32();
+   numMatFrames = a.readS32();
+   parentMesh = a.readS32();
+   readBox(a, mBounds);
+   mCenter.x = a.readF32();
+   mCenter.y = a.readF32();
+   mCenter.z = a.readF32();
+   mRadius = F32(a.readS32());
+   bool ok;
+   const TSMeshArrays* parent = parentArrays(a, ok);
+   if (!ok || a.failed())
+      return false;
+   const bool own = parent == nullptr;
+
+   const S32 numVerts = a.readCount(own ? 3 : 0);
+   if (!takeArray(a, verts, numVerts, own ? nullptr : &parent->verts))
+      return false;
+   const S32 numTVerts = a.readCount(own ? 2 : 0);
+   if (!takeArray(a, tverts, numTVerts, own ? nullptr : &parent->tverts))
+      return false;
+   if (!takeArray(a, norms, numVerts, own ? nullptr : &parent->norms))
+      return false;
+   if (own && TSShape::smReadVersion >= 22)
+      a.skip8(numVerts);  // normal codes: the float normals are kept
+
+   TSMeshArrays& notes = a.mMeshArrays[a.mMeshIndex];
+   notes.present = true;
+   notes.verts = verts;
+   notes.tverts = tverts;
+   notes.norms = norms;
+
+   const S32 numPrims = a.readCount(1, 2);
+   const U8* prims16 = a.skip16(2 * numPrims);
+   const U8* prims32 = a.skip32(numPrims);
+   const S32 numIndices = a.readCount(0, 1);
+   const U8* stored = a.skip16(numIndices);
+   const S32 numMerge = a.readCount(0, 1);
+   mergeIndices.set(a.copyToBlock16(numMerge), numMerge);
+   vertsPerFrame = a.readS32();
+   meshType |= a.readU32();
+   if (!a.checkGuards())
+      return false;
+
+   // Frames must fit the vertex arrays (skins measure against their initial verts).
+   if (numFrames < 0 || numMatFrames < 0 || vertsPerFrame < 0 || numMerge > vertsPerFrame)
+      return a.fail();
+   if (!a.sizing())
+      for (U16 m : mergeIndices)
+         if (m >= vertsPerFrame)
+            return a.fail();
+   return packPrimitives(a, prims16, prims32, numPrims, stored, numIndices);
+}
+
+bool TSMesh::packPrimitives(TSShapeAlloc& a, const U8* prims16, const U8* prims32, S32 numPrims,
+                            const U8* stored, S32 numIndices)
+{
+   if (a.failed())
+      return false;
+   for (S32 i = 0; i < numIndices; i++)
+      if (le16(stored, i) >= vertsPerFrame)
+         return a.fail();
+
+   // Count, reserve, then fill (the fill only in the copy pass).
+   S32 outPrims = 0, outIndices = 0;
+   Primitive* dstPrims = nullptr;
+   U16* dstIndices = nullptr;
+   for (S32 pass = 0; pass < 2; pass++)
+   {
+      outPrims = outIndices = 0;
+      for (S32 i = 0; i < numPrims; i++)
+      {
+         const S32 start = le16(prims16, 2 * i);
+         S32 count = le16(prims16, 2 * i + 1);
+         const U32 word = le32(prims32, i);
+         if (start + count > numIndices || (word & TSMesh::TypeBits) == TypeBits || !materialOk(word, a.mNumMaterials))
+            return a.fail();
+         if ((word & TypeBits) == Triangles)
+            count -= count % 3;
+         else if (count < 3)
+            continue;
+         if (outIndices > 0xFFFF)
+            return a.fail();
+         if (dstPrims)
+         {
+            dstPrims[outPrims] = Primitive{U16(outIndices), U16(count), word};
+            for (S32 k = 0; k < count; k++)
+               dstIndices[outIndices + k] = le16(stored, start + k);
+         }
+         outPrims++;
+         outIndices += count;
+      }
+      if (pass == 0)
+      {
+         dstPrims = a.reserve<Primitive>(outPrims);
+         dstIndices = a.reserve<U16>(outIndices);
+         a.padBlock();
+         if (!dstPrims)
+            break;
+      }
+   }
+   primitives.set(dstPrims, outPrims);
+   indices.set(dstIndices, outIndices);
+   return !a.failed();
+}
+
+bool TSSkinMesh::readFromStreams(TSShapeAlloc& a)
+{
+   if (!readMeshRecord(a))
+      return false;
+   bool ok;
+   const TSMeshArrays* parent = parentArrays(a, ok);
+   const bool own = parent == nullptr;
+   const S32 numInitial = a.readCount(own ? 6 : 0);
+   if (!takeArray(a, initialVerts, numInitial, own ? nullptr : &parent->initialVerts) ||
+       !takeArray(a, initialNorms, numInitial, own ? nullptr : &parent->initialNorms))
+      return false;
+   if (own && TSShape::smReadVersion >= 22)
+      a.skip8(numInitial);
+   const S32 numTransforms = a.readCount(own ? 16 : 0);
+   if (!takeArray(a, initialTransforms, numTransforms, own ? nullptr : &parent->initialTransforms))
+      return false;
+   const S32 numInfluences = a.readCount(own ? 3 : 0);
+   if (!takeArray(a, vertexIndex, numInfluences, own ? nullptr : &parent->vertexIndex) ||
+       !takeArray(a, boneIndex, numInfluences, own ? nullptr : &parent->boneIndex) ||
+       !takeArray(a, weight, numInfluences, own ? nullptr : &parent->weight))
+      return false;
+   const S32 numNodes = a.readCount(own ? 1 : 0);
+   if (!takeArray(a, nodeIndex, numNodes, own ? nullptr : &parent->nodeIndex) || !a.checkGuards())
+      return false;
+
+   TSMeshArrays& notes = a.mMeshArrays[a.mMeshIndex];
+   notes.initialVerts = initialVerts;
+   notes.initialNorms = initialNorms;
+   notes.initialTransforms = initialTransforms;
+   notes.vertexIndex = vertexIndex;
+   notes.boneIndex = boneIndex;
+   notes.weight = weight;
+   notes.nodeIndex = nodeIndex;
+
+   if (!framesFit(a, numInitial > verts.size() ? numInitial : verts.size()) || a.sizing())
+      return !a.failed();
+   for (S32 i = 0; i < numInfluences; i++)
+      if (vertexIndex[i] < 0 || vertexIndex[i] >= numInitial || boneIndex[i] < 0 ||
+          boneIndex[i] >= numTransforms || boneIndex[i] >= numNodes)
+         return a.fail();
+   for (S32 n : nodeIndex)
+      if (n < 0 || n >= a.mNumNodes)
+         return a.fail();
+   return true;
+}
+
+bool TSSortedMesh::readFromStreams(TSShapeAlloc& a)
+{
+   if (!readMeshRecord(a))
+      return false;
+   const S32 numClusters = a.readCount(8);
+   clusters.set(a.copyToBlock32<Cluster>(numClusters), numClusters);
+   TSArray<S32>* perFrame[] = {&startCluster, &firstVerts, &numVerts, &firstTVerts};
+   for (TSArray<S32>* arr : perFrame)
+   {
+      const S32 n = a.readCount(1);
+      arr->set(a.copyToBlock32<S32>(n), n);
+   }
+   alwaysWriteDepth = a.readU32() != 0;
+   if (!a.checkGuards() || !framesFit(a, verts.size()) || a.sizing())
+      return !a.failed();
+
+   auto clusterOk = [&](S32 c) { return c < numClusters; };
+   for (const Cluster& c : clusters)
+      if (c.startPrimitive < 0 || c.startPrimitive > c.endPrimitive || c.endPrimitive > primitives.size() ||
+          !clusterOk(c.frontCluster) || !clusterOk(c.backCluster))
+         return a.fail();
+   for (S32 c : startCluster)
+      if (!clusterOk(c))
+         return a.fail();
+   if (hasClusterCycle())
+      return a.fail();
+   if (firstVerts.size() != numVerts.size() || firstTVerts.size() != numVerts.size())
+      return a.fail();
+   for (S32 f = 0; f < numVerts.size(); f++)
+      if (firstVerts[f] < 0 || numVerts[f] < 0 || firstTVerts[f] < 0 ||
+          S64(firstVerts[f]) + numVerts[f] > verts.size() || S64(firstTVerts[f]) + numVerts[f] > tverts.size())
+         return a.fail();
+   return true;
+}
+
+bool TSSortedMesh::hasClusterCycle() const
+{
+   // Depth-first over the front and back links: 0 unseen, 1 on the current path, 2 done.
+   std::vector<U8> state(clusters.size(), 0);
+   std::vector<std::pair<S32, S32>> stack;  // cluster, links looked at
+   for (S32 root = 0; root < clusters.size(); root++)
+   {
+      if (state[root])
+         continue;
+      state[root] = 1;
+      stack.push_back({root, 0});
+      while (!stack.empty())
+      {
+         auto& [c, done] = stack.back();
+         if (done == 2)
+         {
+            state[c] = 2;
+            stack.pop_back();
+            continue;
+         }
+         const S32 next = done++ == 0 ? clusters[c].frontCluster : clusters[c].backCluster;
+         if (next < 0 || state[next] == 2)
+            continue;
+         if (state[next] == 1)
+            return true;
+         state[next] = 1;
+         stack.push_back({next, 0});
+      }
+   }
+   return false;
+}
+
+S32 TSSortedMesh::countPolygons() const
+{
+   S64 count = 0;
+   S32 c = clusters.empty() ? -1 : 0;
+   for (S32 steps = 0; c >= 0 && steps < clusters.size(); steps++)
+   {
+      const Cluster& cl = clusters[c];
+      for (S32 p = cl.startPrimitive; p < cl.endPrimitive; p++)
+         count += primitives[p].numElements - 2;
+      c = cl.frontCluster;
+   }
+   return clampS32(count);
+}
+
+bool TSDecalMesh::readFromStreams(TSShapeAlloc& a)
+{
+   const S32 version = TSShape::smReadVersion;
+   if (version < 20)
+   {
+      if (!a.checkGuards())
+         return false;
+      a.skip32(15);
+   }
+   const S32 numPrims = a.readCount(1, 2);
+   Primitive* prims = a.reserve<Primitive>(numPrims);
+   const U8* prims16 = a.skip16(2 * numPrims);
+   const U8* prims32 = a.skip32(numPrims);
+   const S32 numIndices = a.readCount(0, 1);
+   indices.set(a.copyToBlock16(numIndices), numIndices);
+   if (version < 20)
+   {
+      a.skip32(3);
+      if (!a.checkGuards())
+         return false;
+   }
+   const S32 numStarts = a.readCount(version >= 19 ? 9 : 1);
+   startPrimitive.set(a.copyToBlock32<S32>(numStarts), numStarts);
+   if (version >= 19)
+   {
+      texgenS.set(a.copyToBlock32<Point4F>(numStarts), numStarts);
+      texgenT.set(a.copyToBlock32<Point4F>(numStarts), numStarts);
+   }
+   materialIndex = a.readS32();
+   if (!a.checkGuards())
+      return false;
+   if (a.sizing())
+      return true;
+
+   for (S32 i = 0; i < numPrims; i++)
+   {
+      prims[i] = Primitive{le16(prims16, 2 * i), le16(prims16, 2 * i + 1), le32(prims32, i)};
+      if (prims[i].start + prims[i].numElements > numIndices || !materialOk(prims[i].matIndex, a.mNumMaterials))
+         return a.fail();
+   }
+   primitives.set(prims, numPrims);
+   for (S32 s : startPrimitive)
+      if (s < 0 || s > numPrims)
+         return a.fail();
+   if (materialIndex < -1 || materialIndex >= a.mNumMaterials)
+      return a.fail();
+   return true;
+}

@@ -1,0 +1,145 @@
+#pragma once
+// Shape meshes: the geometry of one object at one detail level. Meshes are built in place
+// inside their shape's memory block by the reader; their arrays live in that block or are
+// shared with an earlier mesh of the shape (parentMesh).
+#include "ts/tsShapeAlloc.h"
+
+class TSMesh
+{
+public:
+   enum
+   {
+      StandardMeshType = 0,
+      SkinMeshType = 1,
+      DecalMeshType = 2,
+      SortedMeshType = 3,
+      NullMeshType = 4,
+      TypeMask = 7,
+
+      Billboard = 0x80000000,
+      HasDetailTexture = 0x40000000,
+      BillboardZAxis = 0x20000000,
+      UseEncodedNormals = 0x10000000,
+   };
+
+   /// A primitive's material word: bits 0-27 the material, bit 28 none, bits 30-31 kind.
+   enum
+   {
+      Triangles = 0x00000000,
+      Strip = 0x40000000,
+      Fan = 0x80000000,
+      TypeBits = 0xC0000000,
+      NoMaterial = 0x10000000,
+      MatIndexMask = 0x0FFFFFFF,
+   };
+
+   struct Primitive
+   {
+      U16 start;
+      U16 numElements;
+      U32 matIndex;
+   };
+   static_assert(sizeof(Primitive) == 8);
+
+   U32 meshType = StandardMeshType;
+   Box3F mBounds;
+   Point3F mCenter;
+   F32 mRadius = 0;
+   S32 parentMesh = -1;
+   S32 numFrames = 0;
+   S32 numMatFrames = 0;
+   S32 vertsPerFrame = 0;
+   TSArray<Point3F> verts;
+   TSArray<Point3F> norms;
+   TSArray<Point2F> tverts;
+   TSArray<Primitive> primitives;
+   TSArray<U16> indices;
+   TSArray<U16> mergeIndices;
+   S32 mergeBufferStart = 0;
+
+   TSMesh() {}
+   virtual ~TSMesh() {}
+   TSMesh(const TSMesh&) = delete;
+   TSMesh& operator=(const TSMesh&) = delete;
+
+   U32 getMeshType() const { return meshType & TypeMask; }
+   /// Triangle lists count numElements / 3, strips and fans numElements - 2.
+   virtual S32 countPolygons() const;
+   /// Reads this mesh's record; false for a bad record (counts, indices, guards).
+   virtual bool readFromStreams(TSShapeAlloc& alloc);
+
+protected:
+   /// The plain record (both guards included).
+   bool readMeshRecord(TSShapeAlloc& alloc);
+   /// Rebuilds the stored primitives into the block: triangle lists on their own (whole
+   /// triangles), strips and fans of three or more indices whole, shorter ones (no whole
+   /// triangle) dropped. Checks every stored range and index first.
+   bool packPrimitives(TSShapeAlloc& alloc, const U8* prims16, const U8* prims32, S32 numPrims,
+                       const U8* storedIndices, S32 numIndices);
+   /// Every frame's vertices within the available vertices, every material frame's
+   /// texture coordinates within the texture coordinates; fails the read otherwise.
+   bool framesFit(TSShapeAlloc& alloc, S32 available) const;
+   /// The arrays of the parent mesh (must be an earlier mesh, not a decal), or null for a
+   /// mesh with its own arrays; fails the read for a bad parent.
+   const TSMeshArrays* parentArrays(TSShapeAlloc& alloc, bool& ok) const;
+};
+
+class TSSkinMesh : public TSMesh
+{
+public:
+   TSArray<Point3F> initialVerts;
+   TSArray<Point3F> initialNorms;
+   TSArray<MatrixF> initialTransforms;
+   TSArray<S32> vertexIndex;
+   TSArray<S32> boneIndex;
+   TSArray<F32> weight;
+   TSArray<S32> nodeIndex;
+
+   TSSkinMesh() { meshType = SkinMeshType; }
+   bool readFromStreams(TSShapeAlloc& alloc) override;
+};
+
+class TSSortedMesh : public TSMesh
+{
+public:
+   struct Cluster
+   {
+      S32 startPrimitive;
+      S32 endPrimitive;  ///< exclusive
+      Point3F normal;
+      F32 k;
+      S32 frontCluster;
+      S32 backCluster;
+   };
+   static_assert(sizeof(Cluster) == 32);
+
+   TSArray<Cluster> clusters;
+   TSArray<S32> startCluster;
+   TSArray<S32> firstVerts;
+   TSArray<S32> numVerts;
+   TSArray<S32> firstTVerts;
+   bool alwaysWriteDepth = false;
+
+   TSSortedMesh() { meshType = SortedMeshType; }
+   /// Walks the clusters from cluster 0 through frontCluster (at most one step per cluster).
+   S32 countPolygons() const override;
+   bool readFromStreams(TSShapeAlloc& alloc) override;
+   /// True when following front and back links can come back to a cluster (such a mesh
+   /// is refused: drawing would never end).
+   bool hasClusterCycle() const;
+};
+
+/// A decal's mesh: loaded with its decal, never drawn. Its primitives and indices are its
+/// own (the vertex arrays stay empty).
+class TSDecalMesh : public TSMesh
+{
+public:
+   TSArray<S32> startPrimitive;
+   TSArray<Point4F> texgenS;
+   TSArray<Point4F> texgenT;
+   S32 materialIndex = -1;
+
+   TSDecalMesh() { meshType = DecalMeshType; }
+   S32 countPolygons() const override { return 0; }
+   bool readFromStreams(TSShapeAlloc& alloc) override;
+};

@@ -1,0 +1,30 @@
+#!/bin/sh
+# Makes the seeds of the shape fuzz targets from tools/dts/dtsgen.py: the test shape of every
+# version 19-24, every broken kind, a few mutated shapes (fuzz/corpus/dts/); the animated-
+# texture file (fuzz/corpus/ifl/); the material lists cut from the shapes, each after a
+# version byte (fuzz/corpus/tsmateriallist/).   fuzz/corpus/make_dts_seeds.sh
+set -e
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+gen="$root/tools/dts/dtsgen.py"
+python3 "$gen" "$work"
+python3 "$gen" "$work" --broken all --version 24
+python3 "$gen" "$work" --broken all --version 19
+for seed in 1 2 3 4 5 6; do python3 "$gen" "$work" --mutate $seed --version $((18 + seed)); done
+mkdir -p "$root/fuzz/corpus/dts" "$root/fuzz/corpus/ifl" "$root/fuzz/corpus/tsmateriallist"
+cp "$work"/*.dts "$root/fuzz/corpus/dts/"
+cp "$work/frames.ifl" "$root/fuzz/corpus/ifl/"
+printf 'a.b.c 3\r\n\t\r\nlong name with blanks 12 13\r\n..\\x.png\t0' > "$root/fuzz/corpus/ifl/crlf.ifl"
+# A material list is the file's tail after the sequences: dtsgen marks nothing, so it is
+# cut where the binary list's first byte (1) is followed by its count of 4 names.
+python3 - "$work" "$root/fuzz/corpus/tsmateriallist" <<'PY'
+import glob, os, sys
+src, dst = sys.argv[1], sys.argv[2]
+for path in glob.glob(os.path.join(src, "shape-v*.dts")):
+    data = open(path, "rb").read()
+    at = data.rfind(b"\x01\x04\x00\x00\x00\x08body.png")
+    version = int(path.split("-v")[1].split(".")[0])
+    open(os.path.join(dst, "v%d.list" % version), "wb").write(bytes([version - 1]) + data[at:])
+open(os.path.join(dst, "text.list"), "wb").write(b"\x03a.png\nsub/b.ifl\n\n" + bytes(12))
+PY

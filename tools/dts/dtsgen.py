@@ -1,0 +1,918 @@
+#!/usr/bin/env python3
+"""Writes test shapes (".dts") from the file layout tables, each with the JSON that
+tools/dts/dtsdump must print for it (X.expect.json).
+
+  dtsgen.py OUTDIR [--version V]            one test shape per version 19-24 (or just V)
+  dtsgen.py OUTDIR --broken KIND [--version V]   a bad file (KIND: see BROKEN, or "all")
+  dtsgen.py OUTDIR --mutate SEED [--version V]   random counts and indices, valid guards
+  dtsgen.py OUTDIR --large                  200,000 vertices in 64 meshes, also as .glb
+
+Standard library only; it shares nothing with the engine's reader.
+"""
+import argparse
+import json
+import os
+import random
+import struct
+import sys
+
+GUARDS_NONE = object()
+
+# Primitive material word
+LIST, STRIP, FAN = 0x00000000, 0x40000000, 0x80000000
+NO_MATERIAL = 0x10000000
+
+# Material flags
+TRANSLUCENT = 0x4
+IFL_MATERIAL = 0x8000000
+IFL_FRAME = 0x10000000
+AUX_MAPS = 0xE0000000
+
+BROKEN = ["guard", "version25", "trunc-header", "trunc-block", "trunc-sequences", "trunc-materials",
+          "count", "index", "bitset7", "cycle", "keys0", "ifldots"]
+
+
+def f32(x):
+    return struct.unpack("<f", struct.pack("<f", x))[0]
+
+
+class Streams:
+    """The three streams of the split block with their running guard numbers."""
+
+    def __init__(self):
+        self.s32 = bytearray()
+        self.s16 = bytearray()
+        self.s8 = bytearray()
+        self.guard_no = 0
+        self.bad_guard = None  # guard number written wrong (broken "guard")
+
+    def i32(self, *vals):
+        self.s32 += struct.pack("<%di" % len(vals), *vals)
+
+    def u32(self, *vals):
+        self.s32 += struct.pack("<%dI" % len(vals), *[v & 0xFFFFFFFF for v in vals])
+
+    def f32(self, *vals):
+        self.s32 += struct.pack("<%df" % len(vals), *vals)
+
+    def u16(self, *vals):
+        self.s16 += struct.pack("<%dH" % len(vals), *[v & 0xFFFF for v in vals])
+
+    def s16v(self, *vals):
+        self.s16 += struct.pack("<%dh" % len(vals), *vals)
+
+    def u8(self, *vals):
+        self.s8 += struct.pack("<%dB" % len(vals), *[v & 0xFF for v in vals])
+
+    def guard(self):
+        g = self.guard_no
+        self.u32(g)
+        self.u16(g + (1 if g == self.bad_guard else 0))
+        self.u8(g)
+        self.guard_no += 1
+
+    def block(self):
+        s16 = bytes(self.s16) + b"\0" * (-len(self.s16) % 4)
+        s8 = bytes(self.s8) + b"\0" * (-len(self.s8) % 4)
+        words32 = len(self.s32) // 4
+        start16 = words32
+        start8 = start16 + len(s16) // 4
+        total = start8 + len(s8) // 4
+        return total, start16, start8, bytes(self.s32) + s16 + s8
+
+
+# ---------------------------------------------------------------------------------------
+# The test shape
+# ---------------------------------------------------------------------------------------
+
+def box_verts(n, scale=1.0):
+    return [(scale * (i % 2), scale * ((i // 2) % 2), scale * (i // 4)) for i in range(n)]
+
+
+def plain_mesh(nverts, prims, indices, merge=(), parent=-1, mesh_type=0):
+    return {"type": mesh_type, "frames": 1, "matFrames": 1, "parent": parent,
+            "verts": box_verts(nverts), "tverts": [(0.5 * (i % 2), 0.25 * i) for i in range(nverts)],
+            "norms": [(0.0, 0.0, 1.0)] * nverts, "prims": prims, "indices": list(indices),
+            "merge": list(merge), "vertsPerFrame": nverts, "flags": 0}
+
+
+def build_model(v):
+    names = ["Root", "Arm", "Hand", "Body", "Sorted", "Skin", "Glass", "Detail8", "Detail2",
+             "Billboard", "Collision-1", "Decal0", "textures\\frames.ifl", "Run", "Grow", "Blend", "Blink", "HAND"]
+    N = {n: i for i, n in enumerate(names)}
+    m = {"version": v, "names": names, "exporter": -3}
+    m["nodes"] = [[N["Root"], -1], [N["Arm"], 0], [N["Hand"], 1], [N["Glass"], -1]]
+    new_skins = v >= 23
+    # objects: name, numMeshes, start, node
+    objs = [[N["Body"], 3, 0, 1], [N["Sorted"], 1, 3, 2]]
+    if new_skins:
+        objs.append([N["Skin"], 1, 6, 0])
+    objs.append([N["Glass"], 1, 4, 3])
+    m["objects"] = objs
+    m["decals"] = [[N["Decal0"], 1, 5, 0]]
+    m["ifl"] = [[N["textures\\frames.ifl"], 2]]
+    nobj0 = 3 if new_skins else 2
+    m["subshapes"] = [[0, 0, 0, 3, nobj0, 1], [3, nobj0, 1, 1, 1, 0]]  # first node/object/decal, counts
+    m["details"] = [[N["Detail8"], 0, 0, 8.0], [N["Detail2"], 0, 1, 2.0], [N["Billboard"], -1, 0, 1.0],
+                    [N["Collision-1"], 0, 2, -1.0]]
+    m["defaultRot"] = [(0, 0, 0, 32767)] * 4
+    m["defaultTrans"] = [(0.0, 0.0, float(i)) for i in range(4)]
+
+    # Sequences: name, flags, keys, duration, sets, triggers
+    m["sequences"] = [
+        {"name": N["Run"], "flags": 0x10, "keys": 4, "duration": 1.0, "rot": [1, 2], "trans": [1, 2],
+         "scale": [], "vis": [], "decal": [], "ifl": [], "ground": 2, "triggers": [(0x80000001, 0.25), (0xC0000002, 0.75)]},
+        {"name": N["Grow"], "flags": 0x1, "keys": 2, "duration": 0.5, "rot": [], "trans": [], "scale": [0],
+         "vis": [], "decal": [], "ifl": [], "ground": 0, "triggers": []},
+        {"name": N["Blend"], "flags": 0x8, "keys": 3, "duration": 0.75, "rot": [0], "trans": [0], "scale": [],
+         "vis": [], "decal": [], "ifl": [], "ground": 0, "triggers": []},
+        {"name": N["Blink"], "flags": 0x10, "keys": 3, "duration": 0.3, "rot": [], "trans": [], "scale": [],
+         "vis": [0], "decal": [0], "ifl": [0], "ground": 0, "triggers": [(0x80000003, 0.5)]},
+    ]
+    if v < 22:
+        for s in m["sequences"]:
+            s["flags"] &= 0x38  # only blend, cyclic and make path exist
+            s["scale"] = []
+    if 22 <= v < 24:
+        for s in m["sequences"]:
+            s["ground"] = 0
+
+    # Meshes
+    body0 = plain_mesh(8, [(0, 7, LIST | 0), (7, 4, STRIP | 0), (11, 2, FAN | 2), (13, 5, FAN | 2)],
+                       [0, 1, 2, 2, 1, 3, 4, 4, 5, 6, 7, 0, 7, 0, 1, 3, 5, 7], merge=[0, 1])
+    body1 = plain_mesh(8, [(0, 6, LIST | 0)], [0, 2, 4, 1, 3, 5], merge=[0, 1, 2], parent=0)
+    sorted3 = plain_mesh(4, [(0, 4, STRIP | 1), (4, 3, LIST | 1)], [0, 1, 2, 3, 0, 1, 2], mesh_type=3)
+    sorted3["clusters"] = [(0, 1, (0.0, 0.0, 1.0), 0.0, 1, 1), (1, 2, (0.0, 1.0, 0.0), 0.5, -1, -1)]
+    sorted3["startCluster"] = [0]
+    sorted3["firstVerts"] = [0]
+    sorted3["numVerts"] = [4]
+    sorted3["firstTVerts"] = [0]
+    glass = plain_mesh(3, [(0, 3, LIST | 1)], [0, 1, 2])
+    decal = {"type": 2, "prims": [(0, 3, 0)], "indices": [0, 1, 2], "starts": [0],
+             "texgenS": [(1.0, 0.0, 0.0, 0.0)], "texgenT": [(0.0, 1.0, 0.0, 0.0)], "material": 0}
+    skin = plain_mesh(0, [(0, 3, LIST | 0)], [0, 1, 2], mesh_type=1)
+    skin["tverts"] = [(0.0, 0.0), (1.0, 0.0), (0.0, 1.0)]
+    skin["vertsPerFrame"] = 3
+    skin["initVerts"] = box_verts(3)
+    skin["initNorms"] = [(0.0, 1.0, 0.0)] * 3
+    skin["transforms"] = [[1.0 if r == c else 0.0 for r in range(4) for c in range(4)]] * 2
+    skin["vindex"] = [0, 1, 2, 2]
+    skin["bindex"] = [0, 0, 1, 1]
+    skin["weights"] = [1.0, 1.0, 0.5, 0.5]
+    skin["nodeIndex"] = [0, 1]
+    meshes = [body0, body1, {"type": 4}, sorted3, glass, decal]
+    if new_skins:
+        meshes.append(skin)
+        m["skins"] = []
+    else:
+        m["skins"] = [skin]
+        m["firstSkin"] = [0, -1, -1, -1]
+        m["skinCount"] = [1, 0, 0, 0]
+    m["meshes"] = meshes
+    m["materials"] = [("body.png", 0x3, 0, -1, 3, 1.0, 1.0), ("glass.png", 0x7, 1, -1, -1, 1.0, 0.5),
+                      ("frames.ifl", IFL_MATERIAL, 2, -1, -1, 1.0, 1.0),
+                      ("detail.png", 0x20000004, 3, -1, -1, 4.0, 1.0)]
+    m["ifl_text"] = "a.b.c 3\n\tframe2\n   \t \n   frame3.png 0"
+    m["overrides"] = {}
+    return m
+
+
+def key_layout(m):
+    """Assigns each sequence its key bases; returns the key array sizes."""
+    v = m["version"]
+    rot = trans = uscale = objstates = decalstates = 0
+    nobjects = len(m["objects"])
+    ground = 0
+    for s in m["sequences"]:
+        s["baseRot"] = rot
+        s["baseTrans"] = trans
+        s["baseScale"] = uscale
+        rot += len(s["rot"]) * s["keys"]
+        trans += len(s["trans"]) * s["keys"]
+        uscale += len(s["scale"]) * s["keys"]
+        s["baseObj"] = nobjects + objstates
+        objstates += len(set(s["vis"])) * s["keys"]
+        s["baseDecal"] = len(m["decals"]) + decalstates
+        decalstates += len(s["decal"]) * s["keys"]
+        s["firstGround"] = ground
+        ground += s["ground"]
+    if v < 22:  # ground frames live among the node states, after the keys
+        g = 0
+        for s in m["sequences"]:
+            s["firstGround"] = rot + g
+            g += s["ground"]
+        rot += g
+        trans = rot
+    for s in m["sequences"]:
+        s["firstTrigger"] = sum(len(t["triggers"]) for t in m["sequences"][:m["sequences"].index(s)])
+    return rot, trans, uscale, objstates, decalstates, ground
+
+
+# ---------------------------------------------------------------------------------------
+# Writing
+# ---------------------------------------------------------------------------------------
+
+def flat(rows):
+    return [x for row in rows for x in row]
+
+
+def write_primitives(st, mesh):
+    st.i32(len(mesh["prims"]))
+    for start, num, word in mesh["prims"]:
+        st.u16(start, num)
+        st.u32(word)
+    st.i32(len(mesh["indices"]))
+    st.u16(*mesh["indices"])
+
+
+def write_mesh(st, mesh, v):
+    t = mesh["type"]
+    if t == 2:
+        return write_decal(st, mesh, v)
+    if t > 3:
+        return
+    own = mesh["parent"] < 0
+    st.guard()
+    st.i32(mesh["frames"], mesh["matFrames"], mesh["parent"])
+    st.f32(0, 0, 0, 1, 1, 1, 0.5, 0.5, 0.5)
+    st.i32(2)
+    st.i32(len(mesh["verts"]))
+    if own:
+        st.f32(*flat(mesh["verts"]))
+    st.i32(len(mesh["tverts"]))
+    if own:
+        st.f32(*flat(mesh["tverts"]), *flat(mesh["norms"]))
+        if v >= 22:
+            st.u8(*([7] * len(mesh["verts"])))
+    write_primitives(st, mesh)
+    st.i32(len(mesh["merge"]))
+    st.u16(*mesh["merge"])
+    st.i32(mesh["vertsPerFrame"])
+    st.u32(mesh["flags"])
+    st.guard()
+    if t == 1:
+        st.i32(len(mesh["initVerts"]))
+        if own:
+            st.f32(*flat(mesh["initVerts"]), *flat(mesh["initNorms"]))
+            if v >= 22:
+                st.u8(*([3] * len(mesh["initVerts"])))
+        st.i32(len(mesh["transforms"]))
+        if own:
+            st.f32(*flat(mesh["transforms"]))
+        st.i32(len(mesh["vindex"]))
+        if own:
+            st.i32(*mesh["vindex"])
+            st.i32(*mesh["bindex"])
+            st.f32(*mesh["weights"])
+        st.i32(len(mesh["nodeIndex"]))
+        if own:
+            st.i32(*mesh["nodeIndex"])
+        st.guard()
+    elif t == 3:
+        st.i32(len(mesh["clusters"]))
+        for c in mesh["clusters"]:
+            st.i32(c[0], c[1])
+            st.f32(*c[2])
+            st.f32(c[3])
+            st.i32(c[4], c[5])
+        for key in ("startCluster", "firstVerts", "numVerts", "firstTVerts"):
+            st.i32(len(mesh[key]))
+            st.i32(*mesh[key])
+        st.u32(1)
+        st.guard()
+
+
+def write_decal(st, mesh, v):
+    if v < 20:
+        st.guard()
+        st.u32(*([0] * 15))
+    write_primitives(st, mesh)
+    if v < 20:
+        st.u32(0, 0, 0)
+        st.guard()
+    st.i32(len(mesh["starts"]))
+    st.i32(*mesh["starts"])
+    if v >= 19:
+        for p in mesh["texgenS"]:
+            st.f32(*p)
+        for p in mesh["texgenT"]:
+            st.f32(*p)
+    st.i32(mesh["material"])
+    st.guard()
+
+
+def bitset(out, members, words=None):
+    w = [0] * 6
+    for i in members:
+        w[i // 32] |= 1 << (i % 32)
+    n = words if words is not None else (max(members) // 32 + 1 if members else 0)
+    out += struct.pack("<II", 192, n)
+    for i in range(n):
+        out += struct.pack("<I", w[i] if i < 6 else 0)
+
+
+def write_sequence(out, s, v, seven_words=False):
+    out += struct.pack("<I", s["name"])
+    if v >= 22:
+        out += struct.pack("<I", s["flags"])
+    out += struct.pack("<i", s["keys"])
+    out += struct.pack("<f", s["duration"])
+    if v < 22:
+        out += bytes([1 if s["flags"] & 0x8 else 0, 1 if s["flags"] & 0x10 else 0, 1 if s["flags"] & 0x20 else 0])
+    out += struct.pack("<iii", 0, s["firstGround"], s["ground"])
+    nn = len(s["_nodes"])
+    if v >= 22:
+        out += struct.pack("<iiiii", s["baseRot"], s["baseTrans"], s["baseScale"], s["baseObj"], s["baseDecal"])
+    else:
+        out += struct.pack("<iii", s["baseRot"] + nn, s["baseObj"], s["baseDecal"])
+    out += struct.pack("<iif", s["firstTrigger"], len(s["triggers"]), 0.0)
+    bitset(out, s["rot"], 7 if seven_words else None)
+    if v >= 22:
+        bitset(out, s["trans"])
+        bitset(out, s["scale"])
+    bitset(out, s["decal"])
+    bitset(out, s["ifl"])
+    bitset(out, s["vis"])
+    bitset(out, [])
+    bitset(out, [])
+
+
+def write_shape(m, broken=None):
+    """The file's bytes and the number of guards written."""
+    v = m["version"]
+    ov = m["overrides"]
+    st = Streams()
+    if broken == "guard":
+        st.bad_guard = 3
+    nrot, ntrans, nuscale, nobjstates, ndecalstates, nground = key_layout(m)
+    for s in m["sequences"]:
+        s["_nodes"] = m["nodes"]
+    nn = len(m["nodes"])
+    st.i32(ov.get("numNodes", nn), len(m["objects"]), len(m["decals"]), len(m["subshapes"]), len(m["ifl"]))
+    if v >= 22:
+        st.i32(nrot, ntrans, nuscale, 0, 0)
+    else:
+        st.i32(nn + nrot)
+    if v >= 24:
+        st.i32(nground)
+    st.i32(len(m["objects"]) + nobjstates, len(m["decals"]) + ndecalstates,
+           sum(len(s["triggers"]) for s in m["sequences"]), len(m["details"]),
+           ov.get("numMeshes", len(m["meshes"])))
+    if v < 23:
+        st.i32(len(m["skins"]))
+    st.i32(len(m["names"]), 0, 0)
+    st.guard()
+    st.f32(2.0, 0.5, 0.0, 0.0, 0.5, -1, -1, 0, 1, 1, 1)
+    st.guard()
+    for name, parent in m["nodes"]:
+        st.i32(name, parent, -1, -1, -1)
+    st.guard()
+    for name, num, start, node in m["objects"]:
+        st.i32(name, num, start, node, -1, -1)
+    st.guard()
+    for name, num, start, obj in m["decals"]:
+        st.i32(name, num, start, obj, -1)
+    st.guard()
+    for name, slot in m["ifl"]:
+        st.i32(name, slot, 0, 0, 0)
+    st.guard()
+    # first node, first object, first decal; then the three counts
+    st.i32(*[ss[0] for ss in m["subshapes"]])
+    st.i32(*[ss[1] for ss in m["subshapes"]])
+    st.i32(*[ss[2] for ss in m["subshapes"]])
+    st.guard()
+    st.i32(*[ss[3] for ss in m["subshapes"]])
+    st.i32(*[ss[4] for ss in m["subshapes"]])
+    st.i32(*[ss[5] for ss in m["subshapes"]])
+    st.guard()
+    for q in m["defaultRot"]:
+        st.s16v(*q)
+    for p in m["defaultTrans"]:
+        st.f32(*p)
+    for i in range(ntrans):
+        st.f32(0.0, float(i), 0.0)
+    for i in range(nrot):
+        st.s16v(0, 0, i, 32767)
+    st.guard()
+    if v >= 22:
+        st.f32(*[1.0 + i for i in range(nuscale)])
+        st.guard()
+    if v >= 24:
+        for i in range(nground):
+            st.f32(float(i), 0.0, 0.0)
+        for i in range(nground):
+            st.s16v(0, 0, 0, 32767)
+        st.guard()
+    for i in range(len(m["objects"]) + nobjstates):
+        st.f32(1.0 if i < len(m["objects"]) else 0.5)
+        st.i32(0, 0)
+    st.guard()
+    st.i32(*([0] * (len(m["decals"]) + ndecalstates)))
+    st.guard()
+    for s in m["sequences"]:
+        for state, pos in s["triggers"]:
+            st.u32(state)
+            st.f32(pos)
+    st.guard()
+    for name, ss, od, size in m["details"]:
+        st.i32(name, ss, od)
+        st.f32(size, 0.0, 0.0)
+        st.i32(0)
+    st.guard()
+    for mesh in m["meshes"]:
+        st.u32(mesh.get("typeWord", mesh["type"]))
+        write_mesh(st, mesh, v)
+    st.guard()
+    for name in m["names"]:
+        st.s8 += name.encode() + b"\0"
+    st.guard()
+    if v < 23:
+        st.i32(*m["firstSkin"])
+        st.i32(*m["skinCount"])
+        st.guard()
+        for skin in m["skins"]:
+            write_mesh(st, skin, v)
+        st.guard()
+
+    total, start16, start8, block = st.block()
+    out = bytearray()
+    version = 25 if broken == "version25" else v
+    out += struct.pack("<I", (version & 0xFF) | ((m["exporter"] & 0xFFFF) << 16))
+    header_end = len(out) + 6
+    out += struct.pack("<III", total, start16, start8)
+    block_start = len(out)
+    out += block
+    seq_start = len(out)
+    out += struct.pack("<I", len(m["sequences"]))
+    for i, s in enumerate(m["sequences"]):
+        write_sequence(out, s, v, seven_words=(broken == "bitset7" and i == 1))
+    mat_start = len(out)
+    mats = m["materials"]
+    out += struct.pack("<BI", 1, len(mats))
+    for name, *_ in mats:
+        out += struct.pack("<B", len(name)) + name.encode()
+    out += b"".join(struct.pack("<I", mt[1]) for mt in mats)
+    for col in (2, 3, 4):
+        out += b"".join(struct.pack("<i", mt[col]) for mt in mats)
+    out += b"".join(struct.pack("<f", mt[5]) for mt in mats)
+    if v >= 21:
+        out += b"".join(struct.pack("<f", mt[6]) for mt in mats)
+    cut = {"trunc-header": header_end, "trunc-block": block_start + len(block) // 2,
+           "trunc-sequences": seq_start + 30, "trunc-materials": len(out) - 6}.get(broken)
+    if cut is not None:
+        out = out[:cut]
+    return bytes(out), st.guard_no
+
+
+# ---------------------------------------------------------------------------------------
+# What the reader must make of it
+# ---------------------------------------------------------------------------------------
+
+def packed(mesh):
+    """Primitives after repacking: lists whole triangles, strips and fans of 3+ whole."""
+    prims, n = [], 0
+    for start, num, word in mesh["prims"]:
+        kind = word & 0xC0000000
+        if kind == LIST:
+            num -= num % 3
+        elif num < 3:
+            continue
+        prims.append([n, num, word])
+        n += num
+    return prims, n
+
+
+def polygons(mesh, prims):
+    if mesh is None or mesh["type"] > 3:
+        return 0
+    if mesh["type"] == 2:
+        return 0
+    if mesh["type"] == 3:
+        total, c, steps = 0, 0 if mesh["clusters"] else -1, 0
+        while c >= 0 and steps < len(mesh["clusters"]):
+            cl = mesh["clusters"][c]
+            total += sum(prims[p][1] - 2 for p in range(cl[0], cl[1]))
+            c = cl[4]
+            steps += 1
+        return total
+    return sum(p[1] // 3 if (p[2] & 0xC0000000) == LIST else p[1] - 2 for p in prims)
+
+
+def expect(m, guards, ifl_frames):
+    v = m["version"]
+    nrot, ntrans, nuscale, nobjstates, ndecalstates, nground = key_layout(m)
+    nn = len(m["nodes"])
+    names = []
+    seen = {}
+    for n in m["names"]:  # interned without regard to case: the first spelling wins
+        seen.setdefault(n.lower(), n)
+        names.append(seen[n.lower()])
+
+    meshes = [None if mm["type"] > 3 else mm for mm in m["meshes"]]
+    objects = [list(o) for o in m["objects"]]
+    subshapes = [list(s) for s in m["subshapes"]]
+    objstates = len(m["objects"]) + nobjstates
+    seqs = [dict(s) for s in m["sequences"]]
+    if v < 23:  # skins become objects
+        base = len(meshes)
+        skins = list(m["skins"])
+        new_list, new_objects = [], 0
+        left = sum(1 for s in skins if s is not None)
+        while left > 0:
+            obj = [0, 0, base + len(new_list), -1]
+            placed = 0
+            for d in range(len(m["details"])):
+                first, count = m["firstSkin"][d], m["skinCount"][d]
+                found = None
+                if first >= 0:
+                    for j in range(first, min(first + count, len(skins))):
+                        if skins[j] is not None:
+                            found, skins[j] = skins[j], None
+                            placed += 1
+                            break
+                new_list.append(found)
+                obj[1] += 1
+            while obj[1] > 0 and new_list[-1] is None:
+                new_list.pop()
+                obj[1] -= 1
+            left -= placed
+            if obj[1] > 0:
+                objects.append(obj)
+                new_objects += 1
+            if placed == 0:
+                break
+        meshes += new_list
+        if len(subshapes) == 1:
+            subshapes[0][4] += new_objects
+        objstates += new_objects
+        for s in seqs:
+            s["baseObj"] += new_objects
+    if v < 22:
+        rot_states = nrot
+        for s in seqs:
+            s["firstGround"] = 0 if s is seqs[0] else sum(x["ground"] for x in seqs[:seqs.index(s)])
+        nground = sum(s["ground"] for s in seqs)
+        nrot = ntrans = rot_states
+        for s in seqs:
+            s["baseScale"] = 0
+
+    packs = [packed(mm) if mm is not None and mm["type"] != 2 else (
+        [list(p) for p in mm["prims"]], len(mm["indices"])) if mm is not None else None for mm in meshes]
+
+    # links
+    nodes = [[n[0], n[1], -1, -1, -1] for n in m["nodes"]]
+    for i, nd in enumerate(nodes):
+        p = nd[1]
+        if p >= 0:
+            if nodes[p][3] < 0:
+                nodes[p][3] = i
+            else:
+                c = nodes[p][3]
+                while nodes[c][4] >= 0:
+                    c = nodes[c][4]
+                nodes[c][4] = i
+    objs = [o + [-1, -1] for o in objects]  # name, numMeshes, start, node, next, firstDecal
+    for i, o in enumerate(objs):
+        if o[3] >= 0:
+            if nodes[o[3]][2] < 0:
+                nodes[o[3]][2] = i
+            else:
+                c = nodes[o[3]][2]
+                while objs[c][4] >= 0:
+                    c = objs[c][4]
+                objs[c][4] = i
+    for i, d in enumerate(m["decals"]):
+        if objs[d[3]][5] < 0:
+            objs[d[3]][5] = i
+
+    details = []
+    dets = m["details"]
+    for i, (name, ss, od, size) in enumerate(dets):
+        if size < 0:
+            a_in, a_out = 0.0, 0.0
+        elif i == len(dets) - 1 or dets[i + 1][3] < 0:
+            a_in, a_out = 0.0, -1.0
+        elif dets[i + 1][1] < 0:
+            a_in, a_out = 0.15, 0.1
+        else:
+            a_in, a_out = -1.0, -1.0
+        poly = 0
+        if ss >= 0:
+            first, count = subshapes[ss][1], subshapes[ss][4]
+            for o in objs[first:first + count]:
+                if od < o[1] and meshes[o[2] + od] is not None:
+                    poly += polygons(meshes[o[2] + od], packs[o[2] + od][0])
+        details.append({"name": names[name], "size": size, "polyCount": poly, "alphaIn": a_in, "alphaOut": a_out})
+
+    merge_start = [0] * len(meshes)
+    total = 0
+    for o in objs:
+        most = 0
+        for k in range(o[1]):
+            mm = meshes[o[2] + k]
+            if mm is not None:
+                merge_start[o[2] + k] = total
+                most = max(most, len(mm.get("merge", [])))
+        total += most
+
+    mats = [[None if (mt[1] & IFL_MATERIAL) else mt[0]] + list(mt[1:]) for mt in m["materials"]]
+    if v < 21:
+        for mt in mats:
+            mt[6] = 1.0
+    ifl_out, offtimes = [], []
+    for name, slot in m["ifl"]:
+        first, first_off = len(mats), len(offtimes)
+        if ifl_frames is None:
+            ifl_out.append([slot, slot, first_off, 0])
+            continue
+        run = 0
+        for fname, count in ifl_frames:
+            mats.append([fname, IFL_FRAME, len(mats), -1, -1, 1.0, 1.0])
+            run += count
+            offtimes.append(run * (1.0 / 30.0))
+        ifl_out.append([slot, first, first_off, len(ifl_frames)])
+
+    def translucent(mm, prims):
+        for p in prims:
+            word = p[2]
+            if word & NO_MATERIAL:
+                continue
+            flags = mats[word & 0x0FFFFFFF][1]
+            if not flags & AUX_MAPS and flags & TRANSLUCENT:
+                return True
+        return False
+
+    first_translucent, any_translucent = [], False
+    for ss in subshapes:
+        first, count = ss[1], ss[4]
+        ft = first + count
+        for oi in range(first, first + count):
+            o = objs[oi]
+            if any(meshes[o[2] + k] is not None and translucent(meshes[o[2] + k], packs[o[2] + k][0])
+                   for k in range(o[1])):
+                ft = oi
+                any_translucent = True
+                break
+        first_translucent.append(ft)
+
+    flags = 0x40 | (0x80 if any_translucent else 0)
+    for s in seqs:
+        kind = s["flags"] & 7
+        top = 4 if kind & 4 else 2 if kind & 2 else kind
+        flags = (flags & ~7) | max(flags & 7, top)
+
+    def kinds(s):
+        k = 0
+        if s["rot"] or s["trans"] or s["scale"]:
+            k |= 1
+        if s["vis"]:
+            k |= 2
+        if s["decal"]:
+            k |= 0x10
+        if s["ifl"]:
+            k |= 0x20
+        return k
+
+    ntriggers = sum(len(s["triggers"]) for s in seqs)
+    out = {}
+    out["version"] = v
+    out["guards"] = guards
+    out["flags"] = flags
+    out["counts"] = {"nodes": nn, "objects": len(objs), "decals": len(m["decals"]), "subShapes": len(subshapes),
+                     "iflMaterials": len(m["ifl"]), "nodeRotations": nrot, "nodeTranslations": ntrans,
+                     "uniformScales": nuscale if v >= 22 else 0, "alignedScales": 0, "arbitraryScales": 0,
+                     "groundFrames": nground, "objectStates": objstates,
+                     "decalStates": len(m["decals"]) + ndecalstates, "triggers": ntriggers,
+                     "details": len(dets), "meshes": len(meshes), "names": len(names), "sequences": len(seqs)}
+    out["names"] = names
+    out["nodes"] = [[n[0], n[1], n[2], n[3], n[4]] for n in nodes]
+    out["objects"] = objs
+    out["subShapes"] = [[s[0], s[3], s[1], s[4], s[2], s[5], ft] for s, ft in zip(subshapes, first_translucent)]
+    out["details"] = details
+    out["meshes"] = [None if mm is None else {"type": mm["type"], "verts": len(mm.get("verts", [])),
+                                              "primitives": packs[i][0], "indices": packs[i][1],
+                                              "merge": len(mm.get("merge", [])), "mergeStart": merge_start[i]}
+                     for i, mm in enumerate(meshes)]
+    out["mergeBufferSize"] = total
+    out["sequences"] = [{"name": names[s["name"]], "flags": s["flags"], "keyframes": s["keys"],
+                         "duration": s["duration"], "kinds": kinds(s),
+                         "bases": [s["baseRot"], s["baseTrans"], s["baseScale"], s["baseObj"], s["baseDecal"]],
+                         "ground": [s["firstGround"], s["ground"]],
+                         "triggers": [[st, pos] for st, pos in s["triggers"]]} for s in seqs]
+    out["materials"] = mats
+    out["ifl"] = ifl_out
+    out["iflOffTimes"] = offtimes
+    return out
+
+
+def js(v):
+    if v is None:
+        return "null"
+    if isinstance(v, bool):
+        return "true" if v else "false"
+    if isinstance(v, int):
+        return str(v)
+    if isinstance(v, float):
+        return "%.6g" % f32(v)
+    if isinstance(v, str):
+        return '"' + v.replace("\\", "\\\\").replace('"', '\\"') + '"'
+    if isinstance(v, (list, tuple)):
+        return "[" + ",".join(js(x) for x in v) + "]"
+    return "{" + ",".join('"%s":%s' % (k, js(x)) for k, x in v.items()) + "}"
+
+
+def dump(d):
+    return "{\n" + ",\n".join('  "%s": %s' % (k, js(x)) for k, x in d.items()) + "\n}\n"
+
+
+def ifl_frames_of(text):
+    frames = []
+    for line in text.split("\n"):
+        line = line.replace("\t", " ").lstrip(" ")
+        if not line:
+            continue
+        name, _, rest = line.partition(" ")
+        name = name.split(".")[0]
+        digits = ""
+        for c in rest.lstrip(" "):
+            if not c.isdigit():
+                break
+            digits += c
+        frames.append((name, int(digits) if digits and int(digits) else 1))
+    return frames
+
+
+# ---------------------------------------------------------------------------------------
+# Broken and mutated files
+# ---------------------------------------------------------------------------------------
+
+def break_model(m, kind):
+    if kind == "count":
+        m["overrides"]["numMeshes"] = 100000
+    elif kind == "index":
+        m["objects"][0][3] = 99
+    elif kind == "cycle":
+        m["meshes"][3]["clusters"][1] = (1, 2, (0.0, 1.0, 0.0), 0.5, 0, 0)
+    elif kind == "keys0":
+        m["sequences"][2]["keys"] = 0
+    elif kind == "ifldots":
+        m["names"][m["names"].index("textures\\frames.ifl")] = "..\\frames.ifl"
+
+
+def mutate_model(m, seed):
+    rnd = random.Random(seed)
+    edits = [
+        lambda: m["nodes"].__setitem__(rnd.randrange(len(m["nodes"])), [0, rnd.randint(-2, 5)]),
+        lambda: m["objects"][rnd.randrange(len(m["objects"]))].__setitem__(rnd.randrange(4), rnd.randint(-3, 12)),
+        lambda: m["details"][rnd.randrange(len(m["details"]))].__setitem__(rnd.randrange(3), rnd.randint(-2, 5)),
+        lambda: m["sequences"][rnd.randrange(4)].__setitem__("keys", rnd.randint(-1, 6)),
+        lambda: m["sequences"][rnd.randrange(4)].__setitem__("rot", [rnd.randrange(192)]),
+        lambda: m["subshapes"][rnd.randrange(2)].__setitem__(rnd.randrange(6), rnd.randint(-1, 6)),
+        lambda: m["meshes"][0]["indices"].__setitem__(rnd.randrange(18), rnd.randint(0, 20)),
+        lambda: m["meshes"][1].__setitem__("parent", rnd.randint(-1, 8)),
+        lambda: m["meshes"][0]["merge"].__setitem__(0, rnd.randint(0, 12)),
+        lambda: m["meshes"][3]["clusters"].__setitem__(0, (0, rnd.randint(0, 4), (0.0, 0.0, 1.0), 0.0,
+                                                           rnd.randint(-1, 2), rnd.randint(-1, 2))),
+        lambda: m["decals"][0].__setitem__(3, rnd.randint(-2, 5)),
+        lambda: m["ifl"][0].__setitem__(1, rnd.randint(-2, 8)),
+        lambda: m["meshes"][rnd.randrange(len(m["meshes"]))].__setitem__("typeWord", rnd.randint(0, 5)),
+    ]
+    for _ in range(rnd.randint(1, 4)):
+        try:
+            rnd.choice(edits)()
+        except (KeyError, IndexError, TypeError):
+            pass
+
+
+# ---------------------------------------------------------------------------------------
+# The large shape (benchmark)
+# ---------------------------------------------------------------------------------------
+
+LARGE_MESHES = 64
+LARGE_VERTS = 200000 // LARGE_MESHES  # 3,125 each
+
+
+def large_model():
+    m = build_model(24)
+    m["names"] = ["Root", "Detail1", "Mesh", "tex.png"]
+    m["nodes"] = [[0, -1]]
+    m["objects"] = [[2, 1, i, 0] for i in range(LARGE_MESHES)]
+    m["decals"] = []
+    m["ifl"] = []
+    m["subshapes"] = [[0, 0, 0, 1, LARGE_MESHES, 0]]
+    m["details"] = [[1, 0, 0, 1.0]]
+    m["defaultRot"] = [(0, 0, 0, 32767)]
+    m["defaultTrans"] = [(0.0, 0.0, 0.0)]
+    m["sequences"] = [{"name": 0, "flags": 0x10, "keys": 2, "duration": 1.0, "rot": [0], "trans": [0], "scale": [],
+                       "vis": [], "decal": [], "ifl": [], "ground": 0, "triggers": []}]
+    meshes = []
+    n = LARGE_VERTS
+    for k in range(LARGE_MESHES):
+        verts = [(float(i % 50) + k, float(i // 50), float(k)) for i in range(n)]
+        idx = []
+        for i in range(n - 2):
+            idx += [i, i + 1, i + 2]
+        mesh = plain_mesh(n, [(0, len(idx), LIST | 0)], idx)
+        mesh["verts"] = verts
+        meshes.append(mesh)
+    m["meshes"] = meshes
+    m["skins"] = []
+    m["materials"] = [("tex.png", 0x3, 0, -1, -1, 1.0, 1.0)]
+    return m
+
+
+def write_glb(path, m):
+    """The large shape's meshes as binary glTF (positions, normals, texture coordinates, indices)."""
+    bin_data = bytearray()
+    views, accessors, meshes = [], [], []
+
+    def add(data, target, count, ctype, atype, mn=None, mx=None):
+        while len(bin_data) % 4:
+            bin_data.append(0)
+        views.append({"buffer": 0, "byteOffset": len(bin_data), "byteLength": len(data), "target": target})
+        bin_data.extend(data)
+        acc = {"bufferView": len(views) - 1, "componentType": ctype, "count": count, "type": atype}
+        if mn is not None:
+            acc["min"], acc["max"] = mn, mx
+        accessors.append(acc)
+        return len(accessors) - 1
+
+    for mesh in m["meshes"]:
+        vs = mesh["verts"]
+        pos = b"".join(struct.pack("<fff", *p) for p in vs)
+        mn = [min(p[i] for p in vs) for i in range(3)]
+        mx = [max(p[i] for p in vs) for i in range(3)]
+        a_pos = add(pos, 34962, len(vs), 5126, "VEC3", mn, mx)
+        a_nrm = add(b"".join(struct.pack("<fff", *p) for p in mesh["norms"]), 34962, len(vs), 5126, "VEC3")
+        a_uv = add(b"".join(struct.pack("<ff", *p) for p in mesh["tverts"]), 34962, len(vs), 5126, "VEC2")
+        a_idx = add(struct.pack("<%dH" % len(mesh["indices"]), *mesh["indices"]), 34963, len(mesh["indices"]),
+                    5123, "SCALAR")
+        meshes.append({"primitives": [{"attributes": {"POSITION": a_pos, "NORMAL": a_nrm, "TEXCOORD_0": a_uv},
+                                       "indices": a_idx, "mode": 4}]})
+    while len(bin_data) % 4:
+        bin_data.append(0)
+    doc = {"asset": {"version": "2.0", "generator": "dtsgen"}, "scene": 0,
+           "scenes": [{"nodes": list(range(len(meshes)))}],
+           "nodes": [{"mesh": i} for i in range(len(meshes))], "meshes": meshes,
+           "accessors": accessors, "bufferViews": views, "buffers": [{"byteLength": len(bin_data)}]}
+    text = json.dumps(doc, separators=(",", ":")).encode()
+    text += b" " * (-len(text) % 4)
+    with open(path, "wb") as f:
+        f.write(struct.pack("<III", 0x46546C67, 2, 12 + 8 + len(text) + 8 + len(bin_data)))
+        f.write(struct.pack("<II", len(text), 0x4E4F534A) + text)
+        f.write(struct.pack("<II", len(bin_data), 0x004E4942) + bytes(bin_data))
+
+
+# ---------------------------------------------------------------------------------------
+
+def write_files(outdir, stem, m, broken=None, expect_json=True):
+    data, guards = write_shape(m, broken)
+    with open(os.path.join(outdir, stem + ".dts"), "wb") as f:
+        f.write(data)
+    if expect_json:
+        frames = None if broken == "ifldots" else ifl_frames_of(m["ifl_text"])
+        with open(os.path.join(outdir, stem + ".expect.json"), "w") as f:
+            f.write(dump(expect(m, guards, frames)))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("outdir")
+    ap.add_argument("--version", type=int)
+    ap.add_argument("--broken")
+    ap.add_argument("--mutate", type=int)
+    ap.add_argument("--large", action="store_true")
+    a = ap.parse_args()
+    os.makedirs(a.outdir, exist_ok=True)
+    versions = [a.version] if a.version else list(range(24, 18, -1))
+    # The shapes name "textures\\frames.ifl"; the copy beside them is what a name reaching
+    # out of its folder ("..\\frames.ifl" from a folder below) would find.
+    os.makedirs(os.path.join(a.outdir, "textures"), exist_ok=True)
+    for path in ("frames.ifl", os.path.join("textures", "frames.ifl")):
+        with open(os.path.join(a.outdir, path), "w") as f:
+            f.write(build_model(24)["ifl_text"])
+    if a.large:
+        m = large_model()
+        write_files(a.outdir, "large", m, expect_json=False)
+        write_glb(os.path.join(a.outdir, "large.glb"), m)
+        return 0
+    for v in versions:
+        if a.broken:
+            kinds = BROKEN if a.broken == "all" else [a.broken]
+            for kind in kinds:
+                if kind not in BROKEN:
+                    sys.exit("dtsgen: unknown kind %s (one of: %s)" % (kind, ", ".join(BROKEN)))
+                m = build_model(v)
+                break_model(m, kind)
+                write_files(a.outdir, "broken-%s-v%d" % (kind, v), m, kind, expect_json=(kind == "ifldots"))
+        elif a.mutate is not None:
+            m = build_model(v)
+            mutate_model(m, a.mutate)
+            write_files(a.outdir, "mutate-%d-v%d" % (a.mutate, v), m, expect_json=False)
+        else:
+            write_files(a.outdir, "shape-v%d" % v, build_model(v))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
