@@ -95,6 +95,7 @@ boolean sourceFill(j_decompress_ptr cinfo)
 
 void sourceSkip(j_decompress_ptr cinfo, long count)
 {
+   JpegSource* own = reinterpret_cast<JpegSource*>(cinfo->src);
    jpeg_source_mgr* src = cinfo->src;
    if (count <= 0)
       return;
@@ -102,6 +103,10 @@ void sourceSkip(j_decompress_ptr cinfo, long count)
    {
       count -= long(src->bytes_in_buffer);
       sourceFill(cinfo);
+      // Past the data only the fake end marker is left: a long segment would otherwise
+      // skip through it two bytes at a time.
+      if (own->atEnd)
+         return;
    }
    src->next_input_byte += count;
    src->bytes_in_buffer -= size_t(count);
