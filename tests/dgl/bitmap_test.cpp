@@ -296,6 +296,28 @@ TEST(BitmapFiles, JpegWithMoreThan1000ScansIsRefused)
    EXPECT_TRUE(console.contains("Error reading JPEG file:\n more than 1000 scans"));
 }
 
+TEST(BitmapFiles, JpegSegmentPastTheDataEndsTheReadAtOnce)
+{
+   // A marker segment claiming 65,535 bytes where the file ends: the skip used to walk the
+   // fake end marker two bytes at a time (32,767 refills). The refills are counted through
+   // the stream's size queries.
+   struct CountingMemStream : MemStream
+   {
+      using MemStream::MemStream;
+      U32 sizeQueries = 0;
+      U32 getStreamSize() override
+      {
+         sizeQueries++;
+         return MemStream::getStreamSize();
+      }
+   };
+   std::string file = "\xff\xd8\xff\xe1\xff\xff";
+   CountingMemStream stream(U32(file.size()), file.data(), true, false);
+   GBitmap bmp;
+   EXPECT_FALSE(bmp.readJpeg(stream));
+   EXPECT_LT(stream.sizeQueries, 16u);
+}
+
 TEST(BitmapFiles, PngColourTypesLoadInTheirFormats)
 {
    struct Case
