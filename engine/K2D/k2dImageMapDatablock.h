@@ -80,6 +80,10 @@ public:
 private:
    static Node leaf(S32 x, S32 y, S32 width, S32 height, S32 parent);
    Vector<Node> mPool;
+   /// The smallest frame sides of the packing under way (1 for single insertions): a
+   /// subtree without room for them is full for good.
+   void setSmallestFrame(const Vector<k2dImageInputFrame> &input);
+   S32 mMinWidth = 1, mMinHeight = 1;
    Vector<S32> mPending;   ///< the walk's nodes still to visit
    U64 mNodeVisits = 0;
    S32 mMaxSize;

@@ -25,15 +25,21 @@ void k2dImagePacker::resetPool(S32 width, S32 height)
 {
    mPool.clear();
    mPool.push_back(leaf(0, 0, width, height, -1));
+   mMinWidth = mMinHeight = 1;
 }
 
 S32 k2dImagePacker::insert(S32 root, S32 w, S32 h)
 {
    // Depth first, first child first, into the first unused leaf the frame fits; a subtree
-   // whose free sizes are too small is passed over. A first child with no free leaf left
-   // stays full for good, so its parent may hand every later walk straight to the second
-   // child: chains of such nodes (a row of equal cells splits into one) are cut short as they
-   // are met, and many small frames cost about a constant each instead of the row's length.
+   // whose free sizes are too small is passed over. A first child with no free leaf that any
+   // frame of the packing fits (none at all, or only slivers narrower or lower than the
+   // smallest frame) stays full for good, so its parent may hand every later walk straight
+   // to the second child: chains of such nodes (a row of equal cells splits into one) are cut
+   // short as they are met, and many small frames cost about a constant each instead of the
+   // row's length.
+   const auto full = [this](S32 node) {
+      return mPool[node].freeWidth < mMinWidth || mPool[node].freeHeight < mMinHeight;
+   };
    mPending.clear();
    mPending.push_back(root);
    S32 result = -1;
@@ -47,8 +53,7 @@ S32 k2dImagePacker::insert(S32 root, S32 w, S32 h)
       if (mPool[node].first != -1)
       {
          S32 second = mPool[node].second;
-         while (mPool[mPool[node].first].freeWidth == 0 && mPool[second].first != -1 &&
-                mPool[mPool[second].first].freeWidth == 0)
+         while (full(mPool[node].first) && mPool[second].first != -1 && full(mPool[second].first))
             second = mPool[second].second;
          if (second != mPool[node].second)
          {
@@ -96,9 +101,23 @@ S32 k2dImagePacker::insert(S32 root, S32 w, S32 h)
    return result;
 }
 
+void k2dImagePacker::setSmallestFrame(const Vector<k2dImageInputFrame> &input)
+{
+   mMinWidth = mMinHeight = 1;
+   if (input.empty())
+      return;
+   mMinWidth = mMinHeight = S32(0x7FFFFFFF);
+   for (const k2dImageInputFrame &f : input)
+   {
+      mMinWidth = std::max(1, std::min(mMinWidth, f.paddedWidth));
+      mMinHeight = std::max(1, std::min(mMinHeight, f.paddedHeight));
+   }
+}
+
 U64 k2dImagePacker::testPackPage(const Vector<k2dImageInputFrame> &input, S32 width, S32 height, U32 &placed)
 {
    resetPool(width, height);
+   setSmallestFrame(input);
    U64 unused = U64(width) * U64(height);
    placed = 0;
    for (S32 i = S32(input.size()) - 1; i >= 0; i--)
@@ -192,6 +211,7 @@ U64 k2dImagePacker::packPage(Vector<k2dImageInputFrame> &input, S32 page, S32 W,
                              U32 &placed)
 {
    resetPool(W, H);
+   setSmallestFrame(input);
    U64 unused = U64(W) * U64(H);
    placed = 0;
    Vector<k2dImageInputFrame> side;

@@ -351,23 +351,27 @@ TEST(ImagePacker, PlacesLikeThePlainTreeWalkAndManySmallCellsCostAboutAConstantE
       }
    }
 
-   // 1x1 cells: each frame walked the whole row filled before it (a million cells took 24 s).
-   // The work per cell of 65,536 cells is compared with that of 1,024.
-   const auto visitsPerCell = [](S32 side) {
+   // 1x1 cells, bare and with their filter pad (3x3, leaving slivers no cell fits): each cell
+   // walked every row or column filled before it (a million cells took 24 s). The work per
+   // cell of 65,536 cells is compared with that of 1,024.
+   const auto visitsPerCell = [](S32 side, S32 pad) {
       Vector<k2dImageInputFrame> in;
       for (S32 i = 0; i < side * side; i++)
-         in.push_back(k2dImageInputFrame{i, i % side, i / side, 1, 1, i % side, i / side, 1, 1});
+         in.push_back(k2dImageInputFrame{i, i % side, i / side, 1, 1, i % side, i / side, 1 + pad, 1 + pad});
       Vector<k2dImageFrame> out;
       Vector<k2dImagePacker::PageSize> pages;
       k2dImagePackStats stats;
-      k2dImagePacker packer(1024, false, false);
+      k2dImagePacker packer(2048, false, pad != 0);
       packer.packFrames(in, out, pages, stats);
       EXPECT_EQ(1u, pages.size());
       EXPECT_EQ(size_t(side * side), size_t(out.size()));
       return double(packer.getNodeVisits()) / double(side * side);
    };
-   const double small = visitsPerCell(32), large = visitsPerCell(256);
-   EXPECT_LT(large, 2.0 * small) << small << " " << large;
+   for (S32 pad : {0, 2})
+   {
+      const double small = visitsPerCell(32, pad), large = visitsPerCell(256, pad);
+      EXPECT_LT(large, 2.0 * small) << "pad " << pad << ": " << small << " " << large;
+   }
 }
 
 TEST(ImagePacker, RandomFramesLandOnPowerOfTwoPagesWithoutOverlap)
