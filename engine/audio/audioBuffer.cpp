@@ -417,7 +417,9 @@ bool AudioBuffer::decodeOggVorbis(Stream& stream, std::vector<U8>& pcm, ALenum& 
    if (samples >= 0 && U64(samples) * frameBytes > maxBytes)
       return refuse();
    const U64 limit = samples >= 0 ? U64(samples) * frameBytes : maxBytes + frameBytes;
-   pcm.reserve(size_t(limit));
+   // Sized once for any honest sound within the default limit; a rate far beyond any real one
+   // (the limit grows with it) only reserves up to 64 MB and grows from there as it decodes.
+   pcm.reserve(size_t(limit < (U64(64) << 20) ? limit : (U64(64) << 20)));
    int section = 0;
    size_t used = 0;
    for (;;)
