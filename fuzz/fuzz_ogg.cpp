@@ -5,6 +5,8 @@
 
 #include "audio/audioBuffer.h"
 #include "core/memStream.h"
+#include "oggPages.h"
+#include "quietEngine.h"
 
 namespace
 {
@@ -18,6 +20,9 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+   // The decoder reads its length limit from the console and reports there.
+   static bool started = (startQuietEngine(false), true);
+   (void)started;
    std::vector<U8> copy(data, data + size);
    void *bytes = copy.empty() ? nullptr : copy.data();
    std::vector<U8> pcm;

@@ -5,6 +5,7 @@
 
 #include "audio/theoraTexture.h"
 #include "core/memStream.h"
+#include "oggPages.h"
 #include "quietEngine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -50,6 +50,7 @@ public:
       S32 first, second;
       /// The widest and the highest unused leaf below (each may be a different leaf).
       S32 freeWidth, freeHeight;
+      S32 parent;   ///< -1 for the root
    };
    struct PageSize
    {
@@ -73,10 +74,18 @@ public:
    U64 packPage(Vector<k2dImageInputFrame> &input, S32 page, S32 width, S32 height, Vector<k2dImageFrame> &output,
                 U32 &placed);
    const Node &getNode(S32 i) const { return mPool[i]; }
+   /// Nodes the insertions have walked through so far (a measure of the packing's work).
+   U64 getNodeVisits() const { return mNodeVisits; }
 
 private:
-   static Node leaf(S32 x, S32 y, S32 width, S32 height);
+   static Node leaf(S32 x, S32 y, S32 width, S32 height, S32 parent);
    Vector<Node> mPool;
+   /// The smallest frame sides of the packing under way (1 for single insertions): a
+   /// subtree without room for them is full for good.
+   void setSmallestFrame(const Vector<k2dImageInputFrame> &input);
+   S32 mMinWidth = 1, mMinHeight = 1;
+   Vector<S32> mPending;   ///< the walk's nodes still to visit
+   U64 mNodeVisits = 0;
    S32 mMaxSize;
    bool mPreferPerf;
    bool mFilterPad;

@@ -16,66 +16,108 @@ S32 nextPow2(S32 v)
 }
 } // namespace
 
-k2dImagePacker::Node k2dImagePacker::leaf(S32 x, S32 y, S32 width, S32 height)
+k2dImagePacker::Node k2dImagePacker::leaf(S32 x, S32 y, S32 width, S32 height, S32 parent)
 {
-   return Node{x, y, width, height, false, -1, -1, width, height};
+   return Node{x, y, width, height, false, -1, -1, width, height, parent};
 }
 
 void k2dImagePacker::resetPool(S32 width, S32 height)
 {
    mPool.clear();
-   mPool.push_back(leaf(0, 0, width, height));
+   mPool.push_back(leaf(0, 0, width, height, -1));
+   mMinWidth = mMinHeight = 1;
 }
 
-S32 k2dImagePacker::insert(S32 node, S32 w, S32 h)
+S32 k2dImagePacker::insert(S32 root, S32 w, S32 h)
 {
-   // No free leaf below is wide enough or high enough: the walk below would fail.
-   if (mPool[node].freeWidth < w || mPool[node].freeHeight < h)
-      return -1;
-   S32 result;
-   if (mPool[node].first != -1)
+   // Depth first, first child first, into the first unused leaf the frame fits; a subtree
+   // whose free sizes are too small is passed over. A first child with no free leaf that any
+   // frame of the packing fits (none at all, or only slivers narrower or lower than the
+   // smallest frame) stays full for good, so its parent may hand every later walk straight
+   // to the second child: chains of such nodes (a row of equal cells splits into one) are cut
+   // short as they are met, and many small frames cost about a constant each instead of the
+   // row's length.
+   const auto full = [this](S32 node) {
+      return mPool[node].freeWidth < mMinWidth || mPool[node].freeHeight < mMinHeight;
+   };
+   mPending.clear();
+   mPending.push_back(root);
+   S32 result = -1;
+   while (!mPending.empty() && result == -1)
    {
-      const S32 first = mPool[node].first, second = mPool[node].second;
-      result = insert(first, w, h);
-      if (result == -1)
-         result = insert(second, w, h);
-   }
-   else
-   {
+      const S32 node = mPending.last();
+      mPending.pop_back();
+      mNodeVisits++;
+      if (mPool[node].freeWidth < w || mPool[node].freeHeight < h)
+         continue;
+      if (mPool[node].first != -1)
+      {
+         S32 second = mPool[node].second;
+         while (full(mPool[node].first) && mPool[second].first != -1 && full(mPool[second].first))
+            second = mPool[second].second;
+         if (second != mPool[node].second)
+         {
+            mPool[node].second = second;
+            mPool[second].parent = node;
+         }
+         mPending.push_back(second);
+         mPending.push_back(mPool[node].first);
+         continue;
+      }
       const Node n = mPool[node];
       if (n.used || n.width < w || n.height < h)
-         return -1;
+         continue;
       if (n.width == w && n.height == h)
       {
          mPool[node].used = true;
          mPool[node].freeWidth = mPool[node].freeHeight = 0;
-         return node;
+         result = node;
+         break;
       }
       const S32 dw = n.width - w, dh = n.height - h;
       const S32 first = S32(mPool.size());
       if (dh < dw)
       {
-         mPool.push_back(leaf(n.x, n.y, w, n.height));
-         mPool.push_back(leaf(n.x + w, n.y, n.width - w, n.height));
+         mPool.push_back(leaf(n.x, n.y, w, n.height, node));
+         mPool.push_back(leaf(n.x + w, n.y, n.width - w, n.height, node));
       }
       else
       {
-         mPool.push_back(leaf(n.x, n.y, n.width, h));
-         mPool.push_back(leaf(n.x, n.y + h, n.width, n.height - h));
+         mPool.push_back(leaf(n.x, n.y, n.width, h, node));
+         mPool.push_back(leaf(n.x, n.y + h, n.width, n.height - h, node));
       }
       mPool[node].first = first;
       mPool[node].second = first + 1;
-      result = insert(first, w, h);
+      mPending.push_back(first);   // it fits: the frame lands in it or in its own first child
    }
-   const Node &a = mPool[mPool[node].first], &b = mPool[mPool[node].second];
-   mPool[node].freeWidth = std::max(a.freeWidth, b.freeWidth);
-   mPool[node].freeHeight = std::max(a.freeHeight, b.freeHeight);
+   // Only the placed leaf's ancestors change their free sizes.
+   if (result != -1)
+      for (S32 node = mPool[result].parent; node != -1 && node != mPool[root].parent; node = mPool[node].parent)
+      {
+         const Node &a = mPool[mPool[node].first], &b = mPool[mPool[node].second];
+         mPool[node].freeWidth = std::max(a.freeWidth, b.freeWidth);
+         mPool[node].freeHeight = std::max(a.freeHeight, b.freeHeight);
+      }
    return result;
+}
+
+void k2dImagePacker::setSmallestFrame(const Vector<k2dImageInputFrame> &input)
+{
+   mMinWidth = mMinHeight = 1;
+   if (input.empty())
+      return;
+   mMinWidth = mMinHeight = S32(0x7FFFFFFF);
+   for (const k2dImageInputFrame &f : input)
+   {
+      mMinWidth = std::max(1, std::min(mMinWidth, f.paddedWidth));
+      mMinHeight = std::max(1, std::min(mMinHeight, f.paddedHeight));
+   }
 }
 
 U64 k2dImagePacker::testPackPage(const Vector<k2dImageInputFrame> &input, S32 width, S32 height, U32 &placed)
 {
    resetPool(width, height);
+   setSmallestFrame(input);
    U64 unused = U64(width) * U64(height);
    placed = 0;
    for (S32 i = S32(input.size()) - 1; i >= 0; i--)
@@ -169,6 +211,7 @@ U64 k2dImagePacker::packPage(Vector<k2dImageInputFrame> &input, S32 page, S32 W,
                              U32 &placed)
 {
    resetPool(W, H);
+   setSmallestFrame(input);
    U64 unused = U64(W) * U64(H);
    placed = 0;
    Vector<k2dImageInputFrame> side;

@@ -300,8 +300,7 @@ void k2dSceneContainer::enterObject(k2dSceneObject *object, const k2dBinRange &r
       return;
    }
    object->mBinRange = range;
-   const S32 n = S32(mBinCount);
-   if (range.maxX - range.minX + 1 >= n && range.maxY - range.minY + 1 >= n)
+   if (isOverflowRange(range))
    {
       k2dSceneBinReference *ref = takeReference(object, 0, true);
       packEntry(OverflowBin, ref);
@@ -324,6 +323,17 @@ void k2dSceneContainer::enterObject(k2dSceneObject *object, const k2dBinRange &r
          last = ref;
       }   // The packed rectangles are written before the next collision search reads them.
    markBinRectsStale(object);
+}
+
+bool k2dSceneContainer::isOverflowRange(const k2dBinRange &range) const
+{
+   const U64 n = mBinCount, cells = U64(S64(range.maxX) - range.minX + 1) * U64(S64(range.maxY) - range.minY + 1);
+   U64 threshold = n * n / 64;
+   if (threshold > MaxOverflowThreshold)
+      threshold = MaxOverflowThreshold;
+   if (threshold < InlineReferences)
+      threshold = InlineReferences;
+   return cells > threshold;
 }
 
 k2dSceneBinReference *k2dSceneContainer::takeReference(k2dSceneObject *object, U32 index, bool useOwn)

@@ -65,8 +65,13 @@ class k2dSceneContainer
 public:
    typedef void (*FindCallback)(k2dSceneObject *object, void *userData);
    enum { ReferenceBlockSize = 4096, ChunkBlockSize = ReferenceBlockSize / 4 };
-   /// The bin index of the list that holds objects covering the whole grid.
+   /// The bin index of the list that holds objects too large for the bins: those whose range
+   /// covers more than a 64th of the grid's bins (at most 1,024 bins, at least 9). Queries
+   /// test them on their own rectangles, so each costs one reference and one test per query
+   /// instead of one reference per bin.
    static constexpr U32 OverflowBin = ~0u;
+   enum { MaxOverflowThreshold = 1024 };
+   bool isOverflowRange(const k2dBinRange &range) const;
    /// An object entered in at most this many bins keeps its references in itself (a 32x32
    /// sprite in the default 20-unit bins covers 9 at most); a larger one takes them from
    /// the pool.
@@ -126,6 +131,7 @@ public:
    F32 getTotalSize() const { return mTotalSize; }
    /// References handed out of the pool (entered references, always-scope excluded).
    U32 getReferencesInUse() const { return mReferencesInUse; }
+   U32 getOverflowCount() const { return mOverflowCount; }
    U32 getReferenceBlockCount() const { return mReferenceBlocks.size(); }
    U32 getAlwaysScopeCount() const { return mAlwaysScopeList.size(); }
    bool hasBins() const { return mBinChunks != nullptr; }

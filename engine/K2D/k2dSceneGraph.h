@@ -40,7 +40,11 @@ public:
       MaxLayers = 32,
       MaxGroups = 32,
       MaxDebugModes = 8,
+#ifdef ORVANE_FUZZING
+      MaxBinCount = 256,   ///< the fuzz build's budget: 4,096 a side is 128 MB of bins per input
+#else
       MaxBinCount = 4096,
+#endif
    };
    enum eDrawOrderCommand
    {

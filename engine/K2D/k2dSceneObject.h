@@ -278,6 +278,7 @@ public:
    void updateMount(F32 elapsed, bool useSetPosition);
    void updateMountedChildren();
    void getMountedChildren(Vector<k2dSceneObject *> &children) const;
+   bool hasMountedChildren() const;
 
    // ---- world limits
    void setWorldLimit(S32 mode, const Point2F &minimum, const Point2F &maximum, bool callback);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 extern EnumTable *k2dWorldLimitTable();
@@ -545,13 +546,16 @@ S32 k2dSceneObject::mountToNode(k2dSceneObject *parent, S32 id, F32 force, bool 
    }
    if (mpMountedTo)
       dismount();
-   for (k2dSceneObject *p = parent; p; p = p->mpMountedTo)
-      if (p == this)
-      {
-         Con::printWarning("k2dSceneObject::mount() - Cannot mount to object that's mounted to me! ('%s')",
-                           getIdString());
-         return -1;
-      }
+   // Only an object with children of its own can be above the parent: a chain built by
+   // mounting each new object on the last one never walks up it.
+   if (hasMountedChildren())
+      for (k2dSceneObject *p = parent; p; p = p->mpMountedTo)
+         if (p == this)
+         {
+            Con::printWarning("k2dSceneObject::mount() - Cannot mount to object that's mounted to me! ('%s')",
+                              getIdString());
+            return -1;
+         }
 
    mpMountedTo = parent;
    sTickStepChanges++;
@@ -560,10 +564,10 @@ S32 k2dSceneObject::mountToNode(k2dSceneObject *parent, S32 id, F32 force, bool 
    if (isLinked() && parent->isLinked())
    {
       std::vector<k2dSceneObject *> subtree(1, this);
+      std::unordered_set<k2dSceneObject *> seen{this};
       for (U32 i = 0; i < subtree.size(); i++)
          for (const MountedChild &c : subtree[i]->mMountedChildren)
-            if (c.mLiveCount > 0 && c.mObject->mpMountedTo == subtree[i] &&
-                std::find(subtree.begin(), subtree.end(), c.mObject) == subtree.end())
+            if (c.mLiveCount > 0 && c.mObject->mpMountedTo == subtree[i] && seen.insert(c.mObject).second)
                subtree.push_back(c.mObject);
       k2dSceneObject *previous = parent;
       for (k2dSceneObject *o : subtree)
@@ -632,6 +636,14 @@ void k2dSceneObject::onMountParentRemoved(k2dSceneObject *parent)
       dismount();
 }
 
+bool k2dSceneObject::hasMountedChildren() const
+{
+   for (const MountedChild &c : mMountedChildren)
+      if (c.mLiveCount > 0 && c.mObject->mpMountedTo == this)
+         return true;
+   return false;
+}
+
 void k2dSceneObject::getMountedChildren(Vector<k2dSceneObject *> &children) const
 {
    children.clear();
@@ -686,12 +698,34 @@ void k2dSceneObject::updateMount(F32 elapsed, bool useSetPosition)
 
 void k2dSceneObject::updateMountedChildren()
 {
-   for (U32 i = 0; i < mMountedChildren.size(); i++)
+   // A mount chain may be any length: the outermost call updates the children of children
+   // from a queue, level after level, instead of recursing once per level. Each child reads
+   // its parent's link points after the parent's own update, as the recursion did.
+   struct Pending
    {
-      k2dSceneObject *child = mMountedChildren[i].mObject;
-      if (mMountedChildren[i].mLiveCount > 0 && child->mpMountedTo == this && mIsZeroF32(child->mMountForce))
-         child->updateMount(0.0f, true);
+      k2dSceneObject *object;
+      SimObjectId id;
+   };
+   static std::vector<Pending> sPending;
+   static bool sDraining = false;
+   for (const MountedChild &c : mMountedChildren)
+      if (c.mLiveCount > 0 && c.mObject->mpMountedTo == this && mIsZeroF32(c.mObject->mMountForce))
+         sPending.push_back({c.mObject, c.mObject->getId()});
+   if (sDraining)
+      return;
+   sDraining = true;
+   const U64 removals = SimIdDictionary::removals();
+   for (size_t i = 0; i < sPending.size(); i++)
+   {
+      const Pending p = sPending[i];
+      // An object deleted by a script run from an update in the meantime is passed over.
+      if (SimIdDictionary::removals() != removals && p.id != 0 && Sim::findObjectById(p.id) != p.object)
+         continue;
+      if (p.object->mpMountedTo && mIsZeroF32(p.object->mMountForce))
+         p.object->updateMount(0.0f, true);
    }
+   sPending.clear();
+   sDraining = false;
 }
 
 //-----------------------------------------------------------------------------

@@ -137,13 +137,18 @@ bool readBody(k2dSceneObject &o, Stream &s, k2dSceneGraph *graph, Vector<k2dScen
       return false;
    if (!in.finite)
       return invalidValue();
+   // Keys are written in order from the first object's, so the parent is first looked for at
+   // its key's place in the loaded list; a file with keys out of order is searched through.
    k2dSceneObject *parent = nullptr;
-   for (k2dSceneObject *candidate : loaded)
-      if (candidate && candidate->mSerialiseKey == r.parentKey)
-      {
-         parent = candidate;
-         break;
-      }
+   if (!loaded.empty() && loaded[0])
+   {
+      const U32 at = r.parentKey - loaded[0]->mSerialiseKey;
+      if (at < loaded.size() && loaded[at] && loaded[at]->mSerialiseKey == r.parentKey)
+         parent = loaded[at];
+   }
+   for (U32 i = 0; !parent && i < loaded.size(); i++)
+      if (loaded[i] && loaded[i]->mSerialiseKey == r.parentKey)
+         parent = loaded[i];
    if (parent && graph)
    {
       if (version >= 9)

@@ -380,7 +380,7 @@ long readPCM(OggVorbis_File* vf, U8* dst, U32 bytes, int* section)
 }
 }
 
-bool AudioBuffer::decodeOggVorbis(Stream& stream, std::vector<U8>& pcm, ALenum& format, U32& rate)
+bool AudioBuffer::decodeOggVorbis(Stream& stream, std::vector<U8>& pcm, ALenum& format, U32& rate, const char* name)
 {
    pcm.clear();
    OggVorbis_File vf;
@@ -395,29 +395,49 @@ bool AudioBuffer::decodeOggVorbis(Stream& stream, std::vector<U8>& pcm, ALenum& 
    format = OggStream::formatFor(info->channels);
    rate = U32(info->rate);
    const U32 frameBytes = info->channels == 1 ? 2 : 4;
-   // The sample count comes from the file and may be wrong or unknown (unseekable streams):
-   // it bounds the decode when known, but the buffer only grows with what really decodes.
+   // A buffered sound is held whole, here and again in OpenAL: a long one is refused before
+   // anything is decoded (its declared length) or as soon as its decoding passes the limit
+   // (a stream that cannot seek has no declared length).
+   const S32 maxSeconds = Con::getIntVariable("$pref::Audio::maxBufferedSeconds", 60);
+   U64 maxBytes = U64(maxSeconds > 0 ? maxSeconds : 0) * rate * frameBytes;
+   if (maxBytes > 0x7FFFFFFFu)
+      maxBytes = 0x7FFFFFFFu;
+   const auto refuse = [&]() {
+      Con::printError("AudioBuffer: %s holds more than %d seconds of sound; play it as a streamed sound "
+                      "(isStreaming) or raise $pref::Audio::maxBufferedSeconds.",
+                      name && *name ? name : "an Ogg Vorbis file", maxSeconds);
+      ov_clear(&vf);
+      pcm.clear();
+      pcm.shrink_to_fit();
+      return false;
+   };
+   // The declared sample count may still be wrong: it sizes the buffer and bounds the decode,
+   // but the buffer only fills with what really decodes.
    const ogg_int64_t samples = ov_pcm_total(&vf, -1);
-   U64 limit = samples >= 0 ? U64(samples) * frameBytes : ~U64(0);
-   if (limit > 0x7FFFFFFFu)
-      limit = 0x7FFFFFFFu;
-   pcm.reserve(size_t(limit < (U64(8) << 20) ? limit : (U64(8) << 20)));
+   if (samples >= 0 && U64(samples) * frameBytes > maxBytes)
+      return refuse();
+   const U64 limit = samples >= 0 ? U64(samples) * frameBytes : maxBytes + frameBytes;
+   // Sized once for any honest sound within the default limit; a rate far beyond any real one
+   // (the limit grows with it) only reserves up to 64 MB and grows from there as it decodes.
+   pcm.reserve(size_t(limit < (U64(64) << 20) ? limit : (U64(64) << 20)));
    int section = 0;
    size_t used = 0;
    for (;;)
    {
       if (used >= limit)
          break;
-      if (pcm.size() - used < 65536)
-         pcm.resize(pcm.size() + (pcm.size() < 65536 ? 65536 : pcm.size()));
-      U64 room = pcm.size() - used;
-      if (room > limit - used)
-         room = limit - used;
-      const long n = OggStream::readPCM(&vf, pcm.data() + used, U32(room), &section);
+      if (pcm.size() - used < 65536 && pcm.size() < limit)
+      {
+         const U64 grown = pcm.size() + (pcm.size() < 65536 ? 65536 : pcm.size());
+         pcm.resize(size_t(grown < limit ? grown : limit));
+      }
+      const long n = OggStream::readPCM(&vf, pcm.data() + used, U32(pcm.size() - used), &section);
       if (n <= 0)
          break;
       used += size_t(n);
    }
+   if (used > maxBytes)
+      return refuse();
    ov_clear(&vf);
    pcm.resize(used - used % frameBytes);
    return !pcm.empty();
@@ -431,7 +451,7 @@ bool AudioBuffer::readOggVorbis(ResourceObject* entry)
    std::vector<U8> pcm;
    ALenum format = 0;
    U32 rate = 0;
-   const bool ok = decodeOggVorbis(*stream, pcm, format, rate);
+   const bool ok = decodeOggVorbis(*stream, pcm, format, rate, mFileName);
    gResourceManager->closeStream(stream);
    if (!ok)
       return false;

@@ -47,8 +47,11 @@ public:
    static bool readWAVChunks(Stream& stream, WavFormat& fmt, std::vector<U8>* pcm, const char* name);
 
    /// Decodes a whole Ogg Vorbis stream to 16-bit PCM, mono or stereo. False when the
-   /// stream is not Vorbis or decodes to nothing.
-   static bool decodeOggVorbis(Stream& stream, std::vector<U8>& pcm, ALenum& format, U32& rate);
+   /// stream is not Vorbis, decodes to nothing, or holds more seconds of sound than
+   /// `$pref::Audio::maxBufferedSeconds` (default 60; such sounds are to be streamed: the
+   /// console error names the file and says so).
+   static bool decodeOggVorbis(Stream& stream, std::vector<U8>& pcm, ALenum& format, U32& rate,
+                               const char* name = "");
 
 private:
    bool readWAV(ResourceObject* entry);

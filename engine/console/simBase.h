@@ -519,6 +519,10 @@ public:
    SimGroup(U8 namespaceLinkMask = 0);
    ~SimGroup() override;
    DECLARE_CONOBJECT(SimGroup);
+
+   /// Groups nest at most this deep (the root group counts): deleting, waking or saving a
+   /// group walks its tree recursively, and a deeper chain would overflow the stack.
+   static const U32 MaxNestingDepth = 4096;
    static void initPersistFields();
 
    bool processArguments(S32 argc, const char **argv) override;

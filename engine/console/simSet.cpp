@@ -362,6 +362,28 @@ SimGroup::~SimGroup()
 
 bool SimGroup::processArguments(S32, const char **) { return true; }
 
+/// Groups in the deepest chain from the object down (0 for an object that is no group).
+static U32 groupHeight(SimObject *obj)
+{
+   SimGroup *top = dynamic_cast<SimGroup *>(obj);
+   if (!top)
+      return 0;
+   U32 height = 0;
+   std::vector<std::pair<SimGroup *, U32>> pending = {{top, 1}};
+   while (!pending.empty())
+   {
+      auto [group, depth] = pending.back();
+      pending.pop_back();
+      height = std::max(height, depth);
+      if (depth > SimGroup::MaxNestingDepth)
+         break;  // already too deep: the exact height does not matter
+      for (SimObject *child : *group)
+         if (SimGroup *g = dynamic_cast<SimGroup *>(child))
+            pending.push_back({g, depth + 1});
+   }
+   return height;
+}
+
 void SimGroup::addObject(SimObject *obj)
 {
    if (!obj)
@@ -377,6 +399,15 @@ void SimGroup::addObject(SimObject *obj)
       {
          Con::printError("SimGroup::addObject - (%d) can't add its own ancestor (%d)!", getId(),
                          obj->getId());
+         return;
+      }
+      U32 depth = groupHeight(asGroup);
+      for (SimObject *walk = this; walk && depth <= MaxNestingDepth; walk = walk->mGroup)
+         depth++;
+      if (depth > MaxNestingDepth)
+      {
+         Con::printError("SimGroup::addObject - (%d) can't add (%d): groups may nest at most %u deep!", getId(),
+                         obj->getId(), MaxNestingDepth);
          return;
       }
    }

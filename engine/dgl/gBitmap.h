@@ -63,7 +63,11 @@ public:
       MaxPngRows = 2048,         ///< taller PNG files are refused
       MaxWriteRows = 4095,       ///< the PNG and JPEG writers take at most this many rows
       MaxSide = 16384,           ///< no side of a bitmap is longer
+#ifdef ORVANE_FUZZING
+      MaxByteSize = 16u << 20,   ///< the fuzz build's budget: each input runs in milliseconds
+#else
       MaxByteSize = 256u << 20,  ///< no bitmap holds more bytes (all levels)
+#endif
    };
 
    GBitmap();

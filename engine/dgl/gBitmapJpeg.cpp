@@ -19,6 +19,10 @@
 namespace
 {
 const U32 kBufferSize = 4096;
+/// A progressive file may have any number of scans, and each one walks the whole picture's
+/// coefficients again: a few hundred kilobytes of tiny scans would take minutes. Honest
+/// encoders write around ten.
+const int kMaxScans = 1000;
 
 /// An error inside the library unwinds to the setjmp point of the read or write in progress.
 struct JpegError
@@ -38,6 +42,16 @@ void jpegErrorExit(j_common_ptr cinfo)
 }
 
 void jpegOutputMessage(j_common_ptr) {}
+
+/// Called by the decoder as it works through the input: refuses a file past the scan limit.
+void jpegProgress(j_common_ptr cinfo)
+{
+   if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
+   {
+      Con::printError("Error reading JPEG file:\n more than %d scans", kMaxScans);
+      longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
+   }
+}
 
 void setUpErrors(JpegError& err, const char* action)
 {
@@ -81,6 +95,7 @@ boolean sourceFill(j_decompress_ptr cinfo)
 
 void sourceSkip(j_decompress_ptr cinfo, long count)
 {
+   JpegSource* own = reinterpret_cast<JpegSource*>(cinfo->src);
    jpeg_source_mgr* src = cinfo->src;
    if (count <= 0)
       return;
@@ -88,6 +103,10 @@ void sourceSkip(j_decompress_ptr cinfo, long count)
    {
       count -= long(src->bytes_in_buffer);
       sourceFill(cinfo);
+      // Past the data only the fake end marker is left: a long segment would otherwise
+      // skip through it two bytes at a time.
+      if (own->atEnd)
+         return;
    }
    src->next_input_byte += count;
    src->bytes_in_buffer -= size_t(count);
@@ -131,13 +150,15 @@ void destinationTerm(j_compress_ptr cinfo)
 
 // The two functions holding a setjmp point keep no object with a destructor in their frame.
 
-bool decompress(jpeg_decompress_struct& cinfo, JpegError& err, JpegSource& src, GBitmap& bmp)
+bool decompress(jpeg_decompress_struct& cinfo, JpegError& err, JpegSource& src, jpeg_progress_mgr& progress,
+                GBitmap& bmp)
 {
    if (setjmp(err.jump))
       return false;
    jpeg_create_decompress(&cinfo);
    cinfo.mem->max_memory_to_use = 2L * GBitmap::MaxByteSize;
    cinfo.src = &src.pub;
+   cinfo.progress = &progress;
    jpeg_read_header(&cinfo, TRUE);
 
    GBitmap::BitmapFormat format;
@@ -210,7 +231,9 @@ bool GBitmap::readJpeg(Stream& stream)
    src->pub.skip_input_data = sourceSkip;
    src->pub.resync_to_restart = jpeg_resync_to_restart;
    src->pub.term_source = sourceTerm;
-   const bool ok = decompress(*cinfo, *err, *src, *this);
+   jpeg_progress_mgr progress = {};
+   progress.progress_monitor = jpegProgress;
+   const bool ok = decompress(*cinfo, *err, *src, progress, *this);
    jpeg_destroy_decompress(cinfo);
    delete src;
    delete err;

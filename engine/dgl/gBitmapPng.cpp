@@ -2,6 +2,7 @@
 #include "dgl/gBitmap.h"
 
 #include <csetjmp>
+#include <cstring>
 #include <png.h>
 
 #include "console/console.h"
@@ -36,11 +37,100 @@ void pngFree(png_structp, png_voidp ptr)
    dFree(ptr);
 }
 
+/// What the reader reads from: the stream, the place in the file's chunks (followed through
+/// every read, so the rest of the file can be passed over), and how much was read after the
+/// image's last row. The library goes on inflating the image data to the end of its
+/// compressed stream after the last row, and a few hundred kilobytes may hold gigabytes of
+/// trailing data. An honest file has only the stream's end and checksums left there; past a
+/// few kilobytes the read unwinds at once as a finished image, and the chunks up to the end
+/// chunk are passed over without being inflated.
+struct PngInput
+{
+   static const U32 kAfterRowsBudget = 16384;
+   Stream* stream;
+   U32 height = 0;
+   bool interlaced = false;
+   bool rowsReading = false;
+   bool rowsDone = false;
+   U32 readAfterRows = 0;
+   U8 header[8];
+   U32 headerHave = 0;
+   U64 chunkLeft = 0;   ///< bytes of the current chunk's data and checksum not read yet
+   bool inEnd = false;  ///< the current chunk is the end chunk
+
+   void follow(const U8* data, size_t size)
+   {
+      while (size)
+      {
+         if (chunkLeft)
+         {
+            const size_t n = size_t(chunkLeft < size ? chunkLeft : size);
+            chunkLeft -= n;
+            data += n;
+            size -= n;
+            continue;
+         }
+         const size_t n = 8 - headerHave < size ? 8 - headerHave : size;
+         memcpy(header + headerHave, data, n);
+         headerHave += U32(n);
+         data += n;
+         size -= n;
+         if (headerHave == 8)
+         {
+            headerHave = 0;
+            chunkLeft = ((U64(header[0]) << 24) | (U64(header[1]) << 16) | (U64(header[2]) << 8) | header[3]) + 4;
+            inEnd = memcmp(header + 4, "IEND", 4) == 0;
+         }
+      }
+   }
+
+   /// Passes over the rest of the chunks, through the end chunk; false when the file ends first.
+   bool skipToEnd()
+   {
+      U8 scratch[4096];
+      for (;;)
+      {
+         while (chunkLeft)
+         {
+            const U32 n = U32(chunkLeft < sizeof(scratch) ? chunkLeft : sizeof(scratch));
+            if (stream->hasCapability(Stream::StreamPosition))
+            {
+               const U32 at = stream->getPosition();
+               if (chunkLeft > stream->getStreamSize() - at || !stream->setPosition(at + U32(chunkLeft)))
+                  return false;
+               chunkLeft = 0;
+            }
+            else if (!stream->read(n, scratch))
+               return false;
+            else
+               chunkLeft -= n;
+         }
+         if (inEnd && headerHave == 0)
+            return true;
+         const U32 n = 8 - headerHave;
+         if (!stream->read(n, scratch))
+            return false;
+         follow(scratch, n);
+      }
+   }
+};
+
 void pngReadData(png_structp png, png_bytep data, size_t length)
 {
-   Stream* stream = static_cast<Stream*>(png_get_io_ptr(png));
-   if (!stream->read(U32(length), data))
+   PngInput* in = static_cast<PngInput*>(png_get_io_ptr(png));
+   if (in->rowsReading && (in->interlaced ? png_get_current_pass_number(png) >= 7
+                                          : png_get_current_row_number(png) >= in->height))
+   {
+      if (length > PngInput::kAfterRowsBudget - in->readAfterRows)
+      {
+         in->rowsDone = true;
+         png_longjmp(png, 1);
+      }
+      in->readAfterRows += U32(length);
+   }
+   if (!in->stream->read(U32(length), data))
       png_error(png, "Read Error");
+   in->follow(data, length);
 }
 
 void pngWriteData(png_structp png, png_bytep data, size_t length)
@@ -57,12 +147,12 @@ struct PngRows
    png_bytep rows[GBitmap::MaxPngRows];
 };
 
-bool readPngImage(png_structp png, png_infop info, Stream& stream, GBitmap& bmp, PngRows& table)
+bool readPngImage(png_structp png, png_infop info, PngInput& input, GBitmap& bmp, PngRows& table)
 {
    if (setjmp(png_jmpbuf(png)))
-      return false;
+      return input.rowsDone;
 
-   png_set_read_fn(png, &stream, pngReadData);
+   png_set_read_fn(png, &input, pngReadData);
    png_set_sig_bytes(png, 8);
    png_set_user_limits(png, GBitmap::MaxSide, GBitmap::MaxSide);
    png_read_info(png, info);
@@ -121,8 +211,12 @@ bool readPngImage(png_structp png, png_infop info, Stream& stream, GBitmap& bmp,
       png_error(png, "image too large");
    for (U32 y = 0; y < height; y++)
       table.rows[y] = bmp.getAddress(0, S32(y));
+   // Nothing after the image is used: the end chunks are not read.
+   input.height = height;
+   input.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+   input.rowsReading = true;
    png_read_image(png, table.rows);
-   png_read_end(png, nullptr);
+   input.rowsDone = true;
    return true;
 }
 
@@ -191,7 +285,14 @@ bool GBitmap::readPng(Stream& stream)
       return false;
    png_infop info = png_create_info_struct(png);
    PngRows* table = new PngRows;
-   const bool ok = info && readPngImage(png, info, stream, *this, *table);
+   PngInput input;
+   input.stream = &stream;
+   bool ok = info && readPngImage(png, info, input, *this, *table);
+   if (ok && !input.skipToEnd())
+   {
+      Con::printError("Error reading PNG file:\n %s", "Read Error");
+      ok = false;
+   }
    delete table;
    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
    if (!ok)

@@ -372,6 +372,16 @@ void Platform::initDisplay()
          ++p;
    }
 
+   // The devices refuse modes below 320x320: a smaller preference would leave the game with
+   // no mode and no GL context (every texture limit reading 0), so it takes the smallest.
+   if (values[0] < 320 || values[1] < 320)
+   {
+      Con::printWarning("Platform::initDisplay - the preferred resolution %dx%d is smaller than 320x320; using %dx%d.",
+                        values[0], values[1], std::max(values[0], 320), std::max(values[1], 320));
+      values[0] = std::max(values[0], 320);
+      values[1] = std::max(values[1], 320);
+   }
+
    const char* devices[] = { Con::getGlobalVariable("$pref::Video::displayDevice"), "OpenGL", "D3D", "Voodoo2" };
    for (const char* name : devices)
    {

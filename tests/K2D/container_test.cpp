@@ -15,6 +15,8 @@
 #include <set>
 #include <vector>
 
+#include <unistd.h>
+
 namespace
 {
 /// A registered scene graph with a grid of the given layout; objects are plain (never
@@ -118,6 +120,7 @@ TEST_F(ContainerTest, RandomisedRunMatchesBruteForce)
    }
 
    // References in use equal the sum of the entered ranges (an overflow object holds one).
+   EXPECT_GT(container().getOverflowCount(), 100u);
    U64 expectedRefs = 0;
    for (k2dSceneObject *o = mScene->getFirstSceneObject(); o && !mScene->isSentinel(o); o = o->getNextSceneObject())
    {
@@ -125,7 +128,7 @@ TEST_F(ContainerTest, RandomisedRunMatchesBruteForce)
          continue;
       const k2dBinRange &r = o->mBinRange;
       const U64 w = U64(r.maxX - r.minX + 1), h = U64(r.maxY - r.minY + 1);
-      expectedRefs += (w >= binCount && h >= binCount) ? 1 : w * h;
+      expectedRefs += container().isOverflowRange(r) ? 1 : w * h;
    }
    EXPECT_EQ(expectedRefs, container().getReferencesInUse());
 
@@ -275,6 +278,38 @@ TEST_F(ContainerTest, SpecialObjectsInQueries)
    EXPECT_EQ(k2dSceneContainer::getAlwaysScopeMarker(), stray.mpFirstBinReference);
    EXPECT_EQ(1u, container().getAlwaysScopeCount());
    stray.mpFirstBinReference = nullptr;
+}
+
+TEST_F(ContainerTest, LargeObjectsTakeOneReferenceEach)
+{
+   // 40 objects covering all but a few of the default grid's 65,536 bins took 62,500
+   // references each (100 MB); past a 64th of the grid an object is kept in the overflow
+   // list. Resident size is measured around the adds, and queries still find them exactly.
+   makeScene(20.0f, 256);
+   const auto residentBytes = [] {
+      long pages = 0, resident = 0;
+      FILE *f = fopen("/proc/self/statm", "r");
+      EXPECT_TRUE(f && fscanf(f, "%ld %ld", &pages, &resident) == 2);
+      if (f)
+         fclose(f);
+      return resident * sysconf(_SC_PAGESIZE);
+   };
+   const long before = residentBytes();
+   for (U32 i = 0; i < 40; i++)
+      add(Point2F(F32(i), 0), Point2F(5000, 5000));
+   add(Point2F(110, 110), Point2F(10, 10));  // inside one bin
+   const long grown = residentBytes() - before;
+   EXPECT_LT(grown, 8L << 20) << "resident size grew by " << grown;
+   EXPECT_EQ(container().getOverflowCount(), 40u);
+   EXPECT_EQ(container().getReferencesInUse(), 40u + 1u);
+   EXPECT_EQ(findRect(RectF(106, 106, 8, 8)).size(), 41u);
+   EXPECT_EQ(findRect(RectF(2000, 2000, 20, 20)).size(), 40u);
+   EXPECT_EQ(findRect(RectF(2600, 2600, 20, 20)).size(), 0u);
+   // A move back to a small size leaves the overflow list.
+   mObjects[0]->setSize(Point2F(10, 10));
+   mObjects[0]->updateSpatialConfig(false);
+   EXPECT_EQ(container().getOverflowCount(), 39u);
+   EXPECT_EQ(findRect(RectF(-2, -2, 4, 4)).size(), 40u);
 }
 
 TEST_F(ContainerTest, SteadyRelocationsAndQueriesAllocateNothing)

@@ -6,6 +6,7 @@
 #include "imageMapFixtures.h"
 
 #include <random>
+#include <vector>
 
 using namespace k2dtest;
 
@@ -274,6 +275,103 @@ TEST(ImagePacker, SmallCasesChooseTheirPages)
    EXPECT_EQ(32, pages[0].width);
    EXPECT_EQ(RectI(1, 1, 30, 30), RectI(out[0].pageX, out[0].pageY, out[0].pageWidth, out[0].pageHeight));
    EXPECT_FLOAT_EQ(1.0f / 32.0f, out[0].u0);
+}
+
+namespace
+{
+/// The packer's placement walk as a plain recursion over a tree of leaves: what the packer
+/// must place frames exactly like.
+struct ReferenceTree
+{
+   struct N
+   {
+      S32 x, y, w, h;
+      bool used = false;
+      S32 first = -1, second = -1;
+   };
+   std::vector<N> pool;
+   explicit ReferenceTree(S32 w, S32 h) { pool.push_back(N{0, 0, w, h}); }
+   S32 insert(S32 node, S32 w, S32 h)
+   {
+      if (pool[node].first != -1)
+      {
+         const S32 r = insert(pool[node].first, w, h);
+         return r != -1 ? r : insert(pool[node].second, w, h);
+      }
+      const N n = pool[node];
+      if (n.used || n.w < w || n.h < h)
+         return -1;
+      if (n.w == w && n.h == h)
+      {
+         pool[node].used = true;
+         return node;
+      }
+      const S32 first = S32(pool.size());
+      if (n.h - h < n.w - w)
+      {
+         pool.push_back(N{n.x, n.y, w, n.h});
+         pool.push_back(N{n.x + w, n.y, n.w - w, n.h});
+      }
+      else
+      {
+         pool.push_back(N{n.x, n.y, n.w, h});
+         pool.push_back(N{n.x, n.y + h, n.w, n.h - h});
+      }
+      pool[node].first = first;
+      pool[node].second = first + 1;
+      return insert(first, w, h);
+   }
+};
+}
+
+TEST(ImagePacker, PlacesLikeThePlainTreeWalkAndManySmallCellsCostAboutAConstantEach)
+{
+   std::mt19937 rng(62);
+   for (U32 round = 0; round < 30; round++)
+   {
+      const S32 M = 64 << (rng() % 3);
+      const S32 maxW = 1 + S32(rng() % U32(M / 2)), maxH = 1 + S32(rng() % U32(M / 2));
+      k2dImagePacker packer(M, false, false);
+      packer.resetPool(M, M);
+      ReferenceTree reference(M, M);
+      for (U32 i = 0; i < 400; i++)
+      {
+         // Runs of equal frames, as cells of an image map come.
+         const S32 w = 1 + S32(rng() % U32(maxW)), h = 1 + S32(rng() % U32(maxH)), run = 1 + S32(rng() % 20);
+         for (S32 k = 0; k < run; k++)
+         {
+            const S32 got = packer.insert(0, w, h), want = reference.insert(0, w, h);
+            ASSERT_EQ(got == -1, want == -1) << round << " " << i;
+            if (got == -1)
+               continue;
+            const k2dImagePacker::Node &n = packer.getNode(got);
+            ASSERT_EQ(RectI(n.x, n.y, n.width, n.height),
+                      RectI(reference.pool[want].x, reference.pool[want].y, w, h)) << round << " " << i;
+         }
+      }
+   }
+
+   // 1x1 cells, bare and with their filter pad (3x3, leaving slivers no cell fits): each cell
+   // walked every row or column filled before it (a million cells took 24 s). The work per
+   // cell of 65,536 cells is compared with that of 1,024.
+   const auto visitsPerCell = [](S32 side, S32 pad) {
+      Vector<k2dImageInputFrame> in;
+      for (S32 i = 0; i < side * side; i++)
+         in.push_back(k2dImageInputFrame{i, i % side, i / side, 1, 1, i % side, i / side, 1 + pad, 1 + pad});
+      Vector<k2dImageFrame> out;
+      Vector<k2dImagePacker::PageSize> pages;
+      k2dImagePackStats stats;
+      k2dImagePacker packer(2048, false, pad != 0);
+      packer.packFrames(in, out, pages, stats);
+      EXPECT_EQ(1u, pages.size());
+      EXPECT_EQ(size_t(side * side), size_t(out.size()));
+      return double(packer.getNodeVisits()) / double(side * side);
+   };
+   for (S32 pad : {0, 2})
+   {
+      const double small = visitsPerCell(32, pad), large = visitsPerCell(256, pad);
+      EXPECT_LT(large, 2.0 * small) << "pad " << pad << ": " << small << " " << large;
+   }
 }
 
 TEST(ImagePacker, RandomFramesLandOnPowerOfTwoPagesWithoutOverlap)

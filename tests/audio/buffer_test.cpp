@@ -162,6 +162,60 @@ TEST_F(SoundTest, UnseekableOggDecodesWhole)
    EXPECT_EQ(unseekablePcm, seekablePcm);
 }
 
+TEST_F(SoundTest, BufferedOggLongerThanTheLimitIsRefused)
+{
+   // 61 s of sound at 8 kHz against the default limit of 60 s, then 3 s against a limit of 2 s
+   // (and the 2 s that fit it): a long sound is refused by its declared length before anything
+   // is decoded, and through a stream that cannot seek once its decoding passes the limit.
+   sine("long.wav", 1, "61", "8000");
+   const std::string longOgg = ogg("long.wav", "long.ogg");
+   sine("three.wav", 1, "3", "8000");
+   const std::string threeOgg = ogg("three.wav", "three.ogg");
+   sine("two.wav", 1, "2", "8000");
+   const std::string twoOgg = ogg("two.wav", "two.ogg");
+   struct Case
+   {
+      const std::string *path;
+      const char *limit;
+      bool fits;
+   };
+   const Case cases[] = { { &longOgg, "", false }, { &threeOgg, "2", false }, { &twoOgg, "2", true } };
+   for (const Case &c : cases)
+   {
+      SCOPED_TRACE(*c.path + " against " + c.limit);
+      Con::setGlobalVariable("$pref::Audio::maxBufferedSeconds", c.limit);
+      std::string bytes = readFile(*c.path);
+      for (bool seekable : { true, false })
+      {
+         MemStream plain(U32(bytes.size()), bytes.data(), true, false);
+         UnseekableStream unseekable(U32(bytes.size()), bytes.data(), true, false);
+         std::vector<U8> pcm;
+         ALenum format = 0;
+         U32 rate = 0;
+         ConsoleCapture console;
+         EXPECT_EQ(AudioBuffer::decodeOggVorbis(seekable ? static_cast<Stream &>(plain) : unseekable, pcm, format,
+                                                rate, "long.ogg"),
+                   c.fits);
+         if (c.fits)
+         {
+            EXPECT_EQ(pcm.size(), 8000u * 2 * 2);
+            if (seekable)  // sized once, by the declared length
+            {
+               EXPECT_EQ(pcm.capacity(), pcm.size());
+            }
+            continue;
+         }
+         EXPECT_EQ(pcm.capacity(), 0u);
+         EXPECT_TRUE(console.contains("long.ogg holds more than")) << console.text();
+         EXPECT_TRUE(console.contains("play it as a streamed sound")) << console.text();
+      }
+   }
+   Con::setGlobalVariable("$pref::Audio::maxBufferedSeconds", "");
+   Resource<AudioBuffer> buffer = AudioBuffer::find(longOgg.c_str());
+   ASSERT_TRUE(buffer.isLoaded());
+   EXPECT_EQ(buffer->getALBuffer(), 0u);
+}
+
 TEST_F(SoundTest, UnreadableFilesLeaveNoBuffer)
 {
    writeFile(dir / "junk.ogg", std::string(3000, 'x'));

@@ -271,6 +271,53 @@ TEST(BitmapFiles, JpegGreyAndProgressiveAgainstDjpeg)
    EXPECT_EQ(rows.substr(rows.size() - row), std::string(row, '\xff'));
 }
 
+TEST(BitmapFiles, JpegWithMoreThan1000ScansIsRefused)
+{
+   // A hostile progressive file repeats its last scan: each repeat walks the whole picture's
+   // coefficients again. Up to 1,000 scans load; one more is refused before any is decoded.
+   ScratchDir dir;
+   writeFile(dir / "src.ppm", ppm(16, 16, pattern(16, 16)));
+   ASSERT_EQ(runTool({"cjpeg", "-progressive", "-outfile", dir / "prog.jpg", dir / "src.ppm"}).status, 0);
+   const std::string prog = readFile(dir / "prog.jpg");
+   const size_t lastScan = prog.rfind("\xff\xda"), end = prog.size() - 2;
+   ASSERT_NE(lastScan, std::string::npos);
+   size_t scans = 0;
+   for (size_t at = prog.find("\xff\xda"); at != std::string::npos; at = prog.find("\xff\xda", at + 2))
+      scans++;
+   const auto withScans = [&](size_t total) {
+      std::string file = prog.substr(0, end);
+      for (size_t i = scans; i < total; i++)
+         file += prog.substr(lastScan, end - lastScan);
+      return file + "\xff\xd9";
+   };
+   EXPECT_TRUE(readBytesWith(withScans(1000), &GBitmap::readJpeg));
+   ConsoleCapture console;
+   EXPECT_FALSE(readBytesWith(withScans(1001), &GBitmap::readJpeg));
+   EXPECT_TRUE(console.contains("Error reading JPEG file:\n more than 1000 scans"));
+}
+
+TEST(BitmapFiles, JpegSegmentPastTheDataEndsTheReadAtOnce)
+{
+   // A marker segment claiming 65,535 bytes where the file ends: the skip used to walk the
+   // fake end marker two bytes at a time (32,767 refills). The refills are counted through
+   // the stream's size queries.
+   struct CountingMemStream : MemStream
+   {
+      using MemStream::MemStream;
+      U32 sizeQueries = 0;
+      U32 getStreamSize() override
+      {
+         sizeQueries++;
+         return MemStream::getStreamSize();
+      }
+   };
+   std::string file = "\xff\xd8\xff\xe1\xff\xff";
+   CountingMemStream stream(U32(file.size()), file.data(), true, false);
+   GBitmap bmp;
+   EXPECT_FALSE(bmp.readJpeg(stream));
+   EXPECT_LT(stream.sizeQueries, 16u);
+}
+
 TEST(BitmapFiles, PngColourTypesLoadInTheirFormats)
 {
    struct Case
@@ -338,6 +385,43 @@ TEST(BitmapFiles, PngTallerThan2048RowsIsRefused)
    ConsoleCapture cut;
    EXPECT_FALSE(readBytesWith(png.substr(0, png.size() - 20), &GBitmap::readPng));
    EXPECT_TRUE(cut.contains("Error reading PNG file:\n "));
+}
+
+TEST(BitmapFiles, PngReadingStopsAtTheImagesEnd)
+{
+   // 128 MB of zeros compressed after the last row (130 KB of file): the image loads as the
+   // same file without them does, and nothing past a few kilobytes after the image's end is
+   // inflated; the rest of the file is passed over chunk by chunk, so the stream ends after
+   // the end chunk, where a following section of a larger file starts.
+   struct CountingMemStream : MemStream
+   {
+      using MemStream::MemStream;
+      U32 bytesRead = 0;
+      bool readBytes(U32 size, void *dst) override
+      {
+         bytesRead += size;
+         return MemStream::readBytes(size, dst);
+      }
+   };
+   ScratchDir dir;
+   const std::string maker = std::string(ORVANE_SOURCE_DIR) + "/tests/dgl/makepng.py";
+   for (const char *interlace : {"0", "1"})
+   {
+      SCOPED_TRACE(std::string("interlace ") + interlace);
+      ASSERT_EQ(runTool({"python3", maker, dir / "plain.png", "9", "7", "56", "0", interlace}).status, 0);
+      ASSERT_EQ(runTool({"python3", maker, dir / "tail.png", "9", "7", "56", "128", interlace}).status, 0);
+      auto plain = readWith(dir / "plain.png", &GBitmap::readPng);
+      ASSERT_TRUE(plain);
+      std::string tail = readFile(dir / "tail.png");
+      ASSERT_GT(tail.size(), 120000u);
+      tail += "next";
+      CountingMemStream stream(U32(tail.size()), tail.data(), true, false);
+      GBitmap bmp;
+      ASSERT_TRUE(bmp.readPng(stream));
+      EXPECT_EQ(pixelsRgba(bmp), pixelsRgba(*plain));
+      EXPECT_EQ(stream.getPosition(), tail.size() - 4);
+      EXPECT_LT(stream.bytesRead, 32768u);
+   }
 }
 
 TEST(BitmapFiles, GifFrameWithLocalMapLandsAtItsOffset)

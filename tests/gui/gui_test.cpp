@@ -181,6 +181,27 @@ TEST(GuiControl, ChildrenFollowTheParentBySizingMode)
    }
 }
 
+TEST(GuiControl, NestingStopsAt4096AndTheDeepestTreeWakesSleepsAndGoes)
+{
+   // 100,000 controls each added to the one before: past the 4,096th level (the root group,
+   // the GUI group and the top take three) adds are refused, and the deepest tree allowed
+   // wakes, sleeps and is deleted through every level.
+   Cleanup c{ { "GuiDefaultProfile" } };
+   run("new GuiControlProfile(GuiDefaultProfile); new GuiControl(DeepTop);"
+       "$g = DeepTop; for ($i = 0; $i < 100000; $i++) { $c = new GuiControl(); $g.add($c);"
+       "  if ($c.getGroup() != $g.getId()) { $c.delete(); break; } $g = $c; }");
+   EXPECT_EQ(Con::getIntVariable("$i"), 4093);
+   GuiControl* top = find<GuiControl>("DeepTop");
+   GuiControl* deepest = find<GuiControl>(Con::getGlobalVariable("$g"));
+   ASSERT_TRUE(top && deepest);
+   top->awaken();
+   EXPECT_TRUE(deepest->isAwake());
+   top->sleepTree();
+   EXPECT_FALSE(deepest->isAwake());
+   top->deleteObject();
+   EXPECT_FALSE(Sim::findObject(Con::getGlobalVariable("$g")));
+}
+
 TEST(GuiControl, BoundsKeepTheMinimumExtentAndSetPositionMarksNothing)
 {
    Cleanup c{ { "MinCtrl" } };

@@ -154,6 +154,19 @@ TEST_F(GLDisplay, WindowedModesFollowTheRequestAndTheWorkArea)
    EXPECT_EQ(std::count(info.begin(), info.end(), '\t'), 3);
 }
 
+TEST_F(GLDisplay, APreferenceBelow320x320OpensTheSmallestModeWithTheGLLimits)
+{
+   // The devices refuse a mode below 320x320; a preference that small left the window without
+   // a mode, and the texture limit (read from GL) at 0, so no image map could compile.
+   Con::setGlobalVariable("$pref::Video::windowedRes", "200 100 32");
+   open();
+   ASSERT_NE(Video::getCurrentDevice(), nullptr);
+   EXPECT_TRUE(mLines.has("Platform::initDisplay - the preferred resolution 200x100 is smaller than 320x320; using 320x320."));
+   EXPECT_EQ(eval("return getRes();"), "320 320 32");
+   EXPECT_GE(std::stoi(eval("return getK2DMaxTextureSize();")), 1024);
+   Con::setGlobalVariable("$pref::Video::windowedRes", "");
+}
+
 TEST_F(GLDisplay, CardProfileScriptsRunForTheCardInUse)
 {
    write("CardProfiles.cs",
