@@ -825,8 +825,9 @@ const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCal
       return tThreadResult.c_str();
    }
 
-   // An object made of components runs the method on them first, then on itself.
-   if (!thisCallOnly)
+   // An object made of components runs the method on them first, then on itself (only such
+   // objects route script methods).
+   if (!thisCallOnly && object->mRoutesScriptMethods)
       if (DynamicConsoleMethodComponent* dc = dynamic_cast<DynamicConsoleMethodComponent*>(object))
          return dc->callOnComponents(argc, argv, true);
 
@@ -838,8 +839,9 @@ const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCal
       return "";
    }
 
-   StringTableEntry funcName = StringTable->insert(argv[0]);
-   Namespace::Entry* ent = ns->lookup(funcName);
+   // A name that is not interned names no method.
+   StringTableEntry funcName = StringTable->lookup(argv[0]);
+   Namespace::Entry* ent = funcName ? ns->lookup(funcName) : nullptr;
    if (!ent)
       return "";
 
