@@ -551,6 +551,8 @@ public:
 protected:
    /// Takes the object out of the list (its place is found from its slot).
    void leaveList(SimObject *obj);
+   /// Lists up to this long close up at once when a member leaves.
+   static constexpr size_t ShortList = 32;
    /// Unregisters the children, the highest id first (they stay in the list).
    void detachChildren();
    SimNameDictionary mNameDictionary;

@@ -441,15 +441,20 @@ void SimGroup::removeMember(SimObject *obj)
 
 void SimGroup::leaveList(SimObject *obj)
 {
-   // Found at its slot (the usual case) it leaves a gap, or shortens the list when it is
-   // last; the gaps are closed when something next reads the list by place, or when they
-   // outnumber the members.
+   // Found at its slot (the usual case) in a long list it leaves a gap, or shortens the list
+   // when it is last; the gaps are closed when something next reads the list by place, or
+   // when they outnumber the members. A short list (a window's controls, say) just closes up.
    const U32 slot = obj->mGroupSlot;
    if (slot >= mObjectList.size() || mObjectList[slot] != obj)
    {
       auto it = findFromEnd(mObjectList, obj);
       if (it != mObjectList.end())
          mObjectList.erase(it);
+      return;
+   }
+   if (slot + 1 < mObjectList.size() && mObjectList.size() <= ShortList)
+   {
+      mObjectList.erase(mObjectList.begin() + slot);
       return;
    }
    if (slot + 1 < mObjectList.size())
