@@ -839,9 +839,8 @@ const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCal
       return "";
    }
 
-   // A name that is not interned names no method.
-   StringTableEntry funcName = StringTable->lookup(argv[0]);
-   Namespace::Entry* ent = funcName ? ns->lookup(funcName) : nullptr;
+   StringTableEntry funcName = StringTable->insert(argv[0]);
+   Namespace::Entry* ent = ns->lookup(funcName);
    if (!ent)
       return "";
 
