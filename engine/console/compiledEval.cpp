@@ -494,6 +494,13 @@ static inline SimObject* objectOfStatement(const CodeBlock::FieldRun::Statement&
    return memo.object;
 }
 
+/// The value of $instantGroup (read for every object made), its name interned once.
+static const char* instantGroupName()
+{
+   static const StringTableEntry name = StringTable->insert("$instantGroup");
+   return gScriptState.globalVars.getVariable(name);
+}
+
 /// The table a variable name lives in: the globals, or the current call frame (none at top level).
 static inline VariableDictionary* variableTable(StringTableEntry var)
 {
@@ -2087,7 +2094,7 @@ checkInstruction:
                }
                if (isDataBlock)
                {
-                  SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(object);
+                  SimDataBlock* dataBlock = cachedDynamicCast<SimDataBlock>(object);
                   if (!dataBlock)
                   {
                      Con::printError("%s: Unable to instantiate non-datablock class %s.", getFileLine(ip - 6), className);
@@ -2097,7 +2104,7 @@ checkInstruction:
                   }
                   dataBlock->assignId();
                }
-               currentNewObject = dynamic_cast<SimObject*>(object);
+               currentNewObject = cachedDynamicCast<SimObject>(object);
                if (!currentNewObject)
                {
                   Con::printError("%s: Unable to instantiate non-SimObject class %s.", getFileLine(ip - 6), className);
@@ -2167,7 +2174,7 @@ checkInstruction:
             {
                // A message takes the lowest free id of the message range.
                bool registered;
-               if (dynamic_cast<Message*>(currentNewObject))
+               if (cachedDynamicCast<Message>(currentNewObject))
                {
                   S32 msgId = Message::nextFreeMessageId();
                   if (msgId == -1)
@@ -2188,7 +2195,7 @@ checkInstruction:
                }
             }
 
-            if (SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(currentNewObject))
+            if (SimDataBlock* dataBlock = cachedDynamicCast<SimDataBlock>(currentNewObject))
             {
                char errorBuffer[256];
                errorBuffer[0] = 0;
@@ -2206,7 +2213,7 @@ checkInstruction:
             if (!placeAtRoot || !currentNewObject->getGroup())
             {
                SimGroup* root = Sim::getRootGroup();
-               if (dynamic_cast<Message*>(currentNewObject))
+               if (cachedDynamicCast<Message>(currentNewObject))
                {
                   if (root)
                      root->addObject(currentNewObject);
@@ -2223,7 +2230,7 @@ checkInstruction:
                         Con::printError("%s: Unable to add component %s, template not loaded?", getFileLine(ip - 2),
                                         currentNewObject->getName() ? currentNewObject->getName() : "");
                      SimGroup* ig = nullptr;
-                     const char* igName = Con::getGlobalVariable("$instantGroup");
+                     const char* igName = instantGroupName();
                      if (igName[0])
                         ig = dynamic_cast<SimGroup*>(Sim::resolveObject(igName));
                      if (!ig)
@@ -2243,7 +2250,7 @@ checkInstruction:
                else
                {
                   SimGroup* grp = nullptr;
-                  const char* ig = Con::getGlobalVariable("$instantGroup");
+                  const char* ig = instantGroupName();
                   if (ig[0])
                      grp = dynamic_cast<SimGroup*>(Sim::resolveObject(ig));
                   if (grp)

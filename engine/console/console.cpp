@@ -854,8 +854,9 @@ const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCal
       return tThreadResult.c_str();
    }
 
-   // An object made of components runs the method on them first, then on itself.
-   if (!thisCallOnly)
+   // An object made of components runs the method on them first, then on itself (only such
+   // objects route script methods).
+   if (!thisCallOnly && object->mRoutesScriptMethods)
       if (DynamicConsoleMethodComponent* dc = dynamic_cast<DynamicConsoleMethodComponent*>(object))
          return dc->callOnComponents(argc, argv, true);
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "console/codeBlock.h"
 #include "console/stringStack.h"
@@ -124,11 +126,30 @@ Namespace* Namespace::global()
    return mGlobalNamespace;
 }
 
+namespace
+{
+   struct NamespaceKeyHash
+   {
+      size_t operator()(const std::pair<StringTableEntry, StringTableEntry>& key) const
+      {
+         return std::hash<const void*>()(key.first) * 31 + std::hash<const void*>()(key.second);
+      }
+   };
+   /// Every namespace of mNamespaceList by (name, package).
+   typedef std::unordered_map<std::pair<StringTableEntry, StringTableEntry>, Namespace*, NamespaceKeyHash>
+      NamespaceTable;
+   NamespaceTable& namespaceTable()
+   {
+      static NamespaceTable* table = new NamespaceTable;
+      return *table;
+   }
+}
+
 Namespace* Namespace::find(StringTableEntry name, StringTableEntry package)
 {
-   for (Namespace* walk = mNamespaceList; walk; walk = walk->mNext)
-      if (walk->mName == name && walk->mPackage == package)
-         return walk;
+   Namespace*& slot = namespaceTable()[{name, package}];
+   if (slot)
+      return slot;
 
    void* mem = namespaceAllocator().alloc(sizeof(Namespace));
    Namespace* ret = new (mem) Namespace;
@@ -136,6 +157,7 @@ Namespace* Namespace::find(StringTableEntry name, StringTableEntry package)
    ret->mPackage = package;
    ret->mNext = mNamespaceList;
    mNamespaceList = ret;
+   slot = ret;
    return ret;
 }
 
@@ -410,6 +432,7 @@ void Namespace::reset()
 {
    shutdown();
    mNamespaceList = nullptr;
+   namespaceTable().clear();
    mGlobalNamespace = nullptr;
    mActivePackages.clear();
    trashCache();

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 AbstractClassRep *AbstractClassRep::classLinkList = nullptr;
 AbstractClassRep **AbstractClassRep::classTable[NetClassGroupsCount][NetClassTypesCount];
@@ -34,20 +36,29 @@ AbstractClassRep::FieldList &AbstractClassRep::sg_tempFieldList()
    return list;
 }
 
+/// The classes by name: where two share a name, the one registered last (the first in the
+/// list) is found. Names are literals or string table entries: they outlive the table.
+static std::unordered_map<std::string_view, AbstractClassRep *> &classesByName()
+{
+   static std::unordered_map<std::string_view, AbstractClassRep *> table;
+   return table;
+}
+
 void AbstractClassRep::addToRegistry(AbstractClassRep *rep)
 {
    rep->nextClass = classLinkList;
    classLinkList = rep;
+   if (rep->mClassName)
+      classesByName()[rep->mClassName] = rep;
 }
 
 AbstractClassRep *AbstractClassRep::findClassRep(const char *name)
 {
    if (!name)
       return nullptr;
-   for (AbstractClassRep *walk = classLinkList; walk; walk = walk->nextClass)
-      if (walk->mClassName && std::strcmp(walk->mClassName, name) == 0)
-         return walk;
-   return nullptr;
+   auto &table = classesByName();
+   auto found = table.find(std::string_view(name));
+   return found == table.end() ? nullptr : found->second;
 }
 
 ConsoleObject *AbstractClassRep::createByName(const char *name)

@@ -11,6 +11,8 @@
 // so the object's address is the address its fields are counted from.
 
 #include "platform/types.h"
+#include <cstddef>
+#include <typeinfo>
 #include <vector>
 
 class Namespace;
@@ -269,6 +271,29 @@ public:
    static void addGroup(const char *groupName, const char *docs = nullptr) { beginFieldGroup(groupName, docs); }
    static void endGroup(const char *groupName) { endFieldGroup(groupName); }
 };
+
+/// dynamic_cast<T *>(obj), remembered for the last dynamic type seen here: objects of one class
+/// made or added over and over are cast by one type test. (The place of a base in an object
+/// depends only on the object's own class, so the remembered offset holds for all of them.)
+template <class T, class From>
+T *cachedDynamicCast(From *obj)
+{
+   if (!obj)
+      return nullptr;
+   thread_local const std::type_info *lastType = nullptr;
+   thread_local std::ptrdiff_t lastOffset = 0;
+   thread_local bool lastIsT = false;
+   const std::type_info *type = &typeid(*obj);
+   if (type != lastType)
+   {
+      T *cast = dynamic_cast<T *>(obj);
+      lastType = type;
+      lastIsT = cast != nullptr;
+      lastOffset = cast ? reinterpret_cast<char *>(cast) - reinterpret_cast<char *>(obj) : 0;
+      return cast;
+   }
+   return lastIsT ? reinterpret_cast<T *>(reinterpret_cast<char *>(obj) + lastOffset) : nullptr;
+}
 
 // ---- declaration / implementation macros -------------------------------------
 

@@ -1,8 +1,33 @@
 // Objects and groups whose behaviour is written in script.
 #include "console/simBase.h"
 #include "console/console.h"
+#include "console/consoleInternal.h"
+#include "core/stringTable.h"
 
 #include <string>
+
+/// Runs the object's script callback `name` (interned) with its id; one that no namespace of
+/// the object defines is skipped at once, its id not even written.
+static void runIdCallback(SimObject *obj, StringTableEntry name)
+{
+   Namespace *ns = obj->getNamespace();
+   if (ns && !obj->mRoutesScriptMethods && Con::isMainThread() && !ns->lookup(name))
+      return;
+   std::string id = obj->formatIdText();
+   Con::executeMethodArgs(obj, 2, name, id.c_str());
+}
+
+static StringTableEntry onAddName()
+{
+   static StringTableEntry name = StringTable->insert("onAdd");
+   return name;
+}
+
+static StringTableEntry onRemoveName()
+{
+   static StringTableEntry name = StringTable->insert("onRemove");
+   return name;
+}
 
 class ScriptObject : public SimObject
 {
@@ -17,15 +42,13 @@ public:
    {
       if (!Parent::onAdd())
          return false;
-      std::string id = formatIdText();
-      Con::executeMethodArgs(this, 2, "onAdd", id.c_str());
+      runIdCallback(this, onAddName());
       return true;
    }
 
    void onRemove() override
    {
-      std::string id = formatIdText();
-      Con::executeMethodArgs(this, 2, "onRemove", id.c_str());
+      runIdCallback(this, onRemoveName());
       Parent::onRemove();
    }
 };
@@ -45,15 +68,13 @@ public:
    {
       if (!Parent::onAdd())
          return false;
-      std::string id = formatIdText();
-      Con::executeMethodArgs(this, 2, "onAdd", id.c_str());
+      runIdCallback(this, onAddName());
       return true;
    }
 
    void onRemove() override
    {
-      std::string id = formatIdText();
-      Con::executeMethodArgs(this, 2, "onRemove", id.c_str());
+      runIdCallback(this, onRemoveName());
       detachChildren();
       SimObject::onRemove();
    }

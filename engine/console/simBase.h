@@ -74,7 +74,7 @@ private:
 class SimIdDictionary
 {
 public:
-   enum { TableSize = 4096, TableMask = TableSize - 1 };
+   enum { TableSize = 4096 };   // the first size; the table doubles as the objects grow
    SimIdDictionary();
    ~SimIdDictionary();
    void insert(SimObject *obj);
@@ -86,8 +86,10 @@ public:
    static U64 removals() { return sRemovals.load(std::memory_order_relaxed); }
 
 private:
+   void grow();
    static std::atomic<U64> sRemovals;
-   SimObject *mTable[TableSize];
+   std::vector<SimObject *> mTable;   // chains by id, a power of two of them
+   U32 mCount = 0;
    std::recursive_mutex mMutex;
 };
 
@@ -383,6 +385,9 @@ public:
    SimObject *nextManagerNameObject;
    SimObject *nextIdObject;
    SimGroup *mGroup;
+   /// Where the object was put in its group's list: a hint that finds it at once when it
+   /// leaves (checked, so a stale one only costs a search).
+   U32 mGroupSlot = 0;
    Notify *mNotifyList;
    std::vector<const char *> mFieldFilter;
    const char *mInternalName;
@@ -484,14 +489,14 @@ public:
    /// Removes every member, last to first.
    void removeAll();
 
-   iterator begin() { return mObjectList.begin(); }
-   iterator end() { return mObjectList.end(); }
-   S32 size() const { return (S32)mObjectList.size(); }
-   bool empty() const { return mObjectList.empty(); }
+   iterator begin() { settle(); return mObjectList.begin(); }
+   iterator end() { settle(); return mObjectList.end(); }
+   S32 size() const { settle(); return (S32)mObjectList.size(); }
+   bool empty() const { settle(); return mObjectList.empty(); }
    SimObject *at(S32 index) const;
    SimObject *operator[](S32 index) const { return at(index); }
-   SimObject *first() const { return mObjectList.empty() ? nullptr : mObjectList.front(); }
-   SimObject *last() const { return mObjectList.empty() ? nullptr : mObjectList.back(); }
+   SimObject *first() const { settle(); return mObjectList.empty() ? nullptr : mObjectList.front(); }
+   SimObject *last() const { settle(); return mObjectList.empty() ? nullptr : mObjectList.back(); }
    bool isMember(SimObject *obj);
    /// isMember, looking first at the given place in the list.
    bool isMemberAt(SimObject *obj, S32 index);
@@ -505,8 +510,19 @@ public:
    std::recursive_mutex &getMutex() { return mMutex; }
 
 protected:
-   ObjectList mObjectList;
-   std::recursive_mutex mMutex;
+   /// Closes the gaps that members leaving a group leave in the list (the rest keep their
+   /// order); everything that reads the list by place settles it first.
+   void settle() const
+   {
+      if (mGaps)
+         closeGaps();
+   }
+   void closeGaps() const;
+
+   mutable ObjectList mObjectList;
+   /// Null entries in mObjectList (only a group leaves them).
+   mutable U32 mGaps = 0;
+   mutable std::recursive_mutex mMutex;
 };
 
 /// A set that owns its members and finds them by name.
@@ -537,6 +553,10 @@ public:
    SimNameDictionary &getNameDictionary() { return mNameDictionary; }
 
 protected:
+   /// Takes the object out of the list (its place is found from its slot).
+   void leaveList(SimObject *obj);
+   /// Lists up to this long close up at once when a member leaves.
+   static constexpr size_t ShortList = 32;
    /// Unregisters the children, the highest id first (they stay in the list).
    void detachChildren();
    SimNameDictionary mNameDictionary;

@@ -115,10 +115,7 @@ SimObject *SimNameDictionary::find(const char *internedName)
 
 std::atomic<U64> SimIdDictionary::sRemovals{0};
 
-SimIdDictionary::SimIdDictionary()
-{
-   std::memset(mTable, 0, sizeof(mTable));
-}
+SimIdDictionary::SimIdDictionary() : mTable(TableSize, nullptr) {}
 
 SimIdDictionary::~SimIdDictionary()
 {
@@ -130,9 +127,27 @@ void SimIdDictionary::insert(SimObject *obj)
    if (!obj)
       return;
    std::lock_guard<std::recursive_mutex> lock(mMutex);
-   U32 b = obj->mId & TableMask;
-   obj->nextIdObject = mTable[b];
-   mTable[b] = obj;
+   // Ids are handed out in sequence: with as many chains as objects, each is about one long.
+   if (++mCount > mTable.size())
+      grow();
+   SimObject *&head = mTable[obj->mId & (mTable.size() - 1)];
+   obj->nextIdObject = head;
+   head = obj;
+}
+
+void SimIdDictionary::grow()
+{
+   std::vector<SimObject *> table(mTable.size() * 2, nullptr);
+   const U32 mask = (U32)table.size() - 1;
+   for (SimObject *chain : mTable)
+      while (chain)
+      {
+         SimObject *next = chain->nextIdObject;
+         chain->nextIdObject = table[chain->mId & mask];
+         table[chain->mId & mask] = chain;
+         chain = next;
+      }
+   mTable.swap(table);
 }
 
 void SimIdDictionary::remove(SimObject *obj)
@@ -140,11 +155,12 @@ void SimIdDictionary::remove(SimObject *obj)
    if (!obj)
       return;
    std::lock_guard<std::recursive_mutex> lock(mMutex);
-   SimObject **walk = &mTable[obj->mId & TableMask];
+   SimObject **walk = &mTable[obj->mId & (mTable.size() - 1)];
    while (*walk)
    {
       if (*walk == obj)
       {
+         mCount--;
          *walk = obj->nextIdObject;
          obj->nextIdObject = nullptr;
          sRemovals.fetch_add(1, std::memory_order_relaxed);
@@ -157,7 +173,7 @@ void SimIdDictionary::remove(SimObject *obj)
 SimObject *SimIdDictionary::find(U32 id)
 {
    std::lock_guard<std::recursive_mutex> lock(mMutex);
-   for (SimObject *w = mTable[id & TableMask]; w; w = w->nextIdObject)
+   for (SimObject *w = mTable[id & (mTable.size() - 1)]; w; w = w->nextIdObject)
       if (w->mId == id)
          return w;
    return nullptr;

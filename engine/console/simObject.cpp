@@ -11,6 +11,7 @@
 #include "platform/platformString.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -290,8 +291,8 @@ bool SimObject::isFiltered(const char *name) const
 
 const char *SimObject::formatIdText()
 {
-   static char buf[64];
-   std::snprintf(buf, sizeof(buf), "%u", mId);
+   static char buf[16];
+   *std::to_chars(buf, buf + sizeof(buf) - 1, mId).ptr = 0;
    return buf;
 }
 
@@ -417,7 +418,16 @@ void SimObject::linkScriptNamespaces()
    if (mNameSpace)
       unlinkScriptNamespaces();
 
-   const char *parent = internString(getClassName());
+   // The class name interned as scripts intern names (it may differ from the record's own
+   // spelling): the same answer every time, so the last one is kept.
+   thread_local const char *lastClassName = nullptr, *lastInterned = nullptr;
+   const char *className = getClassName();
+   if (className != lastClassName)
+   {
+      lastInterned = internString(className);
+      lastClassName = className;
+   }
+   const char *parent = lastInterned;
    auto link = [&](const char *child) {
       if (!Con::linkNamespacesByName(parent, child))
          return false;
@@ -439,7 +449,8 @@ void SimObject::linkScriptNamespaces()
          mClassName = internString("");
    if (nonEmpty(mObjectName))
       link(mObjectName);
-   mNameSpace = Con::findNamespace(parent);
+   // Every name here is interned already: the namespace is found without interning it again.
+   mNameSpace = Namespace::find(parent);
 }
 
 void SimObject::unlinkScriptNamespaces()

@@ -56,8 +56,25 @@ static SimSet::ObjectList::iterator findFromEnd(SimSet::ObjectList &list, SimObj
    return list.end();
 }
 
+void SimSet::closeGaps() const
+{
+   SetLock lock(mMutex);
+   U32 kept = 0;
+   for (SimObject *obj : mObjectList)
+   {
+      if (!obj)
+         continue;
+      if (obj->mGroup == this)
+         obj->mGroupSlot = kept;
+      mObjectList[kept++] = obj;
+   }
+   mObjectList.resize(kept);
+   mGaps = 0;
+}
+
 SimObject *SimSet::at(S32 index) const
 {
+   settle();
    if (index < 0 || index >= (S32)mObjectList.size())
       return nullptr;
    return mObjectList[index];
@@ -66,12 +83,14 @@ SimObject *SimSet::at(S32 index) const
 bool SimSet::isMember(SimObject *obj)
 {
    SetLock lock(mMutex);
+   settle();
    return findFromStart(mObjectList, obj) != mObjectList.end();
 }
 
 bool SimSet::isMemberAt(SimObject *obj, S32 index)
 {
    SetLock lock(mMutex);
+   settle();
    if (index >= 0 && index < (S32)mObjectList.size() && mObjectList[index] == obj)
       return true;
    return findFromStart(mObjectList, obj) != mObjectList.end();
@@ -80,6 +99,7 @@ bool SimSet::isMemberAt(SimObject *obj, S32 index)
 SimSet::ObjectList SimSet::snapshot()
 {
    SetLock lock(mMutex);
+   settle();
    return mObjectList;
 }
 
@@ -142,6 +162,7 @@ void SimSet::removeLast()
    SimObject *obj;
    {
       SetLock lock(mMutex);
+      settle();
       if (mObjectList.empty())
          return;
       obj = mObjectList.back();
@@ -157,13 +178,14 @@ void SimSet::removeAll()
       SimObject *obj;
       {
          SetLock lock(mMutex);
+         settle();
          if (mObjectList.empty())
             return;
          obj = mObjectList.back();
       }
-      size_t before = mObjectList.size();
+      size_t before = mObjectList.size() - mGaps;
       removeMember(obj);
-      if (mObjectList.size() >= before)
+      if (mObjectList.size() - mGaps >= before)
          return;  // nothing left that can be removed
    }
 }
@@ -189,6 +211,7 @@ void SimSet::onRemove()
    ObjectList copy;
    {
       SetLock lock(mMutex);
+      settle();
       sortById(mObjectList);
       copy = mObjectList;
    }
@@ -200,6 +223,7 @@ void SimSet::onRemove()
 bool SimSet::moveBefore(SimObject *obj, SimObject *target)
 {
    SetLock lock(mMutex);
+   settle();
    auto it = std::find(mObjectList.begin(), mObjectList.end(), obj);
    if (it == mObjectList.end())
       return false;
@@ -335,6 +359,7 @@ SimGroup::~SimGroup()
    ObjectList children;
    {
       SetLock lock(mMutex);
+      settle();
       for (SimObject *obj : mObjectList)
          mNameDictionary.remove(obj);
       sortById(mObjectList);
@@ -393,7 +418,7 @@ void SimGroup::addObject(SimObject *obj)
       Con::printError("SimGroup::addObject - (%d) can't add self!", getId());
       return;
    }
-   if (SimGroup *asGroup = dynamic_cast<SimGroup *>(obj))
+   if (SimGroup *asGroup = cachedDynamicCast<SimGroup>(obj))
    {
       if (isChildOfGroup(asGroup))
       {
@@ -419,6 +444,7 @@ void SimGroup::addObject(SimObject *obj)
       SetLock lock(mMutex);
       mNameDictionary.insert(obj);
       obj->mGroup = this;
+      obj->mGroupSlot = (U32)mObjectList.size();
       mObjectList.push_back(obj);
    }
    obj->onGroupJoined();
@@ -440,10 +466,41 @@ void SimGroup::removeMember(SimObject *obj)
       return;  // the callback moved it already
    SetLock lock(mMutex);
    mNameDictionary.remove(obj);
-   auto it = findFromEnd(mObjectList, obj);
-   if (it != mObjectList.end())
-      mObjectList.erase(it);
+   leaveList(obj);
    obj->mGroup = nullptr;
+}
+
+void SimGroup::leaveList(SimObject *obj)
+{
+   // Found at its slot (the usual case) in a long list it leaves a gap, or shortens the list
+   // when it is last; the gaps are closed when something next reads the list by place, or
+   // when they outnumber the members. A short list (a window's controls, say) just closes up.
+   const U32 slot = obj->mGroupSlot;
+   if (slot >= mObjectList.size() || mObjectList[slot] != obj)
+   {
+      auto it = findFromEnd(mObjectList, obj);
+      if (it != mObjectList.end())
+         mObjectList.erase(it);
+      return;
+   }
+   if (slot + 1 < mObjectList.size() && mObjectList.size() <= ShortList)
+   {
+      mObjectList.erase(mObjectList.begin() + slot);
+      return;
+   }
+   if (slot + 1 < mObjectList.size())
+   {
+      mObjectList[slot] = nullptr;
+      if (++mGaps > mObjectList.size() / 2 + 16)
+         closeGaps();
+      return;
+   }
+   mObjectList.pop_back();
+   while (!mObjectList.empty() && !mObjectList.back())
+   {
+      mObjectList.pop_back();
+      mGaps--;
+   }
 }
 
 void SimGroup::detachChildren()
@@ -451,6 +508,7 @@ void SimGroup::detachChildren()
    ObjectList children;
    {
       SetLock lock(mMutex);
+      settle();
       sortById(mObjectList);
       children = mObjectList;
    }

@@ -1,6 +1,7 @@
 // Sets, groups, paths and the lookup of objects.
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "core/stringTable.h"
@@ -95,6 +96,57 @@ TEST(SimSetBasics, GroupsOwnTheirMembers)
    EXPECT_EQ(set->size(), 0);
    g1->deleteObject();
    set->deleteObject();
+}
+
+TEST(SimGroupRemoval, MembersLeaveFromAnywhereInOrder)
+{
+   // Members leave a group from its middle, its front, its end and after a reorder (their
+   // slots then stale); every walk of the list sees the others in order and no gap.
+   SimGroup *g = make<SimGroup>();
+   std::vector<SimObject *> kids, kept, removed;
+   for (int i = 0; i < 200; i++)
+   {
+      kids.push_back(make<SimObject>());
+      g->addObject(kids.back());
+   }
+   auto inOrder = [&]() {
+      std::vector<SimObject *> seen(g->begin(), g->end()), byIndex;
+      for (S32 i = 0; i < g->size(); i++)
+         byIndex.push_back(g->at(i));
+      return seen == kept && byIndex == kept && g->last() == kept.back();
+   };
+   g->moveBefore(kids[150], kids[10]);
+   for (int i = 0; i < 200; i++)
+   {
+      if (i % 3 == 1 || i == 0 || i == 150 || i == 199)
+      {
+         if (i % 2)
+            kids[i]->deleteObject();
+         else
+         {
+            g->removeMember(kids[i]);
+            removed.push_back(kids[i]);
+         }
+      }
+      else
+         kept.push_back(kids[i]);
+   }
+   EXPECT_TRUE(inOrder());
+   EXPECT_EQ(kids[150]->getGroup(), nullptr);
+   // New members go after the survivors; a group with gaps deletes its members.
+   kept.push_back(make<SimObject>());
+   g->addObject(kept.back());
+   EXPECT_TRUE(inOrder());
+   g->removeMember(kept[5]);
+   removed.push_back(kept[5]);
+   SimObjectId last = kept.back()->getId();
+   g->deleteObject();
+   EXPECT_EQ(Sim::findObjectById(last), nullptr);
+   for (SimObject *o : removed)
+   {
+      EXPECT_EQ(o->getGroup(), nullptr);
+      o->deleteObject();
+   }
 }
 
 TEST(SimSetCycles, RefusedOrSurvived)
