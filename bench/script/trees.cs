@@ -56,9 +56,8 @@ function onExit()
 {
 }
 
-$benchStart = getRealTime();
+echo("bench-start");
 $benchResult = run(13);
-$benchTime = getRealTime() - $benchStart;
+echo("bench-end");
 echo($benchResult);
-echo("time " @ $benchTime);
 quit();

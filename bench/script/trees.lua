@@ -32,8 +32,7 @@ local function run(maxDepth)
    return result .. " " .. checkTree(longLived)
 end
 
-local benchStart = os.clock()
+io.write("bench-start\n") io.stdout:flush()
 local benchResult = run(13)
-local benchTime = (os.clock() - benchStart) * 1000
+io.write("bench-end\n") io.stdout:flush()
 print(benchResult)
-print(string.format("time %d", math.floor(benchTime)))

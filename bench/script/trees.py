@@ -1,7 +1,6 @@
 # Binary trees of objects: each node is an object holding its two children; trees are built,
 # walked to count their nodes and dropped, depth 4 to 12, beside a long-lived tree.
 # The result is the node count of each depth.
-import time
 
 
 class Node:
@@ -39,8 +38,7 @@ def run(max_depth):
     return result + " " + str(check_tree(long_lived))
 
 
-bench_start = time.perf_counter()
+print("bench-start", flush=True)
 bench_result = run(13)
-bench_time = (time.perf_counter() - bench_start) * 1000
+print("bench-end", flush=True)
 print(bench_result)
-print("time %d" % bench_time)
