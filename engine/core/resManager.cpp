@@ -937,10 +937,9 @@ bool ResourceManager::getFileCrc(const char* fileName, U32* crcOut, U32 initial)
 ResourceObject* ResourceManager::findMatch(const char* pattern, const char** fullName, ResourceObject* previous, bool multi)
 {
    static std::string sName;
+   // Every entry counts, also one added in memory that is not on disk yet (a new font).
    for (ResourceObject* e = nextResource(previous); e; e = e->nextResource)
    {
-      if (!(e->flags & (ResourceObject::File | ResourceObject::VolumeBlock)))
-         continue;
       std::string full = e->getFullPath();
       const char* stripped = Platform::stripBasePath(full.c_str());
       bool hit = multi ? FindMatch::wildcardMatchAny(pattern, stripped) : FindMatch::wildcardMatch(pattern, stripped);

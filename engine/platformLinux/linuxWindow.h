@@ -23,6 +23,21 @@ namespace LinuxPlatform
    /// A mouse button at window position (x, y): true when the menu bar takes it (a press on
    /// the strip, and its release, which opens the title's menu there).
    bool handleMenuBarButton(S32 x, S32 y, bool down, bool left);
+
+   /// Keeps the engine's GL context across something that draws outside it (a popup drawn
+   /// through a window surface makes SDL's own context current): the context current when
+   /// the keeper is made is current again when it goes.
+   class GLContextKeeper
+   {
+   public:
+      GLContextKeeper();
+      ~GLContextKeeper();
+      GLContextKeeper(const GLContextKeeper&) = delete;
+      GLContextKeeper& operator=(const GLContextKeeper&) = delete;
+   private:
+      void* mWindow;
+      void* mContext;
+   };
 }
 
 namespace Input
