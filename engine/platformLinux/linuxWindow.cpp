@@ -267,6 +267,7 @@ SDL_Window* Platform::createMainWindow(S32 width, S32 height, bool fullScreen)
       return nullptr;
    }
    SDL_SetWindowMinimumSize(w, 320, 320);
+   LinuxPlatform::keepGLDriverLoaded();
    gState.window = w;
    gState.windowActive = true;
    gState.windowInactive = false;

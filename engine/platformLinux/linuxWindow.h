@@ -24,6 +24,12 @@ namespace LinuxPlatform
    /// the strip, and its release, which opens the title's menu there).
    bool handleMenuBarButton(S32 x, S32 y, bool down, bool left);
 
+   /// Sanitizer builds: keeps the system's GL driver (Mesa's "*_dri.so") mapped to the end
+   /// of the process. The window system unloads it when the display closes, and the leak
+   /// check at exit would then count the blocks only its data still held as leaks of an
+   /// unknown module. Nothing elsewhere.
+   void keepGLDriverLoaded();
+
    /// Keeps the engine's GL context across something that draws outside it (a popup drawn
    /// through a window surface makes SDL's own context current): the context current when
    /// the keeper is made is current again when it goes.
