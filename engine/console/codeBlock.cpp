@@ -532,8 +532,7 @@ bool CodeBlock::readFromMemory(StringTableEntry fileName, const U8* data, U32 si
       for (U32 j = 0; j < count; j++)
       {
          U32 pos;
-         r.u32(pos);
-         if (pos >= words)
+         if (!r.u32(pos) || pos >= words)
             return bad("identifier position");
          code[pos] = (CodeWord)(uintptr_t)ste;
          patched[pos] = 1;

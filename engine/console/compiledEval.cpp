@@ -537,7 +537,7 @@ static bool storeInField(DynamicFieldDictionary::Entry* entry, U32 instruction)
    else
    {
       // A number formatted for the field (`%obj.x = %obj.x + 1;`) is still known as one.
-      S32 value;
+      S32 value = 0;
       known = STR.currentNumber(value);
       number = value;
    }
