@@ -345,9 +345,8 @@ void ResourceManager::splitPath(const char* fileName, StringTableEntry* path, St
 {
    std::string full = fullPathOf(fileName);
    size_t slash = full.rfind('/');
-   std::string dir = slash == std::string::npos ? "" : full.substr(0, slash);
-   if (dir.empty() && slash == 0)
-      dir = "/";
+   // The folder before the last '/' ("/" for a file in the root).
+   const std::string dir = slash == std::string::npos ? std::string() : full.substr(0, slash == 0 ? 1 : slash);
    *path = intern(dir.c_str());
    *name = intern(slash == std::string::npos ? full.c_str() : full.c_str() + slash + 1);
 }
