@@ -17,8 +17,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -75,31 +73,6 @@ struct Checker : GameInterface
       }
    }
 };
-/// Datagrams the kernel dropped in front of the UDP socket on 127.0.0.1:port (its receive
-/// buffer was full while this process was not running), from /proc/net/udp; -1 when the
-/// socket is not listed.
-long kernelDrops(U16 port)
-{
-   FILE *f = fopen("/proc/net/udp", "r");
-   if (!f)
-      return -1;
-   char line[512];
-   long drops = -1;
-   char want[16];
-   snprintf(want, sizeof(want), "0100007F:%04X", port);
-   while (fgets(line, sizeof(line), f))
-   {
-      char local[64];
-      if (sscanf(line, " %*d: %63s", local) == 1 && strcmp(local, want) == 0)
-      {
-         const char *last = strrchr(line, ' ');
-         drops = last ? strtol(last + 1, nullptr, 10) : -1;
-         break;
-      }
-   }
-   fclose(f);
-   return drops;
-}
 } // namespace
 
 TEST(Datagrams, TenThousandASecondAreAllPostedWhileScriptsIdle)
@@ -143,14 +116,10 @@ TEST(Datagrams, TenThousandASecondAreAllPostedWhileScriptsIdle)
       kill(sender, SIGTERM);
       waitpid(sender, &status, 0);
    }
-   // On a loaded machine the process may not run for longer than the receive buffer lasts;
-   // what the kernel dropped then never reached the engine. Every datagram that did is
-   // posted once, in order, intact: the missing ones are exactly the kernel's drops.
-   const long drops = kernelDrops(port);
    Net::shutDown();
    Con::setGlobalVariable("$Pref::Net::BindAddress", "");
    EXPECT_EQ(0u, game.garbled);
    EXPECT_EQ(0u, game.outOfOrder);
-   ASSERT_GE(drops, 0) << "no socket on port " << port;
-   EXPECT_EQ(U64(drops), U64(game.lost) + (count - game.next)) << game.lost << " lost inside, last posted " << game.next;
+   EXPECT_EQ(0u, game.lost);
+   EXPECT_EQ(count, game.next) << "the last datagram posted before the stream stopped";
 }

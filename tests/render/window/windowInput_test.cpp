@@ -257,7 +257,15 @@ TEST_F(WindowFocus, LosingFocusReleasesButtonsAndPacesTheLoop)
 {
    Con::evaluateScript("function onWindowFocusChange(%f) { $focusLog = $focusLog @ %f; }");
    Con::setGlobalVariable("$focusLog", "");
-   xdotool("mousemove --window " + xwindow() + " 50 50 mousedown 1");
+   // The window manager may still be placing the window: the pointer is moved onto it again
+   // until the window reports it, and only then pressed.
+   int steps = 0;
+   ASSERT_TRUE(pumpUntil([&] {
+      if (steps++ % 50 == 0)
+         std::system(("xdotool mousemove --window " + xwindow() + " 50 " + std::to_string(50 + steps / 50 % 2)).c_str());
+      return !rec->moves().empty();
+   }));
+   xdotool("mousedown 1");
    ASSERT_TRUE(pumpUntil([&] { return !rec->inputs().empty(); }));
    rec->records.clear();
 
