@@ -94,6 +94,9 @@ static bool safeToRun(const CodeBlock* block)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+   // Each syntax error adds a line to $ScriptError (a game clears it itself): emptied for
+   // every input, or a long run spends its time copying the errors of earlier inputs.
+   Con::setGlobalVariable("$ScriptError", "");
    std::vector<char> text(data, data + size);
    text.push_back(0);
    StringTableEntry name = StringTable->insert("fuzz.cs", true);
@@ -129,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    }
 #ifdef ORVANE_FUZZING
    const SimObjectId firstNew = Sim::peekNextObjectId();
-   Con::setInstructionBudget(20000);
+   Con::setInstructionBudget(5000);   // loops end soon: time goes to new inputs
    block->exec(0, "fuzz.cs", nullptr, 0, nullptr, false, nullptr, -1);
    Con::setInstructionBudget(-1);
    // What the run made goes again (newest first, so groups go before their members' ids).

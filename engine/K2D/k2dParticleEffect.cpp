@@ -42,7 +42,7 @@ k2dParticleEffect::k2dParticleEffect()
    : mEmitterNameCounter(1), mGraphs("k2dParticleEffect", kEffectGraphs, GraphCount), mPlaying(false),
      mEffectAge(0), mWaitingForParticles(false), mKillEffect(false), mUseEffectCollisions(true),
      mLifeMode(INFINITE), mLifeTime(0), mEffectFile(StringTable->insert("")),
-     mEffectModeField(StringTable->insert("")), mLastSerialiseId(0), mBlockSerialiseKey(0)
+     mEffectModeField(StringTable->insert("")), mLastSerialiseId(0)
 {
    setAlwaysInScope(true);
 }

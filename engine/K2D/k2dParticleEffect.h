@@ -126,5 +126,4 @@ private:
    StringTableEntry mEffectFile;
    StringTableEntry mEffectModeField; ///< never holds text: the field reads the mode
    U32 mLastSerialiseId;
-   U32 mBlockSerialiseKey; ///< the serialise key of the save in progress
 };

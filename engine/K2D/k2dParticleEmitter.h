@@ -99,6 +99,7 @@ public:
    void pauseEmission();
    void clearParticles();
    void copyStateTo(k2dParticleEmitter &other);
+   using Parent::copyStateTo;   // an object's own state copy stays reachable
    void integrateParticles(F32 elapsed, k2dDebugStats *stats);
    void interpolateParticles(F32 fraction);
    bool checkParticleCollisions(F32 elapsed);

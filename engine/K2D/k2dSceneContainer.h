@@ -156,9 +156,10 @@ private:
    F32 wrap(F32 v) const;
    S32 binOf(F32 wrapped) const
    {
-      const S32 bin = S32(wrapped / mBinSize);
-      // Float rounding may land on the grid's end.
-      return bin >= S32(mBinCount) ? S32(mBinCount) - 1 : (bin < 0 ? 0 : bin);
+      // Float rounding may land on the grid's end; with tiny bins the quotient may not even
+      // fit an integer: it is clamped before it is converted.
+      const F32 q = wrapped / mBinSize;
+      return !(q < F32(mBinCount)) ? S32(mBinCount) - 1 : (q < 0.0f ? 0 : S32(q));
    }
    U32 binIndex(S32 x, S32 y) const { return U32(x) % mBinCount + mBinCount * (U32(y) % mBinCount); }
    k2dBinChunk *&chunkHead(U32 bin) { return bin == OverflowBin ? mOverflowChunks : mBinChunks[bin]; }

@@ -12,13 +12,6 @@ typedef k2dSceneWindow K2DSW;
 
 namespace
 {
-   const char *returnText(const std::string &text)
-   {
-      char *buf = Con::allocReturnBuffer(U32(text.size() + 1));
-      dMemcpy(buf, text.c_str(), text.size() + 1);
-      return buf;
-   }
-
    const char *returnPoint(const Point2F &p)
    {
       char *buf = Con::allocReturnBuffer(96);

@@ -185,8 +185,10 @@ public:
    bool readBytes(U32, void*) override { return false; }
    bool writeBytes(U32 size, const void* src) override
    {
-      const U8* s = (const U8*)src;
-      bytes.insert(bytes.end(), s, s + size);
+      const size_t at = bytes.size();
+      bytes.resize(at + size);
+      if (size)
+         std::memcpy(bytes.data() + at, src, size);
       return true;
    }
    bool supports(U32 bits) const override { return (bits & StreamWrite) != 0; }
@@ -532,8 +534,7 @@ bool CodeBlock::readFromMemory(StringTableEntry fileName, const U8* data, U32 si
       for (U32 j = 0; j < count; j++)
       {
          U32 pos;
-         r.u32(pos);
-         if (pos >= words)
+         if (!r.u32(pos) || pos >= words)
             return bad("identifier position");
          code[pos] = (CodeWord)(uintptr_t)ste;
          patched[pos] = 1;

@@ -140,12 +140,12 @@ namespace
    inline S64 keptNumber(S64 v)
    {
       const S32 number = (S32)v;
-      return number > -1000000 && number < 1000000 ? number : StringStack::NoNumber;
+      return number > -1000000 && number < 1000000 ? number : S64(StringStack::NoNumber);
    }
    inline S64 keptNumber(F64 v)
    {
       const S32 number = (S32)(v > -1e6 && v < 1e6 ? v : 0.5);
-      return (F64)number == v && (number != 0 || !std::signbit(v)) ? number : StringStack::NoNumber;
+      return (F64)number == v && (number != 0 || !std::signbit(v)) ? number : S64(StringStack::NoNumber);
    }
 
    // A number made for a call's argument list is pushed at once (the PushArgument that follows
@@ -544,7 +544,7 @@ static bool storeInField(DynamicFieldDictionary::Entry* entry, U32 instruction)
    else
    {
       // A number formatted for the field (`%obj.x = %obj.x + 1;`) is still known as one.
-      S32 value;
+      S32 value = 0;
       known = STR.currentNumber(value);
       number = value;
    }
@@ -1976,6 +1976,12 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 #define ORV_EXIT_DISPATCH(n) \
    dispatch##n:             \
    ORV_DISPATCH;
+   // The exits of the cases above it, reached only by those gotos.
+#define ORV_EXITS(...) \
+   if (false)          \
+   {                   \
+      __VA_ARGS__      \
+   }
 #define ORV_CASE(op) op_##op:
 #define ORV_DEFAULT op_default:
 #define ORV_FALLTHROUGH
@@ -1997,6 +2003,7 @@ checkInstruction:
 #define ORV_DISPATCH_FROM(n) continue
 #define ORV_EXIT_NEXT(n)
 #define ORV_EXIT_DISPATCH(n)
+#define ORV_EXITS(...)
 #define ORV_CASE(op) case op:
 #define ORV_DEFAULT default:
 #define ORV_FALLTHROUGH [[fallthrough]]
@@ -2033,7 +2040,7 @@ checkInstruction:
             ip = endIp;
             ORV_NEXT_FROM(0);
          }
-         if (false) { ORV_EXIT_NEXT(0) }
+         ORV_EXITS(ORV_EXIT_NEXT(0))
 
          ORV_CASE(CreateObject)
          {
@@ -2158,7 +2165,7 @@ checkInstruction:
             }
             ORV_NEXT_FROM(8);
          }
-         if (false) { ORV_EXIT_NEXT(1) ORV_EXIT_NEXT(2) ORV_EXIT_NEXT(3) ORV_EXIT_NEXT(4) ORV_EXIT_NEXT(5) ORV_EXIT_NEXT(6) ORV_EXIT_NEXT(7) ORV_EXIT_NEXT(8) }
+         ORV_EXITS(ORV_EXIT_NEXT(1) ORV_EXIT_NEXT(2) ORV_EXIT_NEXT(3) ORV_EXIT_NEXT(4) ORV_EXIT_NEXT(5) ORV_EXIT_NEXT(6) ORV_EXIT_NEXT(7) ORV_EXIT_NEXT(8))
 
          ORV_CASE(AddObject)
          {
@@ -2271,7 +2278,7 @@ checkInstruction:
                reportOverflow(this, ip);
             ORV_NEXT_FROM(12);
          }
-         if (false) { ORV_EXIT_NEXT(9) ORV_EXIT_NEXT(10) ORV_EXIT_NEXT(11) ORV_EXIT_NEXT(12) }
+         ORV_EXITS(ORV_EXIT_NEXT(9) ORV_EXIT_NEXT(10) ORV_EXIT_NEXT(11) ORV_EXIT_NEXT(12))
 
          ORV_CASE(EndObject)
          {
@@ -2288,7 +2295,7 @@ checkInstruction:
                currentNewObject = nullptr;
             ORV_NEXT_FROM(13);
          }
-         if (false) { ORV_EXIT_NEXT(13) }
+         ORV_EXITS(ORV_EXIT_NEXT(13))
 
          // A jump taken (ip at its operand); one that closes a loop region runs the loop quick.
 #define ORV_TAKE_JUMP                                \
@@ -2353,7 +2360,7 @@ checkInstruction:
                fields.selectVariable();
             ORV_NEXT_FROM(320);
          }
-         if (false) { ORV_EXIT_NEXT(320) }
+         ORV_EXITS(ORV_EXIT_NEXT(320))
 
          // Numeric instructions touch neither the string stack nor the unwinding state
          // (they pop before they push, or report a failed push), so they skip the checks
@@ -2365,7 +2372,7 @@ checkInstruction:
             const F64 right = popFloat();      \
             push(expr);                        \
             ORV_DISPATCH_FROM(op##_0);                          \
-         } if (false) { ORV_EXIT_DISPATCH(op##_0) }
+         } ORV_EXITS(ORV_EXIT_DISPATCH(op##_0))
          ORV_FLOAT_BINARY(CompareEqual, pushInt, left == right ? 1 : 0)
          ORV_FLOAT_BINARY(CompareGreater, pushInt, left > right ? 1 : 0)
          ORV_FLOAT_BINARY(CompareGreaterEqual, pushInt, left >= right ? 1 : 0)
@@ -2387,7 +2394,7 @@ checkInstruction:
             pushInt(integerOperation(instruction, left, right));
             ORV_NEXT_FROM(14);
          }
-         if (false) { ORV_EXIT_NEXT(14) }
+         ORV_EXITS(ORV_EXIT_NEXT(14))
 
          ORV_CASE(Not)
             if (intTop)
@@ -2478,7 +2485,7 @@ checkInstruction:
             }
             ORV_NEXT;
          }
-         if (false) { ORV_EXIT_NEXT(15) ORV_EXIT_DISPATCH(16) ORV_EXIT_DISPATCH(17) }
+         ORV_EXITS(ORV_EXIT_NEXT(15) ORV_EXIT_DISPATCH(16) ORV_EXIT_DISPATCH(17))
 
          ORV_CASE(LoadVariableInt)
          {
@@ -2490,7 +2497,7 @@ checkInstruction:
             }
             ORV_DISPATCH_FROM(19);
          }
-         if (false) { ORV_EXIT_NEXT(18) ORV_EXIT_DISPATCH(19) }
+         ORV_EXITS(ORV_EXIT_NEXT(18) ORV_EXIT_DISPATCH(19))
          ORV_CASE(LoadVariableFloat)
          {
             VariableEntry* ve = gScriptState.currentVariable;
@@ -2501,7 +2508,7 @@ checkInstruction:
             }
             ORV_DISPATCH_FROM(21);
          }
-         if (false) { ORV_EXIT_NEXT(20) ORV_EXIT_DISPATCH(21) }
+         ORV_EXITS(ORV_EXIT_NEXT(20) ORV_EXIT_DISPATCH(21))
          ORV_CASE(LoadVariableString)
          {
             VariableEntry* ve = gScriptState.currentVariable;
@@ -2567,7 +2574,7 @@ checkInstruction:
             }
             ORV_NEXT_FROM(25);
          }
-         if (false) { ORV_EXIT_NEXT(22) ORV_EXIT_NEXT(23) ORV_EXIT_NEXT(24) ORV_EXIT_NEXT(25) }
+         ORV_EXITS(ORV_EXIT_NEXT(22) ORV_EXIT_NEXT(23) ORV_EXIT_NEXT(24) ORV_EXIT_NEXT(25))
 
          ORV_CASE(SaveVariableInt)
             if (gScriptState.currentVariable)
@@ -2597,7 +2604,7 @@ checkInstruction:
                if (STR.mOverflow)
                   ORV_NEXT_FROM(27);
             }
-         if (false) { ORV_EXIT_NEXT(26) ORV_EXIT_NEXT(27) }
+         ORV_EXITS(ORV_EXIT_NEXT(26) ORV_EXIT_NEXT(27))
             if (VariableEntry* ve = gScriptState.currentVariable)
                saveVariableText(ve);
             ORV_NEXT;
@@ -2631,7 +2638,7 @@ checkInstruction:
                reportOverflow(this, ip);
             ORV_NEXT_FROM(29);
          }
-         if (false) { ORV_EXIT_NEXT(29) }
+         ORV_EXITS(ORV_EXIT_NEXT(29))
 
          ORV_CASE(SetField)
             fields.setField(&code[ip++]);
@@ -2659,7 +2666,7 @@ checkInstruction:
                reportOverflow(this, ip);
             ORV_NEXT_FROM(35);
          }
-         if (false) { ORV_EXIT_NEXT(35) }
+         ORV_EXITS(ORV_EXIT_NEXT(35))
          ORV_CASE(StringToFloat)
          {
             S32 number;
@@ -2667,7 +2674,7 @@ checkInstruction:
                reportOverflow(this, ip);
             ORV_NEXT_FROM(36);
          }
-         if (false) { ORV_EXIT_NEXT(36) }
+         ORV_EXITS(ORV_EXIT_NEXT(36))
          ORV_CASE(StringToNone)
             ORV_NEXT;
          ORV_CASE(FloatToInt)
@@ -2701,7 +2708,7 @@ checkInstruction:
                STR.formatFloat(value);
             ORV_NEXT_FROM(39);
          }
-         if (false) { ORV_EXIT_NEXT(37) ORV_EXIT_NEXT(38) ORV_EXIT_NEXT(39) }
+         ORV_EXITS(ORV_EXIT_NEXT(37) ORV_EXIT_NEXT(38) ORV_EXIT_NEXT(39))
          ORV_CASE(FloatToNone)
             popFloat();
             ORV_DISPATCH;
@@ -2734,7 +2741,7 @@ checkInstruction:
                STR.formatInt((S32)value);
             ORV_NEXT_FROM(42);
          }
-         if (false) { ORV_EXIT_NEXT(40) ORV_EXIT_NEXT(41) ORV_EXIT_NEXT(42) }
+         ORV_EXITS(ORV_EXIT_NEXT(40) ORV_EXIT_NEXT(41) ORV_EXIT_NEXT(42))
          ORV_CASE(IntToNone)
             popInt();
             ORV_DISPATCH;
@@ -2777,7 +2784,7 @@ checkInstruction:
                   ORV_NEXT_FROM(160);
                }
             }
-         if (false) { ORV_EXIT_NEXT(43) ORV_EXIT_DISPATCH(44) ORV_EXIT_NEXT(160) }
+         ORV_EXITS(ORV_EXIT_NEXT(43) ORV_EXIT_DISPATCH(44) ORV_EXIT_NEXT(160))
             if (!pushFloat(curFloatTable ? curFloatTable[code[ip]] : 0.0))
             {
                reportOverflow(this, ip);
@@ -2806,7 +2813,7 @@ checkInstruction:
                   ORV_NEXT_FROM(45);
                }
             }
-         if (false) { ORV_EXIT_NEXT(45) }
+         ORV_EXITS(ORV_EXIT_NEXT(45))
             ORV_FALLTHROUGH;
          ORV_CASE(LoadString)
             STR.setStringValue(curStringTable ? curStringTable + code[ip] : "");
@@ -2834,14 +2841,14 @@ checkInstruction:
                curFNDocBlock = text;
             ORV_NEXT_FROM(46);
          }
-         if (false) { ORV_EXIT_NEXT(46) }
+         ORV_EXITS(ORV_EXIT_NEXT(46))
          ORV_CASE(LoadIdentifier)
          {
             StringTableEntry id = (StringTableEntry)code[ip++];
             STR.setStringValue(id ? id : "");
             ORV_NEXT_FROM(47);
          }
-         if (false) { ORV_EXIT_NEXT(47) }
+         ORV_EXITS(ORV_EXIT_NEXT(47))
 
          ORV_CASE(CallResolve)
          ORV_CASE(Call)
@@ -3111,7 +3118,7 @@ checkInstruction:
             }
             ORV_NEXT_FROM(54);
          }
-         if (false) { ORV_EXIT_NEXT(48) ORV_EXIT_NEXT(49) ORV_EXIT_NEXT(50) ORV_EXIT_NEXT(53) ORV_EXIT_NEXT(54) }
+         ORV_EXITS(ORV_EXIT_NEXT(48) ORV_EXIT_NEXT(49) ORV_EXIT_NEXT(50) ORV_EXIT_NEXT(53) ORV_EXIT_NEXT(54))
 
          ORV_CASE(AdvanceString)
             STR.advance();
@@ -3194,6 +3201,7 @@ checkInstruction:
 #undef ORV_DISPATCH_FROM
 #undef ORV_EXIT_NEXT
 #undef ORV_EXIT_DISPATCH
+#undef ORV_EXITS
 #undef ORV_CASE
 #undef ORV_DEFAULT
 #undef ORV_FALLTHROUGH

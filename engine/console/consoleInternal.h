@@ -190,7 +190,7 @@ public:
    // Makes the (empty) table when there is none yet.
    void makeTable();
    // Empties the frame's own slots and marks them absent.
-   inline void clearSlots();
+   void clearSlots();   // ORV_HOT_INLINE, defined below
    // Names the slots for the layout (see ScriptState::pushFrame).
    void nameSlots(U64 layout)
    {

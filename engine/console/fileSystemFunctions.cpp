@@ -169,8 +169,18 @@ namespace
 std::vector<std::string> gFindList;
 S32 gFindCursor = -1;
 
+/// The pattern without leading "./": the names it is matched against are relative to the
+/// main folder already, so "./x" and "x" find the same files.
+const char *withoutDotSlash(const char *pattern)
+{
+   while (pattern[0] == '.' && pattern[1] == '/')
+      pattern += 2;
+   return pattern;
+}
+
 bool matches(const char *pattern, const std::string &name, bool multi)
 {
+   pattern = withoutDotSlash(pattern);
    return multi ? FindMatch::wildcardMatchAny(pattern, name.c_str())
                 : FindMatch::wildcardMatch(pattern, name.c_str());
 }

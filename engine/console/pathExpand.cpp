@@ -119,6 +119,10 @@ bool expandScriptPath(char *buffer, U32 size, const char *name)
       return copyBounded(buffer, size, name);
 
    const char *slash = mod ? strchr(blockName, '/') : strrchr(blockName, '/');
+   // A script in the main folder itself: "./x" is "x" there, as every file function
+   // takes it ("~/" still needs a mod folder).
+   if (!slash && local)
+      return copyBounded(buffer, size, name + 2);
    if (!slash)
    {
       Con::printError("Illegal CodeBlock path detected (no mod directory): %s", blockName);

@@ -500,6 +500,8 @@ public:
    bool isMember(SimObject *obj);
    /// isMember, looking first at the given place in the list.
    bool isMemberAt(SimObject *obj, S32 index);
+   /// The object's place in the list, looking first at the given place; -1 when it is no member.
+   S32 memberIndexFrom(SimObject *obj, S32 index);
    /// A copy of the member list, for walks during which scripts may change it.
    ObjectList snapshot();
 

@@ -171,10 +171,13 @@ bool SimSet::writeBinary(Stream &stream)
       return false;
    tWriting.push_back(this);
    bool ok = true;
+   S32 place = 0;   // where the next member stands while no script changes the list
    for (SimObject *obj : members)
    {
-      if (!isMember(obj))
+      const S32 at = memberIndexFrom(obj, place);
+      if (at < 0)
          continue;
+      place = at + 1;
       if (!Sim::writeObjectStream(obj, stream))
       {
          ok = false;

@@ -89,11 +89,17 @@ bool SimSet::isMember(SimObject *obj)
 
 bool SimSet::isMemberAt(SimObject *obj, S32 index)
 {
+   return memberIndexFrom(obj, index) >= 0;
+}
+
+S32 SimSet::memberIndexFrom(SimObject *obj, S32 index)
+{
    SetLock lock(mMutex);
    settle();
    if (index >= 0 && index < (S32)mObjectList.size() && mObjectList[index] == obj)
-      return true;
-   return findFromStart(mObjectList, obj) != mObjectList.end();
+      return index;
+   auto it = findFromStart(mObjectList, obj);
+   return it == mObjectList.end() ? -1 : S32(it - mObjectList.begin());
 }
 
 SimSet::ObjectList SimSet::snapshot()
@@ -332,10 +338,13 @@ void SimSet::writeScript(Stream &stream, U32 indent, U32 flags)
    tWriting.push_back(this);
    SimObjectText::writeOpening(stream, this, indent);
    writeFieldAssignments(stream, indent + 1);
+   S32 place = 0;   // where the next member stands while no script changes the list
    for (SimObject *obj : snapshot())
    {
-      if (!isMember(obj) || std::find(tWriting.begin(), tWriting.end(), obj) != tWriting.end())
+      const S32 at = memberIndexFrom(obj, place);
+      if (at < 0 || std::find(tWriting.begin(), tWriting.end(), obj) != tWriting.end())
          continue;
+      place = at + 1;
       obj->writeScript(stream, indent + 1, flags);
    }
    SimObjectText::writeIndent(stream, indent);

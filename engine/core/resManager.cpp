@@ -345,9 +345,8 @@ void ResourceManager::splitPath(const char* fileName, StringTableEntry* path, St
 {
    std::string full = fullPathOf(fileName);
    size_t slash = full.rfind('/');
-   std::string dir = slash == std::string::npos ? "" : full.substr(0, slash);
-   if (dir.empty() && slash == 0)
-      dir = "/";
+   // The folder before the last '/' ("/" for a file in the root).
+   const std::string dir = slash == std::string::npos ? std::string() : full.substr(0, slash == 0 ? 1 : slash);
    *path = intern(dir.c_str());
    *name = intern(slash == std::string::npos ? full.c_str() : full.c_str() + slash + 1);
 }
@@ -937,10 +936,9 @@ bool ResourceManager::getFileCrc(const char* fileName, U32* crcOut, U32 initial)
 ResourceObject* ResourceManager::findMatch(const char* pattern, const char** fullName, ResourceObject* previous, bool multi)
 {
    static std::string sName;
+   // Every entry counts, also one added in memory that is not on disk yet (a new font).
    for (ResourceObject* e = nextResource(previous); e; e = e->nextResource)
    {
-      if (!(e->flags & (ResourceObject::File | ResourceObject::VolumeBlock)))
-         continue;
       std::string full = e->getFullPath();
       const char* stripped = Platform::stripBasePath(full.c_str());
       bool hit = multi ? FindMatch::wildcardMatchAny(pattern, stripped) : FindMatch::wildcardMatch(pattern, stripped);

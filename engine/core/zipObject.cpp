@@ -213,6 +213,11 @@ ConsoleMethod(ZipObject, extractFile, bool, 4, 4, "(pathInZip, filename) Extract
    char path[1024];
    if (!Con::expandScriptPath(path, sizeof(path), argv[3]))
       return false;
+   if (!gResourceManager || gResourceManager->resolveWriteTarget(path).empty())
+   {
+      Con::printError("ZipObject::extractFile - refused: %s", argv[3]);
+      return false;
+   }
    return zip->extractFile(argv[2], path);
 }
 

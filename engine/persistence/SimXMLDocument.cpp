@@ -519,7 +519,11 @@ static void writeElement(Stream &s, const TiXmlElement *e, S32 depth)
    {
       const char *value = a->Value() ? a->Value() : "";
       bool apostrophes = std::strchr(value, '"') != nullptr;
-      head += " " + encoded(a->Name()) + (apostrophes ? "='" : "=\"") + encoded(value) + (apostrophes ? "'" : "\"");
+      head += ' ';
+      head += encoded(a->Name());
+      head += apostrophes ? "='" : "=\"";
+      head += encoded(value);
+      head += apostrophes ? '\'' : '"';
    }
    const TiXmlNode *first = e->FirstChild();
    if (!first)

@@ -146,6 +146,10 @@ void Video::resetState()
 {
    gCurrentRes = Resolution(0, 0, 0);
    gFullScreen = false;
+   gDeactivated = false;
+   gReactivating = false;
+   gGammaCorrection = 0.0f;
+   gBaseGamma = -1.0f;
 }
 
 void Video::init()

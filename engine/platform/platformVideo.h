@@ -83,7 +83,8 @@ namespace Video
    const char* getResolutionList();
    void deactivate(bool force);
    void reactivate(bool force);
-   /// Current mode 0 0 0, windowed.
+   /// Current mode 0 0 0, windowed, active, no gamma correction and the device's own gamma
+   /// not read yet.
    void resetState();
 
    /// The script's gamma setting g (0..1, 0.5 neutral) as a correction of the device gamma.

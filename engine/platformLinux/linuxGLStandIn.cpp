@@ -5,6 +5,7 @@
 // made, setting a pixel format only checks it.
 #include "platform/platformGL.h"
 #include "platform/platformVideo.h"
+#include "platformLinux/linuxWindow.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -13,6 +14,7 @@
 
 #include <cstring>
 #include <dlfcn.h>
+#include <link.h>
 #include <vector>
 
 namespace
@@ -178,7 +180,9 @@ namespace
    {
       if (!dc)
          return nullptr;
-      return reinterpret_cast<GLRenderContext>(SDL_GL_CreateContext(windowOf(dc)));
+      GLRenderContext context = reinterpret_cast<GLRenderContext>(SDL_GL_CreateContext(windowOf(dc)));
+      LinuxPlatform::keepGLDriverLoaded();
+      return context;
    }
 
    GLBOOL deleteContext(GLRenderContext context)
@@ -322,4 +326,19 @@ bool GLStandIn::hasSwapControl()
    const char* ext = query(display, DefaultScreen(display));
    return ext && (std::strstr(ext, "GLX_EXT_swap_control") || std::strstr(ext, "GLX_MESA_swap_control") ||
                   std::strstr(ext, "GLX_SGI_swap_control"));
+}
+
+void LinuxPlatform::keepGLDriverLoaded()
+{
+#ifdef ORVANE_SANITIZE
+   dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+         const char* name = info->dlpi_name;
+         const size_t n = name ? std::strlen(name) : 0;
+         if (n > 7 && std::strcmp(name + n - 7, "_dri.so") == 0)
+            dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);   // one more reference, never dropped
+         return 0;
+      },
+      nullptr);
+#endif
 }

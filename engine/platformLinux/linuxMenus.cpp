@@ -21,6 +21,18 @@
 #include <string>
 #include <vector>
 
+LinuxPlatform::GLContextKeeper::GLContextKeeper()
+   : mWindow(SDL_GL_GetCurrentWindow()), mContext(SDL_GL_GetCurrentContext())
+{
+}
+
+LinuxPlatform::GLContextKeeper::~GLContextKeeper()
+{
+   SDL_Window* window = static_cast<SDL_Window*>(mWindow);
+   if (SDL_GL_GetCurrentWindow() != window || SDL_GL_GetCurrentContext() != mContext)
+      SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(mContext));
+}
+
 namespace Platform
 {
    struct NativeMenu
@@ -438,6 +450,8 @@ namespace
    {
       if (menu->items.empty())
          return 0;
+      // The popup's surface may be drawn through SDL's own GL context.
+      LinuxPlatform::GLContextKeeper keepContext;
       Video::presentFrame();   // the game window shows its last frame while the menu is open
       const PopupLayout l = layOut(menu, font);
       SDL_Window* window = SDL_CreateWindow("Menu", x, y, l.width, l.height,

@@ -22,9 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <fcntl.h>
-#include <link.h>
 #include <spawn.h>
 #include <string>
 #include <sys/file.h>
@@ -228,23 +226,6 @@ void Platform::startUp()
    gState.initialized = true;
 }
 
-// Mesa loads its GL driver ("*_dri.so") with the display and unloads it when the display
-// closes, while allocations it made for the whole process are still held by the driver's own
-// globals. A lasting reference keeps the driver mapped until exit, as the GL library itself
-// is, so those allocations stay reachable instead of turning into leaks of an unknown module.
-void LinuxPlatform::keepGLDriverLoaded()
-{
-   dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) -> int {
-         const char* name = info->dlpi_name;
-         size_t length = name ? std::strlen(name) : 0;
-         if (length > 7 && std::strcmp(name + length - 7, "_dri.so") == 0)
-            dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-         return 0;
-      },
-      nullptr);
-}
-
 void Platform::tearDown()
 {
    gState.initialized = false;
@@ -285,8 +266,8 @@ SDL_Window* Platform::createMainWindow(S32 width, S32 height, bool fullScreen)
       Con::printError("Unable to create the main window: %s", SDL_GetError());
       return nullptr;
    }
-   LinuxPlatform::keepGLDriverLoaded();
    SDL_SetWindowMinimumSize(w, 320, 320);
+   LinuxPlatform::keepGLDriverLoaded();
    gState.window = w;
    gState.windowActive = true;
    gState.windowInactive = false;

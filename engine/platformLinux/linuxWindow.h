@@ -9,9 +9,6 @@ namespace LinuxPlatform
    /// Starts the SDL video system (with the first window); false with a console error.
    bool startVideo();
    bool isVideoStarted();
-   /// Keeps the GL driver that the display loaded mapped until exit (called once a GL
-   /// window exists).
-   void keepGLDriverLoaded();
    /// The SDL event type through which the CD layer's notifications reach the window.
    U32 getCdNotifyEventType();
    /// Posts one input record to the driver.
@@ -26,6 +23,27 @@ namespace LinuxPlatform
    /// A mouse button at window position (x, y): true when the menu bar takes it (a press on
    /// the strip, and its release, which opens the title's menu there).
    bool handleMenuBarButton(S32 x, S32 y, bool down, bool left);
+
+   /// Sanitizer builds: keeps the system's GL driver (Mesa's "*_dri.so") mapped to the end
+   /// of the process. The window system unloads it when the display closes, and the leak
+   /// check at exit would then count the blocks only its data still held as leaks of an
+   /// unknown module. Nothing elsewhere.
+   void keepGLDriverLoaded();
+
+   /// Keeps the engine's GL context across something that draws outside it (a popup drawn
+   /// through a window surface makes SDL's own context current): the context current when
+   /// the keeper is made is current again when it goes.
+   class GLContextKeeper
+   {
+   public:
+      GLContextKeeper();
+      ~GLContextKeeper();
+      GLContextKeeper(const GLContextKeeper&) = delete;
+      GLContextKeeper& operator=(const GLContextKeeper&) = delete;
+   private:
+      void* mWindow;
+      void* mContext;
+   };
 }
 
 namespace Input

@@ -61,7 +61,7 @@ void ConnectionProtocol::writePacketHeader(BitStream* stream, PacketType type)
 
 void ConnectionProtocol::sendControlPacket(PacketType type, const char* trace)
 {
-   U8 buffer[16];
+   U8 buffer[16] = {};   // the bits after the header go to the peer too
    BitStream stream(buffer, sizeof(buffer));
    writePacketHeader(&stream, type);
    if (gLogging)

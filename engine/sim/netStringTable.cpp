@@ -290,11 +290,15 @@ ConsoleFunction(getTaggedString, const char*, 2, 2, "(tag) The text of a tagged 
 
 ConsoleFunction(buildTaggedString, const char*, 2, 11, "(format, ...) The format's text with %1..%9 replaced by the arguments.")
 {
+   // The format is a tag with its leading byte 1, or a tag's digits without it (when that
+   // tag exists); any other text is the format itself.
    const char* format = argv[1];
-   if (format[0] == 1)
+   const bool digits = format[0] && std::strspn(format, "0123456789") == std::strlen(format);
+   if (format[0] == 1 || digits)
    {
       const char* text = gNetStringTable ? gNetStringTable->textOf(tagId(format)) : nullptr;
-      format = text ? text : "";
+      if (text || !digits)
+         format = text ? text : "";
    }
    enum { ResultSize = 512 };
    std::string result;

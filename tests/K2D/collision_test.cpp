@@ -30,8 +30,7 @@ k2dPhysics body(Point2F pos, Point2F vel, k2dPhysics::eCollisionDetection mode, 
 
 k2dCollisionStatus statusFor(k2dPhysics &d)
 {
-   k2dCollisionStatus s;
-   memset(&s, 0, sizeof(s));
+   k2dCollisionStatus s{};   // points start at 0, everything else zeroed
    s.mDstPhysics = &d;
    return s;
 }
@@ -247,7 +246,9 @@ TEST(Collision, DegenerateShapesStayFinite)
       b[1].setCollisionDetection(modes[(i / 3) % 3]);
       k2dCollisionStatus st = statusFor(b[1]);
       if (b[0].calculateCollision(0.032f, &st))
+      {
          ASSERT_TRUE(finiteStatus(st)) << "case " << i;
+      }
    }
 }
 

@@ -277,7 +277,9 @@ TEST(Path, SavedAsScriptAndRunAgainRestoresNodesAndObjects)
    // A level file puts the path into its scene as a child of the scene's text; written on its
    // own, it carries no scene.
    if (!back->getSceneGraph())
+   {
       ASSERT_TRUE(scene.graph->addToScene(back, false));
+   }
    gLines.clear();
    back->performPostInit();
    ASSERT_EQ(4u, back->getNodeCount());

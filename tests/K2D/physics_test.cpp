@@ -177,7 +177,9 @@ TEST(Physics, PointAndLineTests)
       F32 t = -1.0f;
       EXPECT_EQ(c.hit, p.lineTest(c.start, c.end, normal, t)) << c.what;
       if (c.hit)
+      {
          EXPECT_NEAR(c.time, t, 1e-5) << c.what;
+      }
    }
    Point2F normal;
    F32 t;

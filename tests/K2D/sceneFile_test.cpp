@@ -99,8 +99,10 @@ void fillScene(k2dSceneGraph *g)
       if (i % 10 == 7)
          o->getParentPhysics().setPositionTarget(Point2F(1, 2), true, false, true, 0.5f);
       if (i >= 40)
+      {
          ASSERT_NE(-1, o->mount(made[i - 30], Point2F(0.5f, -0.5f), i % 2 ? 0.0f : 4.0f, i % 3 == 0, false,
                                 i % 2 == 0, true));
+      }
       made.push_back(o);
    }
 }

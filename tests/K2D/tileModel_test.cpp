@@ -280,7 +280,9 @@ TEST(TileLayer, ReplacingATileKeepsItsSettingsAndMethodsWarn)
       got = eval(expr);
       EXPECT_EQ(got, s.result) << s.expr;
       if (*s.warning)
+      {
          EXPECT_EQ(lines.count(s.warning), 1u) << s.expr;
+      }
    }
 }
 

@@ -212,7 +212,9 @@ TEST(TheoraConvert, StaysInsidePlanesAndBitmap)
       EXPECT_EQ(p[2], 113) << c.bw << "x" << c.bh;
       // Pixels with no decoded picture behind them stay as they were.
       if (c.bw > c.yw - c.ox)
+      {
          EXPECT_EQ(bmp.getBits()[(c.bw - 1) * 3], 7);
+      }
    }
 }
 

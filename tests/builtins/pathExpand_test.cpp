@@ -91,10 +91,13 @@ TEST_F(PathExpandTest, ScriptPathFailures)
       EXPECT_STREQ(buf, "./x.cs");
    }
    {
+      // A script in the main folder has no mod folder; its own folder is the main one.
       RunningBlock running("main.cs", "/g/main.cs", nullptr);
       PrintCapture capture;
       char buf[1024];
-      EXPECT_FALSE(Con::expandScriptPath(buf, sizeof(buf), "./x.cs"));
+      EXPECT_TRUE(Con::expandScriptPath(buf, sizeof(buf), "./x.cs"));
+      EXPECT_STREQ(buf, "x.cs");
+      EXPECT_FALSE(Con::expandScriptPath(buf, sizeof(buf), "~/x.cs"));
       EXPECT_STREQ(buf, "");
       EXPECT_NE(capture.all().find("Illegal CodeBlock path detected (no mod directory): main.cs"), std::string::npos);
    }

@@ -276,6 +276,8 @@ TEST(Parser, DeepNestingEndsInStackOverflow)
       printed.lines().clear();
       EXPECT_EQ(parseText(c.text), c.result) << c.text.substr(0, 40);
       if (c.result == 2)
+      {
          EXPECT_NE(printed.all().find("parser stack overflow"), std::string::npos);
+      }
    }
 }

@@ -107,7 +107,9 @@ TEST(Escapes, Collapse)
       bool ok = collapseEscape(buf.data());
       EXPECT_EQ(ok, c.ok) << c.in;
       if (ok)
+      {
          EXPECT_EQ(std::string(buf.c_str()), c.out) << c.in;
+      }
    }
 }
 

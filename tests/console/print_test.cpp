@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
+#include <cctype>
 #include <string>
 
 #include "consoleTestUtil.h"
@@ -48,10 +48,41 @@ protected:
       fclose(f);
       return s;
    }
+   /// The end of a log header starting at s[at] (npos when none starts there): in the
+   /// pattern '#' is one or more digits, '9' one digit.
+   static size_t headerEnd(const std::string& s, size_t at)
+   {
+      static const char pattern[] = "//-------------------------- #/#/9999 -- 99:99:99 -----\r\n";
+      for (const char* p = pattern; *p; p++)
+      {
+         if (*p == '#' || *p == '9')
+         {
+            if (at >= s.size() || !isdigit((unsigned char)s[at]))
+               return std::string::npos;
+            at++;
+            while (*p == '#' && at < s.size() && isdigit((unsigned char)s[at]))
+               at++;
+         }
+         else if (at >= s.size() || s[at++] != *p)
+            return std::string::npos;
+      }
+      return at;
+   }
    static std::string withoutHeader(const std::string& s)
    {
-      static const std::regex header("//-------------------------- \\d+/\\d+/\\d{4} -- \\d\\d:\\d\\d:\\d\\d -----\r\n");
-      return std::regex_replace(s, header, "<H>");
+      std::string out;
+      for (size_t at = 0; at < s.size();)
+      {
+         const size_t end = headerEnd(s, at);
+         if (end == std::string::npos)
+            out += s[at++];
+         else
+         {
+            out += "<H>";
+            at = end;
+         }
+      }
+      return out;
    }
 };
 }

@@ -240,7 +240,10 @@ TEST_F(FileStreamTest, MatchesAModelUnderMixedTransfers)
          U32 got = n < avail ? n : avail;
          bool ok = s.readBytes(n, buf.data());
          ASSERT_EQ(ok, got == n) << step;
-         if (got) ASSERT_EQ(memcmp(buf.data(), model.data() + pos, got), 0) << step;
+         if (got)
+         {
+            ASSERT_EQ(memcmp(buf.data(), model.data() + pos, got), 0) << step;
+         }
          pos += got;
          if (got < n) eos = true;
       }

@@ -540,6 +540,7 @@ TEST(BitmapFiles, PngWriterPassesPngcheckAndReadsBackEqual)
 
 TEST(BitmapFiles, JpegWriterMatchesAGradient)
 {
+   GBitmap::sJpegQuality = 90;   // the start value (png2jpg changes it)
    ScratchDir dir;
    ASSERT_EQ(runTool({"convert", "-size", "64x48", "gradient:red-blue", "-depth", "8", dir / "grad.ppm"}).status, 0);
    ASSERT_EQ(runTool({"convert", dir / "grad.ppm", dir / "grad.png"}).status, 0);

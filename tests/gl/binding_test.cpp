@@ -295,9 +295,13 @@ TEST_F(Binding, ExtensionsAreReadFromTheExtensionString)
          EXPECT_EQ(gGLState.*flag, expected) << c.extensions;
       }
       if (c.bound[0])
+      {
          EXPECT_TRUE(reaches(c.bound)) << c.extensions;
+      }
       if (c.unbound[0])
+      {
          EXPECT_FALSE(reaches(c.unbound)) << c.extensions;
+      }
       EXPECT_EQ(gGLState.maxTextureUnits, gGLState.multitexture ? 4 : 1) << c.extensions;
       EXPECT_TRUE(lines.has("OpenGL Init: Enabled Extensions"));
       EXPECT_FALSE(lines.has("You are missing some OpenGL Extensions.  This is bad."));

@@ -130,6 +130,37 @@ TEST(ConnectionProtocol, ReportsComeInOrderBeforeThePayloadAndAPingTellsOfALoss)
    EXPECT_EQ(a.notes, std::vector<int>({0, 2}));
 }
 
+namespace
+{
+   /// Leaves junk in the stack below the caller's frame, where the next call's locals go.
+   __attribute__((noinline)) void dirtyStack()
+   {
+      volatile U8 junk[4096];
+      for (size_t i = 0; i < sizeof(junk); i++)
+         junk[i] = 0xFF;
+   }
+}
+
+TEST(ConnectionProtocol, PingAndAckCarryNoBitsPastTheirHeader)
+{
+   // Flag, parity, two 9-bit sequences, type and ack byte count: 25 bits, no ack mask yet.
+   const U32 headerBits = 25;
+   for (bool ping : {true, false})
+   {
+      Proto p;
+      dirtyStack();
+      if (ping)
+         p.sendPingPacket();
+      else
+         p.sendAckPacket();
+      ASSERT_EQ(p.sent.size(), 1u);
+      const Packet &packet = p.sent[0];
+      ASSERT_EQ(packet.size(), (headerBits + 7) / 8) << ping;
+      for (U32 bit = headerBits; bit < 8 * packet.size(); bit++)
+         EXPECT_EQ((packet[bit / 8] >> (bit % 8)) & 1, 0) << (ping ? "ping" : "ack") << " bit " << bit;
+   }
+}
+
 TEST(ConnectionProtocol, TheWindowClosesAtThirtyUnacknowledgedPackets)
 {
    Proto a, b;

@@ -14,7 +14,9 @@ TEST(NetStringTable, IdsStartAtOneAndTheTableDoublesWhenItsLastFreeEntryIsTaken)
    {
       EXPECT_EQ(table.intern(("s" + std::to_string(i)).c_str()), i);
       if (i == 14)
+      {
          EXPECT_EQ(table.size(), 16u);
+      }
    }
    EXPECT_EQ(table.size(), 32u);
    for (U32 i = 17; i <= 40; i++)

@@ -143,7 +143,9 @@ TEST(Memory, BlocksCrossThreadsAndEveryThreadIsCounted)
    });
    freer.join();
    if (Memory::engineHeapActive()) // the engine heap counts per thread and adds them up
+   {
       EXPECT_GE(Memory::getAllocationCount() - before, (U64)count);
+   }
    // The heap still serves this thread.
    void *p = Memory::alloc(100);
    ASSERT_NE(p, nullptr);

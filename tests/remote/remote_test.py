@@ -31,7 +31,7 @@ Scenarios:
              line, the eleventh line pushes the first out of the ten-line history, tab
              completes a name, and the terminal is given back at exit and on SIGTERM.
 """
-import os, pty, select, signal, socket, subprocess, sys, tempfile, time
+import os, pty, select, shutil, signal, socket, subprocess, sys, tempfile, time
 
 TIMEOUT = int(os.environ.get("REMOTE_TIMEOUT", "60"))
 
@@ -587,10 +587,25 @@ def scenario_session(exe):
         proc.stdin.close()
         finish(proc, "session")
 
+def own_network():
+    """Runs this script again in a network namespace of its own (loopback only, made with
+    unshare), so no other program on the machine can take a port between free_port() and
+    the engine's bind, nor answer on it; None when the system offers no such namespace."""
+    if os.environ.get("ORVANE_OWN_NETWORK") or not shutil.which("unshare") or not shutil.which("ip"):
+        return None
+    if subprocess.run(["unshare", "-rn", "true"], capture_output=True).returncode != 0:
+        return None
+    env = dict(os.environ, ORVANE_OWN_NETWORK="1")
+    return subprocess.run(["unshare", "-rn", "sh", "-c", 'ip link set lo up && exec "$0" "$@"',
+                           sys.executable, os.path.abspath(__file__), *sys.argv[1:]], env=env).returncode
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
         return 2
+    code = own_network()
+    if code is not None:
+        return code
     exe = os.path.abspath(sys.argv[1])
     globals()["scenario_" + sys.argv[2]](exe)
     return 0

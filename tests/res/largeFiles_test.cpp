@@ -5,16 +5,32 @@
 
 #include "core/resManager.h"
 
-#include <sys/resource.h>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
 
 namespace
 {
 
-long peakResidentMB()
+/// A size line of /proc/self/status ("VmHWM:" the peak resident size, "VmRSS:" the
+/// current one) in MB.
+long statusMB(const char *key)
 {
-   rusage usage{};
-   getrusage(RUSAGE_SELF, &usage);
-   return usage.ru_maxrss / 1024;
+   std::ifstream status("/proc/self/status");
+   std::string line;
+   while (std::getline(status, line))
+      if (line.rfind(key, 0) == 0)
+         return std::atol(line.c_str() + strlen(key)) / 1024;
+   return 0;
+}
+
+/// Starts a new peak (what earlier tests in the same process held is not this test's);
+/// returns the resident size now.
+long resetPeakResident()
+{
+   std::ofstream("/proc/self/clear_refs") << "5";
+   return statusMB("VmRSS:");
 }
 
 void makeSparse(const std::string &path, off_t size)
@@ -64,6 +80,7 @@ void expectRefused(const std::string &path, bool alsoExec)
 
 TEST(LargeFiles, SparseFilesAndLyingArchivesAreRefused)
 {
+   const long residentBefore = resetPeakResident();
    ScratchDir dir;
    const std::string game = dir / "game";
    std::filesystem::create_directories(game + "/sub");
@@ -77,7 +94,7 @@ TEST(LargeFiles, SparseFilesAndLyingArchivesAreRefused)
    expectRefused(game + "/huge/huge.cs", true);
    expectRefused(game + "/two.txt", false);
    expectRefused(game + "/bomb/bomb.cs", true);
-   EXPECT_LT(peakResidentMB(), 300);
+   EXPECT_LT(statusMB("VmHWM:") - residentBefore, 300);
 
    // Files of ordinary size still read.
    writeFile(game + "/small.cs", "$smallRan = 7;");

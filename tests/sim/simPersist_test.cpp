@@ -337,8 +337,8 @@ namespace
       set->deleteObject();
    }
 
-   /// The stream of a set holding n plain members.
-   std::vector<U8> setStream(U32 n)
+   /// A set holding n plain members.
+   SimSet *plainSet(U32 n)
    {
       SimSet *set = new SimSet;
       set->registerObject();
@@ -348,12 +348,36 @@ namespace
          o->registerObject();
          set->addRestoredMember(o);   // new objects: no membership walk
       }
+      return set;
+   }
+
+   /// The stream of a set holding n plain members.
+   std::vector<U8> setStream(U32 n)
+   {
+      SimSet *set = plainSet(n);
       std::vector<U8> bytes(size_t(n) * 512 + 1024);
       MemStream out((U32)bytes.size(), bytes.data());
       EXPECT_TRUE(Sim::writeObjectStream(set, out));
       bytes.resize(out.getPosition());
       dropAll(set);
       return bytes;
+   }
+
+   /// The membership steps of saving a set of n plain members, as a stream or as script.
+   U64 saveSteps(U32 n, bool binary)
+   {
+      SimSet *set = plainSet(n);
+      std::vector<U8> bytes(size_t(n) * 512 + 1024);
+      MemStream out((U32)bytes.size(), bytes.data());
+      const U64 before = SimSet::smMemberSearchSteps;
+      if (binary)
+         EXPECT_TRUE(Sim::writeObjectStream(set, out));
+      else
+         set->writeScript(out, 0, 0);
+      const U64 steps = SimSet::smMemberSearchSteps - before;
+      EXPECT_GT(out.getPosition(), n * 8) << binary;
+      dropAll(set);
+      return steps;
    }
 
    U64 loadSteps(std::vector<U8> &bytes, U32 n)
@@ -374,5 +398,15 @@ TEST(ObjectStream, SetLoadsInLinearSteps)
    const U64 smallSteps = loadSteps(small, 20000), largeSteps = loadSteps(large, 40000);
    EXPECT_LE(double(largeSteps), 2.5 * double(smallSteps) + 100) << smallSteps << " steps, then " << largeSteps;
    EXPECT_LE(largeSteps, U64(4) * 40000);
+}
+
+TEST(ObjectStream, SetSavesInLinearSteps)
+{
+   for (bool binary : {true, false})
+   {
+      const U64 smallSteps = saveSteps(10000, binary), largeSteps = saveSteps(20000, binary);
+      EXPECT_LE(double(largeSteps), 2.2 * double(smallSteps) + 100)
+         << (binary ? "stream: " : "script: ") << smallSteps << " steps, then " << largeSteps;
+   }
 }
 #endif

@@ -62,7 +62,10 @@ std::string HTTPObject::hostHeader(const char* address)
    std::string host = colon ? std::string(address, colon - address) : std::string(address);
    const S32 port = colon ? dAtoi(colon + 1) : Net::DefaultPort;
    if (port != 80)
-      host += ":" + std::to_string(port);
+   {
+      host += ':';
+      host += std::to_string(port);
+   }
    return host;
 }
 

@@ -20,7 +20,9 @@ namespace
    bool gHasExtensions = true;
    std::set<std::string> gHidden;
    int gLost = 0;
-   int gContext = 0;
+#ifdef FAKE_D3D
+   int gContext = 0;   // the one context the translation library hands out
+#endif
 
    template <class T> T zero() { return T(); }
 

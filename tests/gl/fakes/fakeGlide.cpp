@@ -8,11 +8,13 @@
 
 namespace
 {
+#ifndef FAKE_GLIDE3
    int envInt(const char* name, int def)
    {
       const char* v = std::getenv(name);
       return v ? std::atoi(v) : def;
    }
+#endif
 
    struct Board
    {

@@ -67,7 +67,7 @@ namespace
          }
          done = true;
       });
-      for (int i = 0; i < 2000 && !done; i++)
+      for (const U32 start = SDL_GetTicks(); !done && SDL_GetTicks() - start < 60000;)
       {
          Platform::runPlatformStep();
          SDL_Delay(5);
@@ -100,10 +100,13 @@ namespace
          Platform::tearDown();
       }
 
-      /// Runs platform steps until the condition holds; false when it never does.
-      bool pumpUntil(const std::function<bool()>& done, int steps = 1000)
+      /// Runs platform steps until the condition holds; false when it still does not after a
+      /// minute (other programs, the X server and the window manager answer late on a loaded
+      /// machine), or after the given number of steps.
+      bool pumpUntil(const std::function<bool()>& done, int steps = -1)
       {
-         for (int i = 0; i < steps; i++)
+         const U32 start = SDL_GetTicks();
+         for (int i = 0; steps < 0 ? SDL_GetTicks() - start < 60000 : i < steps; i++)
          {
             Platform::runPlatformStep();
             if (done())
@@ -214,7 +217,7 @@ TEST_F(WindowInput, ClipboardTalksToOtherPrograms)
 
    ASSERT_EQ(std::system("printf 'from xclip' | xclip -i -selection clipboard"), 0);
    std::string got;
-   pumpUntil([&] { got = Platform::readClipboardText(); return got == "from xclip"; }, 200);
+   pumpUntil([&] { got = Platform::readClipboardText(); return got == "from xclip"; });
    EXPECT_EQ(got, "from xclip");
 }
 
@@ -254,7 +257,15 @@ TEST_F(WindowFocus, LosingFocusReleasesButtonsAndPacesTheLoop)
 {
    Con::evaluateScript("function onWindowFocusChange(%f) { $focusLog = $focusLog @ %f; }");
    Con::setGlobalVariable("$focusLog", "");
-   xdotool("mousemove --window " + xwindow() + " 50 50 mousedown 1");
+   // The window manager may still be placing the window: the pointer is moved onto it again
+   // until the window reports it, and only then pressed.
+   int steps = 0;
+   ASSERT_TRUE(pumpUntil([&] {
+      if (steps++ % 50 == 0)
+         std::system(("xdotool mousemove --window " + xwindow() + " 50 " + std::to_string(50 + steps / 50 % 2)).c_str());
+      return !rec->moves().empty();
+   }));
+   xdotool("mousedown 1");
    ASSERT_TRUE(pumpUntil([&] { return !rec->inputs().empty(); }));
    rec->records.clear();
 

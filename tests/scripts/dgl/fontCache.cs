@@ -5,8 +5,10 @@ $GUI::fontCacheDirectory = "cache";
 populateFontCacheString("DejaVu Sans", 12, "Hello");
 populateFontCacheRange("DejaVu Sans", 12, 70, 65);
 populateFontCacheRange("DejaVu Sans", 12, 65, 68);
-// Nothing is listed yet: a new font is written when it is released.
+// A font made in this run is listed, found by the "*.uft" search and written on request.
 dumpFontCacheStatus();
+echo("found: " @ findFirstFile("*.uft"));
+writeFontCache();
 purgeResources();
 echo("written: " @ isFile(".local/share/Belmoth/Orvane/cache/DejaVu Sans 12 (ansi).uft"));
 

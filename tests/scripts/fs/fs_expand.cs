@@ -3,8 +3,9 @@
 
 $Scripts::ignoreDSOs = true;
 echo("entry [" @ expandFilename("plain/name.cs") @ "]");
-// The entry script lies in the main folder itself: it has no mod folder.
+// The entry script lies in the main folder itself: that is its folder, but it has no mod folder.
 echo("entry [" @ expandFilename("./x.cs") @ "]");
+echo("entry [" @ expandFilename("~/x.cs") @ "]");
 echo("exec " @ exec("game/scripts/client.cs"));
 
 // With compiled files: the first run compiles, the second loads the up-to-date file.

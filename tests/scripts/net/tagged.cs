@@ -26,6 +26,9 @@ echo("fire stays: " @ getTaggedString(%add));
 echo(buildTaggedString("%1 has 100%%2", "Ann", "a cup"));
 echo("[" @ buildTaggedString("a%3b", "x") @ "]");
 echo(buildTaggedString(addTaggedString("%2-%1"), "x", "y"));
+// A tag without its byte 1 is still the format's tag; other "%" stay as they are.
+%f = addTaggedString("p%1q%0r%x%");
+echo(buildTaggedString(getSubStr(%f, 1, 20), "A"));
 %long = "";
 for (%i = 0; %i < 60; %i++)
    %long = %long @ "0123456789";
