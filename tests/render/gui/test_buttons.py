@@ -1,7 +1,9 @@
 # Buttons under real X input: a click runs the Command, a press moved off before its
 # release does not; a bitmap button with only its _n and _h images shows the _h image
 # while pressed and hovered; a press on a button whose profile has a down sound is heard
-# (OpenAL Soft's wave backend writes what it mixes to a file, measured with sox).
+# (OpenAL Soft's wave backend writes what it mixes to a file, measured with sox). Bad
+# input draws safely: profiles with fewer bitmap pieces than a control's states need,
+# enum fields out of range, a 10,000-character image name.
 # xrun: --wm
 import os, re, subprocess, sys, tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
@@ -44,7 +46,10 @@ def make_files(folder):
     run("convert", "-size", "100x40", "xc:rgb(200,0,0)", "b_n.png")
     run("convert", "-size", "100x40", "xc:rgb(0,200,0)", "b_h.png")
     run("sox", "-n", "-r", "44100", "-c", "1", "-b", "16", "click.wav", "synth", "0.5", "sine", "440")
-    return {name: open(os.path.join(folder, name), "rb").read() for name in ("b_n.png", "b_h.png", "click.wav")}
+    files = {name: open(os.path.join(folder, name), "rb").read() for name in ("b_n.png", "b_h.png", "click.wav")}
+    # Two red 10 x 10 pieces.
+    files["two.png"] = open(os.path.join(os.path.dirname(__file__), "../../gui/split.png"), "rb").read()
+    return files
 
 def center(x, y, w, h):
     return x + w // 2, y + h // 2
@@ -90,6 +95,24 @@ with Game(engine, script, files=make_files(work), env=env) as g:
     g.send('echo("toggled " @ Bmp.getValue());')
     g.wait_for_line("toggled 1")
     assert pixel(g.shot(), 170, 25) == "srgb(0,200,0)"
+
+    # Too few pieces for the states, unknown enum values, an endless name: drawn safely; the
+    # check box with fewer than 4 pieces draws no box, only its text.
+    for line in ('new GuiControlProfile(TwoPieces) { bitmap = "two"; border = -2; fontType = "DejaVu Sans";'
+                 ' fontSize = 14; fontColor = "255 255 255"; };',
+                 'Content.add(new GuiCheckBoxCtrl(Box) { Profile = TwoPieces; Position = "20 200"; Extent = "100 30";'
+                 ' text = "Box"; });',
+                 'Content.add(new GuiIconButtonCtrl(Icon) { Profile = TwoPieces; Position = "160 200";'
+                 ' Extent = "100 30"; textLocation = 99; iconLocation = 7; text = "Icon"; });',
+                 'Content.add(new GuiButtonCtrl(Themed) { Profile = TwoPieces; Position = "20 250"; buttonType = 9; });',
+                 '$n = "xxxxxxxxxx"; for ($i = 0; $i < 10; $i++) $n = $n @ $n; Icon.setBitmap(getSubStr($n, 0, 10000));',
+                 'Themed.performClick(); Box.setStateOn(1);'):
+        g.send(line)
+    shot = g.shot()
+    # Where the 10 x 10 red piece would be drawn, only grey text pixels (red minus green 0).
+    redness = subprocess.run(["convert", shot, "-crop", "10x10+20+210", "+repage", "-fx", "r-g", "-format",
+                              "%[fx:maxima]", "info:"], capture_output=True, text=True, timeout=30).stdout
+    assert float(redness) == 0, redness
 
     # A press on the loud button plays its down sound.
     xdotool("mousemove", "--window", win, "--sync", *center(160, 80, 100, 40))
