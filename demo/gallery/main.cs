@@ -4,119 +4,16 @@
 //    tools/run demo/gallery -shots DIR      saves each page as DIR/<page>.png and quits
 //                                           (DIR: an existing folder inside this one,
 //                                           where the engine lets the game write)
-//
-// A row of radio buttons at the top switches pages. Each file in pages/ (run in sorted
-// order) builds one page and hands it to galleryAddPage(%name, %control); %control is a
-// GuiControl holding the page, placed below the row.
 
 $Game::CompanyName = "Orvane";
 $Game::ProductName = "Orvane Gallery";
-
-$Gallery::pageCount = 0;
 
 function exit()
 {
    quit();
 }
 
-/// Adds a page and its button in the row; the first page added is shown.
-function galleryAddPage(%name, %control)
-{
-   %index = $Gallery::pageCount;
-   $Gallery::pageCount++;
-   $Gallery::pageName[%index] = %name;
-   $Gallery::page[%index] = %control;
-   %button = new GuiButtonCtrl()
-   {
-      Profile = GalleryTabProfile;
-      Position = (10 + 110 * %index) SPC 8;
-      Extent = "100 28";
-      buttonType = "RadioButton";
-      groupNum = 1;
-      text = %name;
-      Command = "galleryShowPage(" @ %index @ ");";
-   };
-   $Gallery::tab[%index] = %button;
-   GalleryTabs.add(%button);
-   %control.setPosition(0, 0);
-   %control.setVisible(false);
-   GalleryPages.add(%control);
-   if (%index == 0)
-      galleryShowPage(0);
-}
-
-function galleryShowPage(%index)
-{
-   for (%i = 0; %i < $Gallery::pageCount; %i++)
-      $Gallery::page[%i].setVisible(%i == %index);
-   $Gallery::tab[%index].setStateOn(true);
-   $Gallery::current = %index;
-}
-
-/// Runs every page file in sorted order.
-function galleryLoadPages()
-{
-   %count = 0;
-   for (%file = findFirstFile("pages/*.cs"); %file !$= ""; %file = findNextFile("pages/*.cs"))
-   {
-      // Insertion into the sorted list.
-      for (%i = %count; %i > 0 && stricmp(%files[%i - 1], %file) > 0; %i--)
-         %files[%i] = %files[%i - 1];
-      %files[%i] = %file;
-      %count++;
-   }
-   for (%i = 0; %i < %count; %i++)
-      exec(%files[%i]);
-}
-
-/// Saves each page as DIR/<lowercased name>.png.
-function galleryShots(%dir)
-{
-   for (%i = 0; %i < $Gallery::pageCount; %i++)
-   {
-      galleryShowPage(%i);
-      Canvas.repaint();
-      %file = %dir @ "/" @ strlwr($Gallery::pageName[%i]) @ ".png";
-      if (isFile(%file))
-         fileDelete(%file);
-      screenShot(%file, "PNG");
-      if (isFile(%file))
-         echo("Gallery: saved " @ %file);
-      else
-         echo("Gallery: could not save " @ %file @ " (is " @ %dir @ " a folder inside the gallery?)");
-   }
-}
-
-function galleryBuild()
-{
-   exec("profiles.cs");
-   new GuiControl(GalleryContent)
-   {
-      Profile = GalleryBackProfile;
-      Position = "0 0";
-      Extent = "1024 768";
-      HorizSizing = "width";
-      VertSizing = "height";
-
-      new GuiControl(GalleryTabs)
-      {
-         Profile = GalleryBackProfile;
-         Position = "0 0";
-         Extent = "1024 44";
-         HorizSizing = "width";
-      };
-      new GuiControl(GalleryPages)
-      {
-         Profile = GalleryBackProfile;
-         Position = "0 44";
-         Extent = "1024 724";
-         HorizSizing = "width";
-         VertSizing = "height";
-      };
-   };
-   Canvas.setContent(GalleryContent);
-   galleryLoadPages();
-}
+exec("gallery.cs");
 
 // The directory after -shots, or "".
 $Gallery::shots = "";
@@ -132,7 +29,7 @@ if (!createCanvas("Orvane Gallery"))
 }
 else
 {
-   galleryBuild();
+   galleryBuild("");
    if ($Gallery::shots !$= "")
    {
       galleryShots($Gallery::shots);

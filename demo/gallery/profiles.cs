@@ -62,7 +62,7 @@ new GuiControlProfile(GalleryButtonProfile)
 // Four nine-piece frames: normal, pressed, hovered, inactive.
 new GuiControlProfile(GalleryThemedProfile)
 {
-   bitmap = "art/themed";
+   bitmap = $Gallery::art @ "themed";
    fontColor = "255 255 255";
    fontColorHL = "255 240 160";
    fontColorNA = "210 210 210";
@@ -76,14 +76,14 @@ new GuiControlProfile(GalleryBorderProfile)
 
 new GuiControlProfile(GalleryCheckBoxProfile)
 {
-   bitmap = "art/checkbox";
+   bitmap = $Gallery::art @ "checkbox";
    fontColor = "20 20 30";
    fontColorHL = "0 60 160";
 };
 
 new GuiControlProfile(GalleryRadioProfile)
 {
-   bitmap = "art/radio";
+   bitmap = $Gallery::art @ "radio";
    fontColor = "20 20 30";
    fontColorHL = "0 60 160";
 };
@@ -99,7 +99,7 @@ new GuiControlProfile(GalleryImageButtonProfile)
 // a bitmap array (a box in the inactive colours).
 new GuiControlProfile(GalleryIconProfile)
 {
-   bitmap = "art/themed";
+   bitmap = $Gallery::art @ "themed";
    border = -2;
    fontColor = "255 255 255";
    fontColorNA = "210 210 210";

@@ -55,19 +55,19 @@ galleryAdd(%p, GuiTextCtrl, "", GalleryLabelProfile, "400 10", "180 24", "Bitmap
 for (%i = 0; %i < 4; %i++)
 {
    %c = galleryAdd(%p, GuiBitmapButtonCtrl, getWord(%names, %i), "", 400 SPC (40 + 40 * %i), "120 32", "");
-   %c.bitmap = %i < 2 ? "art/full" : "art/pair";
+   %c.bitmap = $Gallery::art @ (%i < 2 ? "full" : "pair");
 }
 GalleryBitmapPairOn.buttonType = "ToggleButton";
 %c = galleryAdd(%p, GuiBitmapButtonTextCtrl, GalleryBitmapText, GalleryImageButtonProfile, "400 200", "120 32",
                 "With text");
-%c.bitmap = "art/full";
+%c.bitmap = $Gallery::art @ "full";
 
 // ---- icon buttons: icon and caption places, a profile without bitmap array, a fitted icon
 galleryAdd(%p, GuiTextCtrl, "", GalleryLabelProfile, "580 10", "180 24", "Icon buttons");
 %c = galleryAdd(%p, GuiIconButtonCtrl, GalleryIconLeft, GalleryIconProfile, "580 40", "160 32", "Icon left");
-%c.iconBitmap = "art/icon";
+%c.iconBitmap = $Gallery::art @ "icon";
 %c = galleryAdd(%p, GuiIconButtonCtrl, GalleryIconRight, GalleryIconProfile, "580 80", "160 32", "Icon right");
-%c.iconBitmap = "art/icon";
+%c.iconBitmap = $Gallery::art @ "icon";
 %c.iconLocation = "Right";
 %c.textLocation = "Center";
 %c = galleryAdd(%p, GuiIconButtonCtrl, GalleryIconPlain, GalleryIconPlainProfile, "580 120", "160 32",
@@ -79,11 +79,11 @@ galleryAdd(%p, GuiTextCtrl, "", GalleryLabelProfile, "580 10", "180 24", "Icon b
 %c = galleryAdd(%p, GuiIconButtonCtrl, GalleryIconBottom, GalleryIconProfile, "664 160", "76 48", "Bottom");
 %c.textLocation = "Bottom";
 %c = galleryAdd(%p, GuiIconButtonCtrl, GalleryIconFitted, GalleryIconProfile, "580 216", "48 48", "");
-%c.iconBitmap = "art/icon";
+%c.iconBitmap = $Gallery::art @ "icon";
 %c.sizeIconToButton = true;
 %c.textLocation = "None";
 %c = galleryAdd(%p, GuiIconButtonCtrl, GalleryIconInactive, GalleryIconProfile, "636 216", "104 48", "Inactive");
-%c.iconBitmap = "art/icon";
+%c.iconBitmap = $Gallery::art @ "icon";
 
 // ---- toolbox buttons: a radio group with icons over the lowered and hover images, and
 // one without an icon showing its caption
@@ -94,13 +94,13 @@ for (%i = 0; %i < 4; %i++)
    {
       %c = galleryAdd(%p, GuiToolboxButtonCtrl, "GalleryTool" @ %i, GalleryToolboxProfile, (780 + 54 * %i) SPC 40,
                       "48 48", "");
-      %c.normalBitmap = "art/tool";
+      %c.normalBitmap = $Gallery::art @ "tool";
    }
    else
       %c = galleryAdd(%p, GuiToolboxButtonCtrl, "GalleryTool" @ %i, GalleryToolboxProfile, "780 100", "100 48",
                       "Caption");
-   %c.loweredBitmap = "art/tool_lowered";
-   %c.hoverBitmap = "art/tool_hover";
+   %c.loweredBitmap = $Gallery::art @ "tool_lowered";
+   %c.hoverBitmap = $Gallery::art @ "tool_hover";
 }
 
 galleryAddPage("Buttons", GalleryButtonsPage);

@@ -13,7 +13,6 @@ env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
 # Screen points of the "Buttons" page and the colour each must show (see
 # demo/gallery/pages/buttons.cs, profiles.cs and art/make.sh; pages start 44 pixels down).
 BUTTONS = [
-    ("page tab, selected", 15, 12, (90, 120, 180)),
     ("plain button", 30, 90, (240, 200, 120)),
     ("toggle button, on", 30, 130, (200, 120, 40)),
     ("themed button centre", 30, 212, (80, 112, 160)),
@@ -42,11 +41,13 @@ try:
                           timeout=240)
     out = proc.stdout.decode("latin-1")
     assert proc.returncode == 0, out[-3000:]
-    for page in ("buttons",):
-        assert "Gallery: saved shots/%s.png" % page in out, out[-3000:]
+    saved = [l.split("shots/")[1][:-4] for l in out.splitlines() if l.startswith("Gallery: saved shots/")]
+    assert "buttons" in saved, out[-3000:]
     shot = os.path.join(game, "shots", "buttons.png")
     wrong = []
-    for what, x, y, rgb in BUTTONS:
+    # The page's own button in the row (pages come in file-name order) is the selected one.
+    tab = ("page tab, selected", 15 + 110 * saved.index("buttons"), 12, (90, 120, 180))
+    for what, x, y, rgb in [tab] + BUTTONS:
         got = pixel(shot, x, y)
         if got != "srgb(%d,%d,%d)" % rgb:
             wrong.append("%s at %d,%d: %s, not %s" % (what, x, y, got, rgb))
