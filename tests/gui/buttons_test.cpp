@@ -253,6 +253,19 @@ TEST_F(Buttons, MouseEnterAndLeaveCallbacksOnlyWithUseMouseEvents)
    EXPECT_EQ(eval("return $hover;"), "enter right leave ");
 }
 
+TEST_F(Buttons, AnInactiveThreeStateCheckBoxTakesTheMouse)
+{
+   run("new GuiCheckBoxCtrl(Third) { Profile = ButtonProfile; Position = \"200 200\"; Extent = \"100 30\";"
+       "   useInactiveState = true; };"
+       "ButtonContent.add(Third); Third.setStateOn(-1);");
+   EXPECT_EQ(eval("return Third.getValue() SPC Third.isActive();"), "-1 0");
+   moveTo(210, 210);
+   route(buttonEvent(true));
+   route(buttonEvent(false));
+   EXPECT_EQ(eval("return Third.getValue() SPC Third.isActive();"), "1 1");
+   run("Third.delete();");
+}
+
 TEST_F(Buttons, WakeReadsTheVariableAndTheTextId)
 {
    Con::setGlobalVariable("$wakeState", "1");
