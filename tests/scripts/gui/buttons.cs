@@ -70,6 +70,15 @@ Push.setText("Caption");
 echo("text: " @ Push.getText() @ " / " @ Push.text);
 Push.setTextID("$noSuchVariable");
 echo("textID: [" @ Push.textID @ "] " @ Push.getText());
+// A string id from a variable, looked up in the language table of the control's module
+// (english.lng is the language tests' fixture).
+%table = new LangTable();
+%table.addLanguage("english.lng", "English");
+$I18N::Menu = %table;
+$greetingId = 2;
+new GuiButtonCtrl(Localized) { langTableMod = "Menu"; text = "before"; };
+Localized.setTextID("$greetingId");
+echo("localized: " @ Localized.getText() @ " [" @ Localized.textID @ "] = " @ %table.getString(2));
 
 // Image buttons' defaults.
 new GuiBitmapButtonCtrl(Bmp);
