@@ -213,18 +213,23 @@ TEST_F(Buttons, ARadioClickTurnsOffItsGroupUnderTheSameParentOnly)
              "1 0 0 1 1");
 }
 
+// Script callbacks stay defined for the rest of the run: the tests that define them use
+// a button of their own name.
 TEST_F(Buttons, ADeactivatingOnClickStopsTheCommandAndOnAction)
 {
-   run("function Push::onClick(%this) { $order = $order @ \"click \"; %this.setActive(false); }"
-       "function Push::onAction(%this) { $order = $order @ \"action \"; }"
-       "$order = \"\"; Push.performClick();");
+   run("ButtonContent.add(new GuiButtonCtrl(Deactivating) { Command = \"$clicks = $clicks + 1;\"; });"
+       "function Deactivating::onClick(%this) { $order = $order @ \"click \"; %this.setActive(false); }"
+       "function Deactivating::onAction(%this) { $order = $order @ \"action \"; }"
+       "$order = \"\"; Deactivating.performClick();");
    EXPECT_EQ(Con::getIntVariable("$clicks"), 0);
    EXPECT_EQ(eval("return $order;"), "click ");
-   run("Push.setActive(true); Push.Command = \"\"; $order = \"\"; Push.performClick();"
-       "Push.setActive(false); Push.performClick();");  // inactive: no click at all
+   run("Deactivating.setActive(true); Deactivating.Command = \"\"; $order = \"\"; Deactivating.performClick();"
+       "Deactivating.setActive(false); Deactivating.performClick();");  // inactive: no click at all
    EXPECT_EQ(eval("return $order;"), "click ");
-   run("function Push::onClick(%this) { %this.delete(); } Push.setActive(true); Push.performClick();");
-   EXPECT_EQ(find<GuiControl>("Push"), nullptr);  // deleted by its own click, nothing ran after
+   run("ButtonContent.add(new GuiButtonCtrl(SelfDeleting));"
+       "function SelfDeleting::onClick(%this) { %this.delete(); } SelfDeleting.performClick();");
+   EXPECT_EQ(find<GuiControl>("SelfDeleting"), nullptr);  // deleted by its own click, nothing ran after
+   run("Deactivating.delete();");
 }
 
 TEST_F(Buttons, AButtonDeletedByItsCommandOnReleaseIsNotTouchedAgain)
@@ -239,18 +244,20 @@ TEST_F(Buttons, AButtonDeletedByItsCommandOnReleaseIsNotTouchedAgain)
 
 TEST_F(Buttons, MouseEnterAndLeaveCallbacksOnlyWithUseMouseEvents)
 {
-   run("function Push::onMouseEnter(%this) { $hover = $hover @ \"enter \"; }"
-       "function Push::onMouseLeave(%this) { $hover = $hover @ \"leave \"; }"
-       "function Push::onRightClick(%this) { $hover = $hover @ \"right \"; } $hover = \"\";");
-   moveTo(20, 20);
-   moveTo(200, 250);
-   run("Push.useMouseEvents = true; Push.setActive(false);");
-   moveTo(20, 20);
-   EXPECT_TRUE(find<GuiButtonCtrl>("Push")->isHovered());
+   run("ButtonContent.add(new GuiButtonCtrl(Hover) { Profile = ButtonProfile; Position = \"200 260\"; Extent = \"100 40\"; });"
+       "function Hover::onMouseEnter(%this) { $hover = $hover @ \"enter \"; }"
+       "function Hover::onMouseLeave(%this) { $hover = $hover @ \"leave \"; }"
+       "function Hover::onRightClick(%this) { $hover = $hover @ \"right \"; } $hover = \"\";");
+   moveTo(210, 270);
+   moveTo(20, 300);
+   run("Hover.useMouseEvents = true; Hover.setActive(false);");
+   moveTo(210, 270);
+   EXPECT_TRUE(find<GuiButtonCtrl>("Hover")->isHovered());
    route(buttonEvent(true, KEY_BUTTON0 + 1));
    route(buttonEvent(false, KEY_BUTTON0 + 1));  // right release, even while inactive
-   moveTo(200, 250);
+   moveTo(20, 300);
    EXPECT_EQ(eval("return $hover;"), "enter right leave ");
+   run("Hover.delete();");
 }
 
 TEST_F(Buttons, AnInactiveThreeStateCheckBoxTakesTheMouse)
