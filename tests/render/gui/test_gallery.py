@@ -51,6 +51,16 @@ try:
         got = pixel(shot, x, y)
         if got != "srgb(%d,%d,%d)" % rgb:
             wrong.append("%s at %d,%d: %s, not %s" % (what, x, y, got, rgb))
+    # Icon button captions placed Top and Bottom: white text only in the band at the
+    # margin from that edge (the face there is at most 160 bright in any channel).
+    def bright(x, y, w, h):
+        out = subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-format",
+                              "%[fx:maxima]", "info:"], capture_output=True, text=True, timeout=30).stdout
+        return float(out) > 0.9
+    for what, x, top_text in (("caption Top", 580, True), ("caption Bottom", 664, False)):
+        top, bottom = bright(x + 8, 208, 60, 16), bright(x + 8, 232, 60, 16)
+        if (top, bottom) != (top_text, not top_text):
+            wrong.append("%s: text in the top band %s, in the bottom band %s" % (what, top, bottom))
     assert not wrong, "\n".join(wrong)
 finally:
     shutil.rmtree(work, ignore_errors=True)
