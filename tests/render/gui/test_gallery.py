@@ -28,6 +28,7 @@ BUTTONS = [
     ("bitmap pair, on", 450, 210, (32, 192, 160)),
     ("icon on the right", 722, 138, (240, 192, 0)),
     ("icon button without bitmap array", 590, 168, (180, 220, 180)),
+    ("its outline", 580, 170, (40, 90, 40)),
     ("toolbox button, on", 838, 88, (48, 64, 96)),
     ("toolbox button, off", 784, 88, (225, 228, 235)),
 ]
