@@ -65,14 +65,21 @@ function buildGui()
       HorizSizing = "width";
       VertSizing = "height";
 
-      new GuiTextCtrl(DemoLabel)
+      new GuiControl(DemoLabelBox)
       {
          Profile = DemoTextProfile;
          Position = "120 200";
          Extent = "400 60";
          HorizSizing = "center";
          VertSizing = "center";
-         text = "Hello from Orvane";
+
+         new GuiTextCtrl(DemoLabel)
+         {
+            Profile = DemoTextProfile;
+            Position = "0 0";
+            Extent = "400 60";
+            text = "Hello from Orvane";
+         };
       };
    };
 }
