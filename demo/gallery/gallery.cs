@@ -40,7 +40,20 @@ function galleryShowPage(%index)
    $Gallery::current = %index;
 }
 
-/// Runs every page file in sorted order.
+/// A control of the class on the page; fields beyond these are set on the result.
+function galleryAdd(%page, %class, %name, %profile, %position, %extent, %text)
+{
+   %c = new (%class)(%name) { Position = %position; Extent = %extent; };
+   if (%profile !$= "")
+      %c.setProfile(%profile);
+   if (%text !$= "")
+      %c.text = %text;
+   %page.add(%c);
+   return %c;
+}
+
+/// Runs every page file in sorted order. A page file's top-level locals would be this
+/// function's, so the list and the loop live in globals.
 function galleryLoadPages()
 {
    %count = 0;
@@ -48,13 +61,14 @@ function galleryLoadPages()
    for (%file = findFirstFile(%pattern); %file !$= ""; %file = findNextFile(%pattern))
    {
       // Insertion into the sorted list.
-      for (%i = %count; %i > 0 && stricmp(%files[%i - 1], %file) > 0; %i--)
-         %files[%i] = %files[%i - 1];
-      %files[%i] = %file;
+      for (%i = %count; %i > 0 && stricmp($Gallery::pageFile[%i - 1], %file) > 0; %i--)
+         $Gallery::pageFile[%i] = $Gallery::pageFile[%i - 1];
+      $Gallery::pageFile[%i] = %file;
       %count++;
    }
-   for (%i = 0; %i < %count; %i++)
-      exec(%files[%i]);
+   $Gallery::pageFileCount = %count;
+   for ($Gallery::loading = 0; $Gallery::loading < $Gallery::pageFileCount; $Gallery::loading++)
+      exec($Gallery::pageFile[$Gallery::loading]);
 }
 
 /// Saves each page as DIR/<lowercased name>.png.

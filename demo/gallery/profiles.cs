@@ -4,17 +4,17 @@ new GuiControlProfile(GuiDefaultProfile)
 {
    fontType = "DejaVu Sans";
    fontSize = 14;
-   fontColor = "20 20 30";
-   fontColorHL = "0 60 160";
-   fontColorNA = "120 120 120";
-   fillColor = "225 228 235";
+   fontColor = "230 230 240";
+   fontColorHL = "255 220 120";
+   fontColorNA = "140 140 150";
+   fillColor = "40 50 70";
    modal = true;
 };
 
 new GuiControlProfile(GalleryBackProfile)
 {
    opaque = true;
-   fillColor = "225 228 235";
+   fillColor = "40 50 70";
    modal = true;
 };
 
@@ -22,7 +22,7 @@ new GuiControlProfile(GalleryLabelProfile)
 {
    fontType = "DejaVu Sans";
    fontSize = 16;
-   fontColor = "40 40 60";
+   fontColor = "255 220 120";
    modal = false;
 };
 
@@ -77,15 +77,15 @@ new GuiControlProfile(GalleryBorderProfile)
 new GuiControlProfile(GalleryCheckBoxProfile)
 {
    bitmap = $Gallery::art @ "checkbox";
-   fontColor = "20 20 30";
-   fontColorHL = "0 60 160";
+   fontColor = "230 230 240";
+   fontColorHL = "255 220 120";
 };
 
 new GuiControlProfile(GalleryRadioProfile)
 {
    bitmap = $Gallery::art @ "radio";
-   fontColor = "20 20 30";
-   fontColorHL = "0 60 160";
+   fontColor = "230 230 240";
+   fontColorHL = "255 220 120";
 };
 
 new GuiControlProfile(GalleryImageButtonProfile)
@@ -114,5 +114,5 @@ new GuiControlProfile(GalleryIconPlainProfile)
 
 new GuiControlProfile(GalleryToolboxProfile)
 {
-   fontColor = "20 20 30";
+   fontColor = "230 230 240";
 };

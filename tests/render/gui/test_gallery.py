@@ -1,5 +1,5 @@
 # The control gallery (demo/gallery) with -shots: every page is saved as <page>.png, and
-# each control shows its colours at its place. The gallery is copied to a scratch folder,
+# each control of the Buttons and Text pages shows its colours at its place. The gallery is copied to a scratch folder,
 # since the engine writes only inside the game's folder.
 import os, shutil, subprocess, sys, tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
@@ -30,7 +30,15 @@ BUTTONS = [
     ("icon button without bitmap array", 590, 168, (180, 220, 180)),
     ("its outline", 580, 170, (40, 90, 40)),
     ("toolbox button, on", 838, 88, (48, 64, 96)),
-    ("toolbox button, off", 784, 88, (225, 228, 235)),
+    ("toolbox button, off", 784, 88, (40, 50, 70)),
+]
+
+# The "Text" page (demo/gallery/pages/text.cs).
+TEXT = [
+    ("password editor", 430, 139, (210, 215, 225)),
+    ("digits-only editor", 430, 179, (215, 235, 215)),
+    ("spinner", 260, 276, (235, 225, 200)),
+    ("the spinner's up arrow", 293, 271, (0, 0, 0)),
 ]
 
 work = tempfile.mkdtemp(prefix="orvane-gallery-")
@@ -43,15 +51,17 @@ try:
     out = proc.stdout.decode("latin-1")
     assert proc.returncode == 0, out[-3000:]
     saved = [l.split("shots/")[1][:-4] for l in out.splitlines() if l.startswith("Gallery: saved shots/")]
-    assert "buttons" in saved, out[-3000:]
-    shot = os.path.join(game, "shots", "buttons.png")
+    assert "buttons" in saved and "text" in saved, out[-3000:]
     wrong = []
-    # The page's own button in the row (pages come in file-name order) is the selected one.
-    tab = ("page tab, selected", 15 + 110 * saved.index("buttons"), 12, (90, 120, 180))
-    for what, x, y, rgb in [tab] + BUTTONS:
-        got = pixel(shot, x, y)
-        if got != "srgb(%d,%d,%d)" % rgb:
-            wrong.append("%s at %d,%d: %s, not %s" % (what, x, y, got, rgb))
+    for page, probes in (("buttons", BUTTONS), ("text", TEXT)):
+        shot = os.path.join(game, "shots", page + ".png")
+        # The page's own button in the row (pages come in file-name order) is the selected one.
+        tab = ("page tab, selected", 15 + 110 * saved.index(page), 12, (90, 120, 180))
+        for what, x, y, rgb in [tab] + probes:
+            got = pixel(shot, x, y)
+            if got != "srgb(%d,%d,%d)" % rgb:
+                wrong.append("%s: %s at %d,%d: %s, not %s" % (page, what, x, y, got, rgb))
+    shot = os.path.join(game, "shots", "buttons.png")
     # Icon button captions placed Top and Bottom: white text only in the band at the
     # margin from that edge (the face there is at most 160 bright in any channel).
     def bright(x, y, w, h):
