@@ -116,3 +116,38 @@ new GuiControlProfile(GalleryToolboxProfile)
 {
    fontColor = "230 230 240";
 };
+
+// ---- the Bench page's labels, editors and sliders
+
+new GuiControlProfile(GalleryBenchTextProfile)
+{
+   fontType = "DejaVu Sans";
+   fontSize = 14;
+   fontColor = "230 230 240";
+   modal = false;
+};
+
+new GuiControlProfile(GalleryBenchEditProfile)
+{
+   opaque = true;
+   border = 1;
+   fillColor = "250 250 255";
+   fillColorHL = "255 255 255";
+   borderColor = "120 125 140";
+   fontColor = "20 20 30";
+   fontColorHL = "255 255 255";
+   fontColorSEL = "40 90 200";
+   cursorColor = "0 0 0";
+   canKeyFocus = true;
+   tab = true;
+};
+
+new GuiControlProfile(GalleryBenchSliderProfile)
+{
+   fontSize = 12;
+   fillColor = "190 190 200";
+   fillColorHL = "220 220 230";
+   borderColor = "60 60 80";
+   bevelColorHL = "255 255 255";
+   bevelColorLL = "60 60 80";
+};
