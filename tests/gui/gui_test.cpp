@@ -8,19 +8,13 @@
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiControl.h"
 #include "gui/core/guiTypes.h"
+#include "gui/guiTestUtil.h"
 #include "platform/keyCodes.h"
+
+using namespace guitest;
 
 namespace
 {
-   template <class T> T* find(const char* name)
-   {
-      T* obj = nullptr;
-      Sim::findObject(name, obj);
-      return obj;
-   }
-
-   void run(const std::string& script) { Con::evaluateScript(script.c_str()); }
-
    /// Deletes the named objects after each test.
    struct Cleanup
    {
@@ -32,29 +26,6 @@ namespace
                obj->deleteObject();
       }
    };
-
-   InputEvent keyEvent(U16 key, U8 action, U8 modifier = 0)
-   {
-      InputEvent e;
-      e.deviceType = KeyboardDeviceType;
-      e.objType = 1;
-      e.objInst = key;
-      e.action = action;
-      e.modifier = modifier;
-      e.fValue = action == SI_BREAK ? 0.0f : 1.0f;
-      return e;
-   }
-
-   InputEvent mouseEvent(U16 objType, U16 inst, U8 action, F32 value = 1.0f)
-   {
-      InputEvent e;
-      e.deviceType = MouseDeviceType;
-      e.objType = objType;
-      e.objInst = inst;
-      e.action = action;
-      e.fValue = value;
-      return e;
-   }
 }
 
 TEST(GuiProfile, SplitsItsBitmapIntoPiecesBySeparatorColour)
