@@ -82,6 +82,7 @@ void GuiTextListCtrl::noteWidth(S32 width)
       mWidestCount++;
 }
 
+/// A width no row holds any more (its row is gone or unmeasured again).
 void GuiTextListCtrl::forgetWidth(S32 width)
 {
    if (width < 0)
@@ -114,6 +115,20 @@ static bool sameColumns(const Vector<S32>& a, const Vector<S32>& b)
       if (a[i] != b[i])
          return false;
    return true;
+}
+
+void GuiTextListCtrl::measureNew(Entry& entry)
+{
+   mUnmeasured++;
+   // Measured at once only when the kept widths are those of the current font and columns
+   // (and the cell width will follow them); otherwise the next widestRow measures it.
+   GFont* font = mFont;
+   if (font && font == mMeasuredFont && sameColumns(mColumnOffsets, mMeasuredColumns) && !mFitParentWidth)
+   {
+      entry.width = getRowWidth(entry);
+      mUnmeasured--;
+      noteWidth(entry.width);
+   }
 }
 
 S32 GuiTextListCtrl::widestRow()
@@ -168,16 +183,7 @@ void GuiTextListCtrl::insertEntry(S32 id, const char* text, S32 index)
 {
    index = std::clamp(index, 0, S32(mList.size()));
    mList.insert(mList.begin() + index, Entry{ text ? text : "", id, true, -1 });
-   mUnmeasured++;
-   // Measured at once only when the widths kept are those of the current font and columns.
-   GFont* font = mFont;
-   if (font && font == mMeasuredFont && sameColumns(mColumnOffsets, mMeasuredColumns) && !mFitParentWidth)
-   {
-      Entry& e = mList[index];
-      e.width = getRowWidth(e);
-      mUnmeasured--;
-      noteWidth(e.width);
-   }
+   measureNew(mList[index]);
    setGridSize(Point2I(1, S32(mList.size())));
 }
 
@@ -185,8 +191,9 @@ void GuiTextListCtrl::removeEntry(S32 index)
 {
    if (index < 0 || index >= S32(mList.size()))
       return;
-   forgetWidth(mList[index].width);
+   const S32 width = mList[index].width;
    mList.erase(mList.begin() + index);
+   forgetWidth(width);
    setGridSize(Point2I(1, S32(mList.size())));
    setSelectedCell(-1, -1);
 }
@@ -215,10 +222,11 @@ void GuiTextListCtrl::setEntry(S32 id, const char* text)
    else
    {
       Entry& e = mList[row];
-      forgetWidth(e.width);
+      const S32 width = e.width;
       e.text = text ? text : "";
       e.width = -1;
-      mUnmeasured++;
+      forgetWidth(width);
+      measureNew(e);
       setGridSize(Point2I(1, S32(mList.size())));
    }
    markDirty();

@@ -72,6 +72,8 @@ protected:
    void sortRows(U32 column, bool increasing, bool numeric);
    /// The widest row's width, measured only for rows not measured yet.
    S32 widestRow();
+   /// A row new or changed (width -1): measured now when the kept widths allow.
+   void measureNew(Entry& entry);
    void noteWidth(S32 width);
    void forgetWidth(S32 width);
    /// Every kept width goes (the font or the columns changed).
