@@ -149,3 +149,20 @@ TEST_F(ListCtrls, SelectingARowScrollsItIntoView)
    key(list, KEY_END);
    EXPECT_TRUE(scroll->isAtBottom());
 }
+
+TEST_F(ListCtrls, AMegabyteRowAndOutOfRangeCallsAreSafe)
+{
+   GuiTextListCtrl* list = make("fitParentWidth = false; clipColumnText = true; columns = \"0 50\";");
+   const std::string big = std::string(1 << 20, 'w') + "\t" + std::string(100, 'x');
+   list->addEntry(9, big.c_str());
+   EXPECT_GT(list->getCellSize().x, 1 << 20);
+   eval("List.sort(1); List.sortNumerical(5, false); List.setSelectedById(9);");
+   EXPECT_EQ(list->getSelectedId(), 9);
+   EXPECT_STREQ(eval("return List.getRowId(-1) SPC List.getRowId(4) SPC List.getRowNumById(-7);"), "-1 -1 -1");
+   EXPECT_STREQ(eval("return List.getRowText(2147483647) @ List.getRowTextById(77);"), "");
+   eval("List.addRow(11, \"first\", -5); List.scrollVisible(-5);"
+        "List.scrollVisible(2147483647); List.removeRow(2147483647);");
+   EXPECT_EQ(list->findEntryById(11), 0);
+   eval("List.removeRowById(9);");
+   EXPECT_LT(list->getCellSize().x, 1000);
+}
