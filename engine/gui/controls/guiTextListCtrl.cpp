@@ -15,8 +15,7 @@
 IMPLEMENT_CONOBJECT(GuiTextListCtrl);
 
 GuiTextListCtrl::GuiTextListCtrl()
-   : mEnumerate(false), mResizeCell(true), mFitParentWidth(true), mClipColumnText(false), mWidest(0), mWidestCount(0),
-     mUnmeasured(0), mMeasuredFont(nullptr)
+   : mEnumerate(false), mResizeCell(true), mFitParentWidth(true), mClipColumnText(false), mMeasuredFont(nullptr)
 {
    mSize.set(1, 0);
    mColumnOffsets.push_back(0);
@@ -71,40 +70,16 @@ S32 GuiTextListCtrl::getRowWidth(const Entry& entry)
    return widest;
 }
 
-void GuiTextListCtrl::noteWidth(S32 width)
-{
-   if (width > mWidest)
-   {
-      mWidest = width;
-      mWidestCount = 1;
-   }
-   else if (width == mWidest)
-      mWidestCount++;
-}
-
-/// A width no row holds any more (its row is gone or unmeasured again).
 void GuiTextListCtrl::forgetWidth(S32 width)
 {
-   if (width < 0)
-   {
-      mUnmeasured--;
-      return;
-   }
-   if (width != mWidest || --mWidestCount > 0)
-      return;
-   // The widest row went: the next widest comes from the kept widths.
-   mWidest = mWidestCount = 0;
-   for (const Entry& e : mList)
-      if (e.width >= 0)
-         noteWidth(e.width);
+   mWidths.remove(width, mList, [](const Entry& e) { return e.width; });
 }
 
 void GuiTextListCtrl::forgetAllWidths()
 {
    for (Entry& e : mList)
       e.width = -1;
-   mUnmeasured = S32(mList.size());
-   mWidest = mWidestCount = 0;
+   mWidths.reset(S32(mList.size()));
 }
 
 static bool sameColumns(const Vector<S32>& a, const Vector<S32>& b)
@@ -119,16 +94,12 @@ static bool sameColumns(const Vector<S32>& a, const Vector<S32>& b)
 
 void GuiTextListCtrl::measureNew(Entry& entry)
 {
-   mUnmeasured++;
    // Measured at once only when the kept widths are those of the current font and columns
    // (and the cell width will follow them); otherwise the next widestRow measures it.
    GFont* font = mFont;
    if (font && font == mMeasuredFont && sameColumns(mColumnOffsets, mMeasuredColumns) && !mFitParentWidth)
-   {
       entry.width = getRowWidth(entry);
-      mUnmeasured--;
-      noteWidth(entry.width);
-   }
+   mWidths.add(entry.width);
 }
 
 S32 GuiTextListCtrl::widestRow()
@@ -140,17 +111,17 @@ S32 GuiTextListCtrl::widestRow()
       mMeasuredFont = font;
       mMeasuredColumns = mColumnOffsets;
    }
-   if (mUnmeasured > 0)
+   if (mWidths.unmeasured > 0)
    {
+      mWidths.unmeasured = 0;
       for (Entry& e : mList)
          if (e.width < 0)
          {
             e.width = getRowWidth(e);
-            noteWidth(e.width);
+            mWidths.add(e.width);
          }
-      mUnmeasured = 0;
    }
-   return std::max(mWidest, 1);
+   return std::max(mWidths.widest, 1);
 }
 
 //-----------------------------------------------------------------------------
@@ -253,7 +224,7 @@ void GuiTextListCtrl::clear()
 {
    // The same end as removing the rows one by one, in one step.
    mList.clear();
-   mWidest = mWidestCount = mUnmeasured = 0;
+   mWidths.reset(0);
    setGridSize(Point2I(1, 0));
    mMouseOverCell.set(-1, -1);
    setSelectedCell(-1, -1);

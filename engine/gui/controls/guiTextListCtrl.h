@@ -7,6 +7,7 @@
 
 #include "core/tVector.h"
 #include "gui/controls/guiArrayCtrl.h"
+#include "gui/controls/guiWidestRow.h"
 
 class GuiTextListCtrl : public GuiArrayCtrl
 {
@@ -74,15 +75,13 @@ protected:
    S32 widestRow();
    /// A row new or changed (width -1): measured now when the kept widths allow.
    void measureNew(Entry& entry);
-   void noteWidth(S32 width);
+   /// A width no row holds any more (its row is gone or unmeasured again).
    void forgetWidth(S32 width);
    /// Every kept width goes (the font or the columns changed).
    void forgetAllWidths();
 
    std::vector<Entry> mList;
-   S32 mWidest;          ///< widest measured row, 0 when none
-   S32 mWidestCount;     ///< rows of that width
-   S32 mUnmeasured;      ///< rows not measured yet
+   GuiWidestRow mWidths;
    GFont* mMeasuredFont; ///< the font the kept widths belong to
    Vector<S32> mMeasuredColumns;
 };
