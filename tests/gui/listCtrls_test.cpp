@@ -1,11 +1,12 @@
-// The cell grid and the text list on a canvas without a window: clicks and double clicks,
-// keys, and the cell width that follows the widest row or the scroll control's view.
+// The cell grid, the text list and the list box on a canvas without a window: clicks and
+// double clicks, keys, and the width that follows the widest row or the scroll control's view.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/console.h"
 #include "gui/containers/guiScrollCtrl.h"
+#include "gui/controls/guiListBoxCtrl.h"
 #include "gui/controls/guiTextListCtrl.h"
 #include "gui/core/guiCanvas.h"
 #include "guiTestUtil.h"
@@ -165,4 +166,42 @@ TEST_F(ListCtrls, AMegabyteRowAndOutOfRangeCallsAreSafe)
    EXPECT_EQ(list->findEntryById(11), 0);
    eval("List.removeRowById(9);");
    EXPECT_LT(list->getCellSize().x, 1000);
+}
+
+TEST_F(ListCtrls, ListBoxClicksWithCtrlAndShiftAndItsWidestItem)
+{
+   eval("new GuiControl(ListContent) { Extent = \"640 480\";"
+        "  new GuiListBoxCtrl(Box) { Position = \"10 10\"; FitParentWidth = false; }; };"
+        "function Box::onDoubleClick(%this) { $alt++; }");
+   canvas->setContent(find<GuiControl>("ListContent"));
+   GuiListBoxCtrl* box = find<GuiListBoxCtrl>("Box");
+   for (const char* text : { "a", "b", "c", "d", "e" })
+      box->addItem(text);
+   const S32 h = box->getItemSize().y;
+   ASSERT_GT(h, 14);
+   EXPECT_EQ(box->getExtent().y, 5 * h);
+   auto click = [&](S32 row, U8 modifier, U8 count = 1) {
+      GuiEvent e;
+      e.modifier = modifier;
+      e.mouseClickCount = count;
+      e.mousePoint = box->localToScreen(Point2I(3, row * h + 2));
+      box->onMouseDown(e);
+      return std::string(eval("return Box.getSelectedItems();"));
+   };
+   EXPECT_EQ(click(1, 0), "1");
+   EXPECT_EQ(click(3, SI_LSHIFT), "1 2 3 ");
+   EXPECT_EQ(click(2, SI_RCTRL), "1 3 ");
+   EXPECT_EQ(click(4, SI_LCTRL), "1 3 4 ");
+   EXPECT_EQ(click(0, 0), "0");
+   EXPECT_EQ(click(0, 0, 2), "0");
+   EXPECT_EQ(Con::getIntVariable("$alt"), 1);
+
+   // The width follows the widest item as items come and go.
+   const S32 narrow = box->getItemSize().x;
+   box->addItem("a far wider item than the others");
+   const S32 wide = box->getItemSize().x;
+   EXPECT_GT(wide, narrow);
+   box->deleteItem(5);
+   box->addItem("f");
+   EXPECT_EQ(box->getItemSize().x, narrow);
 }
