@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,4 +85,46 @@ inline std::string peerName(const std::string &tool, const std::string &versionF
       }
    const std::string out = spawnOutput({path, versionFlag});
    return path + " (" + out.substr(0, out.find('\n')) + ")";
+}
+
+/// The engine executable: the first argument, else ../orvane beside this benchmark; made
+/// absolute, since the engine runs in a scratch folder.
+inline std::string benchEngine(int argc, char **argv)
+{
+   std::string engine = argc > 1 ? argv[1] : std::string(argv[0]).substr(0, std::string(argv[0]).rfind('/') + 1) + "../orvane";
+   if (char *full = realpath(engine.c_str(), nullptr))
+   {
+      engine = full;
+      std::free(full);
+   }
+   return engine;
+}
+
+/// Runs the engine on script (as main.cs in a scratch folder) and gathers the lines it
+/// prints that start with a word and a number, by that word; empty when it did not run.
+inline std::map<std::string, double> runEngineScript(const std::string &engine, const std::string &script)
+{
+   std::map<std::string, double> values;
+   char dir[] = "/tmp/bench-engine-XXXXXX";
+   if (!mkdtemp(dir))
+      return values;
+   const std::string mainPath = std::string(dir) + "/main.cs", outPath = std::string(dir) + "/out.txt";
+   std::ofstream(mainPath) << script;
+   FILE *out = std::fopen(outPath.c_str(), "w");
+   const bool ran = out && spawnWait({engine}, dir, fileno(out)) == 0;
+   if (out)
+      std::fclose(out);
+   std::ifstream in(outPath);
+   for (std::string line; ran && std::getline(in, line);)
+   {
+      std::istringstream words(line);
+      std::string key;
+      double value;
+      if (words >> key >> value)
+         values[key] = value;
+   }
+   std::remove(outPath.c_str());
+   std::remove(mainPath.c_str());
+   rmdir(dir);
+   return values;
 }

@@ -84,46 +84,18 @@ quit();
 
 int main(int argc, char** argv)
 {
-   std::string engine = argc > 1 ? argv[1] : std::string(argv[0]).substr(0, std::string(argv[0]).rfind('/') + 1) + "../orvane";
-   // The engine runs in a scratch folder: its path must not depend on this one.
-   if (char* full = realpath(engine.c_str(), nullptr))
-   {
-      engine = full;
-      std::free(full);
-   }
-   char dir[] = "/tmp/bench-canvas-XXXXXX";
-   if (!mkdtemp(dir))
-      return 1;
+   const std::string engine = benchEngine(argc, argv);
    std::string script = Script;
    script.replace(script.find("FRAMES"), 6, std::to_string(Frames));
    script.replace(script.find("FRAMES"), 6, std::to_string(Frames));
-   std::ofstream(std::string(dir) + "/main.cs") << script;
-   const std::string outPath = std::string(dir) + "/out.txt";
-   FILE* out = std::fopen(outPath.c_str(), "w");
-   if (!out || spawnWait({engine}, dir, fileno(out)) != 0)
+   std::map<std::string, double> values = runEngineScript(engine, script);
+   if (values.empty())
    {
       std::fprintf(stderr, "bench_canvas: the engine (%s) did not run\n", engine.c_str());
       return 1;
    }
-   std::fclose(out);
-   double empty = -1, controls = -1;
-   std::ifstream in(outPath);
-   for (std::string line; std::getline(in, line);)
-   {
-      std::istringstream words(line);
-      std::string key;
-      double value;
-      if (words >> key >> value)
-      {
-         if (key == "empty")
-            empty = value;
-         else if (key == "controls")
-            controls = value;
-      }
-   }
-   std::remove(outPath.c_str());
-   std::remove((std::string(dir) + "/main.cs").c_str());
-   rmdir(dir);
+   const double empty = values.count("empty") ? values["empty"] : -1;
+   const double controls = values.count("controls") ? values["controls"] : -1;
    const double bare = bareSwapMs();
    if (empty < 0 || controls < 0 || bare <= 0)
    {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/simBase.h"
 #include "platform/event.h"
 
 namespace guitest
@@ -16,6 +17,7 @@ namespace guitest
    }
 
    inline void run(const std::string& script) { Con::evaluateScript(script.c_str()); }
+   inline const char* eval(const std::string& script) { return Con::evaluateScript(script.c_str()); }
 
    inline InputEvent keyEvent(U16 key, U8 action, U8 modifier = 0)
    {

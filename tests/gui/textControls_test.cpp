@@ -11,18 +11,13 @@
 #include "gui/controls/guiTextEditSliderCtrl.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiClock.h"
+#include "guiTestUtil.h"
 #include "platform/keyCodes.h"
 
 namespace
 {
-   template <class T> T* find(const char* name)
-   {
-      T* obj = nullptr;
-      Sim::findObject(name, obj);
-      return obj;
-   }
-
-   const char* eval(const std::string& script) { return Con::evaluateScript(script.c_str()); }
+   using guitest::eval;
+   using guitest::find;
 
    // A canvas whose content holds one editor (key focus), a label, a slider and a spinner.
    class TextControls : public testing::Test
