@@ -22,7 +22,7 @@ using namespace guitest;
 
 namespace
 {
-   std::string eval(const std::string& script) { return Con::evaluateScript(script.c_str()); }
+   std::string evalText(const std::string& script) { return Con::evaluateScript(script.c_str()); }
 
    InputEvent buttonEvent(bool down, U16 button = KEY_BUTTON0)
    {
@@ -203,12 +203,12 @@ TEST_F(Buttons, AnAcceleratorClicksOnItsRelease)
 TEST_F(Buttons, ARadioClickTurnsOffItsGroupUnderTheSameParentOnly)
 {
    run("RadioB.setStateOn(true); RadioC.setStateOn(true); RadioPush.setStateOn(true); RadioFar.setStateOn(true);");
-   EXPECT_EQ(eval("return RadioA.getValue() SPC RadioB.getValue() SPC RadioPush.getValue();"), "0 0 1");
+   EXPECT_EQ(evalText("return RadioA.getValue() SPC RadioB.getValue() SPC RadioPush.getValue();"), "0 0 1");
    run("RadioB.setActive(false); RadioB.setStateOn(true);");  // inactive: nothing stored
-   EXPECT_EQ(eval("return RadioB.getValue();"), "0");
+   EXPECT_EQ(evalText("return RadioB.getValue();"), "0");
    run("RadioB.setActive(true); RadioB.setStateOn(true); RadioB.setActive(false); RadioA.performClick();");
    // The inactive sibling is turned off too; another group and another parent keep theirs.
-   EXPECT_EQ(eval("return RadioA.getValue() SPC RadioB.getValue() SPC RadioPush.getValue() SPC RadioC.getValue() SPC "
+   EXPECT_EQ(evalText("return RadioA.getValue() SPC RadioB.getValue() SPC RadioPush.getValue() SPC RadioC.getValue() SPC "
                   "RadioFar.getValue();"),
              "1 0 0 1 1");
 }
@@ -222,10 +222,10 @@ TEST_F(Buttons, ADeactivatingOnClickStopsTheCommandAndOnAction)
        "function Deactivating::onAction(%this) { $order = $order @ \"action \"; }"
        "$order = \"\"; Deactivating.performClick();");
    EXPECT_EQ(Con::getIntVariable("$clicks"), 0);
-   EXPECT_EQ(eval("return $order;"), "click ");
+   EXPECT_EQ(evalText("return $order;"), "click ");
    run("Deactivating.setActive(true); Deactivating.Command = \"\"; $order = \"\"; Deactivating.performClick();"
        "Deactivating.setActive(false); Deactivating.performClick();");  // inactive: no click at all
-   EXPECT_EQ(eval("return $order;"), "click ");
+   EXPECT_EQ(evalText("return $order;"), "click ");
    run("ButtonContent.add(new GuiButtonCtrl(SelfDeleting));"
        "function SelfDeleting::onClick(%this) { %this.delete(); } SelfDeleting.performClick();");
    EXPECT_EQ(find<GuiControl>("SelfDeleting"), nullptr);  // deleted by its own click, nothing ran after
@@ -256,7 +256,7 @@ TEST_F(Buttons, MouseEnterAndLeaveCallbacksOnlyWithUseMouseEvents)
    route(buttonEvent(true, KEY_BUTTON0 + 1));
    route(buttonEvent(false, KEY_BUTTON0 + 1));  // right release, even while inactive
    moveTo(20, 300);
-   EXPECT_EQ(eval("return $hover;"), "enter right leave ");
+   EXPECT_EQ(evalText("return $hover;"), "enter right leave ");
    run("Hover.delete();");
 }
 
@@ -265,11 +265,11 @@ TEST_F(Buttons, AnInactiveThreeStateCheckBoxTakesTheMouse)
    run("new GuiCheckBoxCtrl(Third) { Profile = ButtonProfile; Position = \"200 200\"; Extent = \"100 30\";"
        "   useInactiveState = true; };"
        "ButtonContent.add(Third); Third.setStateOn(-1);");
-   EXPECT_EQ(eval("return Third.getValue() SPC Third.isActive();"), "-1 0");
+   EXPECT_EQ(evalText("return Third.getValue() SPC Third.isActive();"), "-1 0");
    moveTo(210, 210);
    route(buttonEvent(true));
    route(buttonEvent(false));
-   EXPECT_EQ(eval("return Third.getValue() SPC Third.isActive();"), "1 1");
+   EXPECT_EQ(evalText("return Third.getValue() SPC Third.isActive();"), "1 1");
    run("Third.delete();");
 }
 
@@ -278,9 +278,9 @@ TEST_F(Buttons, WakeReadsTheVariableAndTheTextId)
    Con::setGlobalVariable("$wakeState", "1");
    run("new GuiCheckBoxCtrl(WakeBox) { Variable = \"$wakeState\"; text = \"kept\"; textID = \"$noSuchId\"; };"
        "ButtonContent.add(WakeBox);");
-   EXPECT_EQ(eval("return WakeBox.getValue() SPC WakeBox.getText();"), "1 kept");
+   EXPECT_EQ(evalText("return WakeBox.getValue() SPC WakeBox.getText();"), "1 kept");
    run("WakeBox.setTextID(\"$alsoMissing\");");
-   EXPECT_EQ(eval("return WakeBox.textID SPC WakeBox.getText();"), "$noSuchId kept");
+   EXPECT_EQ(evalText("return WakeBox.textID SPC WakeBox.getText();"), "$noSuchId kept");
    run("WakeBox.delete();");
 }
 
@@ -347,7 +347,7 @@ TEST_F(ImageButtons, NamesOfAnyLengthLoadNothingAndWarnNothingBreaks)
    GuiIconButtonCtrl* icon = find<GuiIconButtonCtrl>("Icon");
    icon->awaken();
    EXPECT_FALSE(icon->getIconTexture());
-   EXPECT_GT(eval("return Icon.iconBitmap;").size(), 10000u);  // made absolute, not cut
+   EXPECT_GT(evalText("return Icon.iconBitmap;").size(), 10000u);  // made absolute, not cut
    icon->sleepTree();
    run("Icon.delete();");
 }
