@@ -42,4 +42,33 @@ Pic.setValue(300, 0);
 new GuiBackgroundCtrl(Back);
 echo("background container: " @ Back.isContainer);
 echo("tiny extent: " @ Tiny.getExtent());
+
+// A progress bar holds its value to [0, 1]; no number and NaN read as 0, infinity as 1.
+new GuiProgressCtrl(Bar);
+echo("progress: " @ Bar.getValue());
+%values = "1.5 -2 0.25 nan inf -inf junk 0.999";
+for (%i = 0; %i < getWordCount(%values); %i++)
+{
+   %v = getWord(%values, %i);
+   Bar.setValue(%v);
+   echo("progress " @ %v @ ": " @ Bar.getValue());
+}
+
+// A video control without a file, or with one that is missing, shows its background.
+new GuiTheoraCtrl(Video);
+echo("video: done " @ Video.done @ " background " @ Video.backgroundColor);
+Video.setFile("");
+echo("video empty: done " @ Video.done);
+Video.setFile("missing.ogv");
+echo("video missing: done " @ Video.done);
+Video.stop();
+echo("video stopped: done " @ Video.done);
+Video.delete();
+
+new GuiAviBitmapCtrl(Avi);
+echo("avi: done " @ Avi.done);
+new GuiFadeinBitmapCtrl(Fade);
+echo("fade: " @ Fade.fadeinTime SPC Fade.waitTime SPC Fade.fadeoutTime SPC Fade.done);
+new GuiChunkedBitmapCtrl(Title) { bitmap = "missing.png"; };
+echo("chunked: " @ Title.bitmap);
 quit();
