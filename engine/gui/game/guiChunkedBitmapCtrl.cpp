@@ -1,5 +1,7 @@
 #include "gui/game/guiChunkedBitmapCtrl.h"
 
+#include <algorithm>
+
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "core/stringTable.h"
@@ -53,26 +55,33 @@ void GuiChunkedBitmapCtrl::setBitmap(const char* name)
    markDirty();
 }
 
+/// A pixel coordinate truncated from a wide value, held within what an S32 holds.
+static S32 toPixel(F64 v)
+{
+   return S32(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
 void GuiChunkedBitmapCtrl::renderRegion(const Point2I& point, const Point2I& extent)
 {
    const U32 columns = mTexture.getTextureCountWidth(), rows = mTexture.getTextureCountHeight();
    const U32 width = mTexture.getWidth(), height = mTexture.getHeight();
    if (!columns || !rows || !width || !height)
       return;
-   const F32 sx = F32(extent.x) / F32(width), sy = F32(extent.y) / F32(height);
+   const F64 sx = F32(extent.x) / F32(width), sy = F32(extent.y) / F32(height);
+   const F64 px = point.x, py = point.y;
    dgl::resetModulationColor();
    for (U32 i = 0; i < columns; i++)
    {
       for (U32 j = 0; j < rows; j++)
       {
          const TextureRef tile = mTexture.tileTexture(i, j);
-         const S32 x0 = S32(F32(point.x) + sx * F32(256 * i));
-         const S32 y0 = S32(F32(point.y) + sy * F32(256 * j));
+         const S32 x0 = toPixel(px + sx * F64(256 * i));
+         const S32 y0 = toPixel(py + sy * F64(256 * j));
          // The last column and row end at the region's edge, so rounding leaves no gap there.
-         const S32 w = i == columns - 1 ? point.x + extent.x - x0
-                                        : S32(F32(point.x) + sx * F32(256 * i + tile.getBitmapWidth()) - F32(x0));
-         const S32 h = j == rows - 1 ? point.y + extent.y - y0
-                                     : S32(F32(point.y) + sy * F32(256 * j + tile.getBitmapHeight()) - F32(y0));
+         const S32 w = i == columns - 1 ? toPixel(px + extent.x - x0)
+                                        : toPixel(px + sx * F64(256 * i + tile.getBitmapWidth()) - x0);
+         const S32 h = j == rows - 1 ? toPixel(py + extent.y - y0)
+                                     : toPixel(py + sy * F64(256 * j + tile.getBitmapHeight()) - y0);
          dgl::drawTextureStretched(tile, RectI(x0, y0, w, h));
       }
    }

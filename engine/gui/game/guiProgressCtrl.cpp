@@ -49,7 +49,7 @@ void GuiProgressCtrl::beforeRender()
 
 void GuiProgressCtrl::drawControl(Point2I offset, const RectI& updateRect)
 {
-   const S32 width = S32(mProgress * F32(mBounds.extent.x));
+   const S32 width = S32(F64(mProgress) * F64(mBounds.extent.x));
    if (mProfile && width > 0)
       dgl::fillRectOf(RectI(offset, Point2I(width, mBounds.extent.y)), mProfile->mFillColor);
    if (mProfile && mProfile->mBorder)
