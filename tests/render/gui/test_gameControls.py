@@ -35,6 +35,7 @@ new GuiControl(Root) { Extent = "640 480"; };
 Canvas.setContent(Root);
 function shot(%n) { Canvas.repaint(); screenShot("shot" @ %n @ ".png", "PNG"); echo("shot " @ %n); }
 Root.add(new GuiChunkedBitmapCtrl(Title) { Position = "10 10"; Extent = "300 150"; bitmap = "title.png"; });
+Root.add(new GuiChunkedBitmapCtrl(Tiled) { Position = "520 200"; Extent = "100 80"; bitmap = "title.png"; tile = true; });
 Root.add(new GuiChunkedBitmapCtrl(NoTitle) { Position = "10 200"; Extent = "50 50"; bitmap = "missing.png"; });
 // The fade starts 296 ms before the 32-bit tick counter wraps.
 testSeamSetTickCount("4294967000");
@@ -63,6 +64,9 @@ with Game(engine, script, files={"title.png": chunked, "white.png": white, "clip
               (299, 149): "srgb(127,127,127)", (150, 150): "srgb(40,50,70)"}
     for (x, y), want in probes.items():
         assert pixel(shot, x0 + x, y0 + y) == want, ((x, y), pixel(shot, x0 + x, y0 + y), want)
+    # Tiled and smaller than the image: one copy at the image's own size, cut at the edge.
+    assert pixel(shot, 619, 279) == "srgb(255,0,0)", pixel(shot, 619, 279)
+    assert pixel(shot, 620, 279) == "srgb(40,50,70)", pixel(shot, 620, 279)
     out = "\n".join(g.output())
     assert "GuiChunkedBitmapCtrl: could not load the image missing.png." in out, out
     assert "missing.ogv" in out, out
@@ -78,8 +82,13 @@ with Game(engine, script, files={"title.png": chunked, "white.png": white, "clip
     # The progress bar fills half its width; then it follows the variable.
     assert pixel(shot, 420, 210) == "srgb(255,0,0)", pixel(shot, 420, 210)
     assert pixel(shot, 460, 210) == "srgb(40,50,70)", pixel(shot, 460, 210)
-    g.send('$progress = 7; Canvas.repaint(); echo("bar " @ Bar.getValue());')
-    assert g.wait_for_line("bar ") == "bar 1"
+    # 0.999 of 100 pixels fills 99 (x 400-498; x 499 is the outline).
+    g.send('$progress = 0.999; Canvas.repaint(); echo("bar " @ Bar.getValue());')
+    assert g.wait_for_line("bar ") == "bar 0.999"
+    bar = g.shot()
+    assert pixel(bar, 498, 210) == "srgb(255,0,0)", pixel(bar, 498, 210)
+    g.send('$progress = 7; Canvas.repaint(); echo("bar1 " @ Bar.getValue());')
+    assert g.wait_for_line("bar1 ") == "bar1 1"
 
     # Past the whole sequence (1 + 2 + 1 s) the splash is black and done.
     g.send("testSeamSetTickCount(4500); Canvas.repaint();")
@@ -92,16 +101,17 @@ with Game(engine, script, files={"title.png": chunked, "white.png": white, "clip
     # The clip: before it plays, the background; mid-clip, its picture.
     g.send('Video.setFile("clip.ogv"); echo("playing");')
     g.wait_for_line("playing")
+    # Mid-clip: the first poll past half a second takes the shot (the clip runs 2 s).
     picture = False
-    for attempt in range(40):
+    for attempt in range(100):
         g.send('echo("t%d=" @ Video.getCurrentTime());' % attempt)
         t = float(g.wait_for_line("t%d=" % attempt).split("=", 1)[1])
-        if 0.8 <= t <= 1.5:
+        if t >= 0.5:
             shot = g.shot()
             colours = {pixel(shot, x, 360) for x in range(15, 170, 10)}
             picture = any(c != "srgb(0,0,255)" for c in colours) and len(colours) > 2
             break
-        time.sleep(0.1)
+        time.sleep(0.05)
     assert picture, "no picture mid-clip"
     for attempt in range(60):
         g.send('Canvas.repaint(); echo("done%d=" @ Video.done);' % attempt)
