@@ -1,6 +1,7 @@
 // Everyday string, character, number, time and process helpers.
 #include "platform/platformString.h"
 #include "platform/platformAssert.h"
+#include "platform/tickCountSeam.h"
 
 #include <atomic>
 #include <cctype>
@@ -200,7 +201,18 @@ U32 getRealMilliseconds()
    clock_gettime(CLOCK_MONOTONIC, &ts);
    return U32(U64(ts.tv_sec) * 1000u + U64(ts.tv_nsec) / 1000000u);
 }
+#ifdef ORVANE_TEST_SEAMS
+static std::atomic<bool> sTickCountPinned{false};
+static std::atomic<U32> sPinnedTickCount{0};
+void pinTickCount(bool pinned, U32 ms)
+{
+   sPinnedTickCount = ms;
+   sTickCountPinned = pinned;
+}
+U32 getTickCount() { return sTickCountPinned ? sPinnedTickCount.load() : getRealMilliseconds(); }
+#else
 U32 getTickCount() { return getRealMilliseconds(); }
+#endif
 U32 getGameMilliseconds() { return sGameMilliseconds.load(); }
 void advanceGameMilliseconds(U32 delta) { sGameMilliseconds += delta; }
 

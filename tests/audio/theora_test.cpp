@@ -13,6 +13,7 @@
 #include "audioTestUtil.h"
 #include "core/memStream.h"
 #include "core/stream.h"
+#include "gui/game/guiTheoraCtrl.h"
 
 #include <theora/theoraenc.h>
 
@@ -538,4 +539,29 @@ TEST(TheoraEncoded, OddPicturesAtOffsets)
       EXPECT_GT(corner[0], 200) << c.pw << "x" << c.ph << " at " << c.px << "," << c.py;
       EXPECT_LT(far[0], 50) << c.pw << "x" << c.ph << " at " << c.px << "," << c.py;
    }
+}
+
+// The video control draws the player's frames while the play thread runs and reads its
+// playing flag only through the flag's atomic (this test also runs under ThreadSanitizer);
+// it is done at the first draw after the clip ran out, and stopping it ends it at once.
+TEST_F(TheoraTest, ControlDrawsUntilTheClipEnds)
+{
+   const std::string path = clip("control.ogv", "160x120", "25", "1", false);
+   GuiTheoraCtrl control;
+   control.setFile(path.c_str());
+   EXPECT_FALSE(control.mDone);
+   const RectI area(0, 0, 160, 120);
+   const auto start = std::chrono::steady_clock::now();
+   while (!control.mDone && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+   {
+      control.drawControl(Point2I(0, 0), area);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+   }
+   EXPECT_TRUE(control.mDone);
+
+   control.setFile(path.c_str());
+   EXPECT_FALSE(control.mDone);
+   control.drawControl(Point2I(0, 0), area);
+   control.stop();
+   EXPECT_TRUE(control.mDone);
 }

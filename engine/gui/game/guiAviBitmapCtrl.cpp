@@ -1,0 +1,13 @@
+#include "gui/game/guiAviBitmapCtrl.h"
+
+#include "console/consoleTypes.h"
+
+IMPLEMENT_CONOBJECT(GuiAviBitmapCtrl);
+
+void GuiAviBitmapCtrl::initPersistFields()
+{
+   Parent::initPersistFields();
+   addGroup("GuiAviBitmapCtrl");
+   addField("done", TypeBool, Offset(mDone, GuiAviBitmapCtrl));
+   endGroup("GuiAviBitmapCtrl");
+}
