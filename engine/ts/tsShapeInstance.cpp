@@ -12,6 +12,16 @@
 TSShapeInstance::TSShapeInstance(const Resource<TSShape>& shape, bool loadMaterials)
    : mShapeResource(shape), mShape(static_cast<TSShape*>(shape))
 {
+   init(loadMaterials);
+}
+
+TSShapeInstance::TSShapeInstance(TSShape* shape, bool loadMaterials) : mShape(shape)
+{
+   init(loadMaterials);
+}
+
+void TSShapeInstance::init(bool loadMaterials)
+{
    if (!mShape)
       return;
    if (loadMaterials)

@@ -64,6 +64,8 @@ public:
    };
 
    TSShapeInstance(const Resource<TSShape>& shape, bool loadMaterials = true);
+   /// An instance of a shape held elsewhere (no resource lock, no folder for textures).
+   explicit TSShapeInstance(TSShape* shape, bool loadMaterials = true);
    virtual ~TSShapeInstance();
    TSShapeInstance(const TSShapeInstance&) = delete;
    TSShapeInstance& operator=(const TSShapeInstance&) = delete;
@@ -131,6 +133,7 @@ public:
 private:
    friend class TSThread;
 
+   void init(bool loadMaterials);
    bool checkThread(TSThread* thread, const char* op) const;
    bool checkSequence(S32 seq, const char* op) const;
    void updateScaleAnimated(S32 newSequence);
