@@ -455,14 +455,15 @@ void TSShapeInstance::animateNodes(S32 ss)
          });
    }
 
-   // Nodes no thread animates take the default pose.
+   // Nodes no thread animates take the default pose. Unscaled poses hold scale 1 too, so a
+   // transition into a scaled sequence starts from it.
    for (S32 i = a; i < b; i++)
    {
       if (!rotBy[i])
          rot[i] = quat16ToQuat(shape.defaultRotations[i]);
       if (!transBy[i])
          trans[i] = shape.defaultTranslations[i];
-      if (scaled && !scaleBy[i])
+      if (!scaleBy[i])
       {
          uscale[i] = 1.0f;
          factors[i].set(1, 1, 1);

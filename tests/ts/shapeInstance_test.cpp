@@ -359,6 +359,13 @@ TEST(TSThread, ScaleKinds)
    }
    inst.playSequence(t, Cycle, 0.0f);
    EXPECT_FALSE(inst.isScaleAnimated());
+
+   // A transition into a scaled sequence starts from scale 1: halfway to UScale's 2, 1.5.
+   inst.animate();
+   inst.blendToSequence(t, UScale, 1.0f, 0.5f, false);
+   t->advanceByTime(0.25f);
+   inst.animate();
+   EXPECT_NEAR(inst.mNodeTransforms[1](1, 1), 1.5f, 1e-3f);
 }
 
 TEST(TSThread, PriorityDecidesSharedNodes)
