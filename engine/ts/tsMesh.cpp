@@ -3,8 +3,12 @@
 
 #include "ts/tsShape.h"
 
+#include <bit>
+#include <cstring>
 #include <utility>
 #include <vector>
+
+#include "core/tVector.h"
 
 namespace
 {
@@ -367,4 +371,79 @@ bool TSDecalMesh::readFromStreams(TSShapeAlloc& a)
    if (materialIndex < -1 || materialIndex >= a.mNumMaterials)
       return a.fail();
    return true;
+}
+
+//-----------------------------------------------------------------------------
+// Skins
+//-----------------------------------------------------------------------------
+
+F32 fastInverseSqrt(F32 s)
+{
+   const F32 y = std::bit_cast<F32>(0x5f375a84u - (std::bit_cast<U32>(s) >> 1));
+   return y * (1.5f - 0.5f * s * y * y);
+}
+
+namespace
+{
+/// Scratch of the skins: the bone transforms and the skinned vertices and normals.
+struct SkinScratch
+{
+   Vector<MatrixF> bones;
+   Vector<Point3F> verts, norms;
+};
+SkinScratch gSkin;
+}
+
+void TSSkinMesh::updateSkin(const MatrixF* nodeTransforms, S32 count)
+{
+   const S32 numBones = initialTransforms.size() < nodeIndex.size() ? initialTransforms.size() : nodeIndex.size();
+   gSkin.bones.setSize(U32(numBones));
+   for (S32 b = 0; b < numBones; b++)
+   {
+      const S32 node = nodeIndex[b];
+      if (node >= 0 && node < count)
+         gSkin.bones[b].mul(nodeTransforms[node], initialTransforms[b]);
+      else
+         gSkin.bones[b] = initialTransforms[b];
+   }
+
+   const S32 n = initialVerts.size();
+   gSkin.verts.setSize(U32(n));
+   gSkin.norms.setSize(U32(n));
+   Point3F* outVerts = gSkin.verts.address();
+   Point3F* outNorms = gSkin.norms.address();
+   if (n > 0)
+   {
+      std::memset(static_cast<void*>(outVerts), 0, sizeof(Point3F) * size_t(n));
+      std::memset(static_cast<void*>(outNorms), 0, sizeof(Point3F) * size_t(n));
+   }
+   verts.set(outVerts, n);
+   norms.set(outNorms, n);
+
+   S32 previous = -1;
+   for (S32 i = 0; i < vertexIndex.size(); i++)
+   {
+      const S32 v = vertexIndex[i];
+      const MatrixF& bone = gSkin.bones[boneIndex[i]];
+      const F32 w = weight[i];
+      Point3F p, nrm;
+      bone.mulPoint(initialVerts[v], &p);
+      bone.mulVector(initialNorms[v], &nrm);
+      if (v != previous)
+      {
+         outVerts[v].set(0, 0, 0);
+         outNorms[v].set(0, 0, 0);
+         previous = v;
+      }
+      outVerts[v] += p * w;
+      outNorms[v] += nrm * w;
+   }
+
+   for (S32 v = 0; v < n; v++)
+   {
+      Point3F& nrm = outNorms[v];
+      const F32 len2 = nrm.x * nrm.x + nrm.y * nrm.y + nrm.z * nrm.z;
+      if (len2 > 0.01f)
+         nrm *= fastInverseSqrt(len2);
+   }
 }

@@ -97,7 +97,17 @@ public:
 
    TSSkinMesh() { meshType = SkinMeshType; }
    bool readFromStreams(TSShapeAlloc& alloc) override;
+   /// Recomputes the vertices and normals from the bones, the nodes' current transforms
+   /// given (count of them): each bone is its node's transform x its initial transform;
+   /// each vertex the weighted sum over its last run of consecutive influences. The mesh's
+   /// verts and norms then refer to scratch shared by all skins, valid until the next skin
+   /// is updated. Vertices no influence reaches are zero.
+   void updateSkin(const MatrixF* nodeTransforms, S32 count);
 };
+
+/// 1 / sqrt(s) to about 0.2%: the bits of s halved and subtracted from a constant, then one
+/// Newton step.
+F32 fastInverseSqrt(F32 s);
 
 class TSSortedMesh : public TSMesh
 {

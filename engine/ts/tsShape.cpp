@@ -483,14 +483,20 @@ bool TSShape::checkSequences() const
       TSBitSet objectSet = seq.visMatters;
       objectSet.unionWith(seq.frameMatters);
       objectSet.unionWith(seq.matFrameMatters);
-      S64 scales = 0;
+      // Scale keys must fit every kind the sequence names (animation uses the widest).
+      S64 scales = S64(1) << 62;
+      auto fewer = [&scales](S64 n) { scales = n < scales ? n : scales; };
       if (seq.flags & UniformScale)
-         scales = nodeUniformScales.size();
-      else if (seq.flags & AlignedScale)
-         scales = nodeAlignedScales.size();
-      else if (seq.flags & ArbitraryScale)
-         scales = nodeArbitraryScaleFactors.size() < nodeArbitraryScaleRots.size() ? nodeArbitraryScaleFactors.size()
-                                                                                  : nodeArbitraryScaleRots.size();
+         fewer(nodeUniformScales.size());
+      if (seq.flags & AlignedScale)
+         fewer(nodeAlignedScales.size());
+      if (seq.flags & ArbitraryScale)
+      {
+         fewer(nodeArbitraryScaleFactors.size());
+         fewer(nodeArbitraryScaleRots.size());
+      }
+      if (!(seq.flags & AnyScale))
+         scales = 0;
       if (!nameOk(seq.nameIndex, names.size()) || !rangeOk(seq.firstTrigger, seq.numTriggers, triggers.size()) ||
           !rangeOk(seq.firstGroundFrame, seq.numGroundFrames, groundTranslations.size()) ||
           !rangeOk(seq.firstGroundFrame, seq.numGroundFrames, groundRotations.size()) ||

@@ -59,6 +59,14 @@ inline Resource<TSShape> loadTestShape(S32 version)
    return Resource<TSShape>(gResourceManager->load(path.c_str()));
 }
 
+/// dtsgen's animation test shape (anim.dts), loaded through the resource manager.
+inline Resource<TSShape> loadAnimShape()
+{
+   static const bool made = runDtsgen({shapeFolder(), "--anim"});
+   EXPECT_TRUE(made);
+   return Resource<TSShape>(gResourceManager->load((shapeFolder() + "/anim.dts").c_str()));
+}
+
 /// Every console line printed while f runs.
 template <class F> std::vector<std::string> consoleLines(F f)
 {

@@ -5,6 +5,7 @@ tools/dts/dtsdump must print for it (X.expect.json).
   dtsgen.py OUTDIR [--version V]            one test shape per version 19-24 (or just V)
   dtsgen.py OUTDIR --broken KIND [--version V]   a bad file (KIND: see BROKEN, or "all")
   dtsgen.py OUTDIR --mutate SEED [--version V]   random counts and indices, valid guards
+  dtsgen.py OUTDIR --anim                   anim.dts: one sequence per kind of animation
   dtsgen.py OUTDIR --large                  200,000 vertices in 64 meshes, also as .glb
 
 Standard library only; it shares nothing with the engine's reader.
@@ -27,6 +28,9 @@ TRANSLUCENT = 0x4
 IFL_MATERIAL = 0x8000000
 IFL_FRAME = 0x10000000
 AUX_MAPS = 0xE0000000
+
+# Rotations of the arbitrary scale keys: none, and a quarter turn about z.
+ARBITRARY_SCALE_ROTS = [(0, 0, 0, 32767), (0, 0, 23170, 23170)]
 
 BROKEN = ["guard", "version25", "trunc-header", "trunc-block", "trunc-sequences", "trunc-materials",
           "count", "index", "bitset7", "cycle", "keys0", "ifldots"]
@@ -181,17 +185,20 @@ def key_layout(m):
     """Assigns each sequence its key bases; returns the key array sizes."""
     v = m["version"]
     rot = trans = uscale = objstates = decalstates = 0
+    scales = {1: 0, 2: 0, 4: 0}  # per scale kind: uniform, aligned, arbitrary
     nobjects = len(m["objects"])
     ground = 0
     for s in m["sequences"]:
         s["baseRot"] = rot
         s["baseTrans"] = trans
-        s["baseScale"] = uscale
+        kind = 4 if s["flags"] & 4 else 2 if s["flags"] & 2 else 1
+        s["baseScale"] = scales[kind]
+        scales[kind] += len(s["scale"]) * s["keys"]
         rot += len(s["rot"]) * s["keys"]
         trans += len(s["trans"]) * s["keys"]
         uscale += len(s["scale"]) * s["keys"]
         s["baseObj"] = nobjects + objstates
-        objstates += len(set(s["vis"])) * s["keys"]
+        objstates += len(set(s["vis"]) | set(s.get("frame", [])) | set(s.get("matframe", []))) * s["keys"]
         s["baseDecal"] = len(m["decals"]) + decalstates
         decalstates += len(s["decal"]) * s["keys"]
         s["firstGround"] = ground
@@ -205,7 +212,53 @@ def key_layout(m):
         trans = rot
     for s in m["sequences"]:
         s["firstTrigger"] = sum(len(t["triggers"]) for t in m["sequences"][:m["sequences"].index(s)])
+    uscale = scales[1]
+    m["_aligned"], m["_arbitrary"] = scales[2], scales[4]
     return rot, trans, uscale, objstates, decalstates, ground
+
+
+def anim_model():
+    """A shape for animation tests: a chain Root > A > B and C on Root, two objects, one
+    sequence per kind of animation."""
+    m = build_model(24)
+    names = ["Root", "A", "B", "C", "Body", "Eye", "Detail1", "Cycle", "Once", "Trig", "Vis", "Blend",
+             "UScale", "AScale", "RScale", "Ifl", "frames.ifl", "High", "Collision-3", "loscolEye"]
+    N = {n: i for i, n in enumerate(names)}
+    m["names"] = names
+    m["nodes"] = [[N["Root"], -1], [N["A"], 0], [N["B"], 1], [N["C"], 0]]
+    m["objects"] = [[N["Body"], 1, 0, 1], [N["loscolEye"], 1, 1, 2]]
+    m["decals"] = []
+    m["ifl"] = [[N["frames.ifl"], 1]]
+    m["subshapes"] = [[0, 0, 0, 4, 2, 0]]
+    m["details"] = [[N["Detail1"], 0, 0, 4.0], [N["Collision-3"], 0, 0, -1.0]]
+    m["defaultRot"] = [(0, 0, 0, 32767)] * 4
+    m["defaultTrans"] = [(0.0, 0.0, float(i)) for i in range(4)]
+
+    def seq(name, flags, keys, duration, rot=(), trans=(), scale=(), vis=(), frame=(), matframe=(), ifl=(),
+            triggers=(), priority=0):
+        return {"name": N[name], "flags": flags, "keys": keys, "duration": duration, "rot": list(rot),
+                "trans": list(trans), "scale": list(scale), "vis": list(vis), "frame": list(frame),
+                "matframe": list(matframe), "decal": [], "ifl": list(ifl), "ground": 0,
+                "triggers": list(triggers), "priority": priority}
+    m["sequences"] = [
+        seq("Cycle", 0x10, 10, 1.0, rot=[1], trans=[1]),
+        seq("Once", 0x0, 10, 1.0, trans=[1, 2]),
+        seq("Trig", 0x30, 2, 1.0, trans=[3], triggers=[(0x80000001, 0.0625), (0x80000002, 0.125), (0xC0000004, 0.5)]),
+        seq("Vis", 0x0, 2, 1.0, vis=[1], frame=[1], matframe=[1]),
+        seq("Blend", 0x8, 3, 0.75, rot=[2], trans=[2]),
+        seq("UScale", 0x1, 2, 1.0, scale=[1]),
+        seq("AScale", 0x2, 2, 1.0, scale=[1]),
+        seq("RScale", 0x4, 2, 1.0, scale=[1, 3]),
+        seq("Ifl", 0x10, 2, 0.5, ifl=[0]),
+        seq("High", 0x0, 2, 1.0, trans=[1], priority=5),
+    ]
+    # Key states of "Vis": hidden, frame 0, material frame 0; then shown, frame 2, material frame 3.
+    m["objStateKeys"] = [(0.0, 0, 0), (1.0, 2, 3)]
+    tri = plain_mesh(3, [(0, 3, LIST | 0)], [0, 1, 2])
+    m["meshes"] = [tri, plain_mesh(3, [(0, 3, LIST | 0)], [0, 1, 2])]
+    m["skins"] = []
+    m["materials"] = [("body.png", 0x3, 0, -1, -1, 1.0, 1.0), ("frames.ifl", IFL_MATERIAL, 1, -1, -1, 1.0, 1.0)]
+    return m
 
 
 # ---------------------------------------------------------------------------------------
@@ -319,7 +372,7 @@ def write_sequence(out, s, v, seven_words=False):
     out += struct.pack("<f", s["duration"])
     if v < 22:
         out += bytes([1 if s["flags"] & 0x8 else 0, 1 if s["flags"] & 0x10 else 0, 1 if s["flags"] & 0x20 else 0])
-    out += struct.pack("<iii", 0, s["firstGround"], s["ground"])
+    out += struct.pack("<iii", s.get("priority", 0), s["firstGround"], s["ground"])
     nn = len(s["_nodes"])
     if v >= 22:
         out += struct.pack("<iiiii", s["baseRot"], s["baseTrans"], s["baseScale"], s["baseObj"], s["baseDecal"])
@@ -333,8 +386,8 @@ def write_sequence(out, s, v, seven_words=False):
     bitset(out, s["decal"])
     bitset(out, s["ifl"])
     bitset(out, s["vis"])
-    bitset(out, [])
-    bitset(out, [])
+    bitset(out, s.get("frame", []))
+    bitset(out, s.get("matframe", []))
 
 
 def write_shape(m, broken=None):
@@ -350,7 +403,7 @@ def write_shape(m, broken=None):
     nn = len(m["nodes"])
     st.i32(ov.get("numNodes", nn), len(m["objects"]), len(m["decals"]), len(m["subshapes"]), len(m["ifl"]))
     if v >= 22:
-        st.i32(nrot, ntrans, nuscale, 0, 0)
+        st.i32(nrot, ntrans, nuscale, m["_aligned"], m["_arbitrary"])
     else:
         st.i32(nn + nrot)
     if v >= 24:
@@ -396,6 +449,12 @@ def write_shape(m, broken=None):
     st.guard()
     if v >= 22:
         st.f32(*[1.0 + i for i in range(nuscale)])
+        for i in range(m["_aligned"]):
+            st.f32(1.0 + i, 2.0 + i, 3.0 + i)
+        for i in range(m["_arbitrary"]):
+            st.f32(1.0 + i, 1.0, 1.0)
+        for i in range(m["_arbitrary"]):
+            st.s16v(*ARBITRARY_SCALE_ROTS[i % 2])
         st.guard()
     if v >= 24:
         for i in range(nground):
@@ -403,9 +462,12 @@ def write_shape(m, broken=None):
         for i in range(nground):
             st.s16v(0, 0, 0, 32767)
         st.guard()
+    keystates = m.get("objStateKeys", [])
     for i in range(len(m["objects"]) + nobjstates):
-        st.f32(1.0 if i < len(m["objects"]) else 0.5)
-        st.i32(0, 0)
+        k = i - len(m["objects"])
+        vis, frame, matframe = (1.0, 0, 0) if k < 0 else keystates[k] if k < len(keystates) else (0.5, 0, 0)
+        st.f32(vis)
+        st.i32(frame, matframe)
     st.guard()
     st.i32(*([0] * (len(m["decals"]) + ndecalstates)))
     st.guard()
@@ -882,6 +944,7 @@ def main():
     ap.add_argument("--broken")
     ap.add_argument("--mutate", type=int)
     ap.add_argument("--large", action="store_true")
+    ap.add_argument("--anim", action="store_true")
     a = ap.parse_args()
     os.makedirs(a.outdir, exist_ok=True)
     versions = [a.version] if a.version else list(range(24, 18, -1))
@@ -891,6 +954,9 @@ def main():
     for path in ("frames.ifl", os.path.join("textures", "frames.ifl")):
         with open(os.path.join(a.outdir, path), "w") as f:
             f.write(build_model(24)["ifl_text"])
+    if a.anim:
+        write_files(a.outdir, "anim", anim_model(), expect_json=False)
+        return 0
     if a.large:
         m = large_model()
         write_files(a.outdir, "large", m, expect_json=False)

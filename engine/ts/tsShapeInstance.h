@@ -1,0 +1,226 @@
+#pragma once
+// Shape instances: one animatable, drawable copy of a shared TSShape. An instance owns what
+// differs between copies: which frame, material frame and visibility each object shows, the
+// node transforms its animation threads produce, trigger bits, its detail level and its
+// material list (the shape's or its own copy).
+#include "core/resManager.h"
+#include "core/tVector.h"
+#include "math/mMatrix.h"
+#include "math/mPoint.h"
+#include "math/mQuat.h"
+#include "ts/tsBitSet.h"
+#include "ts/tsShape.h"
+
+class TSMaterialList;
+class TSMesh;
+class TSThread;
+
+/// Blends two rotations by t: the shorter way round, component-wise, then brought back near
+/// unit length by a polynomial in the squared length (no square root).
+QuatF quatInterpolate(const QuatF& q1, const QuatF& q2, F32 t);
+/// A stored rotation as a quaternion (components / 32767).
+QuatF quat16ToQuat(const Quat16& q);
+/// A rotation as stored (components x 32767, truncated, kept within the S16 range).
+Quat16 quatToQuat16(const QuatF& q);
+
+class TSShapeInstance
+{
+public:
+   /// What needs recomputing, one word per sub-shape: the kinds-animated bits of a sequence
+   /// (TSShape::Sequence::TransformDirty ... IflDirty) and the thread order.
+   enum
+   {
+      ThreadDirty = 0x40,
+      AllDirtyMask = 0x7F,
+   };
+
+   struct ObjectInstance
+   {
+      S32 nodeIndex = -1;  ///< -1 when not attached to a node
+      TSMesh* const* meshList = nullptr;
+      S32 numMeshes = 0;
+      /// The mesh for an object detail, or null.
+      TSMesh* getMesh(S32 detail) const { return detail >= 0 && detail < numMeshes ? meshList[detail] : nullptr; }
+   };
+   struct MeshObjectInstance : ObjectInstance
+   {
+      const TSShape::Object* object = nullptr;
+      S32 frame = 0;
+      S32 matFrame = 0;
+      F32 visible = 1;
+   };
+   struct DecalObjectInstance : ObjectInstance
+   {
+      MeshObjectInstance* targetObject = nullptr;
+      const TSShape::Decal* decal = nullptr;
+      S32 frame = 0;
+      /// The decal's meshes per detail; null where the target has no mesh.
+      Vector<TSMesh*> decalMeshes;
+   };
+   struct IflMaterialInstance
+   {
+      const TSShape::IflMaterial* iflMaterial = nullptr;
+      S32 frame = -1;
+   };
+
+   TSShapeInstance(const Resource<TSShape>& shape, bool loadMaterials = true);
+   /// An instance of a shape held elsewhere (no resource lock, no folder for textures).
+   explicit TSShapeInstance(TSShape* shape, bool loadMaterials = true);
+   virtual ~TSShapeInstance();
+   TSShapeInstance(const TSShapeInstance&) = delete;
+   TSShapeInstance& operator=(const TSShapeInstance&) = delete;
+
+   TSShape* getShape() const { return mShape; }
+   const Resource<TSShape>& getShapeResource() const { return mShapeResource; }
+
+   // Detail levels and drawing.
+   void setCurrentDetail(S32 detail, F32 intra = 1.0f);
+   S32 getCurrentDetail() const { return mCurrentDetailLevel; }
+   F32 getCurrentIntraDetail() const { return mCurrentIntraDetailLevel; }
+   S32 getNumDetails() const { return mShape ? mShape->details.size() : 0; }
+   virtual void drawDetail(S32 detail, F32 intra, F32 scale);
+   virtual void render(F32 scale = 1.0f);
+   /// The highest detail whose meshes use a detail-textured material; -1 when none.
+   S32 getMaxDetailTextureLevel() const { return mMaxDetailTextureLevel; }
+
+   // Materials.
+   TSMaterialList* getMaterialList() const { return mMaterialList; }
+   bool ownMaterialList() const { return mOwnMaterialList; }
+   void setMaterialList(TSMaterialList* list);
+   void cloneMaterialList();
+   void setAlphaAlways(F32 alpha);
+   bool getAlphaAlways() const { return mAlphaAlways; }
+   F32 getAlphaAlwaysValue() const { return mAlphaAlways ? mAlphaAlwaysValue : 1.0f; }
+
+   // Triggers: bit n - 1 for trigger n.
+   void setTriggerState(U32 mask, bool on);
+   bool getTriggerState(U32 n, bool clear = true);
+   U32 getTriggerStates() const { return mTriggerStates; }
+
+   // Threads.
+   TSThread* createThread();
+   void deleteThread(TSThread* thread);
+   S32 threadCount() const { return mThreadList.size(); }
+   TSThread* getThread(S32 i) const { return i >= 0 && i < S32(mThreadList.size()) ? mThreadList[i] : nullptr; }
+   void playSequence(TSThread* thread, S32 seq, F32 pos);
+   void blendToSequence(TSThread* thread, S32 seq, F32 pos, F32 duration, bool continuePlay);
+   void endTransition(TSThread* thread);
+
+   // Animation.
+   void animate() { animate(mCurrentDetailLevel); }
+   void animate(S32 detail);
+   void animateAllNodes(bool force);
+   void animateAllDetails(bool force);
+   void setDirty(U32 flags);
+   U32 getDirtyFlags(S32 subShape) const { return subShape >= 0 && subShape < S32(mDirtyFlags.size()) ? mDirtyFlags[subShape] : 0; }
+   bool isScaleAnimated() const { return mScaleCurrentlyAnimated; }
+
+   Vector<MatrixF> mNodeTransforms;
+   Vector<MeshObjectInstance> mMeshObjects;
+   Vector<DecalObjectInstance> mDecalObjects;
+   Vector<IflMaterialInstance> mIflMaterialInstances;
+
+   /// The pose a transition starts from, per node.
+   Vector<Quat16> mNodeReferenceRotations;
+   Vector<Point3F> mNodeReferenceTranslations;
+   Vector<F32> mNodeReferenceUniformScales;
+   Vector<Point3F> mNodeReferenceScaleFactors;  ///< aligned and arbitrary
+   Vector<Quat16> mNodeReferenceArbitraryScaleRots;
+
+   /// Nodes some transition blends.
+   TSBitSet mTransitionRotationNodes, mTransitionTranslationNodes, mTransitionScaleNodes;
+
+private:
+   friend class TSThread;
+
+   void init(bool loadMaterials);
+   bool checkThread(TSThread* thread, const char* op) const;
+   bool checkSequence(S32 seq, const char* op) const;
+   void updateScaleAnimated(S32 newSequence);
+   void refreshScaleAnimated();
+   void sortThreadLists();
+   void captureTransitionPose();
+   void checkCollisionNames();
+
+   void animateNodes(S32 subShape);
+   void animateVisibility(S32 subShape);
+   void animateFrame(S32 subShape);
+   void animateMatFrame(S32 subShape);
+   void animateDecals(S32 subShape);
+   void animateIfls();
+
+   Resource<TSShape> mShapeResource;
+   TSShape* mShape = nullptr;
+   S32 mCurrentDetailLevel = 0;
+   F32 mCurrentIntraDetailLevel = 1.0f;
+   TSMaterialList* mMaterialList = nullptr;
+   bool mOwnMaterialList = false;
+   bool mAlphaAlways = false;
+   F32 mAlphaAlwaysValue = 1.0f;
+   Vector<TSThread*> mThreadList;
+   Vector<TSThread*> mTransitionThreads;
+   U32 mTriggerStates = 0;
+   Vector<U32> mDirtyFlags;
+   bool mScaleCurrentlyAnimated = false;
+   S32 mMaxDetailTextureLevel = -1;
+};
+
+/// One sequence playing on a shape instance: a position in it, a time scale and, while it
+/// blends from another sequence, a transition.
+class TSThread
+{
+public:
+   explicit TSThread(TSShapeInstance* owner) : mOwner(owner) {}
+
+   void setTimeScale(F32 scale) { mTimeScale = scale; }
+   F32 getTimeScale() const { return mTimeScale; }
+   /// Moves pos by time scale x seconds / duration (the transition's while in transition).
+   void advanceByTime(F32 seconds);
+   void advanceByPosition(F32 delta);
+
+   S32 getSequenceIndex() const { return mSequence; }
+   const TSShape::Sequence& getSequence() const { return mOwner->mShape->sequences[mSequence]; }
+   TSShapeInstance* getShapeInstance() const { return mOwner; }
+   F32 getPos() const { return mPos; }
+   S32 getPriority() const { return mPriority; }
+   bool isInTransition() const { return mTransition.inTransition; }
+   F32 getTransitionPos() const { return mTransition.pos; }
+   F32 getTransitionDuration() const { return mTransition.duration; }
+   void setBlendEnabled(bool on) { mBlendDisabled = !on; }
+   bool getBlendEnabled() const { return !mBlendDisabled; }
+
+   S32 keyNum1 = 0, keyNum2 = 0;
+   F32 keyPos = 0;
+
+private:
+   friend class TSShapeInstance;
+
+   void pickKeyframes(F32 pos);
+   /// Sets sequence, priority and path tracking, the position (cyclic ones kept below
+   /// 0.9999) and the key frames, leaving a transition as it is.
+   void setSequence(S32 seq, F32 pos);
+   void fireTriggersOnPath();
+   void fireTriggersBetween(F32 a, F32 b);
+
+   TSShapeInstance* mOwner;
+   S32 mSequence = 0;
+   S32 mPriority = 0;
+   F32 mPos = 0;
+   F32 mTimeScale = 1;
+   bool mBlendDisabled = false;
+   bool mMakePath = false;
+   F32 mPathStart = 0, mPathEnd = 0;
+   S32 mPathLoops = 0;
+
+   struct Transition
+   {
+      bool inTransition = false;
+      F32 duration = 0;
+      F32 pos = 0;
+      F32 direction = 1;
+      F32 playFactor = 1;
+      TSBitSet rotationNodes, translationNodes, scaleNodes;
+      S32 oldSequence = 0;
+      F32 oldPos = 0;
+   } mTransition;
+};
