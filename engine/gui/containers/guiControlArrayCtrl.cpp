@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "gui/containers/guiStackCtrl.h"
 
 IMPLEMENT_CONOBJECT(GuiControlArrayControl);
 
@@ -47,25 +48,25 @@ void GuiControlArrayControl::layoutColumns()
       if (mColumnSizes[given] == -1)
       {
          // This column takes the rest; the columns after it sit at the right edge, 0 wide.
-         widths[given] = width - offset;
+         widths[given] = layoutPixel(S64(width) - offset);
          rest = true;
          break;
       }
       widths[given] = mColumnSizes[given];
-      offset += mColumnSizes[given] + mColSpacing;
+      offset = layoutPixel(S64(offset) + mColumnSizes[given] + mColSpacing);
    }
    if (!rest && given < mCols)
    {
       // Columns without a size share what is left evenly.
       const S32 missing = mCols - given;
-      S32 share = (width - offset - mColSpacing * (missing - 1)) / missing;
+      S32 share = layoutPixel((S64(width) - offset - S64(mColSpacing) * (missing - 1)) / missing);
       if (share < 0)
          share = 0;
       for (S32 i = given; i < mCols; i++)
       {
          offsets[i] = offset;
          widths[i] = share;
-         offset += share + mColSpacing;
+         offset = layoutPixel(S64(offset) + share + mColSpacing);
       }
    }
 
@@ -76,7 +77,8 @@ void GuiControlArrayControl::layoutColumns()
       if (!child)
          continue;
       const S32 col = i % mCols;
-      child->applyNewBounds(Point2I(offsets[col], (i / mCols) * (mRowSize + mRowSpacing)), Point2I(widths[col], mRowSize));
+      child->applyNewBounds(Point2I(offsets[col], layoutPixel((i / mCols) * (S64(mRowSize) + mRowSpacing))),
+                            Point2I(widths[col], mRowSize));
       i++;
    }
 }

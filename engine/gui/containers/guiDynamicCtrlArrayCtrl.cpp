@@ -65,12 +65,13 @@ void GuiDynamicCtrlArrayControl::layoutCells()
       if (!child || !child->isVisible())
          continue;
       const S32 col = n % mCols, row = n / mCols;
-      child->applyNewBounds(Point2I(col * (mColSize + mColSpacing), row * (mRowSize + mRowSpacing)),
+      child->applyNewBounds(Point2I(layoutPixel(col * (S64(mColSize) + mColSpacing)),
+                                    layoutPixel(row * (S64(mRowSize) + mRowSpacing))),
                             Point2I(mColSize, mRowSize));
       n++;
    }
    const S32 rows = n > 0 ? (n - 1) / mCols + 1 : 1;
-   mBounds.extent.y = (mRowSpacing + mRowSize) * rows;
+   mBounds.extent.y = layoutPixel((S64(mRowSpacing) + mRowSize) * rows);
    mResizing = false;
 }
 

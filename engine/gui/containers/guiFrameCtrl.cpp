@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "dgl/dgl.h"
+#include "gui/containers/guiStackCtrl.h"
 #include "platform/platformInput.h"
 #include "platform/platformString.h"
 
@@ -18,7 +19,7 @@ static EnumTable::Enums gBorderStateEnums[] = {
 };
 static EnumTable gBorderStateTable(3, gBorderStateEnums);
 
-/// A pixel offset from a wide value, kept within what S32 arithmetic on it can hold.
+/// A pixel offset from a wide value, kept within +-10^9.
 static S32 toOffset(F64 v)
 {
    return S32(std::clamp(v, -1.0e9, 1.0e9));
@@ -116,16 +117,16 @@ void GuiFrameSetCtrl::layoutFrames(bool spread)
       // dividers moving left (up) to make room.
       for (S32 i = cols - 1; i >= 1; i--)
       {
-         const S32 shortage = mFrameDetails[size_t(i)].mMinExtent.x - (frameEnd(true, i) - mColumnOffsets[i]);
+         const S64 shortage = S64(mFrameDetails[size_t(i)].mMinExtent.x) - (S64(frameEnd(true, i)) - mColumnOffsets[i]);
          if (shortage > 0)
-            mColumnOffsets[i] -= shortage;
+            mColumnOffsets[i] = layoutPixel(mColumnOffsets[i] - shortage);
       }
       for (S32 i = rows - 1; i >= 1; i--)
       {
-         const S32 shortage =
-            mFrameDetails[size_t(i) * size_t(cols)].mMinExtent.y - (frameEnd(false, i) - mRowOffsets[i]);
+         const S64 shortage =
+            S64(mFrameDetails[size_t(i) * size_t(cols)].mMinExtent.y) - (S64(frameEnd(false, i)) - mRowOffsets[i]);
          if (shortage > 0)
-            mRowOffsets[i] -= shortage;
+            mRowOffsets[i] = layoutPixel(mRowOffsets[i] - shortage);
       }
    }
    if (spread && cols > 0 && rows > 0)
@@ -144,9 +145,9 @@ void GuiFrameSetCtrl::layoutFrames(bool spread)
       {
          const S32 c = S32(k % size_t(cols)), r = S32(k / size_t(cols));
          const S32 x = mColumnOffsets[c], y = mRowOffsets[r];
-         const S32 right = c + 1 < cols ? mColumnOffsets[c + 1] - mFramesetBorderWidth : mBounds.extent.x;
-         const S32 bottom = r + 1 < rows ? mRowOffsets[r + 1] - mFramesetBorderWidth : mBounds.extent.y;
-         child->applyNewBounds(Point2I(x, y), Point2I(right - x, bottom - y));
+         const S64 right = c + 1 < cols ? S64(mColumnOffsets[c + 1]) - mFramesetBorderWidth : mBounds.extent.x;
+         const S64 bottom = r + 1 < rows ? S64(mRowOffsets[r + 1]) - mFramesetBorderWidth : mBounds.extent.y;
+         child->applyNewBounds(Point2I(x, y), Point2I(layoutPixel(right - x), layoutPixel(bottom - y)));
       }
       else
          child->applyNewBounds(mBounds.extent, Point2I(64, 64)); // outside the visible area
@@ -183,9 +184,9 @@ void GuiFrameSetCtrl::applyNewBounds(const Point2I& newPosition, const Point2I& 
 static S32 dividerAt(const Vector<S32>& offsets, S32 border, S32 at, S32& offsetWithin)
 {
    for (S32 i = 1; i < S32(offsets.size()); i++)
-      if (at >= offsets[i] - border && at < offsets[i])
+      if (at >= S64(offsets[i]) - border && at < offsets[i])
       {
-         offsetWithin = at - offsets[i];
+         offsetWithin = layoutPixel(S64(at) - offsets[i]);
          return i;
       }
    return -1;
@@ -221,9 +222,9 @@ bool GuiFrameSetCtrl::dividerMovable(bool vertical, S32 index) const
 void GuiFrameSetCtrl::dragLimits(bool vertical, S32 index, S32& low, S32& high) const
 {
    const Vector<S32>& offsets = vertical ? mColumnOffsets : mRowOffsets;
-   low = offsets[index - 1] + mFramesetBorderWidth;
-   high = index + 1 < S32(offsets.size()) ? offsets[index + 1] - mFramesetBorderWidth
-                                          : (vertical ? mBounds.extent.x : mBounds.extent.y);
+   S64 lo = S64(offsets[index - 1]) + mFramesetBorderWidth;
+   S64 hi = index + 1 < S32(offsets.size()) ? S64(offsets[index + 1]) - mFramesetBorderWidth
+                                            : (vertical ? mBounds.extent.x : mBounds.extent.y);
    // The frames on each side keep their minimum sizes.
    const size_t cols = mColumnOffsets.size();
    const size_t frames = std::min(mFrameDetails.size(), cols * mRowOffsets.size());
@@ -233,10 +234,12 @@ void GuiFrameSetCtrl::dragLimits(bool vertical, S32 index, S32& low, S32& high) 
       const Point2I& min = mFrameDetails[k].mMinExtent;
       const S32 minSize = vertical ? min.x : min.y;
       if (at == index - 1)
-         low = std::max(low, offsets[index - 1] + minSize);
+         lo = std::max(lo, S64(offsets[index - 1]) + minSize);
       else if (at == index)
-         high = std::min(high, frameEnd(vertical, index) - minSize);
+         hi = std::min(hi, S64(frameEnd(vertical, index)) - minSize);
    }
+   low = layoutPixel(lo);
+   high = layoutPixel(hi);
 }
 
 void GuiFrameSetCtrl::dropDrag()
@@ -281,12 +284,12 @@ void GuiFrameSetCtrl::onMouseDragged(const GuiEvent& event)
    if (vertical)
    {
       dragLimits(true, mDrag.column, low, high);
-      mColumnOffsets[mDrag.column] = std::max(low, std::min(high, at.x - mDrag.offset.x));
+      mColumnOffsets[mDrag.column] = std::max(low, std::min(high, layoutPixel(S64(at.x) - mDrag.offset.x)));
    }
    if (horizontal)
    {
       dragLimits(false, mDrag.row, low, high);
-      mRowOffsets[mDrag.row] = std::max(low, std::min(high, at.y - mDrag.offset.y));
+      mRowOffsets[mDrag.row] = std::max(low, std::min(high, layoutPixel(S64(at.y) - mDrag.offset.y)));
    }
    layoutFrames(false);
 }
@@ -323,13 +326,14 @@ void GuiFrameSetCtrl::drawControl(Point2I offset, const RectI& updateRect)
       dgl::fillRectOf(rect, mProfile->mFillColor);
    if (mFramesetBorderEnable != FRAME_STATE_OFF)
    {
-      const S32 bw = mFramesetBorderWidth, fudge = mFudgeFactor;
+      const S64 bw = mFramesetBorderWidth, fudge = mFudgeFactor;
+      const S32 across = layoutPixel(mBounds.extent.x - 2 * fudge), down = layoutPixel(mBounds.extent.y - 2 * fudge);
       for (S32 i = 1; i < S32(mColumnOffsets.size()); i++)
-         dgl::fillRectOf(RectI(offset.x + mColumnOffsets[i] - bw, offset.y + fudge, bw, mBounds.extent.y - 2 * fudge),
-                         mFramesetBorderColor);
+         dgl::fillRectOf(RectI(layoutPixel(offset.x + mColumnOffsets[i] - bw), layoutPixel(offset.y + fudge),
+                               layoutPixel(bw), down), mFramesetBorderColor);
       for (S32 i = 1; i < S32(mRowOffsets.size()); i++)
-         dgl::fillRectOf(RectI(offset.x + fudge, offset.y + mRowOffsets[i] - bw, mBounds.extent.x - 2 * fudge, bw),
-                         mFramesetBorderColor);
+         dgl::fillRectOf(RectI(layoutPixel(offset.x + fudge), layoutPixel(offset.y + mRowOffsets[i] - bw), across,
+                               layoutPixel(bw)), mFramesetBorderColor);
    }
    if (mProfile && mProfile->mBorder)
       dgl::drawRectOutlineOf(rect, mProfile->mBorderColor);

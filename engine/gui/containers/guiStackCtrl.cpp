@@ -124,13 +124,14 @@ void GuiStackControl::stackHorizontal()
    S32 x = 0;
    forVisibleChildren(this, [&](GuiControl* child) {
       child->applyNewBounds(Point2I(x, 0), Point2I(child->getExtent().x, mBounds.extent.y));
-      x += child->getExtent().x + mPadding;
+      x = layoutPixel(S64(x) + child->getExtent().x + mPadding);
    });
    if (mBounds.extent.x < x)
       applyNewBounds(mBounds.point, Point2I(x, mBounds.extent.y));
    if (mHorizStacking == horizStackRight)
       forVisibleChildren(this, [&](GuiControl* child) {
-         const Point2I pos(mBounds.extent.x - child->getPosition().x - child->getExtent().x, child->getPosition().y);
+         const Point2I pos(layoutPixel(S64(mBounds.extent.x) - child->getPosition().x - child->getExtent().x),
+                           child->getPosition().y);
          child->applyNewBounds(pos, child->getExtent());
       });
 }
@@ -140,14 +141,15 @@ void GuiStackControl::stackVertical()
    S32 y = 0;
    forVisibleChildren(this, [&](GuiControl* child) {
       child->applyNewBounds(Point2I(0, y), Point2I(mBounds.extent.x, child->getExtent().y));
-      y += child->getExtent().y + mPadding;
+      y = layoutPixel(S64(y) + child->getExtent().y + mPadding);
    });
    const S32 height = y > mMinExtent.y ? y : mMinExtent.y;
    if (mBounds.extent.y != height)
       applyNewBounds(mBounds.point, Point2I(mBounds.extent.x, height));
    if (mVertStacking == vertStackBottom)
       forVisibleChildren(this, [&](GuiControl* child) {
-         const Point2I pos(child->getPosition().x, mBounds.extent.y - child->getPosition().y - child->getExtent().y);
+         const Point2I pos(child->getPosition().x,
+                           layoutPixel(S64(mBounds.extent.y) - child->getPosition().y - child->getExtent().y));
          child->applyNewBounds(pos, child->getExtent());
       });
 }

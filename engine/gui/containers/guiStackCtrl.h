@@ -42,6 +42,13 @@ protected:
    bool mResizing; ///< frozen, or restacking now
 };
 
+/// A pixel coordinate from wider arithmetic on script values, kept within +-10^9 so the
+/// layouts' sums cannot overflow.
+inline S32 layoutPixel(S64 v)
+{
+   return S32(v < -1000000000 ? -1000000000 : v > 1000000000 ? 1000000000 : v);
+}
+
 /// The bounds change shared by the stack and the dynamic array: the position, the extent
 /// raised to the minimum, the parent told, without moving the children by their sizing.
 void applyLayoutBounds(GuiControl* ctrl, const Point2I& newPosition, const Point2I& newExtent);

@@ -83,4 +83,15 @@ Thin.autoBalance = true;
 Thin.resize(0, 0, 90, 0);
 Thin.resize(0, 0, 0, 0);
 echo("thin: " @ offsets(Thin) @ " | " @ bounds(ThinA));
+
+// Borders and offsets past any screen are kept within a billion pixels.
+new GuiFrameSetCtrl(Wide) { Extent = "300 300"; borderWidth = 2000000000; fudgeFactor = -2000000000; };
+Wide.add(new GuiControl(WideA));
+Wide.add(new GuiControl(WideB));
+Wide.addColumn();
+Wide.columns = "-2000000000 2000000000";
+Wide.setColumnOffset(0, -2100000000);
+Wide.frameMinExtent(1, 2000000000, 2000000000);
+Wide.resize(0, 0, 2000000000, 300);
+echo("wide: " @ offsets(Wide) @ " | " @ bounds(WideA) @ " | " @ bounds(WideB));
 quit();

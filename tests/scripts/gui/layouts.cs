@@ -63,4 +63,21 @@ echo("shared: " @ bounds(Grid0) @ " | " @ bounds(Grid1) @ " | " @ bounds(Grid2))
 Grid.colSizes = "-1 50";
 Grid.resize(0, 0, 200, 100);
 echo("after rest: " @ bounds(Grid0) @ " | " @ bounds(Grid1) @ " | " @ bounds(Grid2));
+
+// Sizes past any screen are kept within a billion pixels instead of overflowing.
+new GuiStackControl(Huge) { Padding = 2000000000; StackingType = "Horizontal"; HorizStacking = "Right to Left"; };
+Huge.add(new GuiControl(HugeA));
+Huge.add(new GuiControl(HugeB));
+echo("huge stack: " @ bounds(HugeB) @ " | " @ Huge.getExtent());
+new GuiDynamicCtrlArrayControl(HugeFlow) { Extent = "10 10"; colSize = 2000000000; colSpacing = 2000000000;
+   rowSize = 2000000000; rowSpacing = 2000000000; };
+HugeFlow.add(new GuiControl());
+HugeFlow.add(new GuiControl(HugeCell));
+echo("huge flow: " @ bounds(HugeCell) @ " | " @ HugeFlow.getExtent());
+new GuiControlArrayControl(HugeGrid) { colCount = 3; colSizes = "2000000000"; colSpacing = 2000000000;
+   rowSize = 2000000000; rowSpacing = 2000000000; };
+for (%i = 0; %i < 4; %i++)
+   HugeGrid.add(new GuiControl("HugeGrid" @ %i));
+HugeGrid.resize(0, 0, 200, 100);
+echo("huge grid: " @ bounds(HugeGrid2) @ " | " @ bounds(HugeGrid3));
 quit();
