@@ -162,15 +162,15 @@ void GuiPaneControl::drawControl(Point2I offset, const RectI& updateRect)
       dgl::drawTextureRegionAt(mProfile->mTextureHandle, offset, (*pieces)[mCollapsed ? 0 : 1]);
    }
 
-   S32 barStart = offset.x + mThumbSize.x;
-   const S32 barRight = offset.x + mBounds.extent.x;
+   S32 barStart = layoutPixel(S64(offset.x) + mThumbSize.x);
+   const S32 barRight = layoutPixel(S64(offset.x) + mBounds.extent.x);
    const ColorI* colors = mProfile ? mProfile->mFontColors : nullptr;
    auto drawCaption = [&]() -> S32 {
       if (!mFont || !mCaption)
          return 0;
       const ColorI color = mMouseOver ? mProfile->mFontColorHL : mProfile->mFontColor;
       dgl::setModulationColor(ColorF(color));
-      return S32(dgl::drawTextUtf8(mFont, Point2I(offset.x + mThumbSize.x, offset.y), (const UTF8*)mCaption, colors));
+      return S32(dgl::drawTextUtf8(mFont, Point2I(barStart, offset.y), (const UTF8*)mCaption, colors));
    };
 
    if (!mBarBehindText)
@@ -183,12 +183,12 @@ void GuiPaneControl::drawControl(Point2I offset, const RectI& updateRect)
       const RectI& right = (*pieces)[4];
       const S32 y = offset.y + mThumbSize.y / 2 - mid.extent.y / 2;
       dgl::drawTextureRegionAt(mProfile->mTextureHandle, Point2I(barStart, y), left);
-      const S32 midStart = barStart + left.extent.x;
-      const S32 midEnd = barRight - right.extent.x;
+      const S32 midStart = layoutPixel(S64(barStart) + left.extent.x);
+      const S32 midEnd = layoutPixel(S64(barRight) - right.extent.x);
       if (midEnd > midStart && mid.extent.x > 2)
          dgl::drawTextureRegion(mProfile->mTextureHandle, RectI(midStart, y, midEnd - midStart, mid.extent.y),
                                 RectI(mid.point.x + 1, mid.point.y, mid.extent.x - 2, mid.extent.y));
-      dgl::drawTextureRegionAt(mProfile->mTextureHandle, Point2I(barRight - right.extent.x, y), right);
+      dgl::drawTextureRegionAt(mProfile->mTextureHandle, Point2I(midEnd, y), right);
    }
    if (mBarBehindText)
       drawCaption();
