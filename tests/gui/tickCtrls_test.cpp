@@ -123,6 +123,32 @@ TEST_F(TickCtrls, RolloutStateChangesWithoutAnimation)
    EXPECT_EQ(find<GuiControl>("Empty")->getExtent().y, 20);
 }
 
+TEST_F(TickCtrls, ClickOnTheHeaderTogglesTheRollout)
+{
+   show(kRollout, kRolloutCallbacks);
+   GuiRolloutCtrl* roll = find<GuiRolloutCtrl>("Roll");
+   ASSERT_NE(roll, nullptr);
+   GuiEvent click;
+   // A click on the content does nothing; one on the header collapses it, the next expands it.
+   for (const S32 y : { 30, 5, 5 })
+   {
+      click.mousePoint = roll->localToScreen(Point2I(50, y));
+      roll->onMouseDown(click);
+      roll->onMouseUp(click);
+      EXPECT_FALSE(roll->hasMouseCapture());
+      advance(32 * 3);
+   }
+   EXPECT_EQ(global("$collapsed"), 1);
+   EXPECT_EQ(global("$expanded"), 1);
+   EXPECT_EQ(roll->getExtent().y, 60);
+
+   // Without ClickCollapse the header is only a caption.
+   eval("Roll.ClickCollapse = false;");
+   roll->onMouseDown(click);
+   roll->onMouseUp(click);
+   EXPECT_FALSE(roll->isAnimating());
+}
+
 namespace
 {
    /// A stack that counts its restacks.
