@@ -52,3 +52,12 @@ inline S32 layoutPixel(S64 v)
 /// The bounds change shared by the stack and the dynamic array: the position, the extent
 /// raised to the minimum, the parent told, without moving the children by their sizing.
 void applyLayoutBounds(GuiControl* ctrl, const Point2I& newPosition, const Point2I& newExtent);
+
+/// The first child that is a control, or null.
+inline GuiControl* firstChildControl(GuiControl* ctrl)
+{
+   for (SimObject* obj : *ctrl)
+      if (GuiControl* child = dynamic_cast<GuiControl*>(obj))
+         return child;
+   return nullptr;
+}
