@@ -76,7 +76,16 @@ void GuiPopupTextListCtrl::cellSelected(Point2I cell)
 {
    if (mPopUpCtrl && mPopUpCtrl->mBackgroundCancel)
       return;
-   GuiArrayCtrl::cellSelected(cell);
+   SimObjectPtr<GuiPopupTextListCtrl> self(this);
+   if (hasScriptMethod("onSelect"))
+   {
+      char col[32], row[32];
+      std::snprintf(col, sizeof(col), "%g", F64(cell.x));
+      std::snprintf(row, sizeof(row), "%g", F64(cell.y));
+      Con::executeMethodArgs(this, 3, "onSelect", col, row);
+   }
+   if (self.getObject())
+      evalCommand();
 }
 
 bool GuiPopupTextListCtrl::onKeyDown(const GuiEvent& event)
@@ -456,8 +465,6 @@ void GuiPopUpMenuCtrl::reverseTextList()
    for (S32 i = S32(mEntries.size()) - 1; i >= 0; i--)
       mTl->addEntry(mEntries[i].id, mEntries[i].text.c_str());
    mRevNum = S32(mEntries.size()) - 1;
-   if (mSelIndex >= 0)
-      mTl->setSelectedCell(0, mRevNum - mSelIndex);
 }
 
 void GuiPopUpMenuCtrl::onAction()
@@ -506,7 +513,6 @@ void GuiPopUpMenuCtrl::onAction()
    const S64 need = listHeight + sbBorder;
    mRevNum = 0;
    S64 top, height;
-   bool preselect = true;
    if (room >= need)
    {
       top = p.y + h;
@@ -515,10 +521,7 @@ void GuiPopUpMenuCtrl::onAction()
    else if (room < p.y)
    {
       if (mReverseTextList)
-      {
          reverseTextList();
-         preselect = false;
-      }
       height = need > p.y ? p.y : need;
       top = p.y - height;
    }
@@ -539,8 +542,9 @@ void GuiPopUpMenuCtrl::onAction()
    mBackground->addObject(mSc);
    mBackgroundCancel = false;
    canvas->pushDialog(mBackground, PopupLayer);
-   if (preselect && mSelIndex >= 0)
-      mTl->setSelectedCell(0, mSelIndex);
+   // The current selection (its mirrored row in a reversed list).
+   if (mSelIndex >= 0 && mSelIndex < S32(mEntries.size()))
+      mTl->setSelectedCell(0, mRevNum ? mRevNum - mSelIndex : mSelIndex);
    mTl->scrollSelectionVisible();
    mTl->takeKeyFocus();
    mInAction = true;
