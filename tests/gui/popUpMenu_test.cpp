@@ -149,6 +149,27 @@ TEST_F(PopUpMenu, LongMenuNearTheBottomScrollsAboveTheButton)
    menu->closePopUp();
 }
 
+TEST_F(PopUpMenu, ScriptsDeletingTheMenuOrTheCanvasWhileOpen)
+{
+   GuiPopUpMenuCtrl* menu = make(300, 3);
+   eval("function MenuTest::onSelect(%this, %id, %text) { %this.delete(); }");
+   menu->onAction();
+   SimObjectPtr<GuiPopupTextListCtrl> list = menu->getList();
+   EXPECT_TRUE(list->onKeyDown(key(KEY_DOWN)));
+   EXPECT_TRUE(list->onKeyDown(key(KEY_RETURN)));
+   EXPECT_EQ(Sim::findObject("Menu"), nullptr);
+   EXPECT_EQ(list.getObject(), nullptr);
+   EXPECT_EQ(canvas->size(), 1);
+
+   eval("function MenuTest::onSelect(%this, %id, %text) {}");
+   canvas->getContent()->deleteObject();
+   menu = make(300, 3);
+   menu->onAction();
+   ASSERT_TRUE(menu->isInAction());
+   canvas->deleteObject();  // the popup and the menu go with it
+   EXPECT_EQ(Sim::findObject("Menu"), nullptr);
+}
+
 TEST_F(PopUpMenu, ExCategoryRowsStayOpenAndHoverReportsIds)
 {
    eval("new GuiControl(MenuContent) { Extent = \"640 480\";"

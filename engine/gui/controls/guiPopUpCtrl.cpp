@@ -169,7 +169,7 @@ void GuiPopUpBackgroundCtrl::onMouseDown(const GuiEvent&)
 GuiPopUpMenuCtrl::GuiPopUpMenuCtrl()
    : mMaxPopupHeight(200), mSbUsesNAColor(false), mReverseTextList(false),
      mBitmapName(StringTable->EmptyString()), mBitmapBounds(16, 16), mReplaceText(true), mBackgroundCancel(false),
-     mSelIndex(-1), mRevNum(0), mInAction(false), mMouseOver(false), mTl(nullptr), mSc(nullptr), mBackground(nullptr)
+     mSelIndex(-1), mRevNum(0), mInAction(false), mMouseOver(false)
 {
    mActive = true;
 }
@@ -279,7 +279,7 @@ void GuiPopUpMenuCtrl::addEntry(const char* text, S32 id, U32 scheme)
    else
       entry.text = text;
    mEntries.push_back(std::move(entry));
-   if (mInAction && mTl)
+   if (mInAction && mTl.getObject())
       mTl->addEntry(id, mEntries.back().text.c_str());
 }
 
@@ -541,22 +541,26 @@ void GuiPopUpMenuCtrl::onAction()
    mSc->addObject(mTl);
    mBackground->addObject(mSc);
    mBackgroundCancel = false;
+   // In action from here: a script run by the push or the selection may close the menu.
+   mInAction = true;
+   SimObjectPtr<GuiPopUpMenuCtrl> self(this);
    canvas->pushDialog(mBackground, PopupLayer);
    // The current selection (its mirrored row in a reversed list).
-   if (mSelIndex >= 0 && mSelIndex < S32(mEntries.size()))
+   if (self.getObject() && mTl.getObject() && mSelIndex >= 0 && mSelIndex < S32(mEntries.size()))
       mTl->setSelectedCell(0, mRevNum ? mRevNum - mSelIndex : mSelIndex);
+   if (!self.getObject() || !mTl.getObject())
+      return;
    mTl->scrollSelectionVisible();
    mTl->takeKeyFocus();
-   mInAction = true;
 }
 
 void GuiPopUpMenuCtrl::closePopUp()
 {
    if (!mInAction)
       return;
-   SimObjectPtr<GuiPopupTextListCtrl> list(mTl);
-   SimObjectPtr<GuiScrollCtrl> scroll(mSc);
-   SimObjectPtr<GuiPopUpBackgroundCtrl> background(mBackground);
+   SimObjectPtr<GuiPopupTextListCtrl> list = mTl;
+   SimObjectPtr<GuiScrollCtrl> scroll = mSc;
+   SimObjectPtr<GuiPopUpBackgroundCtrl> background = mBackground;
    mTl = nullptr;
    mSc = nullptr;
    mBackground = nullptr;

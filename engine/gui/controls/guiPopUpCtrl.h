@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "console/simBase.h"
 #include "dgl/gTexManager.h"
 #include "gui/controls/guiTextCtrl.h"
+#include "gui/containers/guiScrollCtrl.h"
 #include "gui/controls/guiTextListCtrl.h"
 
-class GuiScrollCtrl;
 class GuiPopUpMenuCtrl;
 
 /// A menu entry: its text (cut at a '|'), the caller's id (-1 a category row in the Ex menu),
@@ -124,8 +125,8 @@ public:
    S32 getSelectedIndex() const { return mSelIndex; }
    S32 getRevNum() const { return mRevNum; }
    bool isInAction() const { return mInAction; }
-   GuiScrollCtrl* getScroll() const { return mSc; }
-   GuiPopupTextListCtrl* getList() const { return mTl; }
+   GuiScrollCtrl* getScroll() const { return mSc.getObject(); }
+   GuiPopupTextListCtrl* getList() const { return mTl.getObject(); }
 
    S32 mMaxPopupHeight;
    bool mSbUsesNAColor;
@@ -150,9 +151,10 @@ protected:
    S32 mRevNum;
    bool mInAction;
    bool mMouseOver;
-   GuiPopupTextListCtrl* mTl;
-   GuiScrollCtrl* mSc;
-   GuiPopUpBackgroundCtrl* mBackground;
+   // The open popup's controls (cleared when a script or the canvas deletes them).
+   SimObjectPtr<GuiPopupTextListCtrl> mTl;
+   SimObjectPtr<GuiScrollCtrl> mSc;
+   SimObjectPtr<GuiPopUpBackgroundCtrl> mBackground;
    TextureRef mTextureNormal;
    TextureRef mTextureDepressed;
 };
