@@ -336,8 +336,10 @@ void mixDown(const S16* in, int channels, U32 frames, S16* out)
 }
 }
 
-long readPCM(OggVorbis_File* vf, U8* dst, U32 bytes, int* section)
+long readPCM(OggVorbis_File* vf, U8* dst, U32 bytes, int* section, bool& failed)
 {
+   if (failed)
+      return OV_EFAULT;
    vorbis_info* info = ov_info(vf, -1);
    const int channels = info ? info->channels : 0;
    if (channels <= 0)
@@ -352,7 +354,10 @@ long readPCM(OggVorbis_File* vf, U8* dst, U32 bytes, int* section)
          if (n == OV_HOLE)
             continue;
          if (n <= 0)
+         {
+            failed = n < 0;
             return total ? total : n;
+         }
          total += n;
       }
       return total;
@@ -370,7 +375,10 @@ long readPCM(OggVorbis_File* vf, U8* dst, U32 bytes, int* section)
       if (n == OV_HOLE)
          continue;
       if (n <= 0)
+      {
+         failed = n < 0;
          return total ? total : n;
+      }
       const U32 frames = U32(n) / inFrame;
       mixDown(reinterpret_cast<const S16*>(scratch.data()), channels, frames,
               reinterpret_cast<S16*>(dst + total));
@@ -421,6 +429,7 @@ bool AudioBuffer::decodeOggVorbis(Stream& stream, std::vector<U8>& pcm, ALenum& 
    // (the limit grows with it) only reserves up to 64 MB and grows from there as it decodes.
    pcm.reserve(size_t(limit < (U64(64) << 20) ? limit : (U64(64) << 20)));
    int section = 0;
+   bool failed = false;
    size_t used = 0;
    for (;;)
    {
@@ -431,7 +440,7 @@ bool AudioBuffer::decodeOggVorbis(Stream& stream, std::vector<U8>& pcm, ALenum& 
          const U64 grown = pcm.size() + (pcm.size() < 65536 ? 65536 : pcm.size());
          pcm.resize(size_t(grown < limit ? grown : limit));
       }
-      const long n = OggStream::readPCM(&vf, pcm.data() + used, U32(pcm.size() - used), &section);
+      const long n = OggStream::readPCM(&vf, pcm.data() + used, U32(pcm.size() - used), &section, failed);
       if (n <= 0)
          break;
       used += size_t(n);

@@ -70,8 +70,10 @@ ov_callbacks callbacksFor(Stream& stream);
 int open(Stream& stream, OggVorbis_File* vf);
 /// Decodes up to `bytes` bytes of 16-bit little-endian PCM: one channel as mono, two or
 /// more as stereo (mixed down). Hole results are skipped; returns the bytes written, 0 at
-/// the end, negative on a decoder error.
-long readPCM(OggVorbis_File* vf, U8* dst, U32 bytes, int* section);
+/// the end, negative on a decoder error. vorbisfile cannot go on after an error (a damaged
+/// link of a chained file leaves it dividing by zero): the bytes decoded before the error
+/// are returned and `failed` is set, and from then on every call returns OV_EFAULT at once.
+long readPCM(OggVorbis_File* vf, U8* dst, U32 bytes, int* section, bool& failed);
 /// AL_FORMAT_MONO16 or AL_FORMAT_STEREO16 for a channel count.
 inline ALenum formatFor(int channels) { return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16; }
 }

@@ -88,6 +88,9 @@ private:
    bool bVorbisFileInitialized = false;
    OggVorbis_File mVorbisFile;
    int mCurrentSection = 0;
+   bool mDecodeFailed = false;  // the decoder met an error: the sound ends and does not loop
+   /// A looping sound reads on from its start when it ends.
+   bool loops() const { return mDescription.mIsLooping && mSeekable && !mDecodeFailed; }
 };
 
 class WavStreamSource : public AudioStreamSource

@@ -35,7 +35,7 @@ VorbisStreamSource::~VorbisStreamSource()
 
 long VorbisStreamSource::readPCM(U32 bytes)
 {
-   return OggStream::readPCM(&mVorbisFile, sScratch, bytes, &mCurrentSection);
+   return OggStream::readPCM(&mVorbisFile, sScratch, bytes, &mCurrentSection, mDecodeFailed);
 }
 
 bool VorbisStreamSource::initStream()
@@ -45,6 +45,7 @@ bool VorbisStreamSource::initStream()
    alSourcei(mSource, AL_BUFFER, 0);
    freeStream();  // a revived stream starts again from the beginning
    mReleased = false;
+   mDecodeFailed = false;
 
    mStream = gResourceManager ? gResourceManager->openStream(mFilename) : nullptr;
    if (!mStream)
@@ -118,7 +119,7 @@ bool VorbisStreamSource::refill(ALuint buffer)
          return false;
    }
    // A looping sound reads on from its start at once, so no gap is heard.
-   if (bFinished && mDescription.mIsLooping && mSeekable)
+   if (bFinished && loops())
       rewind();
    return true;
 }
@@ -127,7 +128,7 @@ bool VorbisStreamSource::updateBuffers()
 {
    if (!bReady || !bIsValid)
       return false;
-   if (bFinished && mDescription.mIsLooping && mSeekable)
+   if (bFinished && loops())
       rewind();
    alGetError();
    ALint processed = 0;
@@ -152,7 +153,7 @@ bool VorbisStreamSource::updateBuffers()
 
 bool VorbisStreamSource::isStarved()
 {
-   return bReady && bIsValid && (!bFinished || (mDescription.mIsLooping && mSeekable));
+   return bReady && bIsValid && (!bFinished || loops());
 }
 
 void VorbisStreamSource::rewind()

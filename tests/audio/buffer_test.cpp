@@ -229,3 +229,26 @@ TEST_F(SoundTest, UnreadableFilesLeaveNoBuffer)
       EXPECT_EQ(alGetError(), AL_NO_ERROR);
    }
 }
+
+TEST_F(SoundTest, DecodingStopsAtADamagedLinkOfAChain)
+{
+   // Found by the fuzzer: a chained file whose later link is damaged. vorbisfile reports the
+   // bad link once; asked again, it divided by zero. What decoded before the link is kept.
+   const std::string bytes = readFile(std::string(ORVANE_SOURCE_DIR) + "/fuzz/corpus/ogg/chain-with-a-bad-link.ogg");
+   ASSERT_FALSE(bytes.empty());
+   for (bool seekable : { true, false })
+   {
+      SCOPED_TRACE(seekable ? "seekable" : "unseekable");
+      std::string copy = bytes;
+      MemStream plain(U32(copy.size()), copy.data(), true, false);
+      UnseekableStream unseekable(U32(copy.size()), copy.data(), true, false);
+      std::vector<U8> pcm;
+      ALenum format = 0;
+      U32 rate = 0;
+      const bool decoded = AudioBuffer::decodeOggVorbis(seekable ? static_cast<Stream&>(plain) : unseekable, pcm, format, rate);
+      // Opening a seekable file reads every link's headers and fails there; a stream that
+      // cannot seek meets the bad link while decoding, after the first link's 640 frames.
+      EXPECT_EQ(decoded, !seekable);
+      EXPECT_EQ(pcm.size(), seekable ? 0u : 640u * 4);
+   }
+}
