@@ -3,7 +3,8 @@
 // The demo greets the player on the console, then opens a window on its main menu: the
 // title, a name field (Return greets the name typed), a "Sound" check box and a volume
 // slider kept as preferences, and buttons that show the control gallery and quit. Escape
-// or closing the window quits. Without a display it greets and quits.
+// or closing the window quits; the tilde key opens the console. Without a display it greets
+// and quits.
 
 $Game::CompanyName = "Orvane";
 $Game::ProductName = "Orvane Demo";
@@ -232,8 +233,9 @@ if (createCanvas("Orvane Demo"))
 {
    buildGui();
    Canvas.setContent(DemoContent);
-   DemoName.makeFirstResponder(true);
    GlobalActionMap.bindCmd(keyboard, "escape", "quit();", "");
+   exec("console.cs");
+   GlobalActionMap.bindCmd(keyboard, "tilde", "toggleDemoConsole();", "");
 }
 else
    quit();

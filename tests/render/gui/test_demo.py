@@ -1,5 +1,5 @@
-# The demo game in a window: it opens on its menu of real controls. Typing a name and
-# Return greets it; the "Sound" check box writes its preference; "Gallery" shows the
+# The demo game in a window: it opens on its menu of real controls. Typing a name into
+# its field and Return greets it; the "Sound" check box writes its preference; "Gallery" shows the
 # control gallery and its "Menu" button comes back; "Quit" ends the game at once, and so
 # do Escape and closing the window through the window manager. Without a display the demo
 # greets and quits.
@@ -45,10 +45,11 @@ with Game(engine, files.pop("main.cs").decode(), files=files, env=env) as g:
     png = shot(g, "menu.png")
     # The panel's fill in a corner, the title's box, the name field, a button's face.
     for (x, y), want in {(20, 20): "srgb(40,60,90)", (320, 110): "srgb(70,100,150)",
-                         (470, 225): "srgb(255,255,255)", (370, 460): "srgb(90,130,190)"}.items():
+                         (470, 225): "srgb(235,240,250)", (370, 460): "srgb(90,130,190)"}.items():
         assert pixel(png, x, y) == want, ((x, y), pixel(png, x, y))
 
-    # The name field has key focus: typing and Return greet the name.
+    # A click gives the name field key focus: typing and Return greet the name.
+    click(win, 470, 225)
     xdotool("type", "--window", win, "--delay", "50", "Ada")
     xdotool("key", "--window", win, "Return")
     g.wait_for_line("Hello, Ada!")
