@@ -77,5 +77,32 @@ convert -size 24x24 xc:'#e04040' -fill white -draw 'rectangle 10,4 13,19' tool.p
 convert -size 48x48 xc:'#304060' tool_lowered.png
 convert -size 48x48 xc:'#6080b0' tool_hover.png
 
+# Scroll bars: one row of 37 pieces of 16 x 16: arrows up, down (normal, pressed, inactive),
+# the vertical thumb's top, middle and bottom (normal, pressed, and an unused third), the
+# vertical track (normal, pressed, inactive), arrows left and right, the horizontal thumb's
+# ends and middle, the horizontal track and the corner.
+arrow() {  # arrow FILE FILL TRIANGLE
+  convert -size 16x16 xc:"$2" -fill '#202840' -stroke '#202840' -draw "polygon $3" "$1"
+}
+
+shade=('#a8b0c8' '#7080a8' '#c8c8c8')
+for d in up down left right; do
+  case $d in
+    up) tri='7.5,4 12,11 3,11' ;; down) tri='3,5 12,5 7.5,12' ;;
+    left) tri='4,7.5 11,3 11,12' ;; right) tri='5,3 12,7.5 5,12' ;;
+  esac
+  for k in 0 1 2; do arrow "$tmp/sb_${d}_$k.png" "${shade[$k]}" "$tri"; done
+done
+for k in 0 1 2; do piece 16 "$(echo '#5a6a98 #304070 #5a6a98' | cut -d' ' -f$((k + 1)))" >"$tmp/sb_thumb_$k.png"; done
+for k in 0 1 2; do piece 16 "$(echo '#d8dce8 #b8c0d8 #e0e0e0' | cut -d' ' -f$((k + 1)))" >"$tmp/sb_track_$k.png"; done
+piece 16 '#d8dce8' >"$tmp/sb_corner.png"
+t="$tmp/sb_thumb"
+sb=("$tmp"/sb_up_{0,1,2}.png "$tmp"/sb_down_{0,1,2}.png
+    "$t"_{0,1,2}.png "$t"_{0,1,2}.png "$t"_{0,1,2}.png "$tmp"/sb_track_{0,1,2}.png
+    "$tmp"/sb_left_{0,1,2}.png "$tmp"/sb_right_{0,1,2}.png
+    "$t"_{0,1,2}.png "$t"_{0,1,2}.png "$t"_{0,1,2}.png "$tmp"/sb_track_{0,1,2}.png "$tmp/sb_corner.png")
+row scroll.png "${sb[@]}"
+
+
 # Plain 8-bit RGB files without time stamps, so that running this again changes nothing.
 for f in *.png; do mogrify "${strip[@]}" -depth 8 -define png:color-type=2 "$f"; done

@@ -1,5 +1,5 @@
 # The control gallery (demo/gallery) with -shots: every page is saved as <page>.png, and
-# each control of the Buttons and Text pages shows its colours at its place. The gallery is copied to a scratch folder,
+# each control of the Buttons, Text and Lists pages shows its colours at its place. The gallery is copied to a scratch folder,
 # since the engine writes only inside the game's folder.
 import os, shutil, subprocess, sys, tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
@@ -41,6 +41,16 @@ TEXT = [
     ("the spinner's up arrow", 293, 271, (0, 0, 0)),
 ]
 
+# The "Lists" page (demo/gallery/pages/lists.cs).
+LISTS = [
+    ("text list header button", 30, 78, (240, 200, 120)),
+    ("scroll bar up arrow (art/scroll.png)", 344, 98, (168, 176, 200)),
+    ("list box, a selected item", 560, 98, (160, 190, 240)),
+    ("popup button, idle", 180, 352, (210, 215, 225)),
+    ("popup at the bottom", 30, 746, (210, 215, 225)),
+    ("console input line", 700, 714, (35, 35, 55)),
+]
+
 work = tempfile.mkdtemp(prefix="orvane-gallery-")
 try:
     game = os.path.join(work, "gallery")
@@ -51,9 +61,9 @@ try:
     out = proc.stdout.decode("latin-1")
     assert proc.returncode == 0, out[-3000:]
     saved = [l.split("shots/")[1][:-4] for l in out.splitlines() if l.startswith("Gallery: saved shots/")]
-    assert "buttons" in saved and "text" in saved, out[-3000:]
+    assert "buttons" in saved and "text" in saved and "lists" in saved, out[-3000:]
     wrong = []
-    for page, probes in (("buttons", BUTTONS), ("text", TEXT)):
+    for page, probes in (("buttons", BUTTONS), ("text", TEXT), ("lists", LISTS)):
         shot = os.path.join(game, "shots", page + ".png")
         # The page's own button in the row (pages come in file-name order) is the selected one.
         tab = ("page tab, selected", 15 + 110 * saved.index(page), 12, (90, 120, 180))
