@@ -229,7 +229,12 @@ def files(exe, folder):
 
 if __name__ == "__main__":
     exe, scenario = os.path.abspath(sys.argv[1]), sys.argv[2]
-    with tempfile.TemporaryDirectory() as folder:
+    # The bad names climb two folders from the client's: the run gets a folder of its own
+    # inside the scratch one, so whatever they could reach lies inside it too (and a file
+    # another program left in /tmp changes nothing).
+    with tempfile.TemporaryDirectory() as top:
+        folder = os.path.join(top, "run")
+        os.mkdir(folder)
         if scenario == "files":
             files(exe, folder)
         else:
