@@ -73,6 +73,8 @@ TEST(ChatLayout, LinksRunFromAnAllowedSchemeToTheNextBlank)
       // The earliest wins; the lowest index on a tie.
       { "xhttp://y", { "http", "xhttp" }, { { 1, 0, 8 } } },
       { "http://y", { "http", "http" }, { { 0, 0, 7 } } },
+      // A scheme beginning with a blank makes no link (and the search ends).
+      { "a ://b http://c", { " ", "http" }, { { 1, 7, 14 } } },
    };
    for (const Case& c : cases)
       EXPECT_EQ(links(c.text, c.matches), c.want) << c.text;

@@ -56,8 +56,10 @@ void ChatLayout::findLinks(const char* text, const char* const matches[MaxMatche
       size_t stop = lower.find_first_of(" \t\n", start);
       if (stop == std::string::npos)
          stop = lower.size();
-      out.push_back(Marker{ best, S32(start), S32(stop) - 1 });
-      pos = stop;
+      // A scheme that begins with a blank makes no link, and the search still moves on.
+      if (stop > start)
+         out.push_back(Marker{ best, S32(start), S32(stop) - 1 });
+      pos = std::max(stop, start + 1);
    }
 }
 
