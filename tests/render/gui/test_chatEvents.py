@@ -2,11 +2,12 @@
 # the bottom as lines arrive and a chat scrolled up by the wheel stays put; links are drawn
 # underlined in the match colour; a click on a mouse-event pad reports modifiers, canvas
 # point and click count; an input control reports shift+a once and the shift on release, and
-# a joystick button from a replayed journal; a notify control reports a child added.
+# a joystick button from a replayed journal; a notify control reports a child added; the
+# vector-field control adds a tenth of its green to what lies below it.
 # xrun: --wm
 import os, struct, subprocess, sys, time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from rig import Game, xdotool
+from rig import Game, pixel, xdotool
 
 engine = sys.argv[1]
 script = r'''
@@ -15,6 +16,7 @@ if (!createCanvas("ChatEvents"))
    quit();
 new GuiControlProfile(GuiDefaultProfile) { modal = true; fontType = "DejaVu Sans"; fontSize = 14;
    fontColor = "0 0 0"; opaque = true; fillColor = "255 255 255"; };
+new GuiControlProfile(GreyProfile) { opaque = true; fillColor = "100 100 100"; };
 new GuiControlProfile(GuiInputCtrlProfile) { modal = true; canKeyFocus = true; };
 new MessageVector(Talk);
 new GuiControl(Content) { Extent = "320 320";
@@ -22,7 +24,9 @@ new GuiControl(Content) { Extent = "320 320";
       new GuiMessageVectorCtrl(Log) { Position = "1 1"; Extent = "300 10"; allowedMatches[0] = "http";
          matchColor = "255 0 0 255"; }; };
    new GuiMouseEventCtrl(Pad) { Position = "0 100"; Extent = "320 220"; };
-   new GuiScriptNotifyCtrl(Notify) { Position = "0 300"; Extent = "10 10"; onChildAdded = true; }; };
+   new GuiScriptNotifyCtrl(Notify) { Position = "0 300"; Extent = "10 10"; onChildAdded = true; };
+   new GuiControl(FieldBox) { Profile = GreyProfile; Position = "250 250"; Extent = "60 40";
+      new GuiVectorFieldCtrl(Field) { Position = "10 10"; Extent = "40 20"; }; }; };
 new GuiControl(InputDlg) { Extent = "320 320"; new GuiInputCtrl(Input) { Extent = "320 320"; }; };
 Canvas.setContent(Content);
 Log.attach(Talk);
@@ -95,6 +99,8 @@ with Game(engine, script, env=env, files={"joy.jrn": journal}) as g:
     png = g.shot()
     assert red_pixels(png, "300x20+0+0") > 40, red_pixels(png, "300x20+0+0")
     assert red_pixels(png, "20x20+0+0") == 0, red_pixels(png, "20x20+0+0")
+    assert pixel(png, 255, 255) == "srgb(100,100,100)", pixel(png, 255, 255)
+    assert pixel(png, 280, 270) == "srgb(100,113,100)", pixel(png, 280, 270)
 
     # A click on the pad.
     xdotool("mousemove", "--window", win, "--sync", 100, 120)
