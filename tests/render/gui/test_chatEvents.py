@@ -121,10 +121,10 @@ with Game(engine, script, env=env, files={"joy.jrn": journal}) as g:
     inputs = [l for l in g.output() if l.startswith("input ")]
     assert inputs == ["input keyboard|shift a|1", "input keyboard|lshift|0"], inputs
 
-    # A joystick button reaches it through the event queue (a replayed journal).
-    g.send('playJournal("joy.jrn");')
+    # A joystick button reaches it through the event queue (a replayed journal). Console
+    # lines are not read while a journal plays, so the journal's end ends the run.
+    g.send('playJournal("joy.jrn", true);')
     assert g.wait_for_line("input joystick") == "input joystick0|button2|1", g.output()
-    g.send("quit();")
     assert g.wait(20) == 0
     inputs = [l for l in g.output() if l.startswith("input ")]
     assert len(inputs) == 3, inputs
