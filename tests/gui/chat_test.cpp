@@ -120,6 +120,34 @@ TEST(ChatLayout, ALinkWrappedOverTwoRowsGivesALinkElementOnEach)
 
 namespace
 {
+   /// What a spectator was told, as "code:argument" words.
+   void record(void* key, MessageVector::MessageCode code, U32 argument)
+   {
+      *static_cast<std::string*>(key) += std::to_string(code) + ":" + std::to_string(argument) + " ";
+   }
+}
+
+TEST(MessageVector, SpectatorsHearOfEveryLineAndOfTheVectorsEnd)
+{
+   eval("new MessageVector(Heard); Heard.pushBackLine(\"a\", 1); Heard.pushBackLine(\"b\", 2);");
+   MessageVector* v = find<MessageVector>("Heard");
+   ASSERT_NE(v, nullptr);
+   std::string first, second;
+   v->registerSpectator(&record, &first);
+   v->registerSpectator(&record, &first);   // a key already registered is left alone
+   EXPECT_EQ(first, "0:0 0:1 ");
+   v->registerSpectator(&record, &second);
+   eval("Heard.pushFrontLine(\"c\"); Heard.deleteLine(1);");
+   EXPECT_EQ(first, "0:0 0:1 0:0 1:1 ");
+   v->unregisterSpectator(&second);
+   EXPECT_EQ(second, "0:0 0:1 0:0 1:1 1:1 1:0 ");
+   first.clear();
+   eval("Heard.delete();");
+   EXPECT_EQ(first, "1:1 1:0 2:0 ");
+}
+
+namespace
+{
    // A chat "Log" 200 wide in a 200 x 100 scroll control "ChatScroll", and a vector "Talk".
    class ChatCtrl : public testing::Test
    {
