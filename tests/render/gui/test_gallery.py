@@ -51,6 +51,14 @@ LISTS = [
     ("console input line", 700, 714, (35, 35, 55)),
 ]
 
+# The "Chat" page (demo/gallery/pages/chat.cs): the chat's background below its lines, the
+# first link's underline in the match colour, and the mouse pad.
+CHAT = [
+    ("chat background", 400, 350, (235, 235, 225)),
+    ("link underline", 250, 113, (20, 60, 220)),
+    ("mouse pad", 700, 300, (60, 80, 110)),
+]
+
 work = tempfile.mkdtemp(prefix="orvane-gallery-")
 try:
     game = os.path.join(work, "gallery")
@@ -61,9 +69,9 @@ try:
     out = proc.stdout.decode("latin-1")
     assert proc.returncode == 0, out[-3000:]
     saved = [l.split("shots/")[1][:-4] for l in out.splitlines() if l.startswith("Gallery: saved shots/")]
-    assert "buttons" in saved and "text" in saved and "lists" in saved, out[-3000:]
+    assert all(p in saved for p in ("buttons", "text", "lists", "chat")), out[-3000:]
     wrong = []
-    for page, probes in (("buttons", BUTTONS), ("text", TEXT), ("lists", LISTS)):
+    for page, probes in (("buttons", BUTTONS), ("text", TEXT), ("lists", LISTS), ("chat", CHAT)):
         shot = os.path.join(game, "shots", page + ".png")
         # The page's own button in the row (pages come in file-name order) is the selected one.
         tab = ("page tab, selected", 15 + 110 * saved.index(page), 12, (90, 120, 180))
