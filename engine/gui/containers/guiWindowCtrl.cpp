@@ -282,7 +282,11 @@ void GuiWindowCtrl::toggleMinimize(GuiControl* parent)
       slot++;
    const S32 perRow = std::max(1, (room.x - 2) / MinimizedStep);
    const Point2I at(2 + (slot % perRow) * MinimizedStep, room.y - (slot / perRow + 1) * (mTitleHeight + 2) - 2);
+   // A minimized window is its title bar, whatever its minimum size.
+   const Point2I minimum = mMinExtent;
+   mMinExtent.set(0, 0);
    applyNewBounds(at, Point2I(MinimizedWidth, mTitleHeight));
+   mMinExtent = minimum;
    mMinimized = true;
    mMinimizeIndex = slot;
 }
