@@ -392,7 +392,8 @@ GuiControl* GuiWindowCtrl::prevTabbable(GuiControl* curResponder, bool firstCall
 //-----------------------------------------------------------------------------
 
 /// A piece stretched into a destination, one pixel of the source left off at each end of
-/// the stretched direction when inset.
+/// the stretched direction when inset, so the separator colour around the piece does not
+/// bleed into the stretch.
 static void drawStretched(const TextureRef& tex, const RectI& dest, RectI source, bool insetX, bool insetY)
 {
    if (dest.extent.x <= 0 || dest.extent.y <= 0)
@@ -440,11 +441,11 @@ void GuiWindowCtrl::drawControl(Point2I offset, const RectI& updateRect)
                  middle, true, false);
    drawStretched(tex,
                  RectI(offset.x, offset.y + left.extent.y, p[18].extent.x, h - left.extent.y - p[20].extent.y),
-                 p[18], false, false);
+                 p[18], false, true);
    drawStretched(tex,
                  RectI(offset.x + w - p[19].extent.x, offset.y + right.extent.y, p[19].extent.x,
                        h - right.extent.y - p[22].extent.y),
-                 p[19], false, false);
+                 p[19], false, true);
    dgl::drawTextureRegionAt(tex, Point2I(offset.x, offset.y + h - p[20].extent.y), p[20]);
    dgl::drawTextureRegionAt(tex, Point2I(offset.x + w - p[22].extent.x, offset.y + h - p[22].extent.y), p[22]);
    drawStretched(tex,
