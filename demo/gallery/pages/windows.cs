@@ -2,73 +2,29 @@
 // whose caption shortens as its window narrows, colour swatches to drag onto targets that
 // say what was dropped, and tab books with their tabs on each side.
 
-new GuiControlProfile(GalleryWindowProfile)
-{
-   fontType = "DejaVu Sans";
-   fontSize = 13;
-   fontColor = "255 255 255";
-   fillColor = "225 228 235";
-   textOffset = "6 3";
-   bitmap = $Gallery::art @ "window";
-   modal = true;
-};
+exec($Gallery::root @ "windowProfiles.cs");
 
-new GuiControlProfile(GalleryWindowTextProfile)
+new GuiControlProfile(GalleryFormProfile : GalleryWindowProfile)
 {
-   fontType = "DejaVu Sans";
-   fontSize = 13;
-   fontColor = "30 30 50";
-   modal = false;
-};
-
-new GuiControlProfile(GalleryFormProfile)
-{
-   fontType = "DejaVu Sans";
-   fontSize = 13;
-   fontColor = "255 255 255";
    fontColorHL = "255 230 150";
    opaque = true;
    fillColor = "190 200 215";
    border = 1;
    borderColor = "60 70 90";
+   textOffset = "0 0";
    bitmap = $Gallery::art @ "form";
-   modal = true;
 };
 
-new GuiControlProfile(GalleryDragProfile)
-{
-   modal = true;
-};
+new GuiControlProfile(GalleryDragProfile) { modal = true; };
 
-new GuiControlProfile(GalleryTargetProfile)
+new GuiControlProfile(GalleryTargetProfile : GalleryWindowTextProfile)
 {
-   fontType = "DejaVu Sans";
-   fontSize = 13;
    fontColor = "20 20 30";
    justify = "center";
    opaque = true;
    fillColor = "235 235 210";
    border = 1;
    borderColor = "120 120 90";
-   modal = true;
-};
-
-new GuiControlProfile(GalleryTabBookProfile)
-{
-   fontType = "DejaVu Sans";
-   fontSize = 13;
-   fontColor = "20 20 40";
-   justify = "center";
-   fillColor = "170 190 230";
-   fillColorHL = "140 160 200";
-   fillColorNA = "110 120 150";
-   modal = true;
-};
-
-new GuiControlProfile(GuiTabPageProfile)
-{
-   opaque = true;
-   fillColor = "170 190 230";
    modal = true;
 };
 
