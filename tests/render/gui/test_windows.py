@@ -78,7 +78,8 @@ with Game(engine, script, files=files, env=env) as g:
             move(*p)
         xdotool("mouseup", 1)
 
-    # A press on W1's button focuses it; Ctrl+Tab then brings W2, W3 and W1 forward in turn.
+    # A press in W1's body brings it forward and gives its first responder (B1) the key
+    # focus; Ctrl+Tab then brings W2, W3 and W1 forward in turn.
     click(50, 110)
     expect(g, "front()", "W1")
     for name in ("W2", "W3", "W1"):
