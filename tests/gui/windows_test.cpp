@@ -362,3 +362,23 @@ TEST_F(Windows, DropTargetsAreFoundThroughTheParentsOfTheControlUnderTheMouse)
    EXPECT_STREQ(Con::getGlobalVariable("$dropped"), "DropZone Payload 330 340");
    EXPECT_EQ(find<GuiDragAndDropControl>("Dragger"), nullptr);
 }
+
+TEST_F(Windows, TabKeyCyclesInsideTheActivePage)
+{
+   book("Extent = \"400 300\";", 1);
+   eval("Book.getObject(0).add(new GuiButtonCtrl(PageFirst) { profile = FocusProfile; Position = \"10 10\"; });"
+        "Book.getObject(0).add(new GuiButtonCtrl(PageSecond) { profile = FocusProfile; Position = \"10 40\"; });"
+        "WinContent.add(new GuiButtonCtrl(Outside) { profile = FocusProfile; Position = \"500 10\"; });"
+        "PageFirst.setFirstResponder();");
+   GuiControl* first = find<GuiControl>("PageFirst");
+   GuiControl* second = find<GuiControl>("PageSecond");
+   ASSERT_EQ(canvas->getFirstResponder(), first);
+   const InputEvent tab = guitest::keyEvent(KEY_TAB, SI_MAKE);
+   const InputEvent back = guitest::keyEvent(KEY_TAB, SI_MAKE, SI_LSHIFT);
+   canvas->routeInputEvent(&tab);
+   EXPECT_EQ(canvas->getFirstResponder(), second);
+   canvas->routeInputEvent(&tab);
+   EXPECT_EQ(canvas->getFirstResponder(), first);  // not the button outside the page
+   canvas->routeInputEvent(&back);
+   EXPECT_EQ(canvas->getFirstResponder(), second);
+}
