@@ -103,6 +103,44 @@ sb=("$tmp"/sb_up_{0,1,2}.png "$tmp"/sb_down_{0,1,2}.png
     "$t"_{0,1,2}.png "$t"_{0,1,2}.png "$t"_{0,1,2}.png "$tmp"/sb_track_{0,1,2}.png "$tmp/sb_corner.png")
 row scroll.png "${sb[@]}"
 
+# Window: 23 pieces. Row 1, buttons of 16 x 16: close, close pressed, unused, maximize,
+# maximize pressed, unused, restore, restore pressed, unused, minimize, minimize pressed,
+# unused. Row 2, the title bar's left, right and middle, focused (blue) and not (grey), 20
+# high. Row 3: left and right edges, bottom-left corner, bottom edge, bottom-right corner.
+rect() { convert -size "$1x$2" "xc:$3" png:-; }
+# A row whose pieces of different heights all start at its top.
+rowtop() {
+  local out=$1; shift
+  convert -background "$sep" "$@" -gravity east -splice 1x0 -gravity north +append \
+    -splice 0x1 -gravity south -splice 0x1 "$out"
+}
+mark() { convert -size 16x16 "xc:$1" -fill white -draw "$2" png:-; }
+mark '#c03030' 'rectangle 4,7 11,8' >"$tmp/w0.png"
+mark '#801010' 'rectangle 4,7 11,8' >"$tmp/w1.png"
+rect 16 16 '#000000' >"$tmp/w2.png"
+mark '#4070c0' 'rectangle 3,3 12,12' >"$tmp/w3.png"
+mark '#204080' 'rectangle 3,3 12,12' >"$tmp/w4.png"
+cp "$tmp/w2.png" "$tmp/w5.png"
+mark '#40a060' 'rectangle 5,5 10,10' >"$tmp/w6.png"
+mark '#206030' 'rectangle 5,5 10,10' >"$tmp/w7.png"
+cp "$tmp/w2.png" "$tmp/w8.png"
+mark '#c09020' 'rectangle 3,11 12,12' >"$tmp/w9.png"
+mark '#806010' 'rectangle 3,11 12,12' >"$tmp/w10.png"
+cp "$tmp/w2.png" "$tmp/w11.png"
+row "$tmp/wrow1.png" "$tmp"/w{0,1,2,3,4,5,6,7,8,9,10,11}.png
+rect 6 20 '#203870' >"$tmp/w12.png"; rect 6 20 '#203870' >"$tmp/w13.png"; rect 8 20 '#3058b0' >"$tmp/w14.png"
+rect 6 20 '#404048' >"$tmp/w15.png"; rect 6 20 '#404048' >"$tmp/w16.png"; rect 8 20 '#687080' >"$tmp/w17.png"
+rowtop "$tmp/wrow2.png" "$tmp"/w{12,13,14,15,16,17}.png
+rect 4 8 '#283040' >"$tmp/w18.png"; rect 4 8 '#283040' >"$tmp/w19.png"; rect 4 4 '#182030' >"$tmp/w20.png"
+rect 8 4 '#283040' >"$tmp/w21.png"; rect 4 4 '#182030' >"$tmp/w22.png"
+rowtop "$tmp/wrow3.png" "$tmp"/w{18,19,20,21,22}.png
+convert -background "$sep" "$tmp"/wrow{1,2,3}.png -gravity west -append window.png
+
+# Form: pieces 0 and 1 (the header's size, 18 x 18), then the header bar's left, middle
+# and right ends.
+rect 18 18 '#506070' >"$tmp/f0.png"; rect 18 18 '#506070' >"$tmp/f1.png"
+rect 4 18 '#304050' >"$tmp/f2.png"; rect 8 18 '#5a7088' >"$tmp/f3.png"; rect 4 18 '#304050' >"$tmp/f4.png"
+row form.png "$tmp"/f{0,1,2,3,4}.png
 
 # Plain 8-bit RGB files without time stamps, so that running this again changes nothing.
 for f in *.png; do mogrify "${strip[@]}" -depth 8 -define png:color-type=2 "$f"; done

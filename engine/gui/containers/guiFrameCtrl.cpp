@@ -7,7 +7,6 @@
 #include "console/consoleTypes.h"
 #include "dgl/dgl.h"
 #include "gui/containers/guiStackCtrl.h"
-#include "platform/platformInput.h"
 #include "platform/platformString.h"
 
 IMPLEMENT_CONOBJECT(GuiFrameSetCtrl);
@@ -305,14 +304,7 @@ void GuiFrameSetCtrl::chooseCursor(GuiCursor*&, bool&, const GuiEvent& lastGuiEv
    // Left-right, up-down and four-way resize shapes; one pushed shape is shared by all.
    static const S32 shapes[4] = { 3, 4, 5, -1 };
    const Hit hit = mDrag.region != NONE && hasMouseCapture() ? mDrag : hitDividers(screenToLocal(lastGuiEvent.mousePoint));
-   const S32 want = shapes[hit.region];
-   if (want == smCursorChanged)
-      return;
-   if (smCursorChanged != -1)
-      Input::popCursor();
-   if (want != -1)
-      Input::pushCursorId(want);
-   smCursorChanged = want;
+   showCursorShape(shapes[hit.region]);
 }
 
 //-----------------------------------------------------------------------------

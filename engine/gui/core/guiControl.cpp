@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "console/codeBlock.h"
 #include "console/console.h"
@@ -302,6 +303,17 @@ void GuiControl::chooseCursor(GuiCursor*&, bool&, const GuiEvent&)
    }
 }
 
+void GuiControl::showCursorShape(S32 shape)
+{
+   if (shape == smCursorChanged)
+      return;
+   if (smCursorChanged != -1)
+      Input::popCursor();
+   if (shape != -1)
+      Input::pushCursorId(shape);
+   smCursorChanged = shape;
+}
+
 void GuiControl::applyNewBounds(const Point2I& newPosition, const Point2I& newExtent)
 {
    Point2I extent = newExtent;
@@ -508,6 +520,25 @@ void GuiControl::assignProfile(GuiControlProfile* prof)
    mProfile = prof;
    if (mAwake && mProfile)
       mProfile->addUse();
+}
+
+bool GuiControl::setFieldValueByName(const char* name, const char* value)
+{
+   if (!name || !name[0] || !value)
+      return false;
+   AbstractClassRep* rep = getClassRep();
+   if (!rep)
+      return false;
+   const AbstractClassRep::Field* field = rep->findField(StringTable->insert(name));
+   if (!field || field->type < 0 || field->elementCount < 1)
+      return false;
+   // A field with a set callback stores the value itself when the callback says so.
+   const std::string keep(value);
+   if (field->setDataFn && !field->setDataFn(this, keep.c_str()))
+      return true;
+   const char* argv[1] = { keep.c_str() };
+   Con::setTypedValue(field->type, (char*)this + field->offset, 0, 1, argv, field->table, field->flag);
+   return true;
 }
 
 void GuiControl::writeVariableString(const char* value)
@@ -1026,4 +1057,9 @@ ConsoleMethod(GuiControl, setFirstResponder, void, 2, 2, "()") { object->takeKey
 ConsoleMethod(GuiControl, getScriptFile, const char*, 2, 2, "()")
 {
    return object->mScriptFile ? object->mScriptFile : "";
+}
+
+ConsoleMethod(GuiControl, setFieldValueByName, bool, 3, 4, "(string name, string value) Sets a field of the class from text.")
+{
+   return object->setFieldValueByName(argv[2], argc > 3 ? argv[3] : nullptr);
 }

@@ -103,6 +103,9 @@ public:
    Point2I screenToLocal(const Point2I& src);
    void markDirtyRegion(Point2I pos, Point2I ext);
    void assignProfile(GuiControlProfile* prof);
+   /// Sets a field of the control's class from text through its console type; false for an
+   /// empty name, no value, or a name that is no field of the class.
+   bool setFieldValueByName(const char* name, const char* value);
    void setCanSaveFlag(bool value) { mCanSave = value; }
    void setSizingModes(S32 horz, S32 vert) { mHorizSizing = horz; mVertSizing = vert; }
    void writeVariableString(const char* value);
@@ -144,6 +147,9 @@ public:
 
    /// The platform cursor shape a control pushed on the system cursor stack, -1 for none.
    static S32 smCursorChanged;
+   /// Shows a cursor shape through the one push all controls share (popping the shape
+   /// pushed before); -1 pops it.
+   static void showCursorShape(S32 shape);
 
    // ---- state (in the record's order)
    StringTableEntry mScriptFile;

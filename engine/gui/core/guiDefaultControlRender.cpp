@@ -166,3 +166,14 @@ void guiDrawProfileBorder(const RectI& bounds, GuiControlProfile* p)
       break;
    }
 }
+
+S32 guiJustifyOffset(const GuiControlProfile* profile, S32 room, S32 textWidth)
+{
+   if (!profile || textWidth > room)
+      return 0;
+   if (profile->mAlignment == GuiControlProfile::RightJustify)
+      return room - textWidth;
+   if (profile->mAlignment == GuiControlProfile::CenterJustify)
+      return (room - textWidth) / 2;
+   return 0;
+}

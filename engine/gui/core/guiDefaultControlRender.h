@@ -15,3 +15,6 @@ void guiDrawNinePatchForState(const RectI& bounds, S32 state, GuiControlProfile*
 void guiDrawNinePatchFrom(const RectI& bounds, S32 firstIndex, GuiControlProfile* profile);
 void guiDrawThreePatchForState(const RectI& bounds, S32 state, GuiControlProfile* profile);
 void guiDrawProfileBorder(const RectI& bounds, GuiControlProfile* profile);
+/// Where a text of that width starts in the room by the profile's justification: 0 for
+/// left, or when the text is longer than the room.
+S32 guiJustifyOffset(const GuiControlProfile* profile, S32 room, S32 textWidth);

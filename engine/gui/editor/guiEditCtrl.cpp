@@ -20,3 +20,9 @@ void GuiEditor::notifyInspectPostApply(GuiControl* control)
    if (gCurrentEditor && control)
       Con::executeMethodArgs(gCurrentEditor, 2, "onControlInspectPostApply", control->getIdString());
 }
+
+// stub: the GUI editor control answers these; until it exists there is no editor.
+GuiControl* GuiEditor::getCurrentAddSet() { return nullptr; }
+
+// stub: the GUI editor control answers these; until it exists there is no editor.
+bool GuiEditor::replaceSelection(GuiControl*) { return false; }

@@ -13,4 +13,9 @@ namespace GuiEditor
    /// with the control's id.
    void notifyInspectPreApply(GuiControl* control);
    void notifyInspectPostApply(GuiControl* control);
+
+   /// The current editor's container for new controls; null when no editor is current.
+   GuiControl* getCurrentAddSet();
+   /// Makes the control the current editor's only selection; false when no editor is current.
+   bool replaceSelection(GuiControl* control);
 }
