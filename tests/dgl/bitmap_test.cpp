@@ -574,7 +574,10 @@ TEST(BitmapFiles, ParentSearchDropsInnermostFolders)
    ASSERT_TRUE(found);
    EXPECT_EQ(found->getWidth(), 2u);
    EXPECT_EQ(found->mSourceResource, nullptr);
-   EXPECT_EQ(GBitmap::loadWithParentSearch((dir / "a/b/c/y").c_str()), nullptr);
+   // The search climbs out of the scratch folder into /tmp: the missing name is the scratch
+   // folder's own, which no other program's file in /tmp has.
+   const std::string missing = "a/b/c/" + std::filesystem::path(dir.path).filename().string() + "-absent";
+   EXPECT_EQ(GBitmap::loadWithParentSearch((dir / missing).c_str()), nullptr);
 }
 
 TEST(BitmapFiles, Png2JpgWritesColourAndAlphaFiles)
