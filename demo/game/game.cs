@@ -12,7 +12,7 @@
 //    -shot FILE     on exit, saves the last frame as a PNG (with -record or -replay);
 //    -makeLevel     rebuilds game/level.map (tools/makeLevel.cs) and quits.
 // With -record or -replay the game prints its result when it ends:
-//    "Game result: score S lives L position X Y".
+//    "Game result: score S lives L position X Y after T s" (T: the game's time).
 
 exec("./datablocks.cs");
 
@@ -98,7 +98,8 @@ function gameReport()
 {
    %pos = isObject(GamePlayer) ? GamePlayer.getPosition() : "0 0";
    echo("Game result: score " @ mFloor($Game::score) @ " lives " @ mFloor($Game::lives) @ " position " @
-        mFloatLength(getWord(%pos, 0), 2) SPC mFloatLength(getWord(%pos, 1), 2));
+        mFloatLength(getWord(%pos, 0), 2) SPC mFloatLength(getWord(%pos, 1), 2) @ " after " @
+        mFloatLength(getSimTime() / 1000, 1) @ " s");
 }
 
 function gameHookMenu()
@@ -386,7 +387,8 @@ function gameMakeEnemy(%name, %tile)
    %enemy.setCollisionDetection(CIRCLE);
    %enemy.setCollisionCircleSuperscribed(false);
    %enemy.setCollisionActive(false, true);
-   %enemy.setImmovable(true);
+   // Nothing the player does pushes an enemy.
+   %enemy.setCollisionPhysics(false, false);
    %enemy.setGraphGroup(1);
    %enemy.isEnemy = true;
    return %enemy;
