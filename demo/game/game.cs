@@ -275,6 +275,8 @@ function gameStart()
    Canvas.setContent(GameContent);
    GlobalActionMap.bindCmd(keyboard, "escape", "gameEscape();", "");
    GameMoveMap.push();
+   if (isJoystickDetected())
+      enableJoystick();
    $Game::keys = "";
    $Game::joyX = 0;
    $Game::joyY = 0;
