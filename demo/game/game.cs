@@ -163,6 +163,7 @@ function gameApplySound()
    %volume = $pref::Demo::sound ? $pref::Demo::volume : 0;
    alxSetChannelVolume(0, %volume);
    alxSetChannelVolume(1, %volume);
+   gameSavePrefs();
 }
 
 function gamePlaySound(%profile)

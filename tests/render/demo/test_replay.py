@@ -2,7 +2,8 @@
 # takes gems and loses a life) played back twice: each playback ends with the recorded
 # score, lives, position and time (demo/tests/play.result), and its last frame matches the
 # golden picture (demo/tests/play.png) within compare's AE metric at 2% fuzz. A journal cut
-# short and one of garbage stop playback with a message; the engine ends normally. The
+# short and one of garbage stop playback with a message, a missing one is named; the engine
+# ends normally. The
 # second playback runs on one processor with Mesa drawing on one thread, as a machine with
 # another core count would.
 # xrun: --wm
@@ -26,7 +27,10 @@ def replay(journal_bytes, one_core=False, timeout=240):
     if one_core:
         command, args = "taskset", ("-c", str(min(os.sched_getaffinity(0))), engine) + args
         extra = {"LP_NUM_THREADS": "1"}
-    with Game(command, main, files=dict(files, **{"tests/play.journal": journal_bytes}),
+    game_files = dict(files, **{"tests/play.journal": journal_bytes})
+    if journal_bytes is None:
+        del game_files["tests/play.journal"]
+    with Game(command, main, files=game_files,
               env=dict(env, **extra), args=args) as g:
         rc = g.wait(timeout)
         out = g.output()
@@ -54,4 +58,8 @@ for name, bad, message in [("cut", journal[:len(journal) // 8 + 3], "Journal pla
                            ("garbage", b"\xff" * 64, "Journal playback stopped")]:
     out, _ = replay(bad)
     assert [l for l in out if message in l], (name, out[-20:])
+# No journal at all: said so, and the game ends with its (empty) playback.
+out, _ = replay(None)
+assert [l for l in out if "The journal tests/play.journal does not exist." in l], out[-20:]
+assert [l for l in out if "Unable to open journal file" in l], out[-20:]
 print("ok")
