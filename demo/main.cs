@@ -2,12 +2,13 @@
 //
 // The demo greets the player on the console, then opens a window on its main menu: the
 // title, a name field (Return greets the name typed), a "Sound" check box and a volume
-// slider kept as preferences, and buttons that show the control gallery, open the options
-// window (options.cs) and quit. Escape or closing the window quits; the tilde key opens the
-// console (console.cs). Without a display it greets and quits.
+// slider kept as preferences, and buttons that play the game (game/), show the control
+// gallery, open the options window (options.cs) and quit. Escape or closing the window quits;
+// the tilde key opens the console (console.cs). Without a display it greets and quits.
 
 $Game::CompanyName = "Orvane";
 $Game::ProductName = "Orvane Demo";
+exec("game/game.cs");
 
 function greet(%who)
 {
@@ -229,11 +230,12 @@ if ($pref::Demo::sound $= "")
 if ($pref::Demo::volume $= "")
    $pref::Demo::volume = 0.8;
 $pref::Video::windowedRes = "1024 768 32";
-if (createCanvas("Orvane Demo"))
+if (gameCommandLine() && createCanvas("Orvane Demo"))
 {
    buildGui();
    exec("options.cs");
    optionsAddMenuEntry();
+   gameHookMenu();
    Canvas.setContent(DemoContent);
    GlobalActionMap.bindCmd(keyboard, "escape", "quit();", "");
    exec("console.cs");

@@ -83,7 +83,7 @@ bool k2dGunTurret::setImageMap(const char *name, S32 frame)
                         frame, name);
       return false;
    }
-   mImageMap = map;
+   mImageMap.assign(map);
    mFrame = frame;
    return true;
 }

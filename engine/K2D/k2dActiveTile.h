@@ -75,7 +75,7 @@ public:
    bool canRender() const;
 
 private:
-   SimObjectPtr<k2dImageMapDatablock> mImageMap;
+   ImageMapLockRef mImageMap;   ///< holds its textures loaded while shown
    S32 mFrame;
    SimObjectPtr<SimObject> mTrackObject;
 };

@@ -874,7 +874,10 @@ void k2dImageMapDatablock::setTextureClamp(bool clampX, bool clampY)
 
 void k2dImageMapDatablock::lockTextures()
 {
-   if (!mLoaded && mLockCount == 0 && isValidDatablock(this))
+   // A map locked before the window opened (preloaded, or used by a windowless scene) has
+   // no pages in GL yet: the first lock once GL is there loads them.
+   const bool canUpload = GLBinding::isLoaded() && TextureManager::isCreated();
+   if (!mLoaded && (mLockCount == 0 || canUpload) && isValidDatablock(this))
       loadTextures();
    mLockCount++;
 }

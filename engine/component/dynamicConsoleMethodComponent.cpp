@@ -65,10 +65,8 @@ const char *DynamicConsoleMethodComponent::callMethodArgList(S32 argc, const cha
 }
 
 ConsoleMethod(DynamicConsoleMethodComponent, callMethod, const char *, 3, 64,
-              "(methodName, argi) Calls script defined method\n"
-              "@param methodName The method's name as a string\n"
-              "@param argi Any arguments to pass to the method\n"
-              "@return No return value")
+              "(methodName, args...) Calls the script method named on the object and its components"
+              " with the arguments given.")
 {
    // The method name becomes argument 0; the object's id stays in argument 1.
    std::vector<const char *> args;

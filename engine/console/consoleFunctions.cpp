@@ -691,7 +691,7 @@ ConsoleFunctionGroupEnd(Output);
 // === escapes =====================================================================================
 
 ConsoleFunction(expandEscape, const char *, 2, 2, "(string text)"
-                " Replaces characters with escape sequences (\\n, \\t, \\c0 ...).")
+                " Replaces line feeds, tabs, colour codes and other control characters with escape sequences.")
 {
    // Every byte takes at most four characters ("\x08").
    char *ret = allocResult(strlen(argv[1]) * 4, argv[0]);

@@ -119,10 +119,38 @@ public:
             post(SI_POV, U16(codes[i] + offset), SI_MAKE, 1.0f, Input::getModifierKeys(), 0);
    }
 
+   /// A joystick pulled out during play: says so once, releases what it held (axes back
+   /// to the centre, buttons and hats up), so nothing stays pushed, and stops reading it.
+   void unplugged()
+   {
+      Con::printWarning("%s was unplugged: its input stops.", mName);
+      for (size_t i = 0; i < mObjects.size(); i++)
+      {
+         const Object& o = mObjects[i];
+         const S32 before = mPrevious[i];
+         if (o.type == SI_BUTTON)
+         {
+            if (before)
+               post(SI_BUTTON, o.inst, SI_BREAK, 0.0f, Input::getModifierKeys(), 0);
+         }
+         else if (o.type == SI_POV)
+            postHat(o.inst, U32(before), 0);
+         else
+            post(o.type, o.inst, SI_MOVE, 0.0f, Input::getModifierKeys(), 0);
+         mPrevious[i] = 0;
+      }
+      close();
+   }
+
    bool process() override
    {
       if (!mAcquired || !mJoystick)
          return false;
+      if (!SDL_JoystickGetAttached(mJoystick))
+      {
+         unplugged();
+         return false;
+      }
       for (size_t i = 0; i < mObjects.size(); i++)
       {
          const Object& o = mObjects[i];
@@ -726,6 +754,49 @@ ConsoleFunction(echoInputState, void, 1, 1, "()")
    Con::printMessage("- Mouse is %sabled and %sactive.", gPrefMouse ? "en" : "dis", gManager->mMouseActive ? "" : "in");
    Con::printMessage("- Joystick is %sabled and %sactive.", gPrefJoystick ? "en" : "dis", gManager->mJoystickActive ? "" : "in");
 }
+
+#ifdef ORVANE_TEST_SEAMS
+// Test builds: a virtual joystick (SDL's) joins the devices as the next joystick, its axes
+// are set from scripts, and it can be pulled out.
+static S32 gVirtualJoystick = -1;
+
+ConsoleFunction(testSeamPlugJoystick, bool, 3, 3, "(axes, buttons) Plugs in a virtual joystick.")
+{
+   if (!gManager || !gManager->mSdlStarted || gVirtualJoystick >= 0)
+      return false;
+   gVirtualJoystick = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, dAtoi(argv[1]), dAtoi(argv[2]), 0);
+   if (gVirtualJoystick < 0)
+      return false;
+   U32 number = 0;
+   while (gManager->findDevice(JoystickDeviceType, number))
+      number++;
+   DInputDevice* d = gManager->addDevice(JoystickDeviceType, number, "joystick");
+   if (!d->setupJoystick(gVirtualJoystick))
+   {
+      gManager->mDevices.pop_back();
+      delete d;
+      return false;
+   }
+   if (gManager->mJoystickActive)
+      d->acquire();
+   return true;
+}
+
+ConsoleFunction(testSeamSetJoystickAxis, bool, 3, 3, "(axis, value) Moves an axis of the virtual joystick (-32768..32767).")
+{
+   SDL_Joystick* j = gVirtualJoystick >= 0 ? SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(gVirtualJoystick)) : nullptr;
+   return j && SDL_JoystickSetVirtualAxis(j, dAtoi(argv[1]), S16(dAtoi(argv[2]))) == 0;
+}
+
+ConsoleFunction(testSeamUnplugJoystick, bool, 1, 1, "() Pulls the virtual joystick out.")
+{
+   if (gVirtualJoystick < 0)
+      return false;
+   const bool ok = SDL_JoystickDetachVirtual(gVirtualJoystick) == 0;
+   gVirtualJoystick = -1;
+   return ok;
+}
+#endif
 
 ConsoleFunction(isJoystickDetected, bool, 1, 1, "()")
 {

@@ -91,9 +91,7 @@ void TestRun::printSummary()
 } // namespace UnitTesting
 
 ConsoleFunction(unitTest_runTests, void, 1, 2,
-                "([searchString]) - run unit tests, or just the tests that prefix match against the searchString.\n"
-                "@param searchString Optional specific search string for tests to execute\n"
-                "@return No Return Value.")
+                "([searchString]) Runs the unit tests, or only those whose names start with searchString.")
 {
    UnitTesting::TestRun run;
    run.runTests(argc > 1 ? argv[1] : "");

@@ -102,8 +102,11 @@ class Game:
         return out[0]
 
     def wait(self, timeout=20):
+        """Waits for the engine to end; its exit code. Its last lines are read by then."""
         try:
-            return self.proc.wait(timeout=timeout)
+            rc = self.proc.wait(timeout=timeout)
+            self.reader.join(10)
+            return rc
         except subprocess.TimeoutExpired:
             self.proc.kill()
             self.proc.wait()

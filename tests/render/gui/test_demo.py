@@ -89,20 +89,20 @@ with Game(engine, files.pop("main.cs").decode(), files=files, env=env) as g:
     assert time.monotonic() - start < 2.0, time.monotonic() - start
     assert "Goodbye." in g.output()
 
-with Game(engine, open(os.path.join(demo, "main.cs")).read(), env=env) as g:
+with Game(engine, open(os.path.join(demo, "main.cs")).read(), files=files, env=env) as g:
     win = g.window("Orvane Demo")
     xdotool("windowactivate", "--sync", win)
     xdotool("key", "--window", win, "Escape")
     assert g.wait(10) == 0, "\n".join(g.output()[-30:])
     assert "Goodbye." in g.output()
 
-with Game(engine, open(os.path.join(demo, "main.cs")).read(), env=env) as g:
+with Game(engine, open(os.path.join(demo, "main.cs")).read(), files=files, env=env) as g:
     g.window("Orvane Demo")
     subprocess.run(["wmctrl", "-c", "Orvane Demo"], check=True, timeout=10)
     assert g.wait(10) == 0
 
 # Without a display it greets and quits.
-with Game(engine, open(os.path.join(demo, "main.cs")).read(), env=dict(env, DISPLAY="")) as g:
+with Game(engine, open(os.path.join(demo, "main.cs")).read(), files=files, env=dict(env, DISPLAY="")) as g:
     assert g.wait(20) == 0, "\n".join(g.output()[-30:])
     assert "Hello, player!" in g.output() and "Goodbye." in g.output(), g.output()
 
