@@ -9,7 +9,13 @@ from rig import Game, xdotool
 engine = sys.argv[1]
 env = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
 demo = os.path.join(os.path.dirname(__file__), "../../../demo")
-files = {n: open(os.path.join(demo, n), "rb").read() for n in ("console.cs",)}
+# The demo's files (its scripts, game and gallery) as the game's files.
+files = {}
+for folder, _, names in os.walk(demo):
+    for n in names:
+        if not n.endswith(".dso") and "shots" not in folder:
+            path = os.path.join(folder, n)
+            files[os.path.relpath(path, demo)] = open(path, "rb").read()
 
 
 def ask(g, expression, tag):
@@ -26,7 +32,7 @@ def until(g, expression, want, tag):
     raise AssertionError("%s: %r, not %r" % (expression, got, want))
 
 
-with Game(engine, open(os.path.join(demo, "main.cs")).read(), files=files, env=env) as g:
+with Game(engine, files.pop("main.cs").decode(), files=files, env=env) as g:
     g.wait_for_line("Hello, player!")
     win = g.window("Orvane Demo")
     xdotool("windowactivate", "--sync", win)
