@@ -244,6 +244,24 @@ TEST_F(TickCtrls, AutoScrollRestartsAfterTheEndPause)
    EXPECT_FALSE(find<GuiAutoScrollCtrl>("Credits")->isScrolling());
 }
 
+TEST_F(TickCtrls, AutoScrollOfAStackOfLines)
+{
+   // A stack reports every bounds it takes as a resize, which made the auto-scroll place it
+   // again, without end, and put it back at the top on every tick.
+   show("new GuiAutoScrollCtrl(Credits) { Extent = \"100 50\"; startDelay = 0; scrollSpeed = 10;"
+        "  new GuiStackControl(CreditLines) { Extent = \"80 10\"; Padding = 2;"
+        "    new GuiControl() { Extent = \"80 20\"; }; new GuiControl() { Extent = \"80 20\"; };"
+        "    new GuiControl() { Extent = \"80 20\"; }; }; };");
+   GuiControl* lines = find<GuiControl>("CreditLines");
+   ASSERT_NE(lines, nullptr);
+   EXPECT_EQ(lines->getPosition(), Point2I(10, 10));
+   EXPECT_EQ(lines->getExtent().x, 80);
+   EXPECT_GT(lines->getExtent().y, 60);
+   EXPECT_TRUE(find<GuiAutoScrollCtrl>("Credits")->isScrolling());
+   advance(1000);
+   EXPECT_LT(lines->getPosition().y, 10);
+}
+
 TEST_F(TickCtrls, PaneFoldsToItsHeaderAndBack)
 {
    show("new GuiPaneControl(Pane) { Position = \"5 5\"; Extent = \"120 90\";"

@@ -25,9 +25,16 @@ void GuiAutoScrollCtrl::initPersistFields()
 
 void GuiAutoScrollCtrl::restartChild(GuiControl* child)
 {
+   // A child that reports every new bounds as a resize (a stack does) calls back here while
+   // it takes them: that call has nothing more to do.
+   if (mRestarting)
+      return;
+   mRestarting = true;
    const S32 border = layoutPixel(mChildBorder);
    child->applyNewBounds(Point2I(border, border),
                          Point2I(layoutPixel(S64(mBounds.extent.x) - 2 * S64(border)), child->getExtent().y));
+   mRestarting = false;
+   mChildExtent = child->getExtent();
    mChildY = F32(child->getPosition().y);
    mScrolling = S64(mBounds.extent.y) < S64(child->getExtent().y) + child->getPosition().y;
    mElapsed = 0.0f;
@@ -44,7 +51,10 @@ void GuiAutoScrollCtrl::applyNewBounds(const Point2I& newPosition, const Point2I
 void GuiAutoScrollCtrl::childResized(GuiControl* child)
 {
    Parent::childResized(child);
-   restartChild(child);
+   // Only a new size starts the scroll again; a child that also reports being moved (a stack
+   // does) is moved here every tick.
+   if (child->getExtent() != mChildExtent)
+      restartChild(child);
 }
 
 void GuiAutoScrollCtrl::onChildRemoved(GuiControl*)

@@ -35,4 +35,6 @@ protected:
    bool mScrolling;
    F32 mElapsed;
    F32 mChildY; ///< the child's exact y
+   bool mRestarting = false;  ///< placing the child (which may report it as a resize)
+   Point2I mChildExtent;      ///< the child's size when it was last placed
 };
