@@ -16,8 +16,8 @@ function galleryAddPage(%name, %control)
    %button = new GuiButtonCtrl()
    {
       Profile = GalleryTabProfile;
-      Position = (10 + 110 * %index) SPC 8;
-      Extent = "100 28";
+      Position = (10 + 90 * %index) SPC 8;
+      Extent = "84 28";
       buttonType = "RadioButton";
       groupNum = 1;
       text = %name;

@@ -142,5 +142,43 @@ rect 18 18 '#506070' >"$tmp/f0.png"; rect 18 18 '#506070' >"$tmp/f1.png"
 rect 4 18 '#304050' >"$tmp/f2.png"; rect 8 18 '#5a7088' >"$tmp/f3.png"; rect 4 18 '#304050' >"$tmp/f4.png"
 row form.png "$tmp"/f{0,1,2,3,4}.png
 
+# Rollout: the collapsed header's left, middle and right ends, then the expanded frame's nine
+# pieces (a header row 20 high, the sides and centre, the bottom row).
+hd='#3a5078'
+rect 6 20 "$hd" >"$tmp/r0.png"; rect 8 20 '#4a6490' >"$tmp/r1.png"; rect 6 20 "$hd" >"$tmp/r2.png"
+rowtop "$tmp/rrow0.png" "$tmp"/r{0,1,2}.png
+rect 6 20 "$hd" >"$tmp/r3.png"; rect 8 20 '#4a6490' >"$tmp/r4.png"; rect 6 20 "$hd" >"$tmp/r5.png"
+rowtop "$tmp/rrow1.png" "$tmp"/r{3,4,5}.png
+rect 6 6 "$hd" >"$tmp/r6.png"; rect 8 6 '#dde2ec' >"$tmp/r7.png"; rect 6 6 "$hd" >"$tmp/r8.png"
+rowtop "$tmp/rrow2.png" "$tmp"/r{6,7,8}.png
+rect 6 6 "$hd" >"$tmp/r9.png"; rect 8 6 "$hd" >"$tmp/r10.png"; rect 6 6 "$hd" >"$tmp/r11.png"
+rowtop "$tmp/rrow3.png" "$tmp"/r{9,10,11}.png
+convert -background "$sep" "$tmp"/rrow{0,1,2,3}.png -gravity west -append rollout.png
+
+# Pane: its thumb collapsed (+) and expanded (-), then the bar's left, middle and right.
+convert -size 14x14 xc:'#c0c8d8' -fill '#203050' -draw 'rectangle 3,6 10,7' -draw 'rectangle 6,3 7,10' "$tmp/p0.png"
+convert -size 14x14 xc:'#c0c8d8' -fill '#203050' -draw 'rectangle 3,6 10,7' "$tmp/p1.png"
+rect 4 4 '#90a0c0' >"$tmp/p2.png"; rect 8 4 '#90a0c0' >"$tmp/p3.png"; rect 4 4 '#90a0c0' >"$tmp/p4.png"
+rowtop pane.png "$tmp"/p{0,1,2,3,4}.png
+
+# Bitmap border: 8 x 8 corners and edges (top-left, top-right, top, left, right,
+# bottom-left, bottom, bottom-right).
+for k in 0 1 5 7; do rect 8 8 '#c08030' >"$tmp/b$k.png"; done
+for k in 2 3 4 6; do rect 8 8 '#e0b060' >"$tmp/b$k.png"; done
+row border.png "$tmp"/b{0,1,2,3,4,5,6,7}.png
+
+# A 64 x 64 tile with a red left column (where tiling starts shows), a 600 x 300 image for the
+# chunked control, and a title for the splash.
+convert -size 64x64 xc:'#3050a0' -fill '#6080d0' -draw 'rectangle 32,0 63,31' -draw 'rectangle 0,32 31,63' \
+  -fill '#d03030' -draw 'rectangle 0,0 0,63' tile.png
+convert -size 600x300 gradient:'#204060'-'#d0a040' -fill none -stroke white \
+  -draw 'rectangle 10,10 589,289' -draw 'line 0,150 599,150' -draw 'line 300,0 300,299' chunky.png
+convert -size 320x120 xc:'#102040' -fill '#f0d070' -draw 'rectangle 20,50 300,70' \
+  -fill '#70a0f0' -draw 'circle 60,60 60,30' splash.png
+
 # Plain 8-bit RGB files without time stamps, so that running this again changes nothing.
 for f in *.png; do mogrify "${strip[@]}" -depth 8 -define png:color-type=2 "$f"; done
+
+# A two-second Theora clip of a test picture (ffmpeg), made the same way each time.
+ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=25 -t 2 -c:v libtheora -q:v 5 \
+  -fflags +bitexact -flags:v +bitexact -map_metadata -1 clip.ogv

@@ -1,5 +1,5 @@
 # The control gallery (demo/gallery) with -shots: every page is saved as <page>.png, and
-# each control of the Buttons, Text and Lists pages shows its colours at its place. The gallery is copied to a scratch folder,
+# each control of the pages shows its colours at its place. The gallery is copied to a scratch folder,
 # since the engine writes only inside the game's folder.
 import os, shutil, subprocess, sys, tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
@@ -51,6 +51,19 @@ LISTS = [
     ("console input line", 700, 714, (35, 35, 55)),
 ]
 
+# The "Layout" and "Media" pages (demo/gallery/pages/layout.cs, media.cs): what does not move.
+LAYOUT = [
+    ("rollout content in the stack", 60, 120, (190, 220, 190)),
+    ("pane content", 400, 160, (210, 225, 240)),
+    ("frame set, first frame", 380, 320, (230, 190, 190)),
+]
+MEDIA = [
+    ("stretched bitmap's red first column", 21, 200, (208, 48, 48)),
+    ("tiled bitmap started 12 pixels left: a red column at 52", 292, 200, (208, 48, 48)),
+    ("bitmap border corner", 461, 163, (192, 128, 48)),
+    ("inside the border, the page", 470, 200, (40, 50, 70)),
+]
+
 # The "Chat" page (demo/gallery/pages/chat.cs): the chat's background below its lines, the
 # first link's underline in the match colour, and the mouse pad.
 CHAT = [
@@ -69,12 +82,13 @@ try:
     out = proc.stdout.decode("latin-1")
     assert proc.returncode == 0, out[-3000:]
     saved = [l.split("shots/")[1][:-4] for l in out.splitlines() if l.startswith("Gallery: saved shots/")]
-    assert all(p in saved for p in ("buttons", "text", "lists", "chat")), out[-3000:]
+    assert all(p in saved for p in ("buttons", "text", "lists", "chat", "layout", "media")), out[-3000:]
     wrong = []
-    for page, probes in (("buttons", BUTTONS), ("text", TEXT), ("lists", LISTS), ("chat", CHAT)):
+    for page, probes in (("buttons", BUTTONS), ("text", TEXT), ("lists", LISTS), ("chat", CHAT), ("layout", LAYOUT),
+                         ("media", MEDIA)):
         shot = os.path.join(game, "shots", page + ".png")
         # The page's own button in the row (pages come in file-name order) is the selected one.
-        tab = ("page tab, selected", 15 + 110 * saved.index(page), 12, (90, 120, 180))
+        tab = ("page tab, selected", 15 + 90 * saved.index(page), 12, (90, 120, 180))
         for what, x, y, rgb in [tab] + probes:
             got = pixel(shot, x, y)
             if got != "srgb(%d,%d,%d)" % rgb:
