@@ -2,8 +2,9 @@
 //
 // The demo greets the player on the console, then opens a window on its main menu: the
 // title, a name field (Return greets the name typed), a "Sound" check box and a volume
-// slider kept as preferences, and buttons that show the control gallery and quit. Escape
-// or closing the window quits. Without a display it greets and quits.
+// slider kept as preferences, and buttons that show the control gallery, quit and show
+// the help page (help.cs). Escape or closing the window quits. Without a display it greets
+// and quits.
 
 $Game::CompanyName = "Orvane";
 $Game::ProductName = "Orvane Demo";
@@ -231,6 +232,8 @@ $pref::Video::windowedRes = "1024 768 32";
 if (createCanvas("Orvane Demo"))
 {
    buildGui();
+   exec("help.cs");
+   helpAddMenuEntry();
    Canvas.setContent(DemoContent);
    DemoName.makeFirstResponder(true);
    GlobalActionMap.bindCmd(keyboard, "escape", "quit();", "");
