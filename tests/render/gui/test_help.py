@@ -3,18 +3,11 @@
 # xrun: --wm
 import os, sys, time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from rig import Game, xdotool
+from rig import Game, game_files, xdotool
 
 engine = sys.argv[1]
 env = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
 demo = os.path.join(os.path.dirname(__file__), "../../../demo")
-
-files = {}
-for folder, _, names in os.walk(demo):
-    for n in names:
-        if not n.endswith(".dso") and "shots" not in folder:
-            path = os.path.join(folder, n)
-            files[os.path.relpath(path, demo)] = open(path, "rb").read()
 
 asked = [0]
 
@@ -41,6 +34,7 @@ def click(win, x, y):
     xdotool("click", 1)
 
 
+files = game_files(demo)
 with Game(engine, files.pop("main.cs").decode(), files=files, env=env) as g:
     g.wait_for_line("Hello, player!")
     win = g.window("Orvane Demo")
