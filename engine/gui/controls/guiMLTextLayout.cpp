@@ -830,7 +830,10 @@ void GuiMLTextCtrl::reflow()
       char w[16], h[16];
       std::snprintf(w, sizeof(w), "%d", width);
       std::snprintf(h, sizeof(h), "%d", mMaxY);
+      SimObjectPtr<GuiMLTextCtrl> self(this);
       Con::executeMethodArgs(this, 3, "onResize", w, h);
+      if (!self.getObject())
+         return;  // the script deleted the control
    }
    mIsResizing = false;
    scrollToCursor();
