@@ -430,3 +430,24 @@ TEST_F(MLText, ResizingReflowsAndTheEditorIsAtLeastItsParentsHeight)
    GuiMLTextCtrl* edit = make("a", 200, "GuiMLTextEditCtrl");
    EXPECT_EQ(edit->getExtent().y, find<GuiControl>("MLScroll")->getExtent().y);
 }
+
+TEST_F(MLText, ScrollToTagScrollsItsScrollControlOrWarns)
+{
+   std::string text = "top<br>";
+   for (int i = 0; i < 30; i++)
+      text += "line<br>";
+   text += "<tag:9>tagged";
+   GuiMLTextCtrl* ml = make(text);
+   GuiScrollCtrl* scroll = find<GuiScrollCtrl>("MLScroll");
+   ASSERT_NE(scroll, nullptr);
+   EXPECT_EQ(scroll->getScrollPosition().y, 0);
+   ml->scrollToTag(9);
+   EXPECT_GT(scroll->getScrollPosition().y, 0);
+   ml->scrollToTop();
+   EXPECT_EQ(scroll->getScrollPosition().y, 0);
+   ml->scrollToTag(4);
+   EXPECT_EQ(std::count(gWarnings.begin(), gWarnings.end(), std::string("GuiMLTextCtrl::scrollToTag - tag id 4 not found!")),
+             1);
+   ml->scrollToBottom();
+   EXPECT_GT(scroll->getScrollPosition().y, 0);
+}
