@@ -285,10 +285,10 @@ TEST_F(MLText, BitmapsFloatAndTheBreakingFormStartsBelowThem)
    EXPECT_EQ(refs[0]->point.x, 0);
    EXPECT_GE(ml->getMaxY(), refs[0]->point.y + 50);
    EXPECT_EQ(ml->getExtent().y, ml->getMaxY());
-   // Too wide for the margins: skipped. A missing bitmap consumes its tag.
-   ml = make("<rmargin:20><bitmap:mltall>x<bitmap:nosuchbitmap>y");
+   // Too wide for the margins: skipped. A missing bitmap consumes its tag, whatever its name's length.
+   ml = make("<rmargin:20><bitmap:mltall>x<bitmap:nosuchbitmap>y<bitmap:" + std::string(300, 'n') + ">z");
    EXPECT_EQ(ml->getBitmaps(), nullptr);
-   EXPECT_EQ(shown(ml), "xy");
+   EXPECT_EQ(shown(ml), "xy|z");  // 20 pixels hold two characters
 }
 
 TEST_F(MLText, DuplicateLineTagsWarnOnceAndKeepTheFirst)
