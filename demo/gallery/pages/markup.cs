@@ -16,6 +16,7 @@ new GuiControlProfile(GalleryMarkupScrollProfile)
 new GuiControlProfile(GalleryMarkupProfile)
 {
    modal = true;
+   canKeyFocus = true;  // a selection is copied with Ctrl+C
    fontType = "DejaVu Sans";
    fontSize = 14;
    fontColor = "230 230 240";
