@@ -451,3 +451,29 @@ TEST_F(MLText, ScrollToTagScrollsItsScrollControlOrWarns)
    ml->scrollToBottom();
    EXPECT_GT(scroll->getScrollPosition().y, 0);
 }
+
+TEST_F(MLText, CutRemovesTheDraggedSelectionAndLeavesTheCursorAtItsStart)
+{
+   GuiMLTextCtrl* ml = make("abcdefg", 200, "GuiMLTextEditCtrl");
+   const Point2I origin = ml->localToScreen(Point2I(0, 0));
+   canvas->routeMouseDown(at(origin + Point2I(17, 4)));
+   canvas->routeMouseDragged(at(origin + Point2I(41, 4)));
+   canvas->routeMouseUp(at(origin + Point2I(41, 4)));
+   ASSERT_TRUE(ml->isSelectionActive());
+   GuiEvent e;
+   e.keyCode = KEY_X;
+   e.modifier = SI_LCTRL;
+   EXPECT_TRUE(ml->onKeyDown(e));
+   EXPECT_EQ(ml->getTextUtf8(), "abfg");
+   EXPECT_EQ(ml->getCursorPosition(), 2);
+   EXPECT_FALSE(ml->isSelectionActive());
+   // Typing over a selection replaces it.
+   canvas->routeMouseDown(at(origin + Point2I(1, 4)));
+   canvas->routeMouseDragged(at(origin + Point2I(17, 4)));
+   canvas->routeMouseUp(at(origin + Point2I(17, 4)));
+   e = GuiEvent();
+   e.ascii = 'Z';
+   ml->onKeyDown(e);
+   EXPECT_EQ(ml->getTextUtf8(), "Zfg");
+   EXPECT_EQ(ml->getCursorPosition(), 1);
+}
