@@ -56,6 +56,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
    gCtrl->setSizingModes(0, 0);
    if (!gCtrl->registerObject())
       abort();
+   // The profile's font is made once here, so the font library reads its configuration
+   // before the first input.
+   gCtrl->setText("x", 1);
+   gCtrl->resizeTo(Point2I(400, 10));
+   gCtrl->reflow();
+   if (!gCtrl->getLines())
+      abort();
    return 0;
 }
 
