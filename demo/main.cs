@@ -3,8 +3,9 @@
 // The demo greets the player on the console, then opens a window on its main menu: the
 // title, a name field (Return greets the name typed), a "Sound" check box and a volume
 // slider kept as preferences, and buttons that play the game (game/), show the control
-// gallery, open the options window (options.cs) and quit. Escape or closing the window quits;
-// the tilde key opens the console (console.cs). Without a display it greets and quits.
+// gallery, open the options window (options.cs), quit and show the help page (help.cs).
+// Escape or closing the window quits; the tilde key opens the console (console.cs). Without
+// a display it greets and quits.
 
 $Game::CompanyName = "Orvane";
 $Game::ProductName = "Orvane Demo";
@@ -236,6 +237,8 @@ if (gameCommandLine() && createCanvas("Orvane Demo"))
    exec("options.cs");
    optionsAddMenuEntry();
    gameHookMenu();
+   exec("help.cs");
+   helpAddMenuEntry();
    Canvas.setContent(DemoContent);
    GlobalActionMap.bindCmd(keyboard, "escape", "quit();", "");
    exec("console.cs");

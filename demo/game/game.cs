@@ -116,7 +116,7 @@ function gameHookMenu()
    DemoContent.add(new GuiTextCtrl(DemoBestLabel)
    {
       Profile = DemoLabelProfile;
-      Position = "412 560";
+      Position = "412 600";
       Extent = "200 30";
       HorizSizing = "center";
       text = "";

@@ -38,6 +38,17 @@ def window_gone(win, timeout=5):
         time.sleep(0.1)
     return False
 
+def game_files(folder):
+    """A game folder's files by relative path (compiled scripts and shot folders left out),
+    for Game's files."""
+    files = {}
+    for d, _, names in os.walk(folder):
+        for n in names:
+            if not n.endswith(".dso") and "shots" not in d:
+                path = os.path.join(d, n)
+                files[os.path.relpath(path, folder)] = open(path, "rb").read()
+    return files
+
 def pixel(png, x, y):
     out = subprocess.run(["convert", png, "-format", "%%[pixel:p{%d,%d}]" % (x, y), "info:"],
                          capture_output=True, text=True, timeout=30)

@@ -6,24 +6,13 @@
 # xrun: --wm
 import os, subprocess, sys, time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from rig import Game, pixel, xdotool
+from rig import Game, game_files, pixel, xdotool
 
 engine = sys.argv[1]
 # Mesa's software driver is unloaded with the GL context and leaves a few allocations that
 # the leak checker can no longer name: leaks are not checked in this driver's engines.
 env = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
 demo = os.path.join(os.path.dirname(__file__), "../../../demo")
-
-
-def demo_files():
-    """The demo's files (its main.cs and the gallery it shows), as the game's files."""
-    files = {}
-    for folder, _, names in os.walk(demo):
-        for n in names:
-            if not n.endswith(".dso") and "shots" not in folder:
-                path = os.path.join(folder, n)
-                files[os.path.relpath(path, demo)] = open(path, "rb").read()
-    return files
 
 
 def click(win, x, y):
@@ -37,7 +26,7 @@ def shot(g, name):
     return g.path(name)
 
 
-files = demo_files()
+files = game_files(demo)
 with Game(engine, files.pop("main.cs").decode(), files=files, env=env) as g:
     g.wait_for_line("Hello, player!")
     win = g.window("Orvane Demo")
