@@ -10,15 +10,19 @@
 #include "console/console.h"
 #include "console/simBase.h"
 #include "fuzzCommon.h"
+#include "gui/editor/guiEditCtrl.h"
 #include "gui/editor/guiMenuBar.h"
 
 static GuiMenuBar* gBar;
+static GuiEditCtrl* gEditor;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
    FuzzCommon::startQuietEngine();
    gBar = new GuiMenuBar;
    gBar->registerObject("FuzzBar");
+   gEditor = new GuiEditCtrl;
+   gEditor->registerObject("FuzzEditor");
    return 0;
 }
 
@@ -35,6 +39,11 @@ static const Target kTargets[] = {
        "setMenuItemVisible", "setMenuItemBitmap", "removeMenuItem", "clearMenuItems", "removeMenu",
        "setMenuItemSubmenuState", "addSubmenuItem", "clearSubmenuItems", "setSubmenuItemChecked",
        "setProcessTicks" } },
+   // The clipboard methods are left out: a clipboard file is script, and running it is their job.
+   { (SimObject**)&gEditor,
+     { "setRoot", "addNewCtrl", "addSelection", "removeSelection", "clearSelection", "select", "setCurrentAddSet",
+       "getCurrentAddSet", "toggle", "justify", "bringToFront", "pushToBack", "deleteSelection", "moveSelection",
+       "selectAll", "getSelected", "getTrash", "getUndoManager", "setSnapToGrid" } },
 };
 
 /// A fresh state every input: a few menus with items and a submenu.
@@ -43,7 +52,13 @@ static void resetObjects()
    Con::evaluateScript("FuzzBar.clearMenus(); FuzzBar.addMenu(\"File\", 1); FuzzBar.addMenu(\"Edit\", 2);"
                        "FuzzBar.addMenuItem(1, \"Open\", 10, \"ctrl o\", 1); FuzzBar.addMenuItem(1, \"-\", 11);"
                        "FuzzBar.addMenuItem(1, \"Recent\", 12); FuzzBar.setMenuItemSubmenuState(1, 12, 1);"
-                       "FuzzBar.addSubmenuItem(1, 12, \"One\", 20, \"\", 1);");
+                       "FuzzBar.addSubmenuItem(1, 12, \"One\", 20, \"\", 1);"
+                       "if (isObject(FuzzRoot)) FuzzRoot.delete();"
+                       "while (FuzzEditor.getTrash().getCount()) FuzzEditor.getTrash().getObject(0).delete();"
+                       "new GuiControl(FuzzRoot) { new GuiControl(FuzzA) { position = \"3 5\"; };"
+                       " new GuiControl(FuzzBox) { isContainer = 1; new GuiControl(FuzzB); }; };"
+                       "new GuiControl(FuzzNew);"
+                       "FuzzEditor.setRoot(FuzzRoot);");
 }
 
 static void runCall(const uint8_t* data, size_t size)
@@ -79,5 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    for (int i = 0; i < 3; i++)
       gBar->processTick();
    gBar->onAcceleratorPress(size ? data[0] % 4 : 0);
+   // The editor's pure geometry over whatever the calls selected.
+   for (S32 i = 0; i < gEditor->getSelectionCount(); i++)
+      (void)gEditor->hitSizingKnob(gEditor->selectionAt(i), Point2I(size ? data[0] : 0, 0));
+   if (SimObject* made = Sim::findObject("FuzzNew"))
+      if (!made->getGroup() || made->getGroup() == Sim::getRootGroup())
+         made->deleteObject();
    return 0;
 }

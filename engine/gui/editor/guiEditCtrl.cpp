@@ -926,7 +926,10 @@ void GuiEditCtrl::drawControl(Point2I offset, const RectI& updateRect)
    }
    drawVisibleChildren(offset, updateRect);
    if (mActive)
+   {
+      dgl::setClipRect(updateRect);  // the children left theirs
       drawGridDots();
+   }
 }
 
 bool GuiEditCtrl::findCursors()
