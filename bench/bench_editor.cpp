@@ -1,9 +1,13 @@
-// The editor tools: opening a menu bar's 40-item drop-down (building its list, frame and
-// background layer and pushing it on the canvas), then closing it without a choice, on a
-// canvas without a window (DejaVu Sans 14, texture uploads off). Prints the mean time of one
-// open and close against the goal of 2 ms.
+// The editor tools.
+// 1. Opening a menu bar's 40-item drop-down (building its list, frame and background layer and
+//    pushing it on the canvas), then closing it without a choice, on a canvas without a window
+//    (DejaVu Sans 14, texture uploads off): the mean time of one open and close (goal: 2 ms).
+// 2. With a display: the release engine draws frames of a 400-control dialog with a GUI editor
+//    over it and all 400 controls selected, and the same frames with the editor hidden, in
+//    alternating runs of 20; prints both mean frame times and their ratio (goal: at most 1.5)
+//    with /proc/loadavg.
 //
-//    taskset -c 0 build/release/bench/bench_editor
+//    xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX" taskset -c 0 build/release/bench/bench_editor [orvane]
 #include "console/console.h"
 #include "console/simBase.h"
 #include "core/resManager.h"
@@ -16,6 +20,7 @@
 #include "gui/editor/guiMenuBar.h"
 
 #include "benchTimes.h"
+#include "benchUtil.h"
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <string>
@@ -71,6 +76,51 @@ void openDropDown(benchmark::State &state)
    Con::evaluateScript("BenchCanvas.delete(); BenchBarProfile.delete();");
 }
 
+const char *FrameScript = R"(
+$pref::Video::windowedRes = "800 600 32";
+if (!createCanvas("Editor bench"))
+   quit();
+new GuiControlProfile(GuiDefaultProfile) { modal = true; canKeyFocus = true; };
+new GuiControlProfile(BenchCellProfile) { modal = true; opaque = true; fillColor = "200 100 0"; border = 1; };
+function build()
+{
+   %root = new GuiControl(BenchRoot) { Extent = "800 600"; };
+   for (%i = 0; %i < 400; %i++)
+      %root.add(new GuiControl() { profile = BenchCellProfile; Extent = "30 20";
+                                   Position = (%i % 20) * 40 + 5 SPC mFloor(%i / 20) * 29 + 5; });
+   Canvas.setContent(new GuiControl(BenchScreen) { Extent = "800 600"; });
+   BenchScreen.add(%root);
+   BenchScreen.add(new GuiEditCtrl(BenchEditor) { Extent = "800 600"; });
+   BenchEditor.setRoot(BenchRoot);
+   for (%i = 0; %i < %root.getCount(); %i++)
+      BenchEditor.addSelection(%root.getObject(%i));
+}
+function frames(%n)
+{
+   %start = getRealTime();
+   for (%i = 0; %i < %n; %i++)
+      Canvas.repaint();
+   return getRealTime() - %start;
+}
+function run()
+{
+   build();
+   frames(20);
+   for (%round = 0; %round < 10; %round++)
+   {
+      BenchEditor.setVisible(1);
+      %on += frames(20);
+      BenchEditor.setVisible(0);
+      %off += frames(20);
+   }
+   echo("editorOn " @ %on / 200);
+   echo("editorOff " @ %off / 200);
+   echo("selected " @ BenchEditor.getSelected().getCount());
+}
+run();
+quit();
+)";
+
 } // namespace
 
 BENCHMARK(openDropDown)->Arg(40)->Unit(benchmark::kMillisecond);
@@ -85,5 +135,24 @@ int main(int argc, char **argv)
    if (t.count(40))
       std::printf("opening a 40-item drop-down: %.3f ms (goal: under 2 ms)\n", t[40]);
    benchmark::Shutdown();
+
+   if (!std::getenv("DISPLAY"))
+   {
+      std::printf("no DISPLAY: the frame comparison needs one (run under xvfb-run)\n");
+      return 0;
+   }
+   std::map<std::string, double> v = runEngineScript(benchEngine(argc, argv), FrameScript);
+   if (v["selected"] != 400)
+   {
+      std::fprintf(stderr, "bench_editor: the engine did not run the frame script\n");
+      return 1;
+   }
+   std::ifstream load("/proc/loadavg");
+   std::string loadavg;
+   std::getline(load, loadavg);
+   std::printf("frame, 400 controls, editor on, all selected: %7.3f ms\n", v["editorOn"]);
+   std::printf("frame, 400 controls, editor hidden:            %7.3f ms\n", v["editorOff"]);
+   std::printf("ratio on / hidden: %.2f (goal: at most 1.5)   loadavg %s\n",
+               v["editorOff"] > 0 ? v["editorOn"] / v["editorOff"] : 0.0, loadavg.c_str());
    return 0;
 }

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <map>
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
@@ -832,13 +834,35 @@ void GuiEditCtrl::loadSelection(const char* fileName)
 // Drawing
 //-----------------------------------------------------------------------------
 
-static void drawSizingKnob(const Point2I& centre, const ColorI& outline, const ColorI& fill)
+/// The selection's drawing gathered for a few GL batches: guide lines that share a row or
+/// column are merged into the longest one, knob fills and outlines go out together.
+struct GuiEditCtrl::SelectionBatch
 {
-   dgl::fillRectOf(RectI(centre.x - 3, centre.y - 3, 6, 6), fill);
-   dgl::drawRectOutlineOf(RectI(centre.x - 4, centre.y - 4, 8, 8), outline);
-}
+   std::map<S32, S32> strongH;  ///< y -> line from x 0 to the largest x
+   std::map<S32, S32> strongV;  ///< x -> line from y 0 to the largest y
+   std::map<S32, S32> weakV;    ///< x -> line from the smallest y down to the editor's bottom
+   std::map<S32, S32> weakH;    ///< y -> line from the smallest x right to the editor's edge
+   std::vector<Point2I> knobs;
 
-void GuiEditCtrl::drawSelectionGuides(GuiControl* ctrl, bool single, bool focused)
+   static void longest(std::map<S32, S32>& lines, S32 key, S32 end)
+   {
+      auto it = lines.find(key);
+      if (it == lines.end())
+         lines.emplace(key, end);
+      else
+         it->second = std::max(it->second, end);
+   }
+   static void shortest(std::map<S32, S32>& lines, S32 key, S32 start)
+   {
+      auto it = lines.find(key);
+      if (it == lines.end())
+         lines.emplace(key, start);
+      else
+         it->second = std::min(it->second, start);
+   }
+};
+
+void GuiEditCtrl::drawSelectionGuides(GuiControl* ctrl, SelectionBatch& batch)
 {
    const Point2I at = ctrl->localToScreen(Point2I(0, 0));
    const Point2I ext = ctrl->getExtent();
@@ -846,33 +870,100 @@ void GuiEditCtrl::drawSelectionGuides(GuiControl* ctrl, bool single, bool focuse
    const S32 cx = (l + r) >> 1, cy = (t + b) >> 1;
    const Point2I corner = localToScreen(mBounds.extent);
    const S32 ex = corner.x, ey = corner.y;
-   const ColorI strong(ColorF(0, 1, 0, 0.6f)), weak(ColorF(0, 1, 0, 0.3f));
    if (l > 0 && t > 0)
    {
-      dgl::drawLine(0, t, l, t, strong);
-      dgl::drawLine(l, 0, l, t, strong);
+      SelectionBatch::longest(batch.strongH, t, l);
+      SelectionBatch::longest(batch.strongV, l, t);
    }
    if (l > 0 && b > 0)
-      dgl::drawLine(0, b, l, b, strong);
+      SelectionBatch::longest(batch.strongH, b, l);
    if (r > 0 && t > 0)
-      dgl::drawLine(r, 0, r, t, strong);
+      SelectionBatch::longest(batch.strongV, r, t);
    if (l < ex && b < ey)
-      dgl::drawLine(l, b, l, ey, weak);
+      SelectionBatch::shortest(batch.weakV, l, b);
    if (r < ex && b < ey)
    {
-      dgl::drawLine(r, b, r, ey, weak);
-      dgl::drawLine(r, b, ex, b, weak);
+      SelectionBatch::shortest(batch.weakV, r, b);
+      SelectionBatch::shortest(batch.weakH, b, r);
    }
    if (r < ex && t < ey)
-      dgl::drawLine(r, t, ex, t, weak);
-
-   const ColorI black(0, 0, 0, 255), white(255, 255, 255, 255), grey(128, 128, 128, 255);
-   const ColorI outline = single ? white : black;
-   const ColorI fill = !focused ? grey : single ? black : white;
+      SelectionBatch::shortest(batch.weakH, t, r);
    const Point2I knobs[] = { { l - 4, t - 4 }, { cx, t - 4 }, { r + 4, t - 4 }, { l - 4, b + 4 },
                              { cx, b + 4 },     { r + 4, b + 4 }, { l - 4, cy }, { r + 4, cy } };
-   for (const Point2I& k : knobs)
-      drawSizingKnob(k, outline, fill);
+   batch.knobs.insert(batch.knobs.end(), std::begin(knobs), std::end(knobs));
+}
+
+namespace
+{
+   /// Vertices of one GL batch, at pixel centres (or corners, for fills).
+   struct Batch
+   {
+      std::vector<F32> xy;
+      void centre(S32 x, S32 y)
+      {
+         xy.push_back(F32(x) + 0.5f);
+         xy.push_back(F32(y) + 0.5f);
+      }
+      void corner(S32 x, S32 y)
+      {
+         xy.push_back(F32(x));
+         xy.push_back(F32(y));
+      }
+      void draw(GLenum mode, const ColorI& color) const
+      {
+         if (xy.empty())
+            return;
+         glColor4ub(color.red, color.green, color.blue, color.alpha);
+         glVertexPointer(2, GL_FLOAT, 0, xy.data());
+         glDrawArrays(mode, 0, GLsizei(xy.size() / 2));
+      }
+   };
+
+   void beginBatches()
+   {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDisable(GL_TEXTURE_2D);
+      glEnableClientState(GL_VERTEX_ARRAY);
+   }
+
+   void endBatches()
+   {
+      glDisableClientState(GL_VERTEX_ARRAY);
+      glDisable(GL_BLEND);
+   }
+}
+
+void GuiEditCtrl::drawSelection(const SelectionBatch& batch, bool single, bool focused)
+{
+   const Point2I corner = localToScreen(mBounds.extent);
+   Batch strong, weak, frames;
+   for (const auto& [y, x] : batch.strongH)
+      strong.centre(0, y), strong.centre(x, y);
+   for (const auto& [x, y] : batch.strongV)
+      strong.centre(x, 0), strong.centre(x, y);
+   for (const auto& [x, y] : batch.weakV)
+      weak.centre(x, y), weak.centre(x, corner.y);
+   for (const auto& [y, x] : batch.weakH)
+      weak.centre(x, y), weak.centre(corner.x, y);
+   // Knobs: a 6 x 6 fill from centre - 3 inside an 8 x 8 outline from centre - 4, drawn as
+   // square points of those sizes at the centre's corner (an even-sized point covers the
+   // pixels within half its size before and after that corner): the same pixels as the
+   // outline's full square under the fill, one primitive each.
+   for (const Point2I& k : batch.knobs)
+      frames.corner(k.x, k.y);
+   const ColorI outline = single ? ColorI(255, 255, 255, 255) : ColorI(0, 0, 0, 255);
+   const ColorI fill = !focused ? ColorI(128, 128, 128, 255) : single ? ColorI(0, 0, 0, 255) : ColorI(255, 255, 255, 255);
+   beginBatches();
+   strong.draw(GL_LINES, ColorI(0, 255, 0, U8(0.6f * 255.0f)));
+   weak.draw(GL_LINES, ColorI(0, 255, 0, U8(0.3f * 255.0f)));
+   glDisable(GL_BLEND);  // the knobs are opaque
+   glPointSize(8.0f);
+   frames.draw(GL_POINTS, outline);
+   glPointSize(6.0f);
+   frames.draw(GL_POINTS, fill);
+   glPointSize(1.0f);
+   endBatches();
 }
 
 void GuiEditCtrl::drawGridDots()
@@ -889,16 +980,13 @@ void GuiEditCtrl::drawGridDots()
    }
    const Point2I origin = set->localToScreen(Point2I(0, 0));
    const Point2I ext = set->getExtent();
-   glEnable(GL_BLEND);
-   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-   glDisable(GL_TEXTURE_2D);
-   glColor4ub(50, 50, 254, 200);
-   glBegin(GL_POINTS);
+   Batch dots;
    for (S32 x = step.x; x < ext.x; x += step.x)
       for (S32 y = step.y; y < ext.y; y += step.y)
-         glVertex2f(F32(origin.x + x) + 0.5f, F32(origin.y + y) + 0.5f);
-   glEnd();
-   glDisable(GL_BLEND);
+         dots.centre(origin.x + x, origin.y + y);
+   beginBatches();
+   dots.draw(GL_POINTS, ColorI(50, 50, 254, 200));
+   endBatches();
 }
 
 void GuiEditCtrl::drawControl(Point2I offset, const RectI& updateRect)
@@ -914,9 +1002,11 @@ void GuiEditCtrl::drawControl(Point2I offset, const RectI& updateRect)
             dgl::drawRectOutlineOf(RectI(at.x - 5 + i, at.y - 5 + i, ext.x + 10 - 2 * i, ext.y + 10 - 2 * i),
                                    ColorI(50, 101, 152, U8(160 + 10 * i)));
       }
-      const bool focused = hasKeyFocus();
+      SelectionBatch batch;
       for (const auto& sel : mSelection)
-         drawSelectionGuides(sel, mSelection.size() == 1, focused);
+         drawSelectionGuides(sel, batch);
+      if (!mSelection.empty())
+         drawSelection(batch, mSelection.size() == 1, hasKeyFocus());
       if (mMouseMode == DragSelecting)
       {
          RectI band = getDragRect();

@@ -95,7 +95,12 @@ private:
    void pruneSelection();
    /// The control under an editor-local point (the root's hit test, the add set's layer).
    GuiControl* hitAt(const Point2I& pt, S32 layer);
-   void drawSelectionGuides(GuiControl* ctrl, bool single, bool focused);
+   struct SelectionBatch;
+   /// Gathers a selected control's guide lines and knobs.
+   void drawSelectionGuides(GuiControl* ctrl, SelectionBatch& batch);
+   /// Draws the gathered guides and knobs (black knobs with white outlines for one control,
+   /// white with black for several, grey without key focus).
+   void drawSelection(const SelectionBatch& batch, bool single, bool focused);
    void drawGridDots();
    void callback(const char* name);
    void callback(const char* name, SimObject* obj);

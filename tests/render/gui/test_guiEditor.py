@@ -75,6 +75,14 @@ with Game(engine, script, env=env) as g:
         position(g, "Panel", want)
     release(win, 33, 20)
 
+    # One selected control (16 0 40 30 in the root): its bottom-right knob centred at (59, 53)
+    # on the screen is a black 6 x 6 square in a white 8 x 8 outline.
+    knob = g.shot()
+    white, black = "srgb(255,255,255)", "srgb(0,0,0)"
+    for x, y, want in [(55, 49, white), (62, 56, white), (56, 50, black), (61, 55, black), (58, 52, black),
+                       (63, 57, black), (54, 48, "srgb(255,0,0)")]:
+        assert pixel(knob, x, y) == want, (x, y, pixel(knob, x, y))
+
     # Grid 2 dots lie 8 apart over the add set while a move runs.
     g.send("Editor.setSnapToGrid(2);")
     press(win, 30, 20)
