@@ -226,3 +226,31 @@ TEST_F(GuiEditor, TheAwakeEditorHearsInspectorEditsAndOffersItsAddSet)
    EXPECT_EQ(::GuiEditor::getCurrent(), nullptr);
    EXPECT_FALSE(::GuiEditor::replaceSelection(ctrl("EdB")));
 }
+
+TEST_F(GuiEditor, KnobsChooseCursorsByNameOnceAllSixExist)
+{
+   eval("Editor.select(EdA);");
+   const struct { Point2I p; const char* cursor; } cases[] = {
+      { { -1, 19 }, "LeftRightCursor" }, { { 22, 38 }, "UpDownCursor" }, { { -1, 1 }, "NWSECursor" },
+      { { 46, 1 }, "NESWCursor" }, { { 22, 19 }, nullptr },
+   };
+   GuiCursor* cursor = nullptr;
+   bool show = false;
+   editor->chooseCursor(cursor, show, at(-1, 19));
+   EXPECT_TRUE(show);
+   EXPECT_EQ(cursor, nullptr);  // no cursor objects yet
+   for (const char* name : { "DefaultCursor", "LeftRightCursor", "UpDownCursor", "NWSECursor", "NESWCursor",
+                             "MoveCursor" })
+      eval(std::string("new GuiCursor(") + name + ");");
+   for (const auto& c : cases)
+   {
+      editor->chooseCursor(cursor, show, at(c.p.x, c.p.y));
+      EXPECT_EQ(cursor, c.cursor ? find<GuiCursor>(c.cursor) : nullptr) << c.p.x << " " << c.p.y;
+   }
+   editor->onMouseDown(at(22, 19));
+   editor->chooseCursor(cursor, show, at(22, 19));
+   EXPECT_EQ(cursor, find<GuiCursor>("MoveCursor"));
+   editor->onMouseUp(at(22, 19));
+   eval("DefaultCursor.delete(); LeftRightCursor.delete(); UpDownCursor.delete(); NWSECursor.delete();"
+        "NESWCursor.delete(); MoveCursor.delete();");
+}

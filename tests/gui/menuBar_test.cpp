@@ -196,6 +196,21 @@ TEST_F(MenuBar, SubmenuRowChoosesTheSubmenuItemWithItsHoldingMenu)
    EXPECT_EQ(canvas->size(), 1);
 }
 
+TEST_F(MenuBar, PressOnTheDropDownBesideAnOpenSubmenuChoosesItsRow)
+{
+   GuiMenuBar* bar = make(0);
+   bar->onMouseDown(at(bar, middle(bar, "File")));
+   GuiMenuTextListCtrl* list = bar->getDropDown();
+   list->cellHighlighted(Point2I(0, 3));
+   GuiControl* subLayer = bar->getSubmenuList()->parentControl()->parentControl();
+   clearLog();
+   const S32 row = list->getCellSize().y;
+   subLayer->onMouseDown(at(list, Point2I(10, 2 * row + row / 2)));
+   EXPECT_EQ(log(), "item 1 13 Save; ");
+   EXPECT_FALSE(bar->isMenuOpen());
+   EXPECT_EQ(canvas->size(), 1);
+}
+
 TEST_F(MenuBar, ReturnKeepsTheRow_BackgroundPressChoosesNothing)
 {
    GuiMenuBar* bar = make(0);

@@ -1042,8 +1042,8 @@ bool GuiEditCtrl::findCursors()
 
 void GuiEditCtrl::chooseCursor(GuiCursor*& cursor, bool& showCursor, const GuiEvent& lastGuiEvent)
 {
+   // Null leaves the canvas's default cursor.
    showCursor = true;
-   GuiCanvas* canvas = owningCanvas();
    cursor = nullptr;
    pruneSelection();
    if (mSelection.size() == 1 && findCursors())
@@ -1074,7 +1074,6 @@ void GuiEditCtrl::chooseCursor(GuiCursor*& cursor, bool& showCursor, const GuiEv
       if (!cursor && mMouseMode == Moving)
          cursor = mMoveCursor;
    }
-   (void)canvas;
 }
 
 //-----------------------------------------------------------------------------

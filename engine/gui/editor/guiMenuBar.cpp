@@ -160,6 +160,26 @@ bool GuiSubmenuBackgroundCtrl::containsPoint(const Point2I& parentCoordPoint)
    return false;
 }
 
+void GuiSubmenuBackgroundCtrl::onMouseDown(const GuiEvent& event)
+{
+   const Point2I local = event.mousePoint - mBounds.point;
+   for (S32 i = 0; i < size(); i++)
+      if (childAt(i)->isVisible() && childAt(i)->containsPoint(local))
+      {
+         Parent::onMouseDown(event);
+         return;
+      }
+   GuiMenuBackgroundCtrl* below = mMenuBar ? mMenuBar->getDropDownBackground() : nullptr;
+   if (!below)
+   {
+      Parent::onMouseDown(event);
+      return;
+   }
+   GuiControl* hit = below->hitTestChildren(event.mousePoint - below->getPosition());
+   if (hit && hit != this)
+      hit->onMouseDown(event);
+}
+
 //-----------------------------------------------------------------------------
 // The bar
 //-----------------------------------------------------------------------------

@@ -68,6 +68,9 @@ class GuiSubmenuBackgroundCtrl : public GuiMenuBackgroundCtrl
 public:
    DECLARE_CONOBJECT(GuiSubmenuBackgroundCtrl);
    bool containsPoint(const Point2I& parentCoordPoint) override;
+   /// The canvas gives presses to the top dialog: one beside the submenu goes on to the
+   /// control under it in the drop-down's layer.
+   void onMouseDown(const GuiEvent& event) override;
 };
 
 class GuiMenuBar : public GuiTickCtrl
@@ -159,6 +162,7 @@ public:
    void countHoverTick();
    bool isMenuOpen() const { return mDropDownBackground.getObject() != nullptr; }
    GuiMenuTextListCtrl* getDropDown() const { return mDropDown.getObject(); }
+   GuiMenuBackgroundCtrl* getDropDownBackground() const { return mDropDownBackground.getObject(); }
    GuiMenuTextListCtrl* getSubmenuList() const { return mSubmenuList.getObject(); }
    S32 getMaxBitmapWidth() const { return mMaxBitmapWidth; }
    S32 getMaxBitmapHeight() const { return mMaxBitmapHeight; }
