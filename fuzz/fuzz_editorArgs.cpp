@@ -11,10 +11,14 @@
 #include "console/simBase.h"
 #include "fuzzCommon.h"
 #include "gui/editor/guiEditCtrl.h"
+#include "gui/editor/guiInspector.h"
 #include "gui/editor/guiMenuBar.h"
 
 static GuiMenuBar* gBar;
 static GuiEditCtrl* gEditor;
+static SimObject* gInspector;
+// Calls may delete these: they are tracked.
+static SimObjectPtr<SimObject> gDynamicGroup, gDynamicRow;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -23,27 +27,35 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
    gBar->registerObject("FuzzBar");
    gEditor = new GuiEditCtrl;
    gEditor->registerObject("FuzzEditor");
+   // The inspector needs a canvas (one without a window).
+   Con::evaluateScript("new GuiControlProfile(GuiDefaultProfile);"
+                       "new GuiCanvas(FuzzCanvas);"
+                       "FuzzCanvas.setContent(new GuiControl() { new GuiInspector(FuzzInspector); });");
+   gInspector = Sim::findObject("FuzzInspector");
    return 0;
 }
 
 struct Target
 {
-   SimObject** object;
+   SimObject* (*object)();
    std::vector<const char*> methods;
 };
 
 static const Target kTargets[] = {
-   { (SimObject**)&gBar,
+   { []() -> SimObject* { return gBar; },
      { "clearMenus", "setMenuMargins", "addMenu", "addMenuItem", "setMenuItemEnable", "setCheckmarkBitmapIndex",
        "setMenuItemChecked", "setMenuText", "setMenuBitmapIndex", "setMenuVisible", "setMenuItemText",
        "setMenuItemVisible", "setMenuItemBitmap", "removeMenuItem", "clearMenuItems", "removeMenu",
        "setMenuItemSubmenuState", "addSubmenuItem", "clearSubmenuItems", "setSubmenuItemChecked",
        "setProcessTicks" } },
    // The clipboard methods are left out: a clipboard file is script, and running it is their job.
-   { (SimObject**)&gEditor,
+   { []() -> SimObject* { return gEditor; },
      { "setRoot", "addNewCtrl", "addSelection", "removeSelection", "clearSelection", "select", "setCurrentAddSet",
        "getCurrentAddSet", "toggle", "justify", "bringToFront", "pushToBack", "deleteSelection", "moveSelection",
        "selectAll", "getSelected", "getTrash", "getUndoManager", "setSnapToGrid" } },
+   { []() -> SimObject* { return gInspector; }, { "inspect", "getInspectObject", "setName" } },
+   { []() -> SimObject* { return gDynamicGroup; }, { "inspectGroup", "addDynamicField" } },
+   { []() -> SimObject* { return gDynamicRow; }, { "renameField", "apply" } },
 };
 
 /// A fresh state every input: a few menus with items and a submenu.
@@ -58,7 +70,21 @@ static void resetObjects()
                        "new GuiControl(FuzzRoot) { new GuiControl(FuzzA) { position = \"3 5\"; };"
                        " new GuiControl(FuzzBox) { isContainer = 1; new GuiControl(FuzzB); }; };"
                        "new GuiControl(FuzzNew);"
-                       "FuzzEditor.setRoot(FuzzRoot);");
+                       "FuzzEditor.setRoot(FuzzRoot);"
+                       "if (isObject(FuzzTarget)) FuzzTarget.delete();"
+                       "new SimObject(FuzzTarget) { color = \"red\"; size = 3; };"
+                       "FuzzInspector.inspect(FuzzTarget);");
+   // The dynamic group and its first row, as the calls name them.
+   gDynamicGroup = nullptr;
+   gDynamicRow = nullptr;
+   if (auto* insp = dynamic_cast<GuiInspector*>(gInspector))
+      if (insp->groupCount() > 0)
+      {
+         GuiInspectorGroup* group = insp->groupAt(insp->groupCount() - 1);
+         gDynamicGroup = group;
+         if (group->rowCount() > 0)
+            gDynamicRow = group->rowAt(0);
+      }
 }
 
 static void runCall(const uint8_t* data, size_t size)
@@ -76,7 +102,8 @@ static void runCall(const uint8_t* data, size_t size)
    std::vector<const char*> argv = { target->methods[pick], "" };
    for (const std::string& a : args)
       argv.push_back(a.c_str());
-   Con::execute(*target->object, S32(argv.size()), argv.data());
+   if (SimObject* object = target->object())
+      Con::execute(object, S32(argv.size()), argv.data());
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
