@@ -2,7 +2,10 @@
 // 1. Opening a menu bar's 40-item drop-down (building its list, frame and background layer and
 //    pushing it on the canvas), then closing it without a choice, on a canvas without a window
 //    (DejaVu Sans 14, texture uploads off): the mean time of one open and close (goal: 2 ms).
-// 2. With a display: the release engine draws frames of a 400-control dialog with a GUI editor
+// 2. 200 addDynamicField calls on an inspected object (each rebuilding the dynamic rows, which
+//    are reused) against writing the same 200 fields and inspecting the object once: the
+//    ratio of the two (goal: at most 3).
+// 3. With a display: the release engine draws frames of a 400-control dialog with a GUI editor
 //    over it and all 400 controls selected, and the same frames with the editor hidden, in
 //    alternating runs of 20; prints both mean frame times and their ratio (goal: at most 1.5)
 //    with /proc/loadavg.
@@ -17,6 +20,7 @@
 #include "dgl/gTexManager.h"
 #include "game/demoGame.h"
 #include "gui/core/guiCanvas.h"
+#include "gui/editor/guiInspector.h"
 #include "gui/editor/guiMenuBar.h"
 
 #include "benchTimes.h"
@@ -24,6 +28,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -76,6 +81,66 @@ void openDropDown(benchmark::State &state)
    Con::evaluateScript("BenchCanvas.delete(); BenchBarProfile.delete();");
 }
 
+/// An inspector on a windowless canvas, and a fresh target object for each run.
+GuiInspector *makeInspector()
+{
+   Con::evaluateScript("new GuiControlProfile(BenchInspProfile) { fontType = \"DejaVu Sans\"; fontSize = 14; };"
+                       "new GuiCanvas(BenchInspCanvas) { profile = BenchInspProfile; };"
+                       "BenchInspCanvas.setContent(new GuiControl() { profile = BenchInspProfile;"
+                       " new GuiInspector(BenchInsp) { profile = BenchInspProfile; Extent = \"300 20\"; }; });");
+   GuiInspector *inspector = nullptr;
+   Sim::findObject("BenchInsp", inspector);
+   return inspector;
+}
+
+SimObject *freshTarget()
+{
+   if (SimObject *old = Sim::findObject("BenchTarget"))
+      old->deleteObject();
+   SimObject *target = new SimObject;
+   target->registerObject("BenchTarget");
+   return target;
+}
+
+void addDynamicFields(benchmark::State &state)
+{
+   GuiInspector *inspector = makeInspector();
+   for (auto _ : state)
+   {
+      state.PauseTiming();
+      inspector->inspectObject(freshTarget());
+      auto *group = dynamic_cast<GuiInspectorDynamicGroup *>(inspector->groupAt(inspector->groupCount() - 1));
+      state.ResumeTiming();
+      for (S32 i = 0; i < state.range(0); i++)
+         group->addDynamicField();
+   }
+   Con::evaluateScript("BenchInspCanvas.delete(); BenchTarget.delete(); BenchInspProfile.delete();");
+}
+
+void writeFieldsThenInspect(benchmark::State &state)
+{
+   GuiInspector *inspector = makeInspector();
+   // The names addDynamicField gives: "dynamicField", then numbered up to 099 (the last reused).
+   std::vector<StringTableEntry> names;
+   for (S32 i = 0; i < state.range(0); i++)
+   {
+      char name[32];
+      std::snprintf(name, sizeof(name), i == 0 ? "dynamicField" : "dynamicField%03d", i < 100 ? i : 99);
+      names.push_back(StringTable->insert(name));
+   }
+   for (auto _ : state)
+   {
+      state.PauseTiming();
+      inspector->clearGroups();
+      SimObject *target = freshTarget();
+      state.ResumeTiming();
+      for (StringTableEntry name : names)
+         target->writeField(name, nullptr, "defaultValue");
+      inspector->inspectObject(target);
+   }
+   Con::evaluateScript("BenchInspCanvas.delete(); BenchTarget.delete(); BenchInspProfile.delete();");
+}
+
 const char *FrameScript = R"(
 $pref::Video::windowedRes = "800 600 32";
 if (!createCanvas("Editor bench"))
@@ -124,6 +189,8 @@ quit();
 } // namespace
 
 BENCHMARK(openDropDown)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(addDynamicFields)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(writeFieldsThenInspect)->Arg(200)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -134,6 +201,10 @@ int main(int argc, char **argv)
    auto &t = reporter.times["openDropDown"];
    if (t.count(40))
       std::printf("opening a 40-item drop-down: %.3f ms (goal: under 2 ms)\n", t[40]);
+   auto &add = reporter.times["addDynamicFields"], &floor = reporter.times["writeFieldsThenInspect"];
+   if (add.count(200) && floor.count(200) && floor[200] > 0)
+      std::printf("200 addDynamicField: %.3f ms, 200 writes and one inspect: %.3f ms, ratio %.2f (goal: at most 3)\n",
+                  add[200], floor[200], add[200] / floor[200]);
    benchmark::Shutdown();
 
    if (!std::getenv("DISPLAY"))

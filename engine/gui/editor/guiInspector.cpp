@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "console/compiler.h"
 #include "console/console.h"
@@ -111,14 +112,27 @@ bool GuiInspectorField::onAdd()
    mEdit = edit;
    addObject(edit);
    placeEditControl();
-   refreshValue(readValue().c_str());
+   refreshIfChanged();
    return true;
+}
+
+void GuiInspectorField::refreshIfChanged()
+{
+   const std::string value = readValue();
+   GuiControl* edit = mEdit;
+   const char* shown = edit ? edit->getValueText() : nullptr;
+   if (shown && value == shown)
+      return;
+   refreshValue(value.c_str());
 }
 
 void GuiInspectorField::applyNewBounds(const Point2I& newPosition, const Point2I& newExtent)
 {
+   // The edit controls sit in the row's own coordinates: only a new size moves them.
+   const bool resized = newExtent != mBounds.extent;
    Parent::applyNewBounds(newPosition, newExtent);
-   placeEditControl();
+   if (resized)
+      placeEditControl();
 }
 
 void GuiInspectorField::refreshValue(const char* value)
@@ -277,8 +291,10 @@ void GuiInspectorDynamicField::placeRenameEdit()
 
 void GuiInspectorDynamicField::applyNewBounds(const Point2I& newPosition, const Point2I& newExtent)
 {
+   const bool resized = newExtent != mBounds.extent;
    Parent::applyNewBounds(newPosition, newExtent);
-   placeRenameEdit();
+   if (resized)
+      placeRenameEdit();
 }
 
 void GuiInspectorDynamicField::renameField(StringTableEntry newName)
@@ -512,7 +528,7 @@ bool GuiInspectorGroup::inspectGroup()
          const std::string caption = std::string(field.pFieldname) + (arrayIndex ? arrayIndex : "");
          if (GuiInspectorField* row = findFieldEditor(StringTable->insert(caption.c_str())))
          {
-            row->refreshValue(row->readValue().c_str());
+            row->refreshIfChanged();
             continue;
          }
          GuiInspectorField* row = buildFieldEditor(field.type);
@@ -583,17 +599,30 @@ bool GuiInspectorDynamicGroup::inspectGroup()
    if (!target || !stack)
       return false;
    // The entries by name; rows of entries that still exist are kept, the others deleted.
-   std::vector<StringTableEntry> names;
+   // Sorted without case by a lower-case key made once per name.
+   std::vector<std::pair<std::string, StringTableEntry>> keyed;
    if (DynamicFieldDictionary* dict = target->getFieldDictionary())
       for (DynamicFieldIterator it(dict); !it.atEnd(); ++it)
-         names.push_back(it->slotName);
-   std::sort(names.begin(), names.end(), [](const char* a, const char* b) { return dStricmp(a, b) < 0; });
+      {
+         std::string key(it->slotName);
+         for (char& c : key)
+            c = char(dTolower(U8(c)));
+         keyed.emplace_back(std::move(key), it->slotName);
+      }
+   std::sort(keyed.begin(), keyed.end());
+   std::vector<StringTableEntry> names;
+   names.reserve(keyed.size());
+   for (const auto& k : keyed)
+      names.push_back(k.second);
    std::map<StringTableEntry, GuiInspectorDynamicField*> kept;
+   // Every row of this group is a dynamic row (made below).
    for (const auto& row : mChildren)
-      if (auto* dyn = dynamic_cast<GuiInspectorDynamicField*>(row.getObject()))
-         kept[dyn->getEntryName()] = dyn;
+      if (row.getObject())
+         kept[static_cast<GuiInspectorDynamicField*>(row.getObject())->getEntryName()] =
+            static_cast<GuiInspectorDynamicField*>(row.getObject());
    stack->freeze(true);
    std::vector<SimObjectPtr<GuiInspectorField>> rows;
+   std::vector<SimObject*> order;  // the stack's children as they should stand
    for (StringTableEntry name : names)
    {
       auto found = kept.find(name);
@@ -601,9 +630,9 @@ bool GuiInspectorDynamicGroup::inspectGroup()
       {
          GuiInspectorDynamicField* row = found->second;
          kept.erase(found);
-         row->refreshValue(row->readValue().c_str());
-         stack->moveBefore(row, nullptr);
+         row->refreshIfChanged();
          rows.push_back(row);
+         order.push_back(row);
          continue;
       }
       auto* row = new GuiInspectorDynamicField;
@@ -618,16 +647,25 @@ bool GuiInspectorDynamicGroup::inspectGroup()
       }
       stack->addObject(row);
       rows.push_back(row);
+      order.push_back(row);
    }
    for (auto& [name, row] : kept)
       row->deleteObject();
    mChildren = rows;
-   if (mAddRow.getObject() && mStack.getObject())
-      mStack->moveBefore(mAddRow, nullptr);
+   if (mAddRow.getObject())
+      order.push_back(mAddRow);
+   // Reordered only where the order differs (a new field usually sorts last).
    if (mStack.getObject())
    {
-      mStack->freeze(false);
-      mStack->restackChildren();
+      GuiStackControl* s = mStack;
+      bool same = s->size() == S32(order.size());
+      for (S32 i = 0; same && i < s->size(); i++)
+         same = s->at(i) == order[size_t(i)];
+      if (!same)
+         for (SimObject* obj : order)
+            s->moveBefore(obj, nullptr);
+      s->freeze(false);
+      s->restackChildren();
    }
    markDirty();
    return true;
@@ -641,13 +679,20 @@ void GuiInspectorDynamicGroup::addDynamicField()
       Con::printWarning("GuiInspectorDynamicGroup::addDynamicField - no target SimObject to add a dynamic field to.");
       return;
    }
+   // "dynamicField", then "dynamicField001" ... "dynamicField099" while taken (the last one
+   // tried is used even when taken). The taken names are gathered once, in lower case.
+   std::set<std::string> taken;
+   if (DynamicFieldDictionary* dict = target->getFieldDictionary())
+      for (DynamicFieldIterator it(dict); !it.atEnd(); ++it)
+      {
+         std::string key(it->slotName);
+         for (char& c : key)
+            c = char(dTolower(U8(c)));
+         taken.insert(std::move(key));
+      }
    std::string name = "dynamicField";
-   for (S32 i = 1; i < 100 && findDynamicFieldData(StringTable->insert(name.c_str())); i++)
-   {
-      char numbered[32];
-      std::snprintf(numbered, sizeof(numbered), "dynamicField%03d", i);
-      name = numbered;
-   }
+   for (S32 i = 1; i < 100 && taken.count("dynamicfield" + name.substr(12)); i++)
+      name = "dynamicField" + std::string(1, char('0' + i / 100)) + char('0' + i / 10 % 10) + char('0' + i % 10);
    target->writeField(StringTable->insert(name.c_str()), nullptr, "defaultValue");
    inspectGroup();
    fitToContents();

@@ -47,6 +47,9 @@ public:
    void applyNewBounds(const Point2I& newPosition, const Point2I& newExtent) override;
    void drawControl(Point2I offset, const RectI& updateRect) override;
 
+   /// Shows the field's value again when the edit control shows another.
+   void refreshIfChanged();
+
    StringTableEntry getCaption() const { return mCaption; }
    GuiControl* getEditControl() const { return mEdit.getObject(); }
    SimObject* getTarget() const { return mTarget.getObject(); }
