@@ -649,6 +649,7 @@ bool GuiInspectorDynamicGroup::inspectGroup()
       rows.push_back(row);
       order.push_back(row);
    }
+   const bool removedRows = !kept.empty();
    for (auto& [name, row] : kept)
       row->deleteObject();
    mChildren = rows;
@@ -665,7 +666,9 @@ bool GuiInspectorDynamicGroup::inspectGroup()
          for (SimObject* obj : order)
             s->moveBefore(obj, nullptr);
       s->freeze(false);
-      s->restackChildren();
+      // The same rows in the same order keep their places.
+      if (!same || removedRows)
+         s->restackChildren();
    }
    markDirty();
    return true;
