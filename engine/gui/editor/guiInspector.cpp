@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <set>
 
 #include "console/compiler.h"
 #include "console/console.h"
@@ -621,7 +620,7 @@ bool GuiInspectorDynamicGroup::inspectGroup()
          kept[static_cast<GuiInspectorDynamicField*>(row.getObject())->getEntryName()] =
             static_cast<GuiInspectorDynamicField*>(row.getObject());
    stack->freeze(true);
-   std::vector<SimObjectPtr<GuiInspectorField>> rows;
+   std::vector<GuiInspectorField*> rows;
    std::vector<SimObject*> order;  // the stack's children as they should stand
    for (StringTableEntry name : names)
    {
@@ -652,7 +651,11 @@ bool GuiInspectorDynamicGroup::inspectGroup()
    const bool removedRows = !kept.empty();
    for (auto& [name, row] : kept)
       row->deleteObject();
-   mChildren = rows;
+   bool sameRows = rows.size() == mChildren.size();
+   for (size_t i = 0; sameRows && i < rows.size(); i++)
+      sameRows = rows[i] == mChildren[i].getObject();
+   if (!sameRows)
+      mChildren.assign(rows.begin(), rows.end());
    if (mAddRow.getObject())
       order.push_back(mAddRow);
    // Reordered only where the order differs (a new field usually sorts last).
@@ -684,17 +687,23 @@ void GuiInspectorDynamicGroup::addDynamicField()
    }
    // "dynamicField", then "dynamicField001" ... "dynamicField099" while taken (the last one
    // tried is used even when taken). The taken names are gathered once, in lower case.
-   std::set<std::string> taken;
+   std::vector<std::string> taken;
    if (DynamicFieldDictionary* dict = target->getFieldDictionary())
       for (DynamicFieldIterator it(dict); !it.atEnd(); ++it)
-      {
-         std::string key(it->slotName);
-         for (char& c : key)
-            c = char(dTolower(U8(c)));
-         taken.insert(std::move(key));
-      }
+         if (dStrnicmp(it->slotName, "dynamicField", 12) == 0)
+         {
+            std::string key(it->slotName);
+            for (char& c : key)
+               c = char(dTolower(U8(c)));
+            taken.push_back(std::move(key));
+         }
+   std::sort(taken.begin(), taken.end());
+   auto isTaken = [&](const std::string& name) {
+      std::string key = "dynamicfield" + name.substr(12);
+      return std::binary_search(taken.begin(), taken.end(), key);
+   };
    std::string name = "dynamicField";
-   for (S32 i = 1; i < 100 && taken.count("dynamicfield" + name.substr(12)); i++)
+   for (S32 i = 1; i < 100 && isTaken(name); i++)
       name = "dynamicField" + std::string(1, char('0' + i / 100)) + char('0' + i / 10 % 10) + char('0' + i % 10);
    target->writeField(StringTable->insert(name.c_str()), nullptr, "defaultValue");
    inspectGroup();
