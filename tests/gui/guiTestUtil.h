@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/simBase.h"
+#include "gui/core/guiControl.h"
 #include "platform/event.h"
 
 namespace guitest
@@ -28,6 +29,23 @@ namespace guitest
       e.action = action;
       e.modifier = modifier;
       e.fValue = action == SI_BREAK ? 0.0f : 1.0f;
+      return e;
+   }
+
+   /// A one-click GUI event at a point of a control (given in its own coordinates).
+   inline GuiEvent clickAt(GuiControl* ctrl, Point2I local)
+   {
+      GuiEvent e;
+      e.mouseClickCount = 1;
+      e.mousePoint = ctrl->localToScreen(local);
+      return e;
+   }
+
+   /// A GUI key event without modifiers.
+   inline GuiEvent guiKey(U8 code)
+   {
+      GuiEvent e;
+      e.keyCode = code;
       return e;
    }
 

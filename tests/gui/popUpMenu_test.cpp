@@ -50,19 +50,8 @@ namespace
             menu->addEntry(("entry " + std::to_string(i)).c_str(), i * 10, 0);
          return menu;
       }
-      static GuiEvent at(GuiControl* ctrl, Point2I local)
-      {
-         GuiEvent e;
-         e.mouseClickCount = 1;
-         e.mousePoint = ctrl->localToScreen(local);
-         return e;
-      }
-      static GuiEvent key(U8 code)
-      {
-         GuiEvent e;
-         e.keyCode = code;
-         return e;
-      }
+      static GuiEvent at(GuiControl* ctrl, Point2I local) { return guitest::clickAt(ctrl, local); }
+      static GuiEvent key(U8 code) { return guitest::guiKey(code); }
       static std::string log() { return Con::getGlobalVariable("$log"); }
 
       GuiCanvas* canvas = nullptr;

@@ -123,6 +123,18 @@ class Game:
             self.proc.wait()
             raise AssertionError("the engine did not end; output:\n" + "\n".join(self.output()))
 
+    def poll(self, expr, tag, ok, tries=50):
+        """Prints a script expression until ok(its text) holds (bounded: tries, 0.1 s apart);
+        returns the text, or raises."""
+        value = None
+        for attempt in range(tries):
+            self.send('echo("%s%d=" @ %s);' % (tag, attempt, expr))
+            value = self.wait_for_line("%s%d=" % (tag, attempt)).split("=", 1)[1]
+            if ok(value):
+                return value
+            time.sleep(0.1)
+        raise AssertionError("%s stayed %r" % (tag, value))
+
     def path(self, name):
         return os.path.join(self.dir, name)
 

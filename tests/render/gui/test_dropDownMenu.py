@@ -35,15 +35,6 @@ echo("ready");
 '''
 env = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
 
-def poll(g, expr, tag, ok):
-    for attempt in range(50):
-        g.send('echo("%s%d=" @ %s);' % (tag, attempt, expr))
-        value = g.wait_for_line("%s%d=" % (tag, attempt)).split("=", 1)[1]
-        if ok(value):
-            return value
-        time.sleep(0.1)
-    raise AssertionError("%s stayed %r" % (tag, value))
-
 with Game(engine, script, env=env) as g:
     g.wait_for_line("ready")
     win = g.window("Menus")
@@ -53,7 +44,7 @@ with Game(engine, script, env=env) as g:
     xdotool("windowactivate", "--sync", win)
     xdotool("mousemove", "--window", win, "--sync", 80, 290)
     xdotool("click", 1)
-    poll(g, "Canvas.getCount()", "count", lambda v: int(v) == 2)
+    g.poll("Canvas.getCount()", "count", lambda v: int(v) == 2)
     g.send("listTop(1);")
     top, height = map(int, g.wait_for_line("top1=").split("=", 1)[1].split())
     assert top + height == 280 and top < 280 - 4 * 16, (top, height)
@@ -66,17 +57,17 @@ with Game(engine, script, env=env) as g:
     xdotool("click", 1)
     g.wait_for_line("select 4 last")
     g.wait_for_line("command")
-    assert poll(g, "Menu.getSelected()", "sel", lambda v: v == "4") == "4"
+    assert g.poll("Menu.getSelected()", "sel", lambda v: v == "4") == "4"
 
     # Escape on the open list cancels, then runs Command.
     xdotool("mousemove", "--window", win, "--sync", 80, 290)
     xdotool("click", 1)
-    poll(g, "Canvas.getCount()", "again", lambda v: int(v) == 2)
+    g.poll("Canvas.getCount()", "again", lambda v: int(v) == 2)
     xdotool("key", "--window", win, "Escape")
     g.wait_for_line("cancel")
     lines = g.output()
     assert lines.index("cancel") < len(lines) - 1 - lines[::-1].index("command"), lines
-    assert poll(g, "Menu.getSelected()", "none", lambda v: v == "0") == "0"
+    assert g.poll("Menu.getSelected()", "none", lambda v: v == "0") == "0"
     g.send("quit();")
     assert g.wait(20) == 0
 print("ok")
