@@ -51,7 +51,7 @@ try:
     out = proc.stdout.decode("latin-1")
     assert proc.returncode == 0, out[-3000:]
     saved = [l.split("shots/")[1][:-4] for l in out.splitlines() if l.startswith("Gallery: saved shots/")]
-    assert "buttons" in saved and "text" in saved, out[-3000:]
+    assert "buttons" in saved and "text" in saved and "tree" in saved, out[-3000:]
     wrong = []
     for page, probes in (("buttons", BUTTONS), ("text", TEXT)):
         shot = os.path.join(game, "shots", page + ".png")
