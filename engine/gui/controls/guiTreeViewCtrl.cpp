@@ -80,20 +80,12 @@ GuiTreeViewCtrl::GuiTreeViewCtrl()
      mSupportMouseDragging(true), mMultipleSelections(true), mDeleteObjectAllowed(true), mDragToItemAllowed(true),
      mRoot(nullptr), mLastRoot(nullptr), mItemCount(0), mSelectedItem(0), mInstantGroup(0), mFlags(ShowTreeLines),
      mMaxWidth(0), mCurrentDragCell(-1), mPreviousDragCell(-1), mDragMidPoint(DropOnto), mLastDropRow(-1),
-     mMouseDragged(false), mRebuildCounter(0)
+     mMouseDragged(false), mRebuildCounter(0), mMeasuredFont(nullptr)
 {
    mSize.set(1, 0);
 }
 
-GuiTreeViewCtrl::~GuiTreeViewCtrl()
-{
-   for (Item* item : mItems)
-      delete item;
-   for (Item* item : mItemFreeList)
-      delete item;
-   for (Item* item : mSpareItems)
-      delete item;
-}
+GuiTreeViewCtrl::~GuiTreeViewCtrl() = default;
 
 void GuiTreeViewCtrl::initPersistFields()
 {
@@ -137,7 +129,16 @@ GuiTreeViewCtrl::Item* GuiTreeViewCtrl::newItem(S32 icon)
          mSpareItems.pop_back();
       }
       else
-         item = new Item;
+      {
+         // Item records come in blocks, laid out in the order they are made, so a walk
+         // over the rows reads memory in order.
+         if (mItemBlocks.empty() || mItemBlockUsed == ItemBlockSize)
+         {
+            mItemBlocks.emplace_back(new Item[ItemBlockSize]);
+            mItemBlockUsed = 0;
+         }
+         item = &mItemBlocks.back()[mItemBlockUsed++];
+      }
       mItems.push_back(item);
       item->mId = S32(mItems.size());
    }
@@ -485,6 +486,7 @@ S32 GuiTreeViewCtrl::addInspectorDataItem(Item* parent, SimObject* object)
    if (dynamic_cast<SimSet*>(object))
       item->mState |= Item::VirtualParent;
    item->mObject = object;
+   item->mObjectId = S32(object->getId());
    if (parent)
       appendChild(parent, item);
    else
@@ -511,7 +513,24 @@ bool GuiTreeViewCtrl::onVirtualParentBuild(Item* item, bool force)
    SimSet* set = dynamic_cast<SimSet*>(obj);
    if (!set || set->empty())
       return true;
-   // The objects shown below the item, and those above it (a set that holds one of its own
+   // The usual case, checked without allocating: the item's children show the members in
+   // the set's order.
+   Item* child = item->mChild;
+   bool allShown = true;
+   for (SimObject* member : *set)
+   {
+      while (child && !child->getObject())
+         child = child->mNext;
+      if (!child || child->getObject() != member)
+      {
+         allShown = false;
+         break;
+      }
+      child = child->mNext;
+   }
+   if (allShown)
+      return true;
+   // Otherwise the objects shown below the item, and those above it (a set that holds one of its own
    // ancestors would otherwise grow the tree without end).
    std::vector<Item*> below;
    collectDescendants(item, &below);
@@ -657,25 +676,31 @@ void GuiTreeViewCtrl::flushRebuild()
       buildVisibleTree();
 }
 
-S32 GuiTreeViewCtrl::itemTextWidth(Item* item)
+S32 GuiTreeViewCtrl::itemTextWidth(Item* item, bool checkNames)
 {
    GFont* font = mFont;
    if (!font)
       return 0;
-   // Object items are measured again only when what their text is made of changes.
+   if (font != mMeasuredFont)
+   {
+      for (Item* each : mItems)
+         if (each)
+            each->mTextWidth = -1;
+      mMeasuredFont = font;
+   }
+   // A width is kept until the item's text or object changes; rows being drawn or hit
+   // also follow a renamed object (the rebuild of every row leaves the names alone).
    SimObject* obj = item->getObject();
-   const char* name = obj ? obj->getName() : nullptr;
-   const char* internal = obj ? obj->getInternalName() : nullptr;
-   const S32 objectId = obj ? S32(obj->getId()) : 0;
-   if (item->mTextWidth < 0 || item->mWidthFont != font || item->mWidthName != name ||
-       item->mWidthInternal != internal || item->mWidthObjectId != objectId)
+   if (item->mTextWidth >= 0 && checkNames && obj &&
+       (item->mWidthName != obj->getName() || item->mWidthInternal != obj->getInternalName()))
+      item->mTextWidth = -1;
+   if (item->mTextWidth < 0 || (checkNames && obj && item->mWidthObjectId != S32(obj->getId())))
    {
       const std::string text = item->getDisplayText();
       item->mTextWidth = S32(std::min<U32>(font->textWidth((const UTF8*)text.c_str()), 0x3fffffff));
-      item->mWidthFont = font;
-      item->mWidthName = name;
-      item->mWidthInternal = internal;
-      item->mWidthObjectId = objectId;
+      item->mWidthName = obj ? obj->getName() : nullptr;
+      item->mWidthInternal = obj ? obj->getInternalName() : nullptr;
+      item->mWidthObjectId = obj ? S32(obj->getId()) : 0;
    }
    return item->mTextWidth;
 }
@@ -693,14 +718,19 @@ bool GuiTreeViewCtrl::buildItem(Item* item, U32 level, bool force)
       return false;
    item->mTabLevel = U16(std::min<U32>(level, 0xffff));
    mVisibleItems.push_back(item);
+   // The selection is brought in step here, while the item is at hand, in the order a
+   // separate pass over the rows would take.
+   if (!mSelectedCounts.empty())
+      syncItem(item);
    if (mFont)
    {
-      S64 width = S64(itemTextWidth(item)) + (S64(level) + 1) * (S64(mTabSize) + mItemHeight);
+      S64 width = S64(itemTextWidth(item, false)) + (S64(level) + 1) * (S64(mTabSize) + mItemHeight);
       if (!mProfile->mBitmapArrayRects.empty())
          width += mProfile->mBitmapArrayRects[0].extent.x;
       mMaxWidth = S32(std::clamp<S64>(width, mMaxWidth, 0x3ffffff0));
    }
-   return item->isExpanded() || force;
+   // (A leaf's expansion is not read: for an object item that would touch the object.)
+   return item->mChild && (force || item->isExpanded());
 }
 
 void GuiTreeViewCtrl::buildVisibleTree(bool force)
@@ -737,29 +767,23 @@ void GuiTreeViewCtrl::buildVisibleTree(bool force)
    mCellSize.set(mMaxWidth + 1, mItemHeight);
    mFlags &= ~BuildingVisTree;
    setGridSize(Point2I(1, S32(mVisibleItems.size())));
-   syncSelection();
 }
 
-void GuiTreeViewCtrl::syncSelection()
+void GuiTreeViewCtrl::syncItem(Item* item)
 {
-   if (mSelectedCounts.empty())
+   if (item->mInSelectedList)
       return;
-   for (Item* item : mVisibleItems)
+   S32 key = item->mId;
+   if (item->isInspectorData())
    {
-      if (item->mInSelectedList)
-         continue;
-      S32 key = item->mId;
-      if (item->isInspectorData())
-      {
-         if (!item->getObject())
-            continue;
-         key = S32(item->getObject()->getId());
-      }
-      if (selectedIdHas(key))
-      {
-         item->mState |= Item::Selected;
-         selectedListAdd(item);
-      }
+      if (!item->getObject())
+         return;
+      key = item->mObjectId;
+   }
+   if (selectedIdHas(key))
+   {
+      item->mState |= Item::Selected;
+      selectedListAdd(item);
    }
 }
 
@@ -841,6 +865,9 @@ void GuiTreeViewCtrl::selectedIdAdd(S32 id)
       return;
    mSelected.push_back(id);
    mSelectedCounts[id]++;
+   if (mSelectedBits.empty())
+      mSelectedBits.assign(1024, 0);
+   mSelectedBits[(U32(id) >> 6) & 1023] |= U64(1) << (U32(id) & 63);
 }
 
 void GuiTreeViewCtrl::selectedIdRemove(S32 id)
@@ -856,6 +883,8 @@ void GuiTreeViewCtrl::selectedIdRemove(S32 id)
 
 bool GuiTreeViewCtrl::selectedIdHas(S32 id) const
 {
+   if (mSelectedBits.empty() || !(mSelectedBits[(U32(id) >> 6) & 1023] & (U64(1) << (U32(id) & 63))))
+      return false;
    return mSelectedCounts.count(id) != 0;
 }
 
@@ -863,6 +892,7 @@ void GuiTreeViewCtrl::clearSelectedIds()
 {
    mSelected.clear();
    mSelectedCounts.clear();
+   mSelectedBits.clear();
 }
 
 /// The id a selection callback names: the object's for an object item, else the item's.

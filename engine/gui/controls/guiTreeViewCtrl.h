@@ -6,6 +6,7 @@
 // keep their ids in a table with a free list (ids are recycled), the selection may name
 // objects before their items exist, and an editable tree moves items (and the objects
 // behind them, between and within their sets) by keys and by drag and drop.
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,7 +18,7 @@ class GuiTreeViewCtrl : public GuiArrayCtrl
    typedef GuiArrayCtrl Parent;
 
 public:
-   struct Item
+   struct alignas(64) Item
    {
       enum ItemState : U32
       {
@@ -28,28 +29,29 @@ public:
          InspectorData = 0x20,
          VirtualParent = 0x40,
       };
+      // (What a rebuild reads of every item comes first, in one cache line.)
       U32 mState = 0;
-      GuiControlProfile* mProfile = nullptr;
       S32 mId = 0;
-      U16 mTabLevel = 0;
       Item* mParent = nullptr;
       Item* mChild = nullptr;
-      Item* mLastChild = nullptr;  ///< kept with the links, so appending is quick
       Item* mNext = nullptr;
-      Item* mPrevious = nullptr;
-      S32 mIcon = 0;
-      S32 mTextWidth = -1;  ///< measured display text width, -1 until measured
-      S8 mNormalImage = 0;
-      S8 mExpandedImage = 0;
-      std::string mText, mValue;
       SimObjectPtr<SimObject> mObject;
+      S32 mObjectId = 0;  ///< the object's id when the item was made
+      S32 mTextWidth = -1;  ///< measured display text width, -1 until measured
+      U16 mTabLevel = 0;
       bool mFree = false;            ///< on the free list (its table entry is empty)
       bool mInSelectedList = false;  ///< in the control's selected-item list
-      // What the measured width was measured from (object items: interned names).
-      const void* mWidthFont = nullptr;
+      // What an object item's width was measured from (interned names, the id).
       const char* mWidthName = nullptr;
       const char* mWidthInternal = nullptr;
       S32 mWidthObjectId = 0;
+      S32 mIcon = 0;
+      Item* mLastChild = nullptr;  ///< kept with the links, so appending is quick
+      Item* mPrevious = nullptr;
+      GuiControlProfile* mProfile = nullptr;
+      S8 mNormalImage = 0;
+      S8 mExpandedImage = 0;
+      std::string mText, mValue;
 
       bool isInspectorData() const { return mState & InspectorData; }
       bool isVirtualParent() const { return mState & VirtualParent; }
@@ -178,7 +180,9 @@ protected:
    /// Appends the item to the visible rows; true when its children follow.
    bool buildItem(Item* item, U32 level, bool force);
    void collectDescendants(Item* item, std::vector<Item*>* out) const;
-   void syncSelection();
+   /// Selects a visible item whose id (an object item: its object's id) the selected-id
+   /// list names.
+   void syncItem(Item* item);
    /// Links an item as its parent's last child (or the last root without a parent).
    void appendChild(Item* parent, Item* item);
    void unlinkItem(Item* item);
@@ -191,7 +195,9 @@ protected:
    void moveSubtreeObjects(Item* item, SimSet* from, SimSet* to);
    /// The object of the item leaves its old set (order kept) and joins the new one.
    static void changeObjectSet(SimObject* object, SimSet* from, SimSet* to);
-   S32 itemTextWidth(Item* item);
+   /// The item's display text width, measured again when its text or object changed (or,
+   /// with checkNames, its object's name or internal name).
+   S32 itemTextWidth(Item* item, bool checkNames = true);
    S32 imageWidth(const Item* item) const;
    void selectedListAdd(Item* item);
    void selectedListRemove(Item* item);
@@ -215,11 +221,17 @@ protected:
    Item* mRoot;
    Item* mLastRoot;
    std::vector<Item*> mSpareItems;  ///< item records of a destroyed tree, kept for reuse
+   static constexpr U32 ItemBlockSize = 256;
+   std::vector<std::unique_ptr<Item[]>> mItemBlocks;  ///< every item record the control made
+   U32 mItemBlockUsed = 0;
    S32 mItemCount;
    std::vector<Item*> mVisibleItems;
    std::vector<Item*> mSelectedItems;
    std::vector<S32> mSelected;
    std::unordered_map<S32, U32> mSelectedCounts;  ///< how often each id is in mSelected
+   /// One bit for every id in mSelected by its low 16 bits (a bit may outlive its ids), so
+   /// most ids a rebuild asks about are answered without the map.
+   std::vector<U64> mSelectedBits;
    S32 mSelectedItem;
    S32 mInstantGroup;
    TextureRef mIconTable[MaxIcons];
@@ -232,4 +244,5 @@ protected:
    S32 mLastDropRow;
    bool mMouseDragged;
    S32 mRebuildCounter;
+   GFont* mMeasuredFont;  ///< the font the items' kept widths belong to
 };

@@ -164,7 +164,32 @@ new ScriptObject(Loose);
 Tree.addSelection(Loose.getId());
 Tree.deleteSelection();
 echo("loose object deleted: " @ !isObject(Loose));
+// Sets that hold each other: a forced rebuild shows each once below the other and ends.
+new SimSet(LoopA);
+new SimSet(LoopB);
+LoopA.add(LoopB);
+LoopB.add(LoopA);
+Tree.open(LoopA);
+Tree.buildVisibleTree(true);
+Tree.buildVisibleTree(true);
+echo("sets holding each other: count " @ Tree.getItemCount());
+
+// A set deleted while shown takes its item away, not the objects shown below it.
+new SimGroup(Keep) { new ScriptObject(Kept); };
+new SimSet(Doomed);
+Doomed.add(Kept);
+Keep.add(Doomed);
+Tree.open(Keep);
+Tree.buildVisibleTree(true);
+echo("before: count " @ Tree.getItemCount());
+Doomed.delete();
+Tree.buildVisibleTree(true);
+echo("after the set went: count " @ Tree.getItemCount() @ ", Kept " @ isObject(Kept));
+
 Scroll.delete();
 Canvas.delete();
 Grp.delete();
+Keep.delete();
+LoopA.delete();
+LoopB.delete();
 quit();
