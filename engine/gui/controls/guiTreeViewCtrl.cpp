@@ -154,6 +154,7 @@ GuiTreeViewCtrl::Item* GuiTreeViewCtrl::newItem(S32 icon)
    item->mObject = nullptr;
    item->mFree = false;
    item->mInSelectedList = false;
+   item->mGeneration++;
    mItemCount++;
    return item;
 }
@@ -206,14 +207,25 @@ void GuiTreeViewCtrl::collectDescendants(Item* item, std::vector<Item*>* out) co
    }
 }
 
-void GuiTreeViewCtrl::destroyChildren(Item* item, bool deleteObjects)
+bool GuiTreeViewCtrl::destroyChildren(Item* item, bool deleteObjects)
 {
    std::vector<Item*> doomed;
    collectDescendants(item, &doomed);
-   // Children before their parents.
-   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
-      if (!(*it)->mFree)
-         destroyItem(*it, deleteObjects);
+   std::vector<U32> generations;
+   generations.reserve(doomed.size());
+   for (Item* each : doomed)
+      generations.push_back(each->mGeneration);
+   // Children before their parents. Deleting an object may run scripts that change the
+   // tree or delete the control: records made again since are left alone.
+   SimObjectPtr<GuiTreeViewCtrl> self(this);
+   for (size_t i = doomed.size(); i-- > 0;)
+   {
+      if (!doomed[i]->mFree && doomed[i]->mGeneration == generations[i])
+         destroyItem(doomed[i], deleteObjects);
+      if (!self.getObject())
+         return false;
+   }
+   return true;
 }
 
 void GuiTreeViewCtrl::destroyTree()
@@ -349,9 +361,14 @@ bool GuiTreeViewCtrl::removeItem(S32 id)
 
 bool GuiTreeViewCtrl::removeItem(Item* item, bool deleteObjects)
 {
-   destroyChildren(item, deleteObjects);
-   if (!item->mFree)
+   const U32 generation = item->mGeneration;
+   if (!destroyChildren(item, deleteObjects))
+      return false;
+   SimObjectPtr<GuiTreeViewCtrl> self(this);
+   if (!item->mFree && item->mGeneration == generation)
       destroyItem(item, deleteObjects);
+   if (!self.getObject())
+      return false;
    buildVisibleTree();
    return true;
 }
@@ -1023,12 +1040,12 @@ bool GuiTreeViewCtrl::clearSelection()
    for (size_t guard = mSelectedItems.size() + mItems.size() + 1; !mSelectedItems.empty() && guard; guard--)
    {
       Item* item = mSelectedItems.front();
-      if (!setItemSelected(item->mId, false) && !item->mFree && item->mInSelectedList)
-      {
-         // Deleted control or an item no id reaches: take it out directly.
-         if (!item->mFree)
-            selectedListRemove(item);
-      }
+      SimObjectPtr<GuiTreeViewCtrl> self(this);
+      setItemSelected(item->mId, false);
+      if (!self.getObject())
+         return false;
+      // An item no id reaches any more leaves the list directly.
+      selectedListRemove(item);
    }
    for (Item* item : mSelectedItems)
    {
@@ -1175,8 +1192,8 @@ ConsoleMethod(GuiTreeViewCtrl, removeAllChildren, void, 3, 3, "(parent) Removes 
 {
    if (GuiTreeViewCtrl::Item* item = object->getItem(dAtoi(argv[2])))
    {
-      object->destroyChildren(item);
-      object->buildVisibleTree();
+      if (object->destroyChildren(item))
+         object->buildVisibleTree();
    }
 }
 

@@ -46,6 +46,7 @@ public:
       const char* mWidthInternal = nullptr;
       S32 mWidthObjectId = 0;
       S32 mIcon = 0;
+      U32 mGeneration = 0;  ///< counts the record's uses, so a record made again is told apart
       Item* mLastChild = nullptr;  ///< kept with the links, so appending is quick
       Item* mPrevious = nullptr;
       GuiControlProfile* mProfile = nullptr;
@@ -118,7 +119,7 @@ public:
    bool moveItemUp(S32 id);
    bool moveItemDown(S32 id);
    bool setItemExpanded(S32 id, bool expand);
-   void destroyChildren(Item* item) { destroyChildren(item, true); }
+   bool destroyChildren(Item* item) { return destroyChildren(item, true); }
    void destroyTree();
    void inspectObject(SimObject* object, bool okToEdit);
    S32 addInspectorDataItem(Item* parent, SimObject* object);
@@ -175,7 +176,8 @@ protected:
    Item* newItem(S32 icon);
    /// Frees the item; deleteObject false leaves an object item's object alone.
    void destroyItem(Item* item, bool deleteObject = true);
-   void destroyChildren(Item* item, bool deleteObjects);
+   /// False when a script run by an object's deletion deleted the control.
+   bool destroyChildren(Item* item, bool deleteObjects);
    bool removeItem(Item* item, bool deleteObjects);
    /// Appends the item to the visible rows; true when its children follow.
    bool buildItem(Item* item, U32 level, bool force);

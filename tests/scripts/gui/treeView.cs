@@ -186,6 +186,23 @@ Doomed.delete();
 Tree.buildVisibleTree(true);
 echo("after the set went: count " @ Tree.getItemCount() @ ", Kept " @ isObject(Kept));
 
+// Scripts that delete the tree from its callbacks, or from an object's deletion (a tree that
+// is not awake builds rows only with a profile of its own).
+function Doom::onSelect(%this, %id) { %this.delete(); }
+%d = new GuiTreeViewCtrl() { class = Doom; };
+%d.selectItem(%d.insertItem(0, "a", "", ""));
+echo("deleted from onSelect: " @ !isObject(%d));
+function Bomb::onRemove(%this) { if (isObject(BombTree)) BombTree.delete(); }
+new SimGroup(BombGroup) { new ScriptObject(BombObj) { class = Bomb; }; new ScriptObject(); };
+new GuiTreeViewCtrl(BombTree) { profile = GuiDefaultProfile; };
+BombTree.open(BombGroup);
+BombTree.expandItem(1);
+BombTree.buildVisibleTree();
+BombTree.selectItem(BombTree.findItemByObjectId(BombObj.getId()));
+BombTree.deleteSelection();
+echo("deleted from onRemove: " @ !isObject(BombTree) @ ", group count " @ BombGroup.getCount());
+BombGroup.delete();
+
 Scroll.delete();
 Canvas.delete();
 Grp.delete();
