@@ -367,3 +367,54 @@ TEST_F(TreeView, ObjectsDeletedBetweenFramesLeaveAtTheNextRebuild)
    for (Item* item : tree->getVisibleItems())
       EXPECT_NE(item->getObject(), nullptr);
 }
+
+namespace
+{
+   std::vector<std::string>* gLines = nullptr;
+   void captureLine(U32, const char* line)
+   {
+      if (gLines)
+         gLines->push_back(line);
+   }
+}
+
+TEST_F(TreeView, ScriptDataOfObjectItemsAndObjectsOfScriptItemsAreRefused)
+{
+   openGroup("A");
+   Item* object = itemOf("A");
+   Item* script = tree->getItem(tree->insertItem(0, "s", "v", "", 5, 6));
+   const std::string o = std::to_string(object->mId), s = std::to_string(script->mId);
+   std::vector<std::string> lines;
+   gLines = &lines;
+   Con::addOutputListener(captureLine);
+   EXPECT_STREQ(object->getText(), "");
+   EXPECT_STREQ(object->getValue(), "");
+   object->setText("x");
+   object->setValue("y");
+   object->setNormalImage(3);
+   object->setExpandedImage(4);
+   EXPECT_EQ(object->getNormalImage(), 0);
+   EXPECT_EQ(object->getExpandedImage(), 0);
+   EXPECT_EQ(script->getInspectedObject(), nullptr);
+   script->setInspectedObject(Sim::findObject("A"));
+   Con::removeOutputListener(captureLine);
+   gLines = nullptr;
+   const std::vector<std::string> expected = {
+      "Tried to get the text for item " + o + ", which is InspectorData!",
+      "Tried to get the value for item " + o + ", which is InspectorData!",
+      "Tried to set text for item " + o + ", which is InspectorData!",
+      "Tried to set value for item " + o + ", which is InspectorData!",
+      "Tried to set normal image 3 for item " + o + ", which is InspectorData!",
+      "Tried to set expanded image 4 for item " + o + ", which is InspectorData!",
+      "Tried to get the normal image for item " + o + ", which is InspectorData!",
+      "Tried to get the expanded image for item " + o + ", which is InspectorData!",
+      "Tried to get the object for item " + s + ", which is not InspectorData!",
+      "Tried to set the object for item " + s + ", which is not InspectorData!",
+   };
+   EXPECT_EQ(lines, expected);
+   EXPECT_EQ(object->getObject(), Sim::findObject("A"));
+   EXPECT_EQ(script->getObject(), nullptr);
+   EXPECT_STREQ(script->getText(), "s");
+   EXPECT_EQ(script->getNormalImage(), 5);
+   EXPECT_EQ(script->getExpandedImage(), 6);
+}

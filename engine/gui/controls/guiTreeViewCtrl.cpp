@@ -75,6 +75,109 @@ std::string GuiTreeViewCtrl::Item::getDisplayText() const
    return text;
 }
 
+const char* GuiTreeViewCtrl::Item::getText() const
+{
+   if (isInspectorData())
+   {
+      Con::printError("Tried to get the text for item %d, which is InspectorData!", mId);
+      return "";
+   }
+   return mText.c_str();
+}
+
+const char* GuiTreeViewCtrl::Item::getValue() const
+{
+   if (isInspectorData())
+   {
+      Con::printError("Tried to get the value for item %d, which is InspectorData!", mId);
+      return "";
+   }
+   return mValue.c_str();
+}
+
+void GuiTreeViewCtrl::Item::setText(const char* text)
+{
+   if (isInspectorData())
+   {
+      Con::printError("Tried to set text for item %d, which is InspectorData!", mId);
+      return;
+   }
+   mText = text ? text : "";
+   mTextWidth = -1;
+}
+
+void GuiTreeViewCtrl::Item::setValue(const char* value)
+{
+   if (isInspectorData())
+   {
+      Con::printError("Tried to set value for item %d, which is InspectorData!", mId);
+      return;
+   }
+   mValue = value ? value : "";
+}
+
+S8 GuiTreeViewCtrl::Item::getNormalImage() const
+{
+   if (isInspectorData())
+   {
+      Con::printError("Tried to get the normal image for item %d, which is InspectorData!", mId);
+      return 0;
+   }
+   return mNormalImage;
+}
+
+S8 GuiTreeViewCtrl::Item::getExpandedImage() const
+{
+   if (isInspectorData())
+   {
+      Con::printError("Tried to get the expanded image for item %d, which is InspectorData!", mId);
+      return 0;
+   }
+   return mExpandedImage;
+}
+
+void GuiTreeViewCtrl::Item::setNormalImage(S8 image)
+{
+   if (isInspectorData())
+   {
+      Con::printError("Tried to set normal image %d for item %d, which is InspectorData!", image, mId);
+      return;
+   }
+   mNormalImage = image;
+}
+
+void GuiTreeViewCtrl::Item::setExpandedImage(S8 image)
+{
+   if (isInspectorData())
+   {
+      Con::printError("Tried to set expanded image %d for item %d, which is InspectorData!", image, mId);
+      return;
+   }
+   mExpandedImage = image;
+}
+
+SimObject* GuiTreeViewCtrl::Item::getInspectedObject() const
+{
+   if (!isInspectorData())
+   {
+      Con::printError("Tried to get the object for item %d, which is not InspectorData!", mId);
+      return nullptr;
+   }
+   return getObject();
+}
+
+void GuiTreeViewCtrl::Item::setInspectedObject(SimObject* object)
+{
+   if (!isInspectorData())
+   {
+      Con::printError("Tried to set the object for item %d, which is not InspectorData!", mId);
+      return;
+   }
+   mObject = object;
+   mObjectId = object ? S32(object->getId()) : 0;
+   mTextWidth = -1;
+}
+
 GuiTreeViewCtrl::GuiTreeViewCtrl()
    : mTabSize(16), mTextOffset(2), mFullRowSelect(false), mItemHeight(20), mDestroyOnSleep(true),
      mSupportMouseDragging(true), mMultipleSelections(true), mDeleteObjectAllowed(true), mDragToItemAllowed(true),
@@ -1326,12 +1429,7 @@ ConsoleMethod(GuiTreeViewCtrl, getItemText, const char*, 3, 3, "(item) The text 
    GuiTreeViewCtrl::Item* item = accessorItem(object, argv[2], "getItemText");
    if (!item)
       return "";
-   if (item->isInspectorData())
-   {
-      Con::printError("Tried to get the text for item %d, which is InspectorData!", item->mId);
-      return "";
-   }
-   return returnText(item->mText);
+   return returnText(item->getText());
 }
 
 ConsoleMethod(GuiTreeViewCtrl, getItemValue, const char*, 3, 3, "(item) A script item's value, or an object item's object.")

@@ -64,6 +64,19 @@ public:
       bool isParent() const;
       /// The display text: a script item's text, or "id: class - name" for an object.
       std::string getDisplayText() const;
+
+      // Script data of script items and the object of object items; used on the other
+      // kind they print an error and do nothing (getters answer "", 0 or null).
+      const char* getText() const;
+      const char* getValue() const;
+      void setText(const char* text);
+      void setValue(const char* value);
+      S8 getNormalImage() const;
+      S8 getExpandedImage() const;
+      void setNormalImage(S8 image);
+      void setExpandedImage(S8 image);
+      SimObject* getInspectedObject() const;
+      void setInspectedObject(SimObject* object);
    };
 
    enum HitFlags : U32
