@@ -19,13 +19,19 @@ new GuiControlProfile(GuiDefaultProfile) { fontType = "DejaVu Sans"; fontSize = 
 new GuiCanvas(BenchCanvas);
 BenchCanvas.setContent(new GuiControl(BenchContent) { Extent = "640 480"; });
 
-/// A tree in its own scroll control, showing a new group of %n script objects expanded,
-/// with %selected of them (spread over the group) selected before their items exist.
-function makeTree(%n, %selected)
+function makeGroup(%n)
 {
    %group = new SimGroup();
    for (%i = 0; %i < %n; %i++)
       %group.add(new ScriptObject());
+   return %group;
+}
+
+/// A tree in its own scroll control, showing the group expanded, with %selected of its
+/// objects (spread over the group) selected before their items exist.
+function makeTree(%group, %selected)
+{
+   %n = %group.getCount();
    %tree = new GuiTreeViewCtrl() { Position = "1 1"; destroyTreeOnSleep = false; };
    BenchContent.add(new GuiScrollCtrl() { Extent = "400 400"; vScrollBar = "dynamic"; hScrollBar = "dynamic"; });
    BenchContent.getObject(BenchContent.getCount() - 1).add(%tree);
@@ -61,7 +67,10 @@ function median(%count)
 
 // The four trees are timed in turn, round after round (so a change in the machine's speed
 // touches them alike), each round about 100 ms a tree; the medians of the rounds count.
-%trees = makeTree(2000, 0) SPC makeTree(2000, 1000) SPC makeTree(20000, 0) SPC makeTree(20000, 1000);
+// Both trees of a size show the same group, so the objects they read lie alike.
+%small = makeGroup(2000);
+%large = makeGroup(20000);
+%trees = makeTree(%small, 0) SPC makeTree(%small, 1000) SPC makeTree(%large, 0) SPC makeTree(%large, 1000);
 %names = "plain2000 selected2000 plain20000 selected20000";
 %reps = "2000 2000 200 200";
 %rounds = 11;
