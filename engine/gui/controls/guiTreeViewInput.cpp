@@ -407,9 +407,13 @@ void GuiTreeViewCtrl::onMouseDragged(const GuiEvent& event)
 
 void GuiTreeViewCtrl::onMouseUp(const GuiEvent& event)
 {
-   if (!isUsable())
-      return;
+   // The mouse is let go even when the tree was hidden or deactivated during the drag.
    releaseMouse();
+   if (!isUsable())
+   {
+      mMouseDragged = false;
+      return;
+   }
    if (mSelectedItems.empty())
    {
       mDragMidPoint = DropOnto;
