@@ -66,13 +66,13 @@ function median(%count)
 }
 
 // The four trees are timed in turn, round after round (so a change in the machine's speed
-// touches them alike), each round about 100 ms a tree; the medians of the rounds count.
+// touches them alike), each round about 100 ms a tree or more; the medians of the rounds count.
 // Both trees of a size show the same group, so the objects they read lie alike.
 %small = makeGroup(2000);
 %large = makeGroup(20000);
 %trees = makeTree(%small, 0) SPC makeTree(%small, 1000) SPC makeTree(%large, 0) SPC makeTree(%large, 1000);
 %names = "plain2000 selected2000 plain20000 selected20000";
-%reps = "2000 2000 200 200";
+%reps = "4000 4000 400 400";
 %rounds = 11;
 for (%r = 0; %r < %rounds; %r++)
    for (%k = 0; %k < 4; %k++)

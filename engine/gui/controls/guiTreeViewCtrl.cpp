@@ -840,8 +840,12 @@ bool GuiTreeViewCtrl::buildItem(Item* item, U32 level, bool force)
    mVisibleItems.push_back(item);
    // The selection is brought in step here, while the item is at hand, in the order a
    // separate pass over the rows would take.
-   if (!mSelectedCounts.empty())
-      syncItem(item);
+   if (!mSelectedBits.empty() && !item->mInSelectedList)
+   {
+      const U32 key = U32(item->isInspectorData() ? item->mObjectId : item->mId);
+      if (mSelectedBits[(key >> 6) & 1023] & (U64(1) << (key & 63)))
+         syncItem(item);
+   }
    if (mFont)
    {
       S64 width = S64(itemTextWidth(item, false)) + (S64(level) + 1) * (S64(mTabSize) + mItemHeight);
