@@ -1,7 +1,8 @@
 # The gallery's "Tree" page on the screen (the gallery with only that page, so object ids
 # are the same on every run): its shot equals the golden tree_page.png (made on Mesa; lines,
 # connectors, icons), a click on RootGroup's expand image shows the group's members, and a
-# drag in the editable tree moves an object in its group (the page echoes the new order).
+# drag in the editable tree moves an object in its group (the page echoes the new order);
+# Alt+Down and Alt+click reach the tree with the Alt bit.
 # ORVANE_UPDATE_GOLDEN=1 writes the golden from this run instead.
 import os, shutil, subprocess, sys, tempfile, time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
@@ -44,7 +45,9 @@ try:
         shutil.copy(shot, golden)
     cmp = subprocess.run(["compare", "-metric", "AE", "-fuzz", "1%", shot, golden, os.path.join(work, "diff.png")],
                          capture_output=True, text=True, timeout=60)
-    assert cmp.stderr.strip() == "0", "the Tree page differs from the golden in %s pixels" % cmp.stderr.strip()
+    assert cmp.stderr.strip() == "0", ("the Tree page differs from the golden in %s pixels (object ids show on the "
+                                       "page: after new profiles in profiles.cs, look at the shot and run again with "
+                                       "ORVANE_UPDATE_GOLDEN=1)" % cmp.stderr.strip())
 finally:
     shutil.rmtree(work, ignore_errors=True)
 
@@ -109,6 +112,18 @@ with Game(engine, script, files=gallery_files(), env=env) as g:
     xdotool("mouseup", 1)
     line = g.wait_for_line("Tree order:")
     assert line == "Tree order: Orange Red Green Blues(Navy Sky) Yellow", line
+
+    # Alt+Down with Orange still selected moves Red above it (no window manager here to
+    # take the Alt key or an Alt+click).
+    xdotool("key", "alt+Down")
+    g.wait_for_line("Tree order: Red Orange")
+    # Alt+click on Blues (row 4) makes it the instant group.
+    xdotool("mousemove", "--window", win, *row_point(OBJECTS, 4, 100))
+    xdotool("keydown", "alt")
+    xdotool("click", 1)
+    xdotool("keyup", "alt")
+    g.send('echo("instant " @ ($instantGroup == Blues.getId()));')
+    assert g.wait_for_line("instant ") == "instant 1", g.output()[-5:]
     g.send("quit();")
     assert g.wait(30) == 0
 print("ok")
