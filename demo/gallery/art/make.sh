@@ -176,8 +176,58 @@ convert -size 600x300 gradient:'#204060'-'#d0a040' -fill none -stroke white \
 convert -size 320x120 xc:'#102040' -fill '#f0d070' -draw 'rectangle 20,50 300,70' \
   -fill '#70a0f0' -draw 'circle 60,60 60,30' splash.png
 
-# Plain 8-bit RGB files without time stamps, so that running this again changes nothing.
-for f in *.png; do mogrify "${strip[@]}" -depth 8 -define png:color-type=2 "$f"; done
+# Tree view: thirteen 16 x 20 pieces on a transparent ground (lines in one colour, boxes
+# with a minus for expanded and a plus for collapsed parents) and 16 x 16 icons.
+line='#a0a8c0'
+tpiece() { convert -size 16x20 xc:none -stroke "$line" -strokewidth 1 "$@" png:-; }
+box=(-fill '#283246' -draw 'rectangle 3,6 11,14' -draw 'line 5,10 9,10')
+plus=(-draw 'line 7,8 7,12')
+above=(-draw 'line 7,0 7,5')
+below=(-draw 'line 7,15 7,19')
+right=(-draw 'line 12,10 15,10')
+tpiece >"$tmp/t0.png"
+tpiece -draw 'line 7,0 7,10' -draw 'line 7,10 15,10' >"$tmp/t1.png"
+tpiece -draw 'line 7,0 7,19' -draw 'line 7,10 15,10' >"$tmp/t2.png"
+i=3
+for closed in 0 1; do
+  extra=(); [[ $closed -eq 1 ]] && extra=("${plus[@]}")
+  tpiece "${right[@]}" "${box[@]}" "${extra[@]}" >"$tmp/t$i.png"; i=$((i + 1))
+  tpiece "${right[@]}" "${below[@]}" "${box[@]}" "${extra[@]}" >"$tmp/t$i.png"; i=$((i + 1))
+  tpiece "${right[@]}" "${above[@]}" "${box[@]}" "${extra[@]}" >"$tmp/t$i.png"; i=$((i + 1))
+  tpiece "${right[@]}" "${above[@]}" "${below[@]}" "${box[@]}" "${extra[@]}" >"$tmp/t$i.png"; i=$((i + 1))
+done
+tpiece -draw 'line 7,0 7,19' >"$tmp/t11.png"
+convert -size 16x20 xc:none -fill '#5070a0' -draw 'roundrectangle 1,4 14,16 3,3' png:- >"$tmp/t12.png"
+row tree.png "$tmp"/t{0,1,2,3,4,5,6,7,8,9,10,11,12}.png
+# Icons: a page, open and closed folders (yellow; green for the instant group), a hidden
+# (dimmed eye) and a locked (padlock) mark, and a plain object (a blue disc).
+icon() { local out=$1; shift; convert -size 16x16 xc:none "$@" "$out"; }
+icon tree_default.png -fill '#d0d4dc' -stroke '#606870' -draw 'rectangle 3,1 12,14'
+folder() { # folder OUT BODY FLAP OPEN
+  local flap=(-fill "$3" -draw 'rectangle 1,2 6,4')
+  if [[ $4 -eq 1 ]]; then
+    icon "$1" "${flap[@]}" -fill "$2" -draw 'rectangle 1,4 13,13' -fill "$3" -draw 'polygon 3,7 15,7 13,13 1,13'
+  else
+    icon "$1" "${flap[@]}" -fill "$2" -draw 'rectangle 1,4 14,13'
+  fi
+}
+folder tree_group_open.png '#c09020' '#f0d060' 1
+folder tree_group_closed.png '#c09020' '#e0b040' 0
+folder tree_instant_open.png '#309040' '#80e090' 1
+folder tree_instant_closed.png '#309040' '#60c070' 0
+icon tree_hidden.png -fill '#909090' -draw 'ellipse 7.5,8 7,4 0,360' -fill '#303030' -draw 'circle 7.5,8 7.5,10'
+icon tree_locked.png -fill none -stroke '#c0c0c0' -strokewidth 2 -draw 'arc 4,1 11,10 180,360' \
+  -stroke none -fill '#d0a020' -draw 'rectangle 2,7 13,14'
+icon tree_object.png -fill '#5090e0' -stroke '#204080' -draw 'circle 7.5,7.5 7.5,2'
+
+# Plain 8-bit RGB files without time stamps, so that running this again changes nothing
+# (the tree's pieces and icons keep their transparency).
+for f in *.png; do
+  case $f in
+    tree*) mogrify "${strip[@]}" -depth 8 -define png:color-type=6 "$f" ;;
+    *) mogrify "${strip[@]}" -depth 8 -define png:color-type=2 "$f" ;;
+  esac
+done
 
 # A two-second Theora clip of a test picture (ffmpeg), made the same way each time.
 ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=25 -t 2 -c:v libtheora -q:v 5 \

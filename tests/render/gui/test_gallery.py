@@ -82,7 +82,7 @@ try:
     out = proc.stdout.decode("latin-1")
     assert proc.returncode == 0, out[-3000:]
     saved = [l.split("shots/")[1][:-4] for l in out.splitlines() if l.startswith("Gallery: saved shots/")]
-    assert all(p in saved for p in ("buttons", "text", "lists", "chat", "layout", "media")), out[-3000:]
+    assert all(p in saved for p in ("buttons", "text", "lists", "chat", "layout", "media", "tree")), out[-3000:]
     wrong = []
     for page, probes in (("buttons", BUTTONS), ("text", TEXT), ("lists", LISTS), ("chat", CHAT), ("layout", LAYOUT),
                          ("media", MEDIA)):
