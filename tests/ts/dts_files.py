@@ -7,6 +7,7 @@ import sys
 import tempfile
 
 BAD = "Error: bad shape file.\n"
+OLD = "... Shape with old version.\n"
 NEWER = "Error: attempt to load a version 25 dts-shape, can currently only load version 24 and before.\n"
 
 
@@ -24,26 +25,28 @@ def main():
             failures.append("%s: status %d, printed:\n%s%s" % (os.path.basename(path), rc, out[:2000], err[:2000]))
 
     with tempfile.TemporaryDirectory() as tmp:
-        for args in ([], ["--broken", "all"], ["--mutate", "1"], ["--mutate", "2"], ["--mutate", "3"]):
+        for args in ([], ["--broken", "all"], ["--mutate", "1"], ["--mutate", "2"], ["--mutate", "3"], ["--skins"]):
             subprocess.run([sys.executable, gen, tmp] + args, check=True)
         for path in sorted(glob.glob(os.path.join(tmp, "*.dts"))):
             name = os.path.basename(path)
             expect = path[:-4] + ".expect.json"
+            old = OLD if int(name.split("-v")[-1][:-4]) <= 18 else ""
             if os.path.exists(expect):
                 with open(expect) as f:
-                    check(path, 0, f.read())
+                    check(path, 0, old + f.read())
             elif name.startswith("broken-version25"):
                 check(path, 1, NEWER)
             elif name.startswith("broken-"):
-                check(path, 1, BAD)
+                check(path, 1, old + BAD)
             else:  # mutated: loads, or fails with the one line
                 rc, out, err = run(path)
+                out = out[len(old):] if out.startswith(old) else "?" + out
                 if err or not ((rc == 0 and out.startswith("{")) or (rc == 1 and out == BAD)):
                     failures.append("%s: status %d, printed:\n%s%s" % (name, rc, out[:2000], err[:2000]))
         old = os.path.join(tmp, "old.dts")
         with open(old, "wb") as f:
             f.write(bytes([18, 0, 0, 0]) + bytes(64))
-        check(old, 1, "... Shape with old version.\n")
+        check(old, 1, OLD + BAD)
 
     for f in failures:
         print("FAIL", f)

@@ -103,6 +103,7 @@ std::vector<std::pair<std::string, std::string>> dumpShape(TSShape& s)
    add("version", Json().num(s.mReadVersion));
    add("guards", Json().num(TSShape::smLastGuardCount));
    add("flags", Json().num(s.mFlags));
+   add("smallest", Json().open('[').real(s.mSmallestVisibleSize).num(s.mSmallestVisibleDetail).close(']'));
 
    Json j;
    j.open('{');
