@@ -7,6 +7,9 @@ tools/dts/dtsdump must print for it (X.expect.json).
   dtsgen.py OUTDIR --mutate SEED [--version V]   random counts and indices, valid guards
   dtsgen.py OUTDIR --anim                   anim.dts: one sequence per kind of animation
   dtsgen.py OUTDIR --skins                  skins-v21.dts, skins-v18.dts: three skins made objects
+  dtsgen.py OUTDIR --dsq                    sequence files seq-v24/21/16.dsq, each with the
+                                            manifest of shape-v24.dts after importing it, and
+                                            dup.dsq, missing.dsq (nodes named twice, unknown)
   dtsgen.py OUTDIR --large                  200,000 vertices in 64 meshes, also as .glb
 
 Standard library only; it shares nothing with the engine's reader.
@@ -1076,6 +1079,108 @@ def ifl_frames_of(text):
 
 
 # ---------------------------------------------------------------------------------------
+# Sequence files
+# ---------------------------------------------------------------------------------------
+
+DSQ_KEYS = 1000  # key values of sequence files start here (rot_key, trans_key)
+
+
+def dsq_model(v):
+    """Nodes "arm" and "Glass" (nodes 1 and 3 of the test shape) and two sequences: Wave
+    turns both over 3 keys and has a trigger, Walk moves Glass over 2 keys with 2 ground
+    frames (and a uniform scale from version 22)."""
+    seqs = [
+        {"name": "Wave", "flags": 0x10, "keys": 3, "duration": 0.6, "rot": [0, 1], "trans": [0, 1], "scale": [],
+         "ground": 0, "triggers": [(0x80000001, 0.5)]},
+        {"name": "Walk", "flags": 0x1 if v >= 22 else 0, "keys": 2, "duration": 0.4, "rot": [1], "trans": [1],
+         "scale": [1] if v >= 22 else [], "ground": 2, "triggers": []},
+    ]
+    nodes = ["arm", "Glass"]
+    rot = scale = start = trig = 0
+    for s in seqs:
+        s.update({"vis": [], "decal": [], "ifl": [], "baseObj": 0, "baseDecal": 0, "_nodes": nodes, "start": start,
+                  "baseRot": rot, "baseTrans": rot, "baseScale": scale, "firstTrigger": trig})
+        rot += len(s["rot"]) * s["keys"]
+        scale += len(s["scale"]) * s["keys"]
+        start += s["keys"]
+        trig += len(s["triggers"])
+    ground = 0
+    for s in seqs:  # before 22 ground frames are node states after the keys
+        s["firstGround"] = ground + (len(nodes) + rot if v < 22 else 0)
+        ground += s["ground"]
+    return {"version": v, "nodes": nodes, "objects": 3, "sequences": seqs, "rot": rot, "scale": scale,
+            "ground": ground}
+
+
+def write_dsq(d):
+    v, seqs, n = d["version"], d["sequences"], len(d["nodes"])
+    o = Flat()
+    o.i32(v, n)
+    for name in d["nodes"]:
+        o.i32(len(name))
+        o.b += name.encode()
+    o.i32(0, d["objects"])
+    if v < 17:
+        table = [(n + s["baseRot"] + f * len(s["rot"]), 0, 0) for s in seqs for f in range(s["keys"])]
+        o.counted(table, o.i32)
+    keys = [DSQ_KEYS + i for i in (frame_order(d, d["rot"], lambda s: s["rot"], lambda s: s["baseRot"])
+                                   if v < 17 else range(d["rot"]))]
+    grounds = [DSQ_KEYS + d["rot"] + g for g in range(d["ground"])]
+    if v < 22:
+        o.i32(len(keys) + len(grounds))
+        for k in keys + grounds:
+            o.s16(*rot_key(k))
+            o.f32(*trans_key(k))
+    else:
+        o.counted([rot_key(k) for k in keys], o.s16)
+        o.counted([trans_key(k) for k in keys], o.f32)
+        o.counted([2.0 + i for i in range(d["scale"])], o.f32)
+        o.i32(0, 0)  # aligned, arbitrary scales
+        o.i32(len(grounds))
+        for k in grounds:
+            o.f32(*trans_key(k))
+        for k in grounds:
+            o.s16(*rot_key(k))
+    o.i32(0, 0)
+    o.i32(len(seqs))
+    for s in seqs:
+        o.i32(len(s["name"]))
+        o.b += s["name"].encode()
+        write_sequence(o.b, s, v, with_name=False)
+    if v >= 9:
+        trig = [t for s in seqs for t in s["triggers"]]
+        o.i32(len(trig))
+        for state, pos in trig:
+            o.i32(state)
+            o.f32(pos)
+    return bytes(o.b)
+
+
+def expect_import(out, d):
+    """The manifest of a shape (expect's dict) after importing the sequence file d."""
+    v, c = d["version"], out["counts"]
+    states = d["rot"] + (d["ground"] if v < 22 else 0)
+    rot0, uscale0, ground0, trig0 = c["nodeRotations"], c["uniformScales"], c["groundFrames"], c["triggers"]
+    c["nodeRotations"] += states
+    c["nodeTranslations"] += states
+    c["uniformScales"] += d["scale"]
+    c["groundFrames"] += d["ground"]
+    c["triggers"] += sum(len(s["triggers"]) for s in d["sequences"])
+    c["names"] += len(d["sequences"])
+    c["sequences"] += len(d["sequences"])
+    out["names"] = out["names"] + [s["name"] for s in d["sequences"]]
+    ground = ground0
+    for s in d["sequences"]:
+        flags = s["flags"] if v >= 22 else s["flags"] & 0x38
+        out["sequences"].append({
+            "name": s["name"], "flags": flags, "keyframes": s["keys"], "duration": s["duration"], "kinds": 1,
+            "bases": [rot0 + s["baseRot"], rot0 + s["baseTrans"], uscale0 + s["baseScale"] if flags & 1 else 0, 0, 0],
+            "ground": [ground, s["ground"]], "triggers": [[st, pos] for st, pos in s["triggers"]]})
+        ground += s["ground"]
+    return out
+
+
+# ---------------------------------------------------------------------------------------
 # Broken and mutated files
 # ---------------------------------------------------------------------------------------
 
@@ -1217,6 +1322,7 @@ def main():
     ap.add_argument("--large", action="store_true")
     ap.add_argument("--anim", action="store_true")
     ap.add_argument("--skins", action="store_true")
+    ap.add_argument("--dsq", action="store_true")
     a = ap.parse_args()
     os.makedirs(a.outdir, exist_ok=True)
     versions = [a.version] if a.version else list(range(24, 14, -1)) + [13]
@@ -1228,6 +1334,23 @@ def main():
             f.write(build_model(24)["ifl_text"])
     if a.anim:
         write_files(a.outdir, "anim", anim_model(), expect_json=False)
+        return 0
+    if a.dsq:
+        base = build_model(24)
+        data, guards = write_shape(base)
+        with open(os.path.join(a.outdir, "shape-v24.dts"), "wb") as f:
+            f.write(data)
+        for v in (24, 21, 16):
+            d = dsq_model(v)
+            with open(os.path.join(a.outdir, "seq-v%d.dsq" % v), "wb") as f:
+                f.write(write_dsq(d))
+            with open(os.path.join(a.outdir, "seq-v%d.expect.json" % v), "w") as f:
+                f.write(dump(expect_import(expect(build_model(24), guards, ifl_frames_of(base["ifl_text"])), d)))
+        for stem, nodes in (("dup", ["Hand", "hand"]), ("missing", ["Arm", "Nowhere"])):
+            d = dsq_model(24)
+            d["nodes"] = nodes
+            with open(os.path.join(a.outdir, stem + ".dsq"), "wb") as f:
+                f.write(write_dsq(d))
         return 0
     if a.skins:
         for v in (21, 18):
