@@ -194,6 +194,9 @@ public:
    S32 mVertexBuffer = -1;
    S32 mCallbackKey = -1;
    bool mSequencesConstructed = false;
+   /// Shape constructor entries imported into this shape (after a preparation that found a
+   /// file missing, the next one skips them).
+   Vector<StringTableEntry> mImportedSequenceEntries;
 
    /// The version the shape being read was written with; every part reader consults it.
    static S32 smReadVersion;

@@ -9,7 +9,8 @@ tools/dts/dtsdump must print for it (X.expect.json).
   dtsgen.py OUTDIR --skins                  skins-v21.dts, skins-v18.dts: three skins made objects
   dtsgen.py OUTDIR --dsq                    sequence files seq-v24/21/16.dsq, each with the
                                             manifest of shape-v24.dts after importing it, and
-                                            dup.dsq, missing.dsq (nodes named twice, unknown)
+                                            dup.dsq, missing.dsq (nodes named twice, unknown),
+                                            outside.dsq (object keys outside the shape)
   dtsgen.py OUTDIR --large                  200,000 vertices in 64 meshes, also as .glb
 
 Standard library only; it shares nothing with the engine's reader.
@@ -1346,9 +1347,12 @@ def main():
                 f.write(write_dsq(d))
             with open(os.path.join(a.outdir, "seq-v%d.expect.json" % v), "w") as f:
                 f.write(dump(expect_import(expect(build_model(24), guards, ifl_frames_of(base["ifl_text"])), d)))
-        for stem, nodes in (("dup", ["Hand", "hand"]), ("missing", ["Arm", "Nowhere"])):
+        for stem, nodes in (("dup", ["Hand", "hand"]), ("missing", ["Arm", "Nowhere"]), ("outside", None)):
             d = dsq_model(24)
-            d["nodes"] = nodes
+            if nodes:
+                d["nodes"] = nodes
+            else:  # visibility keys past the object states of the shape
+                d["sequences"][0].update({"vis": [0], "baseObj": 40})
             with open(os.path.join(a.outdir, stem + ".dsq"), "wb") as f:
                 f.write(write_dsq(d))
         return 0
