@@ -3,7 +3,9 @@
 // the import of sequence files (".dsq") into a loaded shape.
 #include <algorithm>
 #include <cstring>
+#include <cmath>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "console/console.h"
@@ -78,12 +80,54 @@ private:
    bool mOk = true;
 };
 
+/// A growable array of plain values that grows geometrically and leaves room it gains for
+/// reads uninitialised (most of it is filled straight from the file).
+template <class T> class Growable
+{
+public:
+   size_t size() const { return mSize; }
+   T* data() { return mData.get(); }
+   T& operator[](size_t i) { return mData[i]; }
+   T& back() { return mData[mSize - 1]; }
+   /// Room for at least n values without moving.
+   void reserve(size_t n)
+   {
+      if (n <= mCapacity)
+         return;
+      std::unique_ptr<T[]> bigger(new T[n]);
+      if (mSize)
+         std::memcpy(bigger.get(), mData.get(), mSize * sizeof(T));
+      mData = std::move(bigger);
+      mCapacity = n;
+   }
+   /// n more values, not initialised; their start.
+   T* grow(size_t n)
+   {
+      if (mSize + n > mCapacity)
+         reserve(std::max(mSize + n, std::max<size_t>(mCapacity * 2, 1024)));
+      T* at = mData.get() + mSize;
+      mSize += n;
+      return at;
+   }
+   void push_back(T v) { *grow(1) = v; }
+   void append(const T* values, size_t n)
+   {
+      if (n)
+         std::memcpy(grow(n), values, n * sizeof(T));
+   }
+   void appendFill(size_t n, T v) { std::fill_n(grow(n), n, v); }
+
+private:
+   std::unique_ptr<T[]> mData;
+   size_t mSize = 0, mCapacity = 0;
+};
+
 /// The three growable output streams with their running guard numbers.
 struct OldStreams
 {
-   std::vector<U32> w;
-   std::vector<U16> h;
-   std::vector<U8> b;
+   Growable<U32> w;
+   Growable<U16> h;
+   Growable<U8> b;
    U32 guards = 0;
 
    void guard()
@@ -99,7 +143,7 @@ struct OldStreams
    size_t reserve(U64 n)
    {
       const size_t at = w.size();
-      w.resize(at + size_t(n));
+      w.appendFill(size_t(n), 0);
       return at;
    }
    /// n words copied from the file.
@@ -107,8 +151,7 @@ struct OldStreams
    {
       if (!in.fits(n * 4))
          return in.fail();
-      const size_t at = reserve(n);
-      return in.bytes(n * 4, w.data() + at);
+      return in.bytes(n * 4, w.grow(size_t(n)));
    }
    /// A count of items of each32 words read, written, and its items copied; the count.
    S32 counted(FileReader& in, U32 each32)
@@ -121,22 +164,25 @@ struct OldStreams
    /// n 16-bit values from n U32 of the file (a value above 0xFFFF fails the read).
    bool narrow(FileReader& in, S32 n)
    {
-      std::vector<U32> wide(size_t(n > 0 ? n : 0));
-      if (!in.bytes(U64(wide.size()) * 4, wide.data()))
+      if (n <= 0 || !in.fits(U64(n) * 4))
+         return n == 0 || in.fail();
+      std::unique_ptr<U32[]> wide(new U32[size_t(n)]);
+      if (!in.bytes(U64(n) * 4, wide.get()))
          return false;
-      for (U32 v : wide)
+      U16* out = h.grow(size_t(n));
+      for (S32 i = 0; i < n; i++)
       {
-         if (v > 0xFFFF)
+         if (wide[size_t(i)] > 0xFFFF)
             return in.fail();
-         h.push_back(U16(v));
+         out[i] = U16(wide[size_t(i)]);
       }
       return true;
    }
    bool copy16(FileReader& in, S32 n)
    {
-      const size_t at = h.size();
-      h.resize(at + size_t(n > 0 ? n : 0));
-      return in.bytes(U64(h.size() - at) * 2, h.data() + at);
+      if (n < 0 || !in.fits(U64(n) * 2))
+         return in.fail();
+      return in.bytes(U64(n) * 2, h.grow(size_t(n)));
    }
 };
 
@@ -273,6 +319,11 @@ bool TSShape::readOldShape(Stream& s)
    const S32 v = smReadVersion;
    FileReader in(s);
    OldStreams out;
+   // Room for the words of the whole file, then for the 16-bit values it may hold (at most
+   // one per two bytes), so neither moves while it is filled nor when the block is made.
+   const size_t left = size_t(s.getStreamSize() - s.getPosition());
+   out.w.reserve(left / 4 + left / 4 + 4096);
+   out.h.reserve(left / 2 + 1024);
    out.reserve(NumCountWords);
    out.guard();
    out.copy(in, 11);  // radius, tube radius, center, bounds
@@ -316,7 +367,7 @@ bool TSShape::readOldShape(Stream& s)
          in.u32();
       firsts[kind].resize(size_t(numSubShapes));
       in.bytes(U64(numSubShapes) * 4, firsts[kind].data());
-      out.w.insert(out.w.end(), firsts[kind].begin(), firsts[kind].end());
+      out.w.append(reinterpret_cast<const U32*>(firsts[kind].data()), firsts[kind].size());
    }
    out.guard();
    const S32 totals[3] = {numNodes, numObjects, numDecals};
@@ -350,8 +401,8 @@ bool TSShape::readOldShape(Stream& s)
    {
       std::vector<U8> states(size_t(numNodeStates) * 20);
       in.bytes(states.size(), states.data());
-      out.h.resize(rotationsAt + size_t(numNodeStates) * 4);
-      out.reserve(U64(numNodeStates) * 3);
+      out.h.grow(size_t(numNodeStates) * 4);
+      out.w.grow(size_t(numNodeStates) * 3);
       for (size_t i = 0; i < size_t(numNodeStates); i++)
       {
          std::memcpy(&out.h[rotationsAt + i * 4], &states[i * 20], 8);
@@ -370,7 +421,7 @@ bool TSShape::readOldShape(Stream& s)
    const S32 numDecalStates = clampS32(S64(storedDecalStates) + defaultDecalStates);
    out.w[NumDecalStates] = U32(numDecalStates);
    const size_t decalStatesAt = out.w.size();
-   out.w.insert(out.w.end(), size_t(defaultDecalStates), U32(-1));
+   out.w.appendFill(size_t(defaultDecalStates), U32(-1));
    out.copy(in, U64(storedDecalStates));
    out.guard();
    const S32 numTriggers = in.count(8);
@@ -425,7 +476,7 @@ bool TSShape::readOldShape(Stream& s)
    {
       char name[MaxNameLength + 1];
       if (in.name(name))
-         out.b.insert(out.b.end(), name, name + std::strlen(name) + 1);
+         out.b.append(reinterpret_cast<const U8*>(name), std::strlen(name) + 1);
    }
    out.guard();
 
@@ -492,12 +543,15 @@ bool TSShape::readOldShape(Stream& s)
    const U32 start16 = U32(out.w.size());
    const U32 start8 = start16 + U32((out.h.size() + 1) / 2);
    const U32 words = start8 + U32((out.b.size() + 3) / 4);
-   std::vector<U32> block(words, 0);
-   std::memcpy(block.data(), out.w.data(), out.w.size() * 4);
-   std::memcpy(block.data() + start16, out.h.data(), out.h.size() * 2);
-   std::memcpy(block.data() + start8, out.b.data(), out.b.size());
-   out = OldStreams();
-   if (!assemble(reinterpret_cast<const U8*>(block.data()), words, start16, start8))
+   // The 32-bit stream's buffer becomes the block (its room was reserved up front).
+   const size_t halves = out.h.size(), bytes = out.b.size();
+   U32* block = out.w.grow(words - start16);
+   std::memset(block, 0, size_t(words - start16) * 4);
+   std::memcpy(block, out.h.data(), halves * 2);
+   std::memcpy(out.w.data() + start8, out.b.data(), bytes);
+   out.h = Growable<U16>();
+   out.b = Growable<U8>();
+   if (!assemble(reinterpret_cast<const U8*>(out.w.data()), words, start16, start8))
       return false;
    measureOldMeshes();
    return true;
@@ -550,9 +604,10 @@ void TSShape::measureOldMeshes()
       for (const Point3F& p : mesh->verts)
          box.extend(p);
       const Point3F center = (box.minExtents + box.maxExtents) * 0.5f;
-      F32 radius = 0;
+      F32 radius2 = 0;
       for (const Point3F& p : mesh->verts)
-         radius = std::max(radius, (p - center).len());
+         radius2 = std::max(radius2, (p - center).lenSquared());
+      const F32 radius = std::sqrt(radius2);
       mesh->mBounds = box;
       mesh->mCenter = center;
       mesh->mRadius = radius;

@@ -12,6 +12,7 @@ tools/dts/dtsdump must print for it (X.expect.json).
                                             dup.dsq, missing.dsq (nodes named twice, unknown),
                                             outside.dsq (object keys outside the shape)
   dtsgen.py OUTDIR --large                  200,000 vertices in 64 meshes, also as .glb
+  dtsgen.py OUTDIR --large --version V      the same shape at version V only (large-vV.dts)
 
 Standard library only; it shares nothing with the engine's reader.
 """
@@ -1231,8 +1232,9 @@ LARGE_MESHES = 64
 LARGE_VERTS = 200000 // LARGE_MESHES  # 3,125 each
 
 
-def large_model():
+def large_model(v=24):
     m = build_model(24)
+    m["version"] = v
     m["names"] = ["Root", "Detail1", "Mesh", "tex.png"]
     m["nodes"] = [[0, -1]]
     m["objects"] = [[2, 1, i, 0] for i in range(LARGE_MESHES)]
@@ -1359,6 +1361,9 @@ def main():
     if a.skins:
         for v in (21, 18):
             write_files(a.outdir, "skins-v%d" % v, skins_model(v))
+        return 0
+    if a.large and a.version:
+        write_files(a.outdir, "large-v%d" % a.version, large_model(a.version), expect_json=False)
         return 0
     if a.large:
         m = large_model()
