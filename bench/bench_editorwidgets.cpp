@@ -4,9 +4,11 @@
 // and the ratio view / by hand (goal <= 3).
 //
 //    build/release/bench/bench_editorwidgets [path/to/orvane]
+// (the script is written to a scratch folder and opened by its absolute path)
 #include "benchUtil.h"
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace
@@ -14,15 +16,6 @@ namespace
    const char* Script = R"(
 new GuiControlProfile(GuiDefaultProfile) { fontType = "DejaVu Sans"; fontSize = 14; };
 new GuiCanvas(BenchCanvas);
-function writeScript(%path, %n)
-{
-   %f = new FileObject();
-   %f.openForWrite(%path);
-   for (%i = 0; %i < %n; %i++)
-      %f.writeLine("\tfunction step" @ %i @ "(%this, %value) { return %value * " @ %i @ " + $Bench::offset; }");
-   %f.close();
-   %f.delete();
-}
 function byHand(%path)
 {
    %f = new FileObject();
@@ -42,7 +35,6 @@ function median(%list, %n)
          %list = setWord(setWord(%list, %j, getWord(%list, %j - 1)), %j - 1, getWord(%list, %j));
    return getWord(%list, mFloor(%n / 2));
 }
-writeScript("big.cs", 20000);
 %view = "";
 %hand = "";
 for (%r = 0; %r < 9; %r++)
@@ -52,11 +44,11 @@ for (%r = 0; %r < 9; %r++)
          new DbgFileView(BenchView) { Position = "1 1"; }; }; };
    BenchCanvas.setContent(%content);
    %start = getRealTime();
-   %ok = BenchView.open("big.cs");
+   %ok = BenchView.open("BIGFILE");
    %view = %view SPC getRealTime() - %start;
    %content.delete();
    %start = getRealTime();
-   %lines = byHand("big.cs");
+   %lines = byHand("BIGFILE");
    %hand = %hand SPC getRealTime() - %start;
 }
 echo("view" SPC median(trim(%view), 9));
@@ -70,7 +62,21 @@ quit();
 int main(int argc, char** argv)
 {
    const std::string engine = benchEngine(argc, argv);
-   std::map<std::string, double> v = runEngineScript(engine, Script);
+   char dir[] = "/tmp/bench-dbgview-XXXXXX";
+   if (!mkdtemp(dir))
+      return 1;
+   const std::string big = std::string(dir) + "/big.cs";
+   {
+      std::ofstream out(big);
+      for (int i = 0; i < 20000; i++)
+         out << "\tfunction step" << i << "(%this, %value) { return %value * " << i << " + $Bench::offset; }\n";
+   }
+   std::string script = Script;
+   for (size_t at; (at = script.find("BIGFILE")) != std::string::npos;)
+      script.replace(at, 7, big);
+   std::map<std::string, double> v = runEngineScript(engine, script);
+   std::remove(big.c_str());
+   rmdir(dir);
    if (v["lines"] != 20000 || v["opened"] != 1)
    {
       std::fprintf(stderr, "bench_editorwidgets: the engine (%s) did not run the script\n", engine.c_str());
