@@ -91,6 +91,9 @@ TEST_F(EditorWidgets, FilterValuesBySetValueAndControlPoints)
    EXPECT_STREQ(eval("return Filter.getValue();"), "0.00000 1.00000 ");
    eval("Filter.setValue(\"0.5\");");
    EXPECT_EQ(filter->getPoints().size(), 2u);
+   eval("Filter.controlPoints = 2000000000;");  // held to 65,536
+   filter->beforeRender();
+   EXPECT_EQ(filter->getPoints().size(), 65536u);
 
    // Values past 512 bytes of text are all there.
    std::string many;

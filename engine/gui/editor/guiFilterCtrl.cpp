@@ -16,8 +16,9 @@ IMPLEMENT_CONOBJECT(GuiFilterCtrl);
 
 namespace
 {
-/// The spline divides by the count less one: a curve has at least two points.
-const S32 MinPoints = 2;
+/// The spline divides by the count less one: a curve has at least two points. A count
+/// set by script is held below a size no curve needs.
+const S32 MinPoints = 2, MaxPoints = 65536;
 }
 
 GuiFilterCtrl::GuiFilterCtrl() : mControlPoints(7), mCurKnot(0)
@@ -34,7 +35,7 @@ void GuiFilterCtrl::initPersistFields()
 
 void GuiFilterCtrl::identity()
 {
-   const S32 n = std::max(mControlPoints, MinPoints);
+   const S32 n = std::clamp(mControlPoints, MinPoints, MaxPoints);
    mFilter.setSize(U32(n));
    for (S32 i = 0; i < n; i++)
       mFilter[U32(i)] = F32(i) / F32(n - 1);
@@ -57,8 +58,7 @@ void GuiFilterCtrl::setPoints(const Vector<F32>& values)
 
 void GuiFilterCtrl::matchPointCount()
 {
-   if (mControlPoints < MinPoints)
-      mControlPoints = MinPoints;
+   mControlPoints = std::clamp(mControlPoints, MinPoints, MaxPoints);
    if (U32(mControlPoints) != mFilter.size())
       identity();
 }
@@ -73,7 +73,7 @@ bool GuiFilterCtrl::onWake()
 
 void GuiFilterCtrl::beforeRender()
 {
-   if (U32(std::max(mControlPoints, MinPoints)) != mFilter.size())
+   if (U32(std::clamp(mControlPoints, MinPoints, MaxPoints)) != mFilter.size())
    {
       matchPointCount();
       markDirty();
