@@ -1,10 +1,11 @@
 // Shape loading beside its floor and Assimp.
-//   bench_shapes LARGE.dts LARGE.glb [ROUNDS]
+//   bench_shapes LARGE.dts LARGE.glb [ROUNDS [OLD.dts]]
 // Loads dtsgen's large shape (200,000 vertices in 64 meshes) ROUNDS times (default 50),
 // uncached, through the resource manager; each load is interleaved with the floor (read()
 // of the whole file plus one memcpy of its size, page cache warm) and, when built with it,
 // Assimp importing the same meshes from the ".glb" (aiImportFile(path, 0)). Prints the
-// median ms per load of each and the ratios engine / floor and engine / Assimp.
+// median ms per load of each and the ratios engine / floor and engine / Assimp. With OLD.dts
+// (the same shape written at version 13) its loads are interleaved too, against LARGE.dts.
 // bench/shapes/run installs Assimp when missing, builds, pins to one core and runs this.
 #include <fcntl.h>
 #include <unistd.h>
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
    const char* dts = argv[1];
    const char* glb = argv[2];
    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 50;
+   const char* old = argc > 4 ? argv[4] : nullptr;
 
    StringTable::create();
    Con::startUp();
@@ -76,21 +78,24 @@ int main(int argc, char** argv)
 
    const U32 size = gResourceManager->getFileSize(dts);
    std::vector<char> buffer(size), copy(size);
-   std::vector<double> engine, floor, assimp;
+   std::vector<double> engine, floor, assimp, oldVersion;
    S64 polygons = 0;
+   auto load = [&](const char* path) {
+      TSShape* shape = static_cast<TSShape*>(gResourceManager->loadUncached(path));
+      if (!shape)
+         std::exit(1);
+      polygons = shape->details[0].polyCount;
+      delete shape;
+   };
    for (int r = 0; r < rounds; r++)
    {
+      if (old)
+         oldVersion.push_back(timeMs([&] { load(old); }));
       floor.push_back(timeMs([&] {
          if (!floorLoad(dts, buffer, copy))
             std::exit(1);
       }));
-      engine.push_back(timeMs([&] {
-         TSShape* shape = static_cast<TSShape*>(gResourceManager->loadUncached(dts));
-         if (!shape)
-            std::exit(1);
-         polygons = shape->details[0].polyCount;
-         delete shape;
-      }));
+      engine.push_back(timeMs([&] { load(dts); }));
 #ifdef ORVANE_BENCH_ASSIMP
       assimp.push_back(timeMs([&] {
          const aiScene* scene = aiImportFile(glb, 0);
@@ -109,6 +114,9 @@ int main(int argc, char** argv)
       std::printf("assimp: not built in (libassimp-dev missing when configured)\n");
    else
       std::printf("assimp %.3f ms   engine/assimp %.2f (goal <= 1)\n", a, e / a);
+   if (old)
+      std::printf("version 13 %.3f ms   version 13/24 %.2f (goal <= 1.5)\n", median(oldVersion),
+                  median(oldVersion) / e);
    ResourceManager::destroy();
    Con::shutDown();
    return 0;

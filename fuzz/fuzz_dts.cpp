@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "quietEngine.h"
+#include "shapeFuzz.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsShape.h"
-#include "ts/tsShapeInstance.h"
 
 QUIET_FUZZ_INITIALIZE()
 
@@ -34,32 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
       if (mesh)
          sum += mesh->countPolygons();
    shape->loadIflFrames(nullptr);
-   {
-      TSShapeInstance inst(shape, false);
-      TSThread *thread = inst.createThread();
-      TSThread *blend = inst.createThread();
-      const S32 count = S32(shape->sequences.size());
-      for (S32 seq = 0; thread && seq < count; seq++)
-         for (F32 pos : {0.0f, 0.5f, 1.0f})
-         {
-            inst.playSequence(thread, seq, pos);
-            inst.playSequence(blend, count - 1 - seq, pos);
-            inst.animateAllDetails(true);
-            sum += (thread->keyNum1 & 0xFF) + (thread->keyNum2 & 0xFF);
-         }
-      if (thread)
-      {
-         inst.playSequence(thread, 0, 0.9f);
-         inst.blendToSequence(thread, count - 1, 0.1f, 0.25f, true);
-         for (F32 step : {0.1f, -0.3f, 0.7f, 0.2f})
-         {
-            thread->advanceByTime(step);
-            blend->advanceByPosition(step);
-            inst.animate();
-         }
-         sum += S32(inst.getTriggerStates() & 0xFF);
-      }
-   }
+   sum += playShapeSequences(shape);
    delete shape;
    volatile S32 sink = 0;
    sink = sink + sum;

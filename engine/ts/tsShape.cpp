@@ -14,6 +14,7 @@
 #include "ts/tsMaterialList.h"
 
 S32 TSShape::smReadVersion = -1;
+std::vector<S32> TSShape::smStartKeyframes;
 U32 TSShape::smLastGuardCount = 0;
 
 namespace
@@ -72,12 +73,6 @@ ResourceInstance* constructTSShape(Stream& stream)
    return TSShape::createFromStream(stream);
 }
 
-bool TSShape::readOldShape(Stream&)
-{
-   // stub: replaced when the reader of version 18 and older files is built
-   return false;
-}
-
 bool TSShape::readShape(Stream& s)
 {
    U32 header = 0;
@@ -125,22 +120,28 @@ bool TSShape::readShape(Stream& s)
    delete materialList;
    materialList = new TSMaterialList;
    ok = ok && materialList->read(s);
+   if (!ok)
+   {
+      Con::printError("%s", BadShapeFile);
+      return false;
+   }
+   return assemble(buffer.get(), words, start16, start8);
+}
 
+bool TSShape::assemble(const U8* block, U32 words, U32 start16, U32 start8)
+{
+   TSShapeAlloc alloc;
+   alloc.setData(block, words, start16, start8);
+   alloc.mNumMaterials = S32(materialList->size());
+   alloc.setStreams();
+   bool ok = buildFromStreams(alloc) && alloc.allocateBlock();
    if (ok)
    {
-      TSShapeAlloc alloc;
-      alloc.setData(buffer.get(), words, start16, start8);
-      alloc.mNumMaterials = S32(materialList->size());
       alloc.setStreams();
-      ok = buildFromStreams(alloc) && alloc.allocateBlock();
-      if (ok)
-      {
-         alloc.setStreams();
-         ok = buildFromStreams(alloc);
-         mMemoryBlock = alloc.takeBlock();
-         ok = ok && checkRecords() && checkSequences();
-         smLastGuardCount = alloc.guardCount();
-      }
+      ok = buildFromStreams(alloc);
+      mMemoryBlock = alloc.takeBlock();
+      ok = ok && checkRecords() && checkSequences();
+      smLastGuardCount = alloc.guardCount();
    }
    if (!ok)
    {
@@ -183,7 +184,7 @@ bool TSShape::buildFromStreams(TSShapeAlloc& a)
    const S32 numDecalStates = a.readCount(1);
    const S32 numTriggers = a.readCount(2);
    const S32 numDetails = a.readCount(7);
-   const S32 numMeshes = a.readCount(1);
+   S32 numMeshes = a.readCount(1);
    const S32 numSkins = v < 23 ? a.readCount(4) : 0;
    const S32 numNames = a.readCount(0, 0, 1);
    mSmallestVisibleSize = F32(a.readS32());
@@ -223,6 +224,14 @@ bool TSShape::buildFromStreams(TSShapeAlloc& a)
    copy32(a, subShapeNumDecals, numSubShapes);
    a.checkGuards();
    subShapeFirstTranslucentObject.set(a.reserve<S32>(numSubShapes), numSubShapes);
+   // Files older than version 16 list their mesh slots: a negative entry is an empty slot
+   // with no record behind it.
+   const U8* meshList = nullptr;
+   if (v < 16)
+   {
+      numMeshes = a.readCount(1);
+      meshList = a.skip32(numMeshes);
+   }
 
    defaultRotations.set(reinterpret_cast<Quat16*>(a.copyToBlock16(numNodes * 4)), numNodes);
    copy32(a, defaultTranslations, numNodes);
@@ -265,6 +274,8 @@ bool TSShape::buildFromStreams(TSShapeAlloc& a)
    for (S32 i = 0; i < numMeshes; i++)
    {
       a.mMeshIndex = i;
+      if (meshList && leS32(meshList, i) < 0)
+         continue;
       TSMesh* mesh = readMeshRecord(a, a.readU32());
       if (a.failed())
          return false;
@@ -471,10 +482,11 @@ bool TSShape::checkRecords()
    return true;
 }
 
-bool TSShape::checkSequences() const
+bool TSShape::checkSequences(S32 first) const
 {
-   for (const Sequence& seq : sequences)
+   for (U32 i = U32(first); i < sequences.size(); i++)
    {
+      const Sequence& seq = sequences[i];
       const S64 k = seq.numKeyframes;
       auto keysFit = [k](S32 base, const TSBitSet& set, S64 size) {
          const S32 n = set.count();
@@ -536,6 +548,7 @@ bool TSShape::Sequence::readFromStream(Stream& s, bool readName)
    {
       const S32 start = word();
       numKeyframes = clampS32(S64(word()) - start);
+      smStartKeyframes.push_back(start);
    }
    duration = real();
    if (v < 22)

@@ -194,6 +194,9 @@ public:
    S32 mVertexBuffer = -1;
    S32 mCallbackKey = -1;
    bool mSequencesConstructed = false;
+   /// Shape constructor entries imported into this shape (after a preparation that found a
+   /// file missing, the next one skips them).
+   Vector<StringTableEntry> mImportedSequenceEntries;
 
    /// The version the shape being read was written with; every part reader consults it.
    static S32 smReadVersion;
@@ -216,10 +219,43 @@ public:
    /// The mesh of the given type placed in the block (null for another type, and in the
    /// sizing pass); the alloc fails on a bad record.
    TSMesh* readMeshRecord(TSShapeAlloc& alloc, U32 type);
-   /// Files of version 18 and older.
+   /// Files of version 18 and older: the rest of the file turned into the three streams of
+   /// the split block, then assembled like a newer file (tsShapeOldRead.cpp).
    bool readOldShape(Stream& s);
+   /// Both passes of the assembly over a split block, the checks and the work after
+   /// loading; prints the bad-file error on failure.
+   bool assemble(const U8* block, U32 words, U32 start16, U32 start8);
    /// Turns version-22-and-older skins into objects (copy pass).
    void convertOldSkins(const U8* firstSkin, const U8* skinCount, S32 numSkins);
+
+   /// One entry of the keyframe table of version-16-and-older files.
+   struct OldKeyframe
+   {
+      S32 nodeState, objectState, decalState;
+   };
+   /// Key arrays re-ordered in place (raw element bytes: rotations 8, translations 12, object
+   /// states 12, decal states 4).
+   struct OldKeyArrays
+   {
+      U8* rotations = nullptr;
+      S32 numRotations = 0;
+      U8* translations = nullptr;
+      S32 numTranslations = 0;
+      U8* objectStates = nullptr;
+      S32 numObjectStates = 0;
+      U8* decalStates = nullptr;
+      S32 numDecalStates = 0;
+   };
+   /// Sets the key bases of a version-16-and-older sequence from its start keyframe's table
+   /// entry and turns its keys from frame order to member order. False (nothing changed)
+   /// when the entry or the keys fall outside the table or the arrays.
+   static bool reorderOldKeys(Sequence& seq, const std::vector<OldKeyframe>& table, S32 start,
+                              const OldKeyArrays& keys);
+   /// Appends the sequences of a sequence file (".dsq"); on failure the console error is
+   /// printed and the shape keeps no sequence of the file.
+   bool importSequences(Stream& s);
+   /// The start keyframe of every version-16-and-older sequence record read, in order.
+   static std::vector<S32> smStartKeyframes;
 
    /// Links, scale kind, fades, polygon counts, merge buffer, translucency.
    void initAfterLoad();
@@ -241,7 +277,10 @@ public:
 private:
    /// Every index and range of the records, checked against the arrays they name.
    bool checkRecords();
-   bool checkSequences() const;
+   /// The sequences from first on.
+   bool checkSequences(S32 first = 0) const;
+   /// Bounds, center and radius of every mesh of an old file, from its vertices.
+   void measureOldMeshes();
    void convertOldGroundFrames();
 };
 

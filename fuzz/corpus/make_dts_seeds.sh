@@ -1,8 +1,10 @@
 #!/bin/sh
 # Makes the seeds of the shape fuzz targets from tools/dts/dtsgen.py: the test shape of every
-# version 19-24, the animation shape, every broken kind, a few mutated shapes
+# version 13-24, the animation shape, every broken kind, a few mutated shapes
 # (fuzz/corpus/dts/); the animated-texture file (fuzz/corpus/ifl/); the material lists cut
-# from the shapes, each after a version byte (fuzz/corpus/tsmateriallist/).
+# from the shapes, each after a version byte (fuzz/corpus/tsmateriallist/); the sequence
+# files (fuzz/corpus/dsq/); shape constructors in their network form naming them
+# (fuzz/corpus/shapeconstructor/).
 #   fuzz/corpus/make_dts_seeds.sh
 set -e
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -13,9 +15,29 @@ python3 "$gen" "$work"
 python3 "$gen" "$work" --anim
 python3 "$gen" "$work" --broken all --version 24
 python3 "$gen" "$work" --broken all --version 19
+python3 "$gen" "$work" --broken all --version 16
 for seed in 1 2 3 4 5 6; do python3 "$gen" "$work" --mutate $seed --version $((18 + seed)); done
-mkdir -p "$root/fuzz/corpus/dts" "$root/fuzz/corpus/ifl" "$root/fuzz/corpus/tsmateriallist"
+for v in 13 15 17; do python3 "$gen" "$work" --mutate $v --version $v; done
+python3 "$gen" "$work/dsq" --dsq
+mkdir -p "$root/fuzz/corpus/dts" "$root/fuzz/corpus/ifl" "$root/fuzz/corpus/tsmateriallist" \
+         "$root/fuzz/corpus/dsq" "$root/fuzz/corpus/shapeconstructor"
 cp "$work"/*.dts "$root/fuzz/corpus/dts/"
+cp "$work"/dsq/*.dsq "$root/fuzz/corpus/dsq/"
+python3 - "$root" <<'PY'
+import os, sys
+sys.path.insert(0, os.path.join(sys.argv[1], "tests/net"))
+from netwire import Writer
+cases = {"two.bin": ("shapes/player.dts", ["seq/walk.dsq  walk", "seq/run.dsq"]),
+         "none.bin": ("player.dts", []),
+         "blank.bin": ("a.dts", ["", "b.dsq\tname", ""])}
+for name, (base, entries) in cases.items():
+    w = Writer()
+    w.string(base)
+    w.uint(len(entries), 7)
+    for e in entries:
+        w.string(e)
+    open(os.path.join(sys.argv[1], "fuzz/corpus/shapeconstructor", name), "wb").write(w.data())
+PY
 cp "$work/frames.ifl" "$root/fuzz/corpus/ifl/"
 printf 'a.b.c 3\r\n\t\r\nlong name with blanks 12 13\r\n..\\x.png\t0' > "$root/fuzz/corpus/ifl/crlf.ifl"
 # A material list is the file's tail after the sequences: dtsgen marks nothing, so it is

@@ -1,5 +1,6 @@
-// dtsdump FILE.dts: prints the loaded shape as JSON (see tools/dts/dtsgen.py), or the
-// reader's console errors and exit status 1 when it does not load.
+// dtsdump FILE.dts [SEQUENCES.dsq...]: prints the loaded shape, after importing the sequence
+// files given, as JSON (see tools/dts/dtsgen.py); or the console errors and exit status 1
+// when the shape does not load or a file does not import.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -103,6 +104,7 @@ std::vector<std::pair<std::string, std::string>> dumpShape(TSShape& s)
    add("version", Json().num(s.mReadVersion));
    add("guards", Json().num(TSShape::smLastGuardCount));
    add("flags", Json().num(s.mFlags));
+   add("smallest", Json().open('[').real(s.mSmallestVisibleSize).num(s.mSmallestVisibleDetail).close(']'));
 
    Json j;
    j.open('{');
@@ -176,9 +178,9 @@ std::vector<std::pair<std::string, std::string>> dumpShape(TSShape& s)
 
 int main(int argc, char** argv)
 {
-   if (argc != 2)
+   if (argc < 2)
    {
-      std::fprintf(stderr, "usage: dtsdump FILE.dts\n");
+      std::fprintf(stderr, "usage: dtsdump FILE.dts [SEQUENCES.dsq...]\n");
       return 2;
    }
    std::error_code ec;
@@ -193,7 +195,22 @@ int main(int argc, char** argv)
    int rc = 1;
    {
       Resource<TSShape> shape = gResourceManager->load(path.c_str());
-      if (shape)
+      bool imported = true;
+      for (int i = 2; shape && imported && i < argc; i++)
+      {
+         Stream* stream = gResourceManager->openStream(std::filesystem::absolute(argv[i], ec).c_str());
+         if (!stream)
+         {
+            std::fprintf(stderr, "dtsdump: cannot open %s\n", argv[i]);
+            imported = false;
+            break;
+         }
+         if (i == 2)
+            shape->loadIflFrames(path.parent_path().c_str());
+         imported = shape->importSequences(*stream);
+         gResourceManager->closeStream(stream);
+      }
+      if (shape && imported)
       {
          shape->loadIflFrames(path.parent_path().c_str());
          std::string text = "{\n";
@@ -206,7 +223,7 @@ int main(int argc, char** argv)
          std::fputs((text + "\n}\n").c_str(), stdout);
          rc = 0;
       }
-      else if (!gResourceManager->find(path.c_str()))
+      else if (!shape && !gResourceManager->find(path.c_str()))
          std::fprintf(stderr, "dtsdump: cannot open %s\n", argv[1]);
    }
    ResourceManager::destroy();

@@ -6,7 +6,13 @@ tools/dts/dtsdump must print for it (X.expect.json).
   dtsgen.py OUTDIR --broken KIND [--version V]   a bad file (KIND: see BROKEN, or "all")
   dtsgen.py OUTDIR --mutate SEED [--version V]   random counts and indices, valid guards
   dtsgen.py OUTDIR --anim                   anim.dts: one sequence per kind of animation
+  dtsgen.py OUTDIR --skins                  skins-v21.dts, skins-v18.dts: three skins made objects
+  dtsgen.py OUTDIR --dsq                    sequence files seq-v24/21/16.dsq, each with the
+                                            manifest of shape-v24.dts after importing it, and
+                                            dup.dsq, missing.dsq (nodes named twice, unknown),
+                                            outside.dsq (object keys outside the shape)
   dtsgen.py OUTDIR --large                  200,000 vertices in 64 meshes, also as .glb
+  dtsgen.py OUTDIR --large --version V      the same shape at version V only (large-vV.dts)
 
 Standard library only; it shares nothing with the engine's reader.
 """
@@ -178,7 +184,41 @@ def build_model(v):
                       ("detail.png", 0x20000004, 3, -1, -1, 4.0, 1.0)]
     m["ifl_text"] = "a.b.c 3\n\tframe2\n   \t \n   frame3.png 0"
     m["overrides"] = {}
+    if v <= 18:
+        old_model(m, N)
     return m
+
+
+def old_model(m, N):
+    """Versions 18 and older: exporters 115 and 116, meshes with their own arrays, skins
+    placed by first skin only, and one edge per version (2 decals at 13, a detail of size
+    -0.5 at 15, sub-shapes of 4 and 6 nodes at 16)."""
+    v = m["version"]
+    m["exporter"] = 116 if v == 18 else 115
+    m["materials"][1] = ("glass.png", TRANSLUCENT, 1, -1, -1, 1.0, 0.5)  # cleared borders below 116
+    for mesh in m["meshes"]:
+        if "parent" in mesh:
+            mesh["parent"] = -1
+            mesh["merge"] = []
+    m["firstSkin"] = [0, 1, 1, 1]  # counts 1, 0, 0, 0
+    if v == 13:
+        m["decals"].append([N["Decal0"], 1, 5, 1])
+        m["subshapes"][0][5] = 2
+        m["subshapes"][1][2] = 2
+    if v == 15:
+        m["details"][3][3] = -0.5
+    if v == 16:
+        m["names"].append("Extra")
+        extra = len(m["names"]) - 1
+        m["nodes"].insert(3, [extra, 0])
+        m["nodes"][4][1] = -1
+        m["nodes"] += [[extra, 4]] * 5
+        for o in m["objects"]:
+            if o[3] == 3:
+                o[3] = 4
+        m["subshapes"][0][3], m["subshapes"][1][0], m["subshapes"][1][3] = 4, 4, 6
+        m["defaultRot"] = [(0, 0, 0, 32767)] * 10
+        m["defaultTrans"] = [(0.0, 0.0, float(i)) for i in range(10)]
 
 
 def key_layout(m):
@@ -203,18 +243,41 @@ def key_layout(m):
         decalstates += len(s["decal"]) * s["keys"]
         s["firstGround"] = ground
         ground += s["ground"]
-    if v < 22:  # ground frames live among the node states, after the keys
+    if v < 22:  # ground frames live among the node states (defaults first), after the keys
         g = 0
         for s in m["sequences"]:
-            s["firstGround"] = rot + g
+            s["firstGround"] = len(m["nodes"]) + rot + g
             g += s["ground"]
         rot += g
         trans = rot
+    start = 0
     for s in m["sequences"]:
         s["firstTrigger"] = sum(len(t["triggers"]) for t in m["sequences"][:m["sequences"].index(s)])
+        s["start"] = start
+        start += s["keys"]
     uscale = scales[1]
     m["_aligned"], m["_arbitrary"] = scales[2], scales[4]
     return rot, trans, uscale, objstates, decalstates, ground
+
+
+def skin_counts(m):
+    """Skins per detail: stored from version 19 on, before that up to the next first skin."""
+    if m["version"] > 18:
+        return m["skinCount"]
+    f = m["firstSkin"] + [len(m["skins"])]
+    return [f[d + 1] - f[d] for d in range(len(m["firstSkin"]))]
+
+
+def skins_model(v):
+    """Three skins over four details: detail 0 holds skins 0 and 1, detail 2 skin 2. They
+    become an object with meshes at details 0 and 2 (none at 1) and one of skin 1 alone."""
+    m = build_model(v)
+    m["skins"] = [dict(m["skins"][0]) for _ in range(3)]
+    if v <= 18:
+        m["firstSkin"] = [0, 2, 2, 3]  # counts from the next first: 2, 0, 1, 0
+    else:
+        m["firstSkin"], m["skinCount"] = [0, -1, 2, -1], [2, 0, 1, 0]
+    return m
 
 
 def anim_model():
@@ -364,11 +427,16 @@ def bitset(out, members, words=None):
         out += struct.pack("<I", w[i] if i < 6 else 0)
 
 
-def write_sequence(out, s, v, seven_words=False):
-    out += struct.pack("<I", s["name"])
+def write_sequence(out, s, v, seven_words=False, with_name=True):
+    """A sequence record; versions below 17 store start and end keyframes and no bases."""
+    if with_name:
+        out += struct.pack("<I", s["name"])
     if v >= 22:
         out += struct.pack("<I", s["flags"])
-    out += struct.pack("<i", s["keys"])
+    if v >= 17:
+        out += struct.pack("<i", s["keys"])
+    else:
+        out += struct.pack("<ii", s["start"], s["start"] + s["keys"])
     out += struct.pack("<f", s["duration"])
     if v < 22:
         out += bytes([1 if s["flags"] & 0x8 else 0, 1 if s["flags"] & 0x10 else 0, 1 if s["flags"] & 0x20 else 0])
@@ -376,18 +444,47 @@ def write_sequence(out, s, v, seven_words=False):
     nn = len(s["_nodes"])
     if v >= 22:
         out += struct.pack("<iiiii", s["baseRot"], s["baseTrans"], s["baseScale"], s["baseObj"], s["baseDecal"])
-    else:
+    elif v >= 17:
         out += struct.pack("<iii", s["baseRot"] + nn, s["baseObj"], s["baseDecal"])
     out += struct.pack("<iif", s["firstTrigger"], len(s["triggers"]), 0.0)
     bitset(out, s["rot"], 7 if seven_words else None)
     if v >= 22:
         bitset(out, s["trans"])
         bitset(out, s["scale"])
+    if v < 17:
+        bitset(out, [])
     bitset(out, s["decal"])
     bitset(out, s["ifl"])
     bitset(out, s["vis"])
     bitset(out, s.get("frame", []))
     bitset(out, s.get("matframe", []))
+    if v < 17:
+        bitset(out, [])
+
+
+def rot_key(i):
+    return (0, 0, i, 32767)
+
+
+def trans_key(i):
+    return (0.0, float(i), 0.0)
+
+
+def object_state(k, keystates):
+    """Object state k (negative: a default state)."""
+    return (1.0, 0, 0) if k < 0 else keystates[k] if k < len(keystates) else (0.5, k, 0)
+
+
+def frame_order(m, size, members, base):
+    """For a key array of the size: the member-order index stored at each position of the
+    frame-order layout of files before version 17."""
+    perm = list(range(size))
+    for s in m["sequences"]:
+        n, k, b = len(members(s)), s["keys"], base(s)
+        for f in range(k):
+            for j in range(n):
+                perm[b + f * n + j] = b + j * k + f
+    return perm
 
 
 def write_shape(m, broken=None):
@@ -443,9 +540,9 @@ def write_shape(m, broken=None):
     for p in m["defaultTrans"]:
         st.f32(*p)
     for i in range(ntrans):
-        st.f32(0.0, float(i), 0.0)
+        st.f32(*trans_key(i))
     for i in range(nrot):
-        st.s16v(0, 0, i, 32767)
+        st.s16v(*rot_key(i))
     st.guard()
     if v >= 22:
         st.f32(*[1.0 + i for i in range(nuscale)])
@@ -465,11 +562,11 @@ def write_shape(m, broken=None):
     keystates = m.get("objStateKeys", [])
     for i in range(len(m["objects"]) + nobjstates):
         k = i - len(m["objects"])
-        vis, frame, matframe = (1.0, 0, 0) if k < 0 else keystates[k] if k < len(keystates) else (0.5, 0, 0)
+        vis, frame, matframe = object_state(k, keystates)
         st.f32(vis)
         st.i32(frame, matframe)
     st.guard()
-    st.i32(*([0] * (len(m["decals"]) + ndecalstates)))
+    st.i32(*([-1] * len(m["decals"]) + list(range(ndecalstates))))
     st.guard()
     for s in m["sequences"]:
         for state, pos in s["triggers"]:
@@ -508,8 +605,15 @@ def write_shape(m, broken=None):
     out += struct.pack("<I", len(m["sequences"]))
     for i, s in enumerate(m["sequences"]):
         write_sequence(out, s, v, seven_words=(broken == "bitset7" and i == 1))
-    mat_start = len(out)
-    mats = m["materials"]
+    write_material_list(out, m["materials"], v)
+    cut = {"trunc-header": header_end, "trunc-block": block_start + len(block) // 2,
+           "trunc-sequences": seq_start + 30, "trunc-materials": len(out) - 6}.get(broken)
+    if cut is not None:
+        out = out[:cut]
+    return bytes(out), st.guard_no
+
+
+def write_material_list(out, mats, v):
     out += struct.pack("<BI", 1, len(mats))
     for name, *_ in mats:
         out += struct.pack("<B", len(name)) + name.encode()
@@ -519,11 +623,165 @@ def write_shape(m, broken=None):
     out += b"".join(struct.pack("<f", mt[5]) for mt in mats)
     if v >= 21:
         out += b"".join(struct.pack("<f", mt[6]) for mt in mats)
-    cut = {"trunc-header": header_end, "trunc-block": block_start + len(block) // 2,
-           "trunc-sequences": seq_start + 30, "trunc-materials": len(out) - 6}.get(broken)
-    if cut is not None:
-        out = out[:cut]
-    return bytes(out), st.guard_no
+
+
+class Flat:
+    """One little-endian byte string (the layout of files before version 19)."""
+
+    def __init__(self):
+        self.b = bytearray()
+
+    def i32(self, *vals):
+        self.b += struct.pack("<%dI" % len(vals), *[x & 0xFFFFFFFF for x in vals])
+
+    def f32(self, *vals):
+        self.b += struct.pack("<%df" % len(vals), *vals)
+
+    def s16(self, *vals):
+        self.b += struct.pack("<%dh" % len(vals), *vals)
+
+    def u16(self, *vals):
+        self.b += struct.pack("<%dH" % len(vals), *vals)
+
+    def counted(self, rows, pack):
+        self.i32(len(rows))
+        for r in rows:
+            pack(*r) if isinstance(r, (tuple, list)) else pack(r)
+
+
+def write_old_mesh(o, mesh, v):
+    t = mesh["type"]
+    o.i32(mesh.get("frames", 1), mesh.get("matFrames", 1))
+    decal = t == 2
+    o.counted([] if decal else mesh["verts"], o.f32)
+    o.counted([] if decal else mesh["tverts"], o.f32)
+    o.counted([] if decal else mesh["norms"], o.f32)
+    o.i32(len(mesh["prims"]))
+    for start, num, word in mesh["prims"]:
+        if v < 18:
+            o.i32(start, num, word)
+        else:
+            o.u16(start, num)
+            o.i32(word)
+    o.i32(len(mesh["indices"]))
+    (o.i32 if v < 18 else o.u16)(*mesh["indices"])
+    o.i32(0 if decal else mesh["vertsPerFrame"], 0 if decal else mesh["flags"])
+    if t == 1:
+        o.counted(mesh["initVerts"], o.f32)
+        o.counted(mesh["initNorms"], o.f32)
+        o.counted(mesh["transforms"], o.f32)
+        o.counted(mesh["vindex"], o.i32)
+        o.counted(mesh["bindex"], o.i32)
+        o.counted(mesh["nodeIndex"], o.i32)
+        o.counted(mesh["weights"], o.f32)
+    elif t == 3:
+        o.i32(len(mesh["clusters"]))
+        for c in mesh["clusters"]:
+            o.i32(c[0], c[1])
+            o.f32(*c[2], c[3])
+            o.i32(c[4], c[5])
+        for key in ("startCluster", "firstVerts", "numVerts", "firstTVerts"):
+            o.counted(mesh[key], o.i32)
+        o.b += b"\1"
+    elif decal:
+        o.counted(mesh["starts"], o.i32)
+        if v >= 17:
+            o.counted([7], o.i32)
+            o.counted([8, 9], o.i32)
+        o.i32(mesh["material"])
+
+
+def write_old_shape(m, broken=None):
+    """A file of version 18 or older (exporter version in the header); broken as for
+    write_shape (files this old have no guards)."""
+    v = m["version"]
+    nrot, ntrans, nuscale, nobjstates, ndecalstates, nground = key_layout(m)
+    for s in m["sequences"]:
+        s["_nodes"] = m["nodes"]
+    nn, nobj, ndec = len(m["nodes"]), len(m["objects"]), len(m["decals"])
+    o = Flat()
+    o.b += struct.pack("<I", (25 if broken == "version25" else v) | ((m["exporter"] & 0xFFFF) << 16))
+    o.f32(2.0, 0.5, 0.0, 0.0, 0.5, -1, -1, 0, 1, 1, 1)
+    o.i32(nn)
+    for name, parent in m["nodes"]:
+        o.i32(name, parent)
+        if v < 17:
+            o.b += b"\0"
+    for rows in (m["objects"], m["decals"], m["ifl"]):
+        o.counted(rows, o.i32)
+    ss = m["subshapes"]
+    o.i32(len(ss), *[x[0] for x in ss], 99, *[x[1] for x in ss], 99, *[x[2] for x in ss])
+    meshes = m["meshes"]
+    if v < 16:
+        o.counted([-1 if mm["type"] == 4 else i for i, mm in enumerate(meshes)], o.i32)
+        meshes = [mm for mm in meshes if mm["type"] != 4]
+    if v < 17:
+        table = []
+        for s in m["sequences"]:
+            r, ob = len(s["rot"]), len(set(s["vis"]) | set(s.get("frame", [])) | set(s.get("matframe", [])))
+            for f in range(s["keys"]):
+                table.append((nn + s["baseRot"] + f * r, s["baseObj"] + f * ob, s["baseDecal"] + f * len(s["decal"])))
+        o.counted(table, o.i32)
+
+    def order(size, members, base):
+        return frame_order(m, size, members, base) if v < 17 else list(range(size))
+    rots = order(nrot, lambda s: s["rot"], lambda s: s["baseRot"])
+    o.i32(nn + nrot)
+    for q, t in zip(m["defaultRot"], m["defaultTrans"]):
+        o.s16(*q)
+        o.f32(*t)
+    for i in rots:
+        o.s16(*rot_key(i))
+        o.f32(*trans_key(i))
+    objs = order(nobjstates, lambda s: sorted(set(s["vis"]) | set(s.get("frame", [])) | set(s.get("matframe", []))),
+                 lambda s: s["baseObj"] - nobj)
+    o.i32(nobj + nobjstates)
+    for k in [-1] * nobj + objs:
+        vis, frame, matframe = object_state(k, m.get("objStateKeys", []))
+        o.f32(vis)
+        o.i32(frame, matframe)
+    decs = order(ndecalstates, lambda s: s["decal"], lambda s: s["baseDecal"] - ndec)
+    o.counted(([] if v < 14 else [-1] * ndec) + decs, o.i32)
+    trig = [t for s in m["sequences"] for t in s["triggers"]]
+    o.i32(len(trig))
+    for state, pos in trig:
+        o.i32(state)
+        o.f32(pos)
+    o.i32(len(m["details"]))
+    for name, sub, od, size in m["details"]:
+        o.i32(name, sub, od)
+        o.f32(size)
+    seq_start = len(o.b)
+    o.i32(len(m["sequences"]))
+    for i, s in enumerate(m["sequences"]):
+        write_sequence(o.b, s, v, seven_words=(broken == "bitset7" and i == 1))
+    o.i32(m["overrides"].get("numMeshes", len(meshes)))
+    for mm in meshes:
+        o.i32(mm["type"])
+        if mm["type"] != 4:
+            write_old_mesh(o, mm, v)
+    o.i32(len(m["names"]))
+    for name in m["names"]:
+        o.i32(len(name))
+        o.b += name.encode()
+    o.i32(1)
+    mat_start = len(o.b)
+    write_material_list(o.b, m["materials"], v)
+    o.i32(len(m["skins"]))
+    for skin in m["skins"]:
+        write_old_mesh(o, skin, v)
+    if m["skins"]:
+        o.i32(0, *m["firstSkin"])
+    cut = {"trunc-header": 6, "trunc-block": seq_start // 2, "trunc-sequences": seq_start + 30,
+           "trunc-materials": mat_start + 10}.get(broken)
+    return bytes(o.b[:cut]), old_guards(m, meshes)
+
+
+def old_guards(m, meshes):
+    """The guard points the assembly checks in the streams made of an old file."""
+    per_mesh = {0: 2, 1: 3, 2: 3, 3: 3, 4: 0}
+    g = 13 + sum(per_mesh[mm["type"]] for mm in meshes) + 2
+    return g + 2 + 3 * len(m["skins"])
 
 
 # ---------------------------------------------------------------------------------------
@@ -575,16 +833,17 @@ def expect(m, guards, ifl_frames):
     subshapes = [list(s) for s in m["subshapes"]]
     objstates = len(m["objects"]) + nobjstates
     seqs = [dict(s) for s in m["sequences"]]
+    new_objects = 0
     if v < 23:  # skins become objects
         base = len(meshes)
         skins = list(m["skins"])
-        new_list, new_objects = [], 0
+        new_list = []
         left = sum(1 for s in skins if s is not None)
         while left > 0:
             obj = [0, 0, base + len(new_list), -1]
             placed = 0
             for d in range(len(m["details"])):
-                first, count = m["firstSkin"][d], m["skinCount"][d]
+                first, count = m["firstSkin"][d], skin_counts(m)[d]
                 found = None
                 if first >= 0:
                     for j in range(first, min(first + count, len(skins))):
@@ -609,6 +868,12 @@ def expect(m, guards, ifl_frames):
         objstates += new_objects
         for s in seqs:
             s["baseObj"] += new_objects
+    if v < 17:  # bases come from the keyframe table, and only for animated kinds
+        for s in seqs:
+            objset = set(s["vis"]) | set(s.get("frame", [])) | set(s.get("matframe", []))
+            s["baseRot"] = s["baseTrans"] = s["baseRot"] if s["rot"] else -nn
+            s["baseObj"] = s["baseObj"] if objset else new_objects
+            s["baseDecal"] = s["baseDecal"] if s["decal"] else 0
     if v < 22:
         rot_states = nrot
         for s in seqs:
@@ -678,6 +943,11 @@ def expect(m, guards, ifl_frames):
         total += most
 
     mats = [[None if (mt[1] & IFL_MATERIAL) else mt[0]] + list(mt[1:]) for mt in m["materials"]]
+    for mt in mats:
+        if v <= 18 and m["exporter"] < 116 and mt[1] & TRANSLUCENT and not mt[1] & 0x3:
+            mt[1] |= 0x100  # older exporters: cleared borders
+        if v < 16 and mt[1] & TRANSLUCENT:
+            mt[1] |= 0x40  # never environment-mapped
     if v < 21:
         for mt in mats:
             mt[6] = 1.0
@@ -740,6 +1010,12 @@ def expect(m, guards, ifl_frames):
     out["version"] = v
     out["guards"] = guards
     out["flags"] = flags
+    smallest = [0.0, 0]
+    if v <= 18:
+        for i, d in enumerate(dets):
+            if d[3] > -1.0:
+                smallest = [float(int(d[3])), i]
+    out["smallest"] = smallest
     out["counts"] = {"nodes": nn, "objects": len(objs), "decals": len(m["decals"]), "subShapes": len(subshapes),
                      "iflMaterials": len(m["ifl"]), "nodeRotations": nrot, "nodeTranslations": ntrans,
                      "uniformScales": nuscale if v >= 22 else 0, "alignedScales": 0, "arbitraryScales": 0,
@@ -805,6 +1081,108 @@ def ifl_frames_of(text):
 
 
 # ---------------------------------------------------------------------------------------
+# Sequence files
+# ---------------------------------------------------------------------------------------
+
+DSQ_KEYS = 1000  # key values of sequence files start here (rot_key, trans_key)
+
+
+def dsq_model(v):
+    """Nodes "arm" and "Glass" (nodes 1 and 3 of the test shape) and two sequences: Wave
+    turns both over 3 keys and has a trigger, Walk moves Glass over 2 keys with 2 ground
+    frames (and a uniform scale from version 22)."""
+    seqs = [
+        {"name": "Wave", "flags": 0x10, "keys": 3, "duration": 0.6, "rot": [0, 1], "trans": [0, 1], "scale": [],
+         "ground": 0, "triggers": [(0x80000001, 0.5)]},
+        {"name": "Walk", "flags": 0x1 if v >= 22 else 0, "keys": 2, "duration": 0.4, "rot": [1], "trans": [1],
+         "scale": [1] if v >= 22 else [], "ground": 2, "triggers": []},
+    ]
+    nodes = ["arm", "Glass"]
+    rot = scale = start = trig = 0
+    for s in seqs:
+        s.update({"vis": [], "decal": [], "ifl": [], "baseObj": 0, "baseDecal": 0, "_nodes": nodes, "start": start,
+                  "baseRot": rot, "baseTrans": rot, "baseScale": scale, "firstTrigger": trig})
+        rot += len(s["rot"]) * s["keys"]
+        scale += len(s["scale"]) * s["keys"]
+        start += s["keys"]
+        trig += len(s["triggers"])
+    ground = 0
+    for s in seqs:  # before 22 ground frames are node states after the keys
+        s["firstGround"] = ground + (len(nodes) + rot if v < 22 else 0)
+        ground += s["ground"]
+    return {"version": v, "nodes": nodes, "objects": 3, "sequences": seqs, "rot": rot, "scale": scale,
+            "ground": ground}
+
+
+def write_dsq(d):
+    v, seqs, n = d["version"], d["sequences"], len(d["nodes"])
+    o = Flat()
+    o.i32(v, n)
+    for name in d["nodes"]:
+        o.i32(len(name))
+        o.b += name.encode()
+    o.i32(0, d["objects"])
+    if v < 17:
+        table = [(n + s["baseRot"] + f * len(s["rot"]), 0, 0) for s in seqs for f in range(s["keys"])]
+        o.counted(table, o.i32)
+    keys = [DSQ_KEYS + i for i in (frame_order(d, d["rot"], lambda s: s["rot"], lambda s: s["baseRot"])
+                                   if v < 17 else range(d["rot"]))]
+    grounds = [DSQ_KEYS + d["rot"] + g for g in range(d["ground"])]
+    if v < 22:
+        o.i32(len(keys) + len(grounds))
+        for k in keys + grounds:
+            o.s16(*rot_key(k))
+            o.f32(*trans_key(k))
+    else:
+        o.counted([rot_key(k) for k in keys], o.s16)
+        o.counted([trans_key(k) for k in keys], o.f32)
+        o.counted([2.0 + i for i in range(d["scale"])], o.f32)
+        o.i32(0, 0)  # aligned, arbitrary scales
+        o.i32(len(grounds))
+        for k in grounds:
+            o.f32(*trans_key(k))
+        for k in grounds:
+            o.s16(*rot_key(k))
+    o.i32(0, 0)
+    o.i32(len(seqs))
+    for s in seqs:
+        o.i32(len(s["name"]))
+        o.b += s["name"].encode()
+        write_sequence(o.b, s, v, with_name=False)
+    if v >= 9:
+        trig = [t for s in seqs for t in s["triggers"]]
+        o.i32(len(trig))
+        for state, pos in trig:
+            o.i32(state)
+            o.f32(pos)
+    return bytes(o.b)
+
+
+def expect_import(out, d):
+    """The manifest of a shape (expect's dict) after importing the sequence file d."""
+    v, c = d["version"], out["counts"]
+    states = d["rot"] + (d["ground"] if v < 22 else 0)
+    rot0, uscale0, ground0, trig0 = c["nodeRotations"], c["uniformScales"], c["groundFrames"], c["triggers"]
+    c["nodeRotations"] += states
+    c["nodeTranslations"] += states
+    c["uniformScales"] += d["scale"]
+    c["groundFrames"] += d["ground"]
+    c["triggers"] += sum(len(s["triggers"]) for s in d["sequences"])
+    c["names"] += len(d["sequences"])
+    c["sequences"] += len(d["sequences"])
+    out["names"] = out["names"] + [s["name"] for s in d["sequences"]]
+    ground = ground0
+    for s in d["sequences"]:
+        flags = s["flags"] if v >= 22 else s["flags"] & 0x38
+        out["sequences"].append({
+            "name": s["name"], "flags": flags, "keyframes": s["keys"], "duration": s["duration"], "kinds": 1,
+            "bases": [rot0 + s["baseRot"], rot0 + s["baseTrans"], uscale0 + s["baseScale"] if flags & 1 else 0, 0, 0],
+            "ground": [ground, s["ground"]], "triggers": [[st, pos] for st, pos in s["triggers"]]})
+        ground += s["ground"]
+    return out
+
+
+# ---------------------------------------------------------------------------------------
 # Broken and mutated files
 # ---------------------------------------------------------------------------------------
 
@@ -854,8 +1232,9 @@ LARGE_MESHES = 64
 LARGE_VERTS = 200000 // LARGE_MESHES  # 3,125 each
 
 
-def large_model():
+def large_model(v=24):
     m = build_model(24)
+    m["version"] = v
     m["names"] = ["Root", "Detail1", "Mesh", "tex.png"]
     m["nodes"] = [[0, -1]]
     m["objects"] = [[2, 1, i, 0] for i in range(LARGE_MESHES)]
@@ -928,7 +1307,7 @@ def write_glb(path, m):
 # ---------------------------------------------------------------------------------------
 
 def write_files(outdir, stem, m, broken=None, expect_json=True):
-    data, guards = write_shape(m, broken)
+    data, guards = write_old_shape(m, broken) if m["version"] <= 18 else write_shape(m, broken)
     with open(os.path.join(outdir, stem + ".dts"), "wb") as f:
         f.write(data)
     if expect_json:
@@ -945,9 +1324,11 @@ def main():
     ap.add_argument("--mutate", type=int)
     ap.add_argument("--large", action="store_true")
     ap.add_argument("--anim", action="store_true")
+    ap.add_argument("--skins", action="store_true")
+    ap.add_argument("--dsq", action="store_true")
     a = ap.parse_args()
     os.makedirs(a.outdir, exist_ok=True)
-    versions = [a.version] if a.version else list(range(24, 18, -1))
+    versions = [a.version] if a.version else list(range(24, 14, -1)) + [13]
     # The shapes name "textures\\frames.ifl"; the copy beside them is what a name reaching
     # out of its folder ("..\\frames.ifl" from a folder below) would find.
     os.makedirs(os.path.join(a.outdir, "textures"), exist_ok=True)
@@ -957,6 +1338,33 @@ def main():
     if a.anim:
         write_files(a.outdir, "anim", anim_model(), expect_json=False)
         return 0
+    if a.dsq:
+        base = build_model(24)
+        data, guards = write_shape(base)
+        with open(os.path.join(a.outdir, "shape-v24.dts"), "wb") as f:
+            f.write(data)
+        for v in (24, 21, 16):
+            d = dsq_model(v)
+            with open(os.path.join(a.outdir, "seq-v%d.dsq" % v), "wb") as f:
+                f.write(write_dsq(d))
+            with open(os.path.join(a.outdir, "seq-v%d.expect.json" % v), "w") as f:
+                f.write(dump(expect_import(expect(build_model(24), guards, ifl_frames_of(base["ifl_text"])), d)))
+        for stem, nodes in (("dup", ["Hand", "hand"]), ("missing", ["Arm", "Nowhere"]), ("outside", None)):
+            d = dsq_model(24)
+            if nodes:
+                d["nodes"] = nodes
+            else:  # visibility keys past the object states of the shape
+                d["sequences"][0].update({"vis": [0], "baseObj": 40})
+            with open(os.path.join(a.outdir, stem + ".dsq"), "wb") as f:
+                f.write(write_dsq(d))
+        return 0
+    if a.skins:
+        for v in (21, 18):
+            write_files(a.outdir, "skins-v%d" % v, skins_model(v))
+        return 0
+    if a.large and a.version:
+        write_files(a.outdir, "large-v%d" % a.version, large_model(a.version), expect_json=False)
+        return 0
     if a.large:
         m = large_model()
         write_files(a.outdir, "large", m, expect_json=False)
@@ -965,6 +1373,8 @@ def main():
     for v in versions:
         if a.broken:
             kinds = BROKEN if a.broken == "all" else [a.broken]
+            if v <= 18:  # files this old have no guards
+                kinds = [k for k in kinds if k != "guard"]
             for kind in kinds:
                 if kind not in BROKEN:
                     sys.exit("dtsgen: unknown kind %s (one of: %s)" % (kind, ", ".join(BROKEN)))

@@ -1,0 +1,204 @@
+// The graph control.
+#include "gui/editor/guiGraphCtrl.h"
+
+#include <algorithm>
+
+#include "console/console.h"
+#include "console/simBase.h"
+#include "dgl/dgl.h"
+#include "platform/platformGL.h"
+#include "gui/core/guiCanvas.h"
+#include "platform/platformString.h"
+
+IMPLEMENT_CONOBJECT(GuiGraphCtrl);
+
+GuiGraphCtrl::GuiGraphCtrl()
+{
+   static const ColorF colours[MaxPlots] = {ColorF(1, 1, 1, 1), ColorF(1, 0, 0, 1), ColorF(0, 1, 0, 1),
+                                            ColorF(0, 0, 1, 1), ColorF(0, 1, 1, 1), ColorF(0, 0, 0, 1)};
+   for (S32 i = 0; i < MaxPlots; i++)
+   {
+      mPlots[i].colour = colours[i];
+      mPlots[i].samples.setSize(MaxDataPoints);
+      for (F32& s : mPlots[i].samples)
+         s = 0.0f;
+   }
+}
+
+bool GuiGraphCtrl::validPlot(S32 plot)
+{
+   if (plot >= 0 && plot < MaxPlots)
+      return true;
+   Con::printError("Invalid plotID.");
+   return false;
+}
+
+bool GuiGraphCtrl::onWake()
+{
+   if (!Parent::onWake())
+      return false;
+   applyActiveState(true);
+   return true;
+}
+
+void GuiGraphCtrl::addDatum(S32 plot, F32 v)
+{
+   Plot& p = mPlots[plot];
+   p.samples.insert(0u, v);
+   p.samples.setSize(MaxDataPoints);
+   if (v > p.maximum)
+      p.maximum = v;
+}
+
+void GuiGraphCtrl::addAutoPlot(S32 plot, const char* variable, S32 interval)
+{
+   mPlots[plot].autoPlotVariable = StringTable->insert(variable);
+   mPlots[plot].autoPlotInterval = U32(std::max(interval, 0));
+   Con::setIntVariable(variable, 0);
+}
+
+void GuiGraphCtrl::matchScale(const S32* plots, S32 count)
+{
+   F32 most = 0.0f;
+   for (S32 i = 0; i < count; i++)
+   {
+      if (!validPlot(plots[i]))
+         return;
+      most = std::max(most, mPlots[plots[i]].maximum);
+   }
+   for (S32 i = 0; i < count; i++)
+      mPlots[plots[i]].maximum = most;
+}
+
+void GuiGraphCtrl::drawControl(Point2I offset, const RectI& updateRect)
+{
+   const S32 width = mBounds.extent.x, height = mBounds.extent.y;
+   if (mProfile->mBorder)
+      dgl::drawRectOutline(offset, offset + mBounds.extent - Point2I(1, 1), mProfile->mBorderColor);
+   glDisable(GL_TEXTURE_2D);
+   glEnable(GL_BLEND);
+   glBlendFunc(GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR);
+   glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
+   glRecti(updateRect.point.x, updateRect.point.y, updateRect.point.x + updateRect.extent.x,
+           updateRect.point.y + updateRect.extent.y);
+   glDisable(GL_BLEND);
+
+   const U32 now = Sim::getCurrentTime();
+   const S32 count = std::min<S32>(MaxDataPoints, width);
+   const S32 bottom = offset.y + height;
+   const F32 step = MaxDataPoints < width ? F32(width) / F32(MaxDataPoints) : 1.0f;
+   auto xAt = [&](S32 k) { return k < 0 ? offset.x : offset.x + S32(step * F32(k)); };
+   for (Plot& p : mPlots)
+   {
+      if (p.autoPlotVariable && now - p.lastAutoPlotTime > p.autoPlotInterval)
+      {
+         p.lastAutoPlotTime = now;
+         addDatum(S32(&p - mPlots), Con::getFloatVariable(p.autoPlotVariable, 0.0f));
+         Con::setIntVariable(p.autoPlotVariable, 0);
+      }
+      const F32 scale = F32(height) / (p.maximum * 1.05f);
+      auto yAt = [&](S32 k) { return bottom - S32(p.samples[U32(k)] * scale); };
+      glColor4f(p.colour.red, p.colour.green, p.colour.blue, p.colour.alpha);
+      switch (p.graphType)
+      {
+         case Point:
+            glBegin(GL_POINTS);
+            for (S32 k = 0; k < count; k++)
+               glVertex2i(xAt(k), yAt(k));
+            glEnd();
+            break;
+         case Polyline:
+            glBegin(GL_LINE_STRIP);
+            for (S32 k = 0; k < count; k++)
+               glVertex2i(xAt(k), yAt(k));
+            glEnd();
+            break;
+         case Bar:
+            glBegin(GL_QUADS);
+            for (S32 k = 0; k < count; k++)
+            {
+               glVertex2i(xAt(k - 1), yAt(k));
+               glVertex2i(xAt(k), yAt(k));
+               glVertex2i(xAt(k), bottom);
+               glVertex2i(xAt(k - 1), bottom);
+            }
+            glEnd();
+            break;
+         case Filled:
+            glBegin(GL_QUADS);
+            for (S32 k = 0; k + 1 < count; k++)
+            {
+               glVertex2i(xAt(k - 1), yAt(k));
+               glVertex2i(xAt(k), yAt(k + 1));
+               glVertex2i(xAt(k), bottom);
+               glVertex2i(xAt(k - 1), bottom);
+            }
+            glEnd();
+            break;
+      }
+   }
+}
+
+namespace
+{
+/// The graph method's plot id, checked.
+bool plotArg(const char* text, S32& plot)
+{
+   plot = dAtoi(text);
+   return GuiGraphCtrl::validPlot(plot);
+}
+}
+
+ConsoleMethod(GuiGraphCtrl, addDatum, void, 4, 4, "(plotID, v) Puts v in front of the plot's samples.")
+{
+   S32 plot;
+   if (plotArg(argv[2], plot))
+      object->addDatum(plot, dAtof(argv[3]));
+}
+
+ConsoleMethod(GuiGraphCtrl, getDatum, F32, 4, 4, "(plotID, sample) The sample (0: the newest); -1 when invalid.")
+{
+   S32 plot;
+   if (!plotArg(argv[2], plot))
+      return -1.0f;
+   const S32 sample = dAtoi(argv[3]);
+   if (sample < 0 || sample >= GuiGraphCtrl::MaxDataPoints)
+   {
+      Con::printError("Invalid sample.");
+      return -1.0f;
+   }
+   return object->getDatum(plot, sample);
+}
+
+ConsoleMethod(GuiGraphCtrl, addAutoPlot, void, 5, 5, "(plotID, variable, update) Samples the global variable every update ms.")
+{
+   S32 plot;
+   if (plotArg(argv[2], plot))
+      object->addAutoPlot(plot, argv[3], dAtoi(argv[4]));
+}
+
+ConsoleMethod(GuiGraphCtrl, removeAutoPlot, void, 3, 3, "(plotID) Stops sampling the plot's variable.")
+{
+   S32 plot;
+   if (plotArg(argv[2], plot))
+      object->removeAutoPlot(plot);
+}
+
+ConsoleMethod(GuiGraphCtrl, setGraphType, void, 4, 4, "(plotID, type) Bar, Filled, Point or Polyline.")
+{
+   S32 plot;
+   if (!plotArg(argv[2], plot))
+      return;
+   static const char* const names[] = {"Point", "Polyline", "Filled", "Bar"};
+   for (S32 t = 0; t < 4; t++)
+      if (!dStricmp(argv[3], names[t]))
+         object->setGraphType(plot, GuiGraphCtrl::GraphType(t));
+}
+
+ConsoleMethod(GuiGraphCtrl, matchScale, void, 3, 8, "(plotID, plotID, ...) The plots share their largest maximum.")
+{
+   S32 plots[GuiGraphCtrl::MaxPlots];
+   for (S32 i = 2; i < argc; i++)
+      plots[i - 2] = dAtoi(argv[i]);
+   object->matchScale(plots, argc - 2);
+}
