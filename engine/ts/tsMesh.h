@@ -2,7 +2,11 @@
 // Shape meshes: the geometry of one object at one detail level. Meshes are built in place
 // inside their shape's memory block by the reader; their arrays live in that block or are
 // shared with an earlier mesh of the shape (parentMesh).
+#include "math/mBox.h"
+#include "math/mMatrix.h"
 #include "ts/tsShapeAlloc.h"
+
+class TSMaterialList;
 
 class TSMesh
 {
@@ -68,6 +72,34 @@ public:
    /// Reads this mesh's record; false for a bad record (counts, indices, guards).
    virtual bool readFromStreams(TSShapeAlloc& alloc);
 
+   // ---- drawing (the shape instance's render state must be set up) ----
+   /// Draws vertex frame frame with texture-coordinate frame matFrame.
+   virtual void drawMesh(S32 frame, S32 matFrame, TSMaterialList* materials);
+   /// The detail-texture pass: the primitives whose material has a detail texture, with it.
+   void drawDetailPass(S32 frame, S32 matFrame, TSMaterialList* materials);
+   /// The box, centre and radius of the vertices of frame (all frames when frame < 0)
+   /// under transform; all zero without vertices.
+   virtual void measureBounds(const MatrixF& transform, Box3F& box, S32 frame, Point3F* center, F32* radius);
+   /// Blends the merge vertices toward their targets by the render state's intra-detail,
+   /// saving them in the shared merge buffers; restoreMerge puts them back.
+   void applyMerge();
+   void restoreMerge();
+
+   // Material state of one detail draw.
+   static void beginMaterials();
+   static void selectMaterial(U32 word, TSMaterialList* materials);
+   static void endMaterials();
+   static void beginFade(F32 alpha);
+   static void endFade();
+   static void beginDetailPass();
+   static void endDetailPass();
+   /// The merge buffers hold at least count vertices.
+   static void sizeMergeBuffers(S32 count);
+   /// The modelview turned to face the viewer (all axes, or about z only), then the render
+   /// scale.
+   static void faceCamera();
+   static void faceCameraAboutZ();
+
 protected:
    /// The plain record (both guards included).
    bool readMeshRecord(TSShapeAlloc& alloc);
@@ -97,6 +129,10 @@ public:
 
    TSSkinMesh() { meshType = SkinMeshType; }
    bool readFromStreams(TSShapeAlloc& alloc) override;
+   /// Skins with the render state's node transforms, then draws as a plain mesh.
+   void drawMesh(S32 frame, S32 matFrame, TSMaterialList* materials) override;
+   /// Measures the initial vertices.
+   void measureBounds(const MatrixF& transform, Box3F& box, S32 frame, Point3F* center, F32* radius) override;
    /// Recomputes the vertices and normals from the bones, the nodes' current transforms
    /// given (count of them): each bone is its node's transform x its initial transform;
    /// each vertex the weighted sum over its last run of consecutive influences. The mesh's
@@ -134,6 +170,9 @@ public:
    /// Walks the clusters from cluster 0 through frontCluster (at most one step per cluster).
    S32 countPolygons() const override;
    bool readFromStreams(TSShapeAlloc& alloc) override;
+   /// Draws the clusters back to front from the frame's start cluster (at most one step
+   /// per cluster).
+   void drawMesh(S32 frame, S32 matFrame, TSMaterialList* materials) override;
    /// True when following front and back links can come back to a cluster (such a mesh
    /// is refused: drawing would never end).
    bool hasClusterCycle() const;

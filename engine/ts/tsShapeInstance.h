@@ -34,6 +34,40 @@ public:
       AllDirtyMask = 0x7F,
    };
 
+   /// How detail textures are applied to the detail being drawn.
+   enum DetailMethod
+   {
+      NoDetailTexture = 4,   ///< none
+      DetailOnePass = 5,     ///< a second texture unit modulates the base texture
+      DetailOnePassFade = 6, ///< as 5, the detail faded toward grey (three units)
+      DetailExtraPass = 7,   ///< a second pass over the detail-textured meshes
+   };
+
+   /// The state of the detail being drawn: one for the whole program, valid during one
+   /// detail draw.
+   struct RenderState
+   {
+      const MatrixF* nodeTransforms = nullptr;
+      S32 numNodes = 0;
+      S32 detail = 0;
+      F32 intraDetail = 1;
+      bool hasRenderScale = false;
+      Point3F renderScale;
+      const MatrixF* currentTransform = nullptr;  ///< the object transform pushed, or none
+      bool alwaysAlpha = false;
+      F32 alwaysAlphaValue = 1;
+      bool fading = false;
+      U32 materialWord = 0x10000000;
+      U32 materialFlags = 3;
+      S32 detailMethod = NoDetailTexture;
+      S32 detailUnit = 1, baseUnit = 0;
+      F32 detailFade = 1;
+      F32 detailScale = 1;
+      bool lightingWasOn = false;
+      F32 fadeAlpha = 1, reflectionFactor = 1, translucencyFactor = 1, colourAlpha = 1;
+   };
+   static RenderState smRenderState;
+
    struct ObjectInstance
    {
       S32 nodeIndex = -1;  ///< -1 when not attached to a node
@@ -80,6 +114,8 @@ public:
    S32 getNumDetails() const { return mShape ? mShape->details.size() : 0; }
    virtual void drawDetail(S32 detail, F32 intra, F32 scale);
    virtual void render(F32 scale = 1.0f);
+   /// Picks the detail-texture method, units and fade for drawing detail at intra.
+   void chooseDetailMethod(S32 detail, F32 intra);
    /// The highest detail whose meshes use a detail-textured material; -1 when none.
    S32 getMaxDetailTextureLevel() const { return mMaxDetailTextureLevel; }
 
