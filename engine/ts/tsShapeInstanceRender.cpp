@@ -194,3 +194,20 @@ void TSShapeInstance::chooseDetailMethod(S32 dl, F32 intra)
    else
       rs.detailMethod = DetailExtraPass;
 }
+
+#ifdef ORVANE_TEST_SEAMS
+#include "console/console.h"
+#include "platform/platformString.h"
+
+ConsoleFunction(testSeamSuppressGLFeatures, void, 3, 3,
+                "(multitexture, textureEnvCombine) Test builds: hides those features from shape drawing.")
+{
+   gGLState.suppressMultitexture = dAtob(argv[1]);
+   gGLState.suppressTextureEnvCombine = dAtob(argv[2]);
+}
+
+ConsoleFunction(testSeamShapeDetailMethod, S32, 1, 1, "() Test builds: the detail-texture method of the last shape detail drawn.")
+{
+   return TSShapeInstance::smRenderState.detailMethod;
+}
+#endif

@@ -7,6 +7,8 @@ tools/dts/dtsdump must print for it (X.expect.json).
   dtsgen.py OUTDIR --mutate SEED [--version V]   random counts and indices, valid guards
   dtsgen.py OUTDIR --anim                   anim.dts: one sequence per kind of animation
   dtsgen.py OUTDIR --large                  200,000 vertices in 64 meshes, also as .glb
+  dtsgen.py OUTDIR --cube                   cube.dts and cubeDetail.dts: a cube with one
+                                            self-illuminating colour per face (PNGs beside)
 
 Standard library only; it shares nothing with the engine's reader.
 """
@@ -16,6 +18,7 @@ import os
 import random
 import struct
 import sys
+import zlib
 
 GUARDS_NONE = object()
 
@@ -261,6 +264,93 @@ def anim_model():
     return m
 
 
+# The cube's faces: outward axis, texture name and colour. The face toward the viewer of a
+# shape object at rest is the -y one.
+CUBE_FACES = [((1, 0, 0), "xpos", (255, 0, 0)), ((-1, 0, 0), "xneg", (0, 255, 0)),
+              ((0, 1, 0), "ypos", (0, 0, 255)), ((0, -1, 0), "yneg", (255, 255, 0)),
+              ((0, 0, 1), "zpos", (255, 0, 255)), ((0, 0, -1), "zneg", (0, 255, 255))]
+# The base colour of every face of the detail-textured cube, and its detail texture's grey.
+DETAIL_BASE = (100, 60, 140)
+DETAIL_GREY = 192
+
+
+def cube_model(detail=False):
+    """A unit cube (-1..1) on one node, one triangle-list face per material; faces wind
+    clockwise seen from outside. Its sequence "Trig" (cyclic, 1 s, two keys) carries
+    triggers 1 at 0.1, 3 at 0.5 and 2 (with the reverse bit) at 0.75."""
+    m = build_model(24)
+    names = ["Root", "Cube", "Detail0", "Trig", "Still"]
+    N = {n: i for i, n in enumerate(names)}
+    m["names"] = names
+    m["header"] = (3 ** 0.5, 1.0, 0.0, 0.0, 0.0, -1, -1, -1, 1, 1, 1)
+    m["nodes"] = [[N["Root"], -1]]
+    m["objects"] = [[N["Cube"], 1, 0, 0]]
+    m["decals"] = []
+    m["ifl"] = []
+    m["subshapes"] = [[0, 0, 0, 1, 1, 0]]
+    m["details"] = [[N["Detail0"], 0, 0, 4.0]]
+    m["defaultRot"] = [(0, 0, 0, 32767)]
+    m["defaultTrans"] = [(0.0, 0.0, 0.0)]
+    m["sequences"] = [
+        {"name": N["Trig"], "flags": 0x30, "keys": 2, "duration": 1.0, "rot": [], "trans": [], "scale": [],
+         "vis": [], "decal": [], "ifl": [], "ground": 0,
+         "triggers": [(0x80000001, 0.1), (0x80000004, 0.5), (0xC0000002, 0.75)]},
+        {"name": N["Still"], "flags": 0x0, "keys": 2, "duration": 0.5, "rot": [], "trans": [], "scale": [],
+         "vis": [], "decal": [], "ifl": [], "ground": 0, "triggers": []},
+    ]
+    verts, norms, tverts, prims, indices = [], [], [], [], []
+    for f, (n, _, _) in enumerate(CUBE_FACES):
+        axis = [i for i in range(3) if n[i]][0]
+        u, v = [i for i in range(3) if i != axis]
+        corners = []
+        for a, b in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+            p = list(n)
+            p[u], p[v] = a, b
+            corners.append(tuple(float(c) for c in p))
+        e1 = [corners[1][i] - corners[0][i] for i in range(3)]
+        e2 = [corners[2][i] - corners[0][i] for i in range(3)]
+        cross = [e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]]
+        if sum(cross[i] * n[i] for i in range(3)) > 0:  # must point inward
+            corners.reverse()
+        base = len(verts)
+        verts += corners
+        norms += [tuple(float(c) for c in n)] * 4
+        tverts += [(0.0, 0.0), (1.0, 0.0), (1.0, 1.0), (0.0, 1.0)]
+        prims.append((len(indices), 6, LIST | f))
+        indices += [base, base + 1, base + 2, base, base + 2, base + 3]
+    mesh = plain_mesh(24, prims, indices)
+    mesh["verts"], mesh["norms"], mesh["tverts"] = verts, norms, tverts
+    m["meshes"] = [mesh]
+    m["skins"] = []
+    # Self-illuminating, no mipmaps, clamped; the detail cube's faces share one detail map.
+    if detail:
+        m["materials"] = [("base%d.png" % f, 0xA0, f, -1, 6, 1.0, 1.0) for f in range(6)]
+        m["materials"].append(("detail.png", 0x20000080, 6, -1, -1, 1.0, 1.0))
+    else:
+        m["materials"] = [(name + ".png", 0xA0, f, -1, -1, 1.0, 1.0) for f, (_, name, _) in enumerate(CUBE_FACES)]
+    return m
+
+
+def write_png(path, size, rgb):
+    """A solid RGB picture."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    rows = b"".join(b"\0" + bytes(rgb) * size for _ in range(size))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def write_cubes(outdir):
+    write_files(outdir, "cube", cube_model(), expect_json=False)
+    write_files(outdir, "cubeDetail", cube_model(detail=True), expect_json=False)
+    for _, name, colour in CUBE_FACES:
+        write_png(os.path.join(outdir, name + ".png"), 8, colour)
+    for f in range(6):
+        write_png(os.path.join(outdir, "base%d.png" % f), 8, DETAIL_BASE)
+    write_png(os.path.join(outdir, "detail.png"), 8, (DETAIL_GREY,) * 3)
+
+
 # ---------------------------------------------------------------------------------------
 # Writing
 # ---------------------------------------------------------------------------------------
@@ -415,7 +505,7 @@ def write_shape(m, broken=None):
         st.i32(len(m["skins"]))
     st.i32(len(m["names"]), 0, 0)
     st.guard()
-    st.f32(2.0, 0.5, 0.0, 0.0, 0.5, -1, -1, 0, 1, 1, 1)
+    st.f32(*m.get("header", (2.0, 0.5, 0.0, 0.0, 0.5, -1, -1, 0, 1, 1, 1)))
     st.guard()
     for name, parent in m["nodes"]:
         st.i32(name, parent, -1, -1, -1)
@@ -945,6 +1035,7 @@ def main():
     ap.add_argument("--mutate", type=int)
     ap.add_argument("--large", action="store_true")
     ap.add_argument("--anim", action="store_true")
+    ap.add_argument("--cube", action="store_true")
     a = ap.parse_args()
     os.makedirs(a.outdir, exist_ok=True)
     versions = [a.version] if a.version else list(range(24, 18, -1))
@@ -954,6 +1045,9 @@ def main():
     for path in ("frames.ifl", os.path.join("textures", "frames.ifl")):
         with open(os.path.join(a.outdir, path), "w") as f:
             f.write(build_model(24)["ifl_text"])
+    if a.cube:
+        write_cubes(a.outdir)
+        return 0
     if a.anim:
         write_files(a.outdir, "anim", anim_model(), expect_json=False)
         return 0
