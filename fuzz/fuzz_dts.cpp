@@ -1,8 +1,10 @@
 // Random bytes as a ".dts" shape file; a shape that loads is walked through every lookup,
 // every sequence's bit sets and its animated-texture set-up; then an instance animates every
-// sequence at its start, middle and end, blends between two and fires their triggers.
+// sequence at its start, middle and end, blends between two and fires their triggers, and
+// draws every detail on the GL binding's stubs (with and without multitexturing).
 #include <cstdint>
 
+#include "platform/platformGL.h"
 #include "quietEngine.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsShape.h"
@@ -59,6 +61,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
          }
          sum += S32(inst.getTriggerStates() & 0xFF);
       }
+      const GLCapabilities saved = gGLState;
+      for (bool multitexture : {false, true})
+      {
+         gGLState.multitexture = gGLState.textureEnvCombine = multitexture;
+         gGLState.maxTextureUnits = multitexture ? 4 : 1;
+         for (S32 d = 0; d < S32(shape->details.size()); d++)
+            for (F32 intra : {0.0f, 0.3f, 1.0f})
+            {
+               inst.setCurrentDetail(d, intra);
+               inst.render();
+            }
+      }
+      gGLState = saved;
    }
    delete shape;
    volatile S32 sink = 0;
