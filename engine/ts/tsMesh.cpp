@@ -420,15 +420,26 @@ void TSSkinMesh::updateSkin(const MatrixF* nodeTransforms, S32 count)
    verts.set(outVerts, n);
    norms.set(outNorms, n);
 
+   // The bone products written out (as MatrixF::mulPoint and mulVector compute them) so the
+   // loop makes no calls.
+   const MatrixF* bones = gSkin.bones.address();
+   const S32* vIndex = vertexIndex.address();
+   const S32* bIndex = boneIndex.address();
+   const F32* weights = weight.address();
+   const Point3F* inVerts = initialVerts.address();
+   const Point3F* inNorms = initialNorms.address();
    S32 previous = -1;
    for (S32 i = 0; i < vertexIndex.size(); i++)
    {
-      const S32 v = vertexIndex[i];
-      const MatrixF& bone = gSkin.bones[boneIndex[i]];
-      const F32 w = weight[i];
-      Point3F p, nrm;
-      bone.mulPoint(initialVerts[v], &p);
-      bone.mulVector(initialNorms[v], &nrm);
+      const S32 v = vIndex[i];
+      const F32* m = bones[bIndex[i]].m;
+      const F32 w = weights[i];
+      const Point3F& ip = inVerts[v];
+      const Point3F& in = inNorms[v];
+      const Point3F p(m[0] * ip.x + m[1] * ip.y + m[2] * ip.z + m[3], m[4] * ip.x + m[5] * ip.y + m[6] * ip.z + m[7],
+                      m[8] * ip.x + m[9] * ip.y + m[10] * ip.z + m[11]);
+      const Point3F nrm(m[0] * in.x + m[1] * in.y + m[2] * in.z, m[4] * in.x + m[5] * in.y + m[6] * in.z,
+                        m[8] * in.x + m[9] * in.y + m[10] * in.z);
       if (v != previous)
       {
          outVerts[v].set(0, 0, 0);

@@ -17,9 +17,22 @@ class TSThread;
 
 /// Blends two rotations by t: the shorter way round, component-wise, then brought back near
 /// unit length by a polynomial in the squared length (no square root).
-QuatF quatInterpolate(const QuatF& q1, const QuatF& q2, F32 t);
+inline QuatF quatInterpolate(const QuatF& q1, const QuatF& q2, F32 t)
+{
+   QuatF a = q1;
+   if (a.dot(q2) < 0.0f)
+      a.set(-a.x, -a.y, -a.z, -a.w);
+   const QuatF q(a.x + (q2.x - a.x) * t, a.y + (q2.y - a.y) * t, a.z + (q2.z - a.z) * t, a.w + (q2.w - a.w) * t);
+   const F32 s = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+   const F32 f = s < 0.857f ? (0.699368f * s - 1.819985f) * s + 2.126369f : (0.454012f * s - 1.403517f) * s + 1.949542f;
+   return QuatF(q.x * f, q.y * f, q.z * f, q.w * f);
+}
 /// A stored rotation as a quaternion (components / 32767).
-QuatF quat16ToQuat(const Quat16& q);
+inline QuatF quat16ToQuat(const Quat16& q)
+{
+   const F32 k = 1.0f / 32767.0f;
+   return QuatF(q.x * k, q.y * k, q.z * k, q.w * k);
+}
 /// A rotation as stored (components x 32767, truncated, kept within the S16 range).
 Quat16 quatToQuat16(const QuatF& q);
 

@@ -7,6 +7,8 @@ tools/dts/dtsdump must print for it (X.expect.json).
   dtsgen.py OUTDIR --mutate SEED [--version V]   random counts and indices, valid guards
   dtsgen.py OUTDIR --anim                   anim.dts: one sequence per kind of animation
   dtsgen.py OUTDIR --large                  200,000 vertices in 64 meshes, also as .glb
+  dtsgen.py OUTDIR --nodes64               nodes64.dts: 64 nodes and the sequences the
+                                            animation benchmark plays on them
   dtsgen.py OUTDIR --cube                   cube.dts and cubeDetail.dts: a cube with one
                                             self-illuminating colour per face (PNGs beside)
 
@@ -328,6 +330,37 @@ def cube_model(detail=False):
         m["materials"].append(("detail.png", 0x20000080, 6, -1, -1, 1.0, 1.0))
     else:
         m["materials"] = [(name + ".png", 0xA0, f, -1, -1, 1.0, 1.0) for f, (_, name, _) in enumerate(CUBE_FACES)]
+    return m
+
+
+def nodes64_model():
+    """64 nodes in a binary tree (node i's parent is (i - 1) / 2), one triangle on the root,
+    and sequences of 8 keys: "Left" turns, moves and scales (uniformly) nodes 0-31, "Right"
+    turns and moves 32-47, "Far" and "Far2" 48-63, "Wave" (a blend) turns all 64."""
+    m = build_model(24)
+    names = ["Root", "Tri", "Detail0", "Left", "Right", "Far", "Far2", "Wave"] + ["N%d" % i for i in range(1, 64)]
+    N = {n: i for i, n in enumerate(names)}
+    m["names"] = names
+    m["nodes"] = [[N["Root"], -1]] + [[N["N%d" % i], (i - 1) // 2] for i in range(1, 64)]
+    m["objects"] = [[N["Tri"], 1, 0, 0]]
+    m["decals"] = []
+    m["ifl"] = []
+    m["subshapes"] = [[0, 0, 0, 64, 1, 0]]
+    m["details"] = [[N["Detail0"], 0, 0, 4.0]]
+    m["defaultRot"] = [(0, 0, 0, 32767)] * 64
+    m["defaultTrans"] = [(0.0, 0.0, 1.0)] * 64
+
+    def seq(name, flags, rot=(), trans=(), scale=()):
+        return {"name": N[name], "flags": flags, "keys": 8, "duration": 1.0, "rot": list(rot), "trans": list(trans),
+                "scale": list(scale), "vis": [], "decal": [], "ifl": [], "ground": 0, "triggers": []}
+    m["sequences"] = [seq("Left", 0x11, range(0, 32), range(0, 32), range(0, 32)),
+                      seq("Right", 0x10, range(32, 48), range(32, 48)),
+                      seq("Far", 0x10, range(48, 64), range(48, 64)),
+                      seq("Far2", 0x10, range(48, 64), range(48, 64)),
+                      seq("Wave", 0x18, range(0, 64))]
+    m["meshes"] = [plain_mesh(3, [(0, 3, LIST | 0)], [0, 1, 2])]
+    m["skins"] = []
+    m["materials"] = [("body.png", 0x3, 0, -1, -1, 1.0, 1.0)]
     return m
 
 
@@ -1036,6 +1069,7 @@ def main():
     ap.add_argument("--large", action="store_true")
     ap.add_argument("--anim", action="store_true")
     ap.add_argument("--cube", action="store_true")
+    ap.add_argument("--nodes64", action="store_true")
     a = ap.parse_args()
     os.makedirs(a.outdir, exist_ok=True)
     versions = [a.version] if a.version else list(range(24, 18, -1))
@@ -1047,6 +1081,9 @@ def main():
             f.write(build_model(24)["ifl_text"])
     if a.cube:
         write_cubes(a.outdir)
+        return 0
+    if a.nodes64:
+        write_files(a.outdir, "nodes64", nodes64_model(), expect_json=False)
         return 0
     if a.anim:
         write_files(a.outdir, "anim", anim_model(), expect_json=False)
