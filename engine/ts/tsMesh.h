@@ -2,11 +2,35 @@
 // Shape meshes: the geometry of one object at one detail level. Meshes are built in place
 // inside their shape's memory block by the reader; their arrays live in that block or are
 // shared with an earlier mesh of the shape (parentMesh).
+#include <bit>
+#include <vector>
+
 #include "math/mBox.h"
 #include "math/mMatrix.h"
 #include "ts/tsShapeAlloc.h"
 
 class TSMaterialList;
+
+/// The three streams of mesh records as they are written: 32-bit words, 16-bit values and
+/// bytes, with the running guard number (0 at the start, as the reader counts).
+struct TSMeshStreams
+{
+   std::vector<U32> words;
+   std::vector<U16> halves;
+   std::vector<U8> bytes;
+   U32 guard = 0;
+
+   void putU32(U32 v) { words.push_back(v); }
+   void putS32(S32 v) { words.push_back(U32(v)); }
+   void putF32(F32 v) { words.push_back(std::bit_cast<U32>(v)); }
+   void putU16(U16 v) { halves.push_back(v); }
+   void putU8(U8 v) { bytes.push_back(v); }
+   /// The guard number in each stream, then the next number.
+   void putGuard();
+   /// The split block the reader takes (TSShapeAlloc::setData): the words, then the 16-bit
+   /// values and the bytes, each part padded to 4 bytes; the starts in words.
+   std::vector<U8> block(U32& numWords, U32& start16, U32& start8) const;
+};
 
 class TSMesh
 {
@@ -71,6 +95,9 @@ public:
    virtual S32 countPolygons() const;
    /// Reads this mesh's record; false for a bad record (counts, indices, guards).
    virtual bool readFromStreams(TSShapeAlloc& alloc);
+   /// Writes the record readFromStreams reads (the newest version; arrays shared with a
+   /// parent mesh are not written again, normal codes are written as 0).
+   virtual void writeToStreams(TSMeshStreams& out) const;
 
    // ---- drawing (the shape instance's render state must be set up) ----
    /// Draws vertex frame frame with texture-coordinate frame matFrame.
@@ -103,6 +130,7 @@ public:
 protected:
    /// The plain record (both guards included).
    bool readMeshRecord(TSShapeAlloc& alloc);
+   void writeMeshRecord(TSMeshStreams& out) const;
    /// Rebuilds the stored primitives into the block: triangle lists on their own (whole
    /// triangles), strips and fans of three or more indices whole, shorter ones (no whole
    /// triangle) dropped. Checks every stored range and index first.
@@ -129,6 +157,7 @@ public:
 
    TSSkinMesh() { meshType = SkinMeshType; }
    bool readFromStreams(TSShapeAlloc& alloc) override;
+   void writeToStreams(TSMeshStreams& out) const override;
    /// Skins with the render state's node transforms, then draws as a plain mesh.
    void drawMesh(S32 frame, S32 matFrame, TSMaterialList* materials) override;
    /// Measures the initial vertices.
@@ -170,6 +199,7 @@ public:
    /// Walks the clusters from cluster 0 through frontCluster (at most one step per cluster).
    S32 countPolygons() const override;
    bool readFromStreams(TSShapeAlloc& alloc) override;
+   void writeToStreams(TSMeshStreams& out) const override;
    /// Draws the clusters back to front from the frame's start cluster (at most one step
    /// per cluster).
    void drawMesh(S32 frame, S32 matFrame, TSMaterialList* materials) override;
