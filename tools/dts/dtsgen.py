@@ -10,7 +10,8 @@ tools/dts/dtsdump must print for it (X.expect.json).
   dtsgen.py OUTDIR --nodes64               nodes64.dts: 64 nodes and the sequences the
                                             animation benchmark plays on them
   dtsgen.py OUTDIR --cube                   cube.dts and cubeDetail.dts: a cube with one
-                                            self-illuminating colour per face (PNGs beside)
+                                            self-illuminating colour per face (PNGs beside);
+                                            cube2.dts: its faces in two materials
 
 Standard library only; it shares nothing with the engine's reader.
 """
@@ -276,7 +277,7 @@ DETAIL_BASE = (100, 60, 140)
 DETAIL_GREY = 192
 
 
-def cube_model(detail=False):
+def cube_model(detail=False, two=False):
     """A unit cube (-1..1) on one node, one triangle-list face per material; faces wind
     clockwise seen from outside. Its sequence "Trig" (cyclic, 1 s, two keys) carries
     triggers 1 at 0.1, 3 at 0.5 and 2 (with the reverse bit) at 0.75."""
@@ -318,7 +319,7 @@ def cube_model(detail=False):
         verts += corners
         norms += [tuple(float(c) for c in n)] * 4
         tverts += [(0.0, 0.0), (1.0, 0.0), (1.0, 1.0), (0.0, 1.0)]
-        prims.append((len(indices), 6, LIST | f))
+        prims.append((len(indices), 6, LIST | (f % 2 if two else f)))
         indices += [base, base + 1, base + 2, base, base + 2, base + 3]
     mesh = plain_mesh(24, prims, indices)
     mesh["verts"], mesh["norms"], mesh["tverts"] = verts, norms, tverts
@@ -330,6 +331,8 @@ def cube_model(detail=False):
         m["materials"].append(("detail.png", 0x20000080, 6, -1, -1, 1.0, 1.0))
     else:
         m["materials"] = [(name + ".png", 0xA0, f, -1, -1, 1.0, 1.0) for f, (_, name, _) in enumerate(CUBE_FACES)]
+    if two:  # faces alternate between the first two materials
+        m["materials"] = m["materials"][:2]
     return m
 
 
@@ -377,6 +380,7 @@ def write_png(path, size, rgb):
 def write_cubes(outdir):
     write_files(outdir, "cube", cube_model(), expect_json=False)
     write_files(outdir, "cubeDetail", cube_model(detail=True), expect_json=False)
+    write_files(outdir, "cube2", cube_model(two=True), expect_json=False)
     for _, name, colour in CUBE_FACES:
         write_png(os.path.join(outdir, name + ".png"), 8, colour)
     for f in range(6):
