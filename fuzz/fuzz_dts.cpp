@@ -1,8 +1,10 @@
 // Random bytes as a ".dts" shape file; a shape that loads is walked through every lookup,
 // every sequence's bit sets and its animated-texture set-up; then an instance animates every
 // sequence at its start, middle and end, blends between two and fires their triggers, and
-// draws every detail on the GL binding's stubs (with and without multitexturing).
+// draws every detail on the GL binding's stubs (with and without multitexturing) and fills
+// every mesh's shadow mask.
 #include <cstdint>
+#include <vector>
 
 #include "platform/platformGL.h"
 #include "quietEngine.h"
@@ -74,6 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             }
       }
       gGLState = saved;
+      // Shadow masks of every mesh: vertices scaled into a 64 x 64 mask.
+      std::vector<U32> mask(64 * 64 / 32, 0);
+      MatrixF toMask(true);
+      toMask.scale(Point3F(16.0f, 16.0f, 16.0f));
+      toMask.setPosition(Point3F(32.0f, 32.0f, 0.0f));
+      for (TSMesh *mesh : shape->meshes)
+         if (mesh && mesh->getMeshType() != TSMesh::DecalMeshType)
+            mesh->rasterizeShadow(0, toMask, 64, mask.data(), shape->materialList);
    }
    delete shape;
    volatile S32 sink = 0;

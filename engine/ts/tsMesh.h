@@ -104,6 +104,11 @@ public:
    virtual void drawMesh(S32 frame, S32 matFrame, TSMaterialList* materials);
    /// The detail-texture pass: the primitives whose material has a detail texture, with it.
    void drawDetailPass(S32 frame, S32 matFrame, TSMaterialList* materials);
+   /// Fills the frame's triangles, transformed into mask pixels (x and y, truncated and
+   /// clamped to the mask), into a one-bit mask of dim x dim (see BitRender): strips or
+   /// lists as the first primitive is (fans are not filled); only when the first primitive
+   /// has no material or an opaque one in materials.
+   virtual void rasterizeShadow(S32 frame, const MatrixF& transform, S32 dim, U32* bits, TSMaterialList* materials);
    /// The box, centre and radius of the vertices of frame (all frames when frame < 0)
    /// under transform; all zero without vertices.
    virtual void measureBounds(const MatrixF& transform, Box3F& box, S32 frame, Point3F* center, F32* radius);
@@ -160,6 +165,8 @@ public:
    void writeToStreams(TSMeshStreams& out) const override;
    /// Skins with the render state's node transforms, then draws as a plain mesh.
    void drawMesh(S32 frame, S32 matFrame, TSMaterialList* materials) override;
+   /// Skins first, as drawMesh does.
+   void rasterizeShadow(S32 frame, const MatrixF& transform, S32 dim, U32* bits, TSMaterialList* materials) override;
    /// Measures the initial vertices.
    void measureBounds(const MatrixF& transform, Box3F& box, S32 frame, Point3F* center, F32* radius) override;
    /// Recomputes the vertices and normals from the bones, the nodes' current transforms

@@ -1,10 +1,12 @@
 // Drawing meshes: vertex arrays straight from the shape's arrays, billboard facing, merge
 // morphing between detail levels, the sorted meshes' cluster walk, and the material state
-// (texturing, blending, depth writes, detail textures, fades) switched between primitives.
+// (texturing, blending, depth writes, detail textures, fades) switched between primitives;
+// shadow masks through the bit renderer.
 #include "ts/tsMesh.h"
 
 #include <cmath>
 
+#include "core/bitRender.h"
 #include "dgl/dgl.h"
 #include "platform/platformGL.h"
 #include "ts/tsMaterialList.h"
@@ -677,6 +679,50 @@ void TSSortedMesh::drawMesh(S32 frame, S32 matFrame, TSMaterialList* materials)
    unlockArrays();
    if ((rs().materialFlags & TSMaterialList::Translucent) && alwaysWriteDepth)
       glDepthMask(GL_FALSE);
+}
+
+//-----------------------------------------------------------------------------
+// Shadow masks
+//-----------------------------------------------------------------------------
+
+void TSMesh::rasterizeShadow(S32 frame, const MatrixF& transform, S32 dim, U32* bits, TSMaterialList* materials)
+{
+   if (vertsPerFrame <= 0 || primitives.empty() || dim <= 0 || !bits)
+      return;
+   const U32 word = primitives[0].matIndex;
+   if (!(word & NoMaterial) && materials && (materials->getFlags(word & MatIndexMask) & TSMaterialList::Translucent))
+      return;
+   if (frame < 0 || S64(vertsPerFrame) * (frame + 1) > verts.size())
+      frame = 0;
+   if (vertsPerFrame > verts.size())
+      return;
+   static Vector<Point2I> points;
+   points.setSize(U32(vertsPerFrame));
+   const Point3F* v = &verts[vertsPerFrame * frame];
+   auto clampToMask = [dim](F32 c) {
+      // Compared as floats first: far points (or NaN) never reach the integer conversion.
+      return !(c > 0.0f) ? 0 : c >= F32(dim - 1) ? dim - 1 : S32(c);
+   };
+   for (S32 i = 0; i < vertsPerFrame; i++)
+   {
+      Point3F p;
+      transform.mulPoint(v[i], &p);
+      points[i].set(clampToMask(p.x), clampToMask(p.y));
+   }
+   const U32 kind = word & TypeBits;
+   if (kind == Strip)
+      BitRender::renderStrips(reinterpret_cast<const U8*>(primitives.address()), primitives.size(), sizeof(Primitive),
+                              indices.address(), indices.size(), points.address(), vertsPerFrame, dim, bits);
+   else if (kind == Triangles)
+      BitRender::renderTriangleLists(reinterpret_cast<const U8*>(primitives.address()), primitives.size(),
+                                     sizeof(Primitive), indices.address(), indices.size(), points.address(),
+                                     vertsPerFrame, dim, bits);
+}
+
+void TSSkinMesh::rasterizeShadow(S32 frame, const MatrixF& transform, S32 dim, U32* bits, TSMaterialList* materials)
+{
+   updateSkin(rs().nodeTransforms, rs().nodeTransforms ? rs().numNodes : 0);
+   TSMesh::rasterizeShadow(frame, transform, dim, bits, materials);
 }
 
 //-----------------------------------------------------------------------------
