@@ -11,6 +11,7 @@
 #include "ts/tsBitSet.h"
 #include "ts/tsShape.h"
 
+class GBitmap;
 class TSMaterialList;
 class TSMesh;
 class TSThread;
@@ -127,6 +128,11 @@ public:
    S32 getNumDetails() const { return mShape ? mShape->details.size() : 0; }
    virtual void drawDetail(S32 detail, F32 intra, F32 scale);
    virtual void render(F32 scale = 1.0f);
+   /// A picture of the shape seen through view (its second column the viewing direction)
+   /// at detail and intra (which stay current), width x height RGBA, with its coverage as
+   /// alpha; rendered on black and on white in the window's middle (2 x 2 samples a pixel
+   /// with highQuality when the window holds them). None without a window.
+   GBitmap* snapshot(U32 width, U32 height, bool mip, const MatrixF& view, S32 detail, F32 intra, bool highQuality);
    /// Picks the detail-texture method, units and fade for drawing detail at intra.
    void chooseDetailMethod(S32 detail, F32 intra);
    /// The highest detail whose meshes use a detail-textured material; -1 when none.

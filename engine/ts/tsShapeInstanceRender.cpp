@@ -86,7 +86,8 @@ void TSShapeInstance::drawDetail(S32 d, F32 intra, F32 scale)
       PROFILE_SCOPE(TSShapeInstanceRenderBillboards);
       if (ss < 0)
       {
-         // Billboard details draw from their pictures (none are made yet).
+         if (d < S32(mShape->billboardDetails.size()) && mShape->billboardDetails[d])
+            mShape->billboardDetails[d]->render(getAlphaAlwaysValue());
          return;
       }
    }

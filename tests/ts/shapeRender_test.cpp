@@ -3,12 +3,14 @@
 // through recording stand-ins put into the GL call pointers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "platform/platformMemory.h"
 #include "platform/platformGL.h"
+#include "ts/tsLastDetail.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsMesh.h"
 #include "ts/tsShapeInstance.h"
@@ -319,4 +321,51 @@ TEST(TSShapeInstanceRender, NoAllocationOnceWarm)
    EXPECT_EQ(Memory::getAllocationCount(), before);
    // The draws of a detail: Body, the sorted mesh and the skin.
    EXPECT_FALSE(RecordingGL::only("draw").empty());
+}
+
+TEST(TSLastDetail, ViewsAndTheirChoice)
+{
+   // Without a window no pictures are made, but every view keeps its place.
+   Resource<TSShape> shape = loadTestShape(24);
+   ASSERT_TRUE(shape);
+   TSShapeInstance inst(shape, false);
+   auto pack = [](U32 e, U32 p, U32 polar, bool poles) { return e | p << 7 | polar << 13 | (poles ? 1u << 31 : 0u); };
+   auto choose = [](TSLastDetail& last, const Point3F& v) {
+      MatrixF m(true);
+      m.setPosition(v);
+      last.chooseBitmap(m);
+      return last.getBitmapIndex();
+   };
+
+   // Eight views around the vertical axis, chosen by the equator angle alone.
+   TSLastDetail ring(&inst, pack(8, 0, 0, false));
+   EXPECT_EQ(ring.numTextures(), 8);
+   EXPECT_FALSE(ring.hasTexture(0));
+   const std::pair<Point3F, S32> around[] = {{{0, 1, 0}, 3}, {{1, 0, 0}, 5}, {{0, -1, 0}, 7}, {{-1, 0, 0}, 1},
+                                             {{0, 1, 5}, 3}, {{0, 1, -5}, 3}};
+   for (const auto& [v, index] : around)
+      EXPECT_EQ(choose(ring, v), index) << v.x << " " << v.y << " " << v.z;
+
+   // Two polar steps each side: five views per equator step, picked by the height too.
+   TSLastDetail polar(&inst, pack(4, 2, 0, false));
+   EXPECT_EQ(polar.numTextures(), 20);
+   EXPECT_EQ(choose(polar, {0, 1, 0}), 7);
+   EXPECT_EQ(choose(polar, {0, 1, 1000}), 5);
+
+   // With poles: a view along the vertical axis takes a pole picture.
+   TSLastDetail poles(&inst, pack(8, 0, 16, true));
+   EXPECT_EQ(poles.numTextures(), 10);
+   EXPECT_EQ(choose(poles, {0, 0, 1}), 8);
+   EXPECT_EQ(choose(poles, {0, 0, -1}), 9);
+   EXPECT_EQ(choose(poles, {0, 1, 0}), 3);
+
+   // The view matrices: equator steps from -pi, pole views a quarter turn about x.
+   const TSLastDetail::Params params(pack(4, 0, 0, true));
+   Point3F forward;
+   params.viewMatrix(0).getColumn(1, &forward);
+   EXPECT_NEAR(forward.y, -1.0f, 1e-6);
+   params.viewMatrix(2).getColumn(1, &forward);
+   EXPECT_NEAR(forward.y, 1.0f, 1e-6);
+   params.viewMatrix(4).getColumn(1, &forward);
+   EXPECT_NEAR(std::fabs(forward.z), 1.0f, 1e-6);
 }

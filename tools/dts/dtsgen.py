@@ -11,7 +11,8 @@ tools/dts/dtsdump must print for it (X.expect.json).
                                             animation benchmark plays on them
   dtsgen.py OUTDIR --cube                   cube.dts and cubeDetail.dts: a cube with one
                                             self-illuminating colour per face (PNGs beside);
-                                            cube2.dts: its faces in two materials
+                                            cube2.dts: its faces in two materials;
+                                            cubeBillboard.dts: a billboard detail after it
 
 Standard library only; it shares nothing with the engine's reader.
 """
@@ -277,7 +278,7 @@ DETAIL_BASE = (100, 60, 140)
 DETAIL_GREY = 192
 
 
-def cube_model(detail=False, two=False):
+def cube_model(detail=False, two=False, billboard=False):
     """A unit cube (-1..1) on one node, one triangle-list face per material; faces wind
     clockwise seen from outside. Its sequence "Trig" (cyclic, 1 s, two keys) carries
     triggers 1 at 0.1, 3 at 0.5 and 2 (with the reverse bit) at 0.75."""
@@ -292,6 +293,9 @@ def cube_model(detail=False, two=False):
     m["ifl"] = []
     m["subshapes"] = [[0, 0, 0, 1, 1, 0]]
     m["details"] = [[N["Detail0"], 0, 0, 4.0]]
+    if billboard:  # one view (from +y) of detail 0, 64 pixels square
+        m["names"].append("Billboard")
+        m["details"].append([len(m["names"]) - 1, -1, 1 | (64 << 23), 1.0])
     m["defaultRot"] = [(0, 0, 0, 32767)]
     m["defaultTrans"] = [(0.0, 0.0, 0.0)]
     m["sequences"] = [
@@ -381,6 +385,7 @@ def write_cubes(outdir):
     write_files(outdir, "cube", cube_model(), expect_json=False)
     write_files(outdir, "cubeDetail", cube_model(detail=True), expect_json=False)
     write_files(outdir, "cube2", cube_model(two=True), expect_json=False)
+    write_files(outdir, "cubeBillboard", cube_model(billboard=True), expect_json=False)
     for _, name, colour in CUBE_FACES:
         write_png(os.path.join(outdir, name + ".png"), 8, colour)
     for f in range(6):

@@ -2,7 +2,8 @@
 # setShapeRotation brings the expected face to the viewer; the object's blend alpha mixes it
 # with the white scene behind; the "D3D" display device leaves its rectangle empty; and a
 # detail-textured cube draws the same colours whichever way its detail texture is applied
-# (one pass, one pass faded, extra pass), each method forced by hiding GL features.
+# (one pass, one pass faded, extra pass), each method forced by hiding GL features; a
+# billboard detail draws its picture of the shape.
 import os, subprocess, sys, tempfile, time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 from rig import Game, pixel
@@ -115,6 +116,17 @@ with Game(engine, script, files=files, env=env) as g:
     got, _ = probe()
     assert g.wait_for_line("shot %d " % g.shots).endswith("method 4")
     assert got == (255, 255, 0), got
+    # A billboard detail after detail 0: one picture of the cube taken from +y (its blue back
+    # face). A new object starts at intra-detail 0 and so shows only the billboard; detail 0
+    # at intra 1 shows the front again.
+    g.send('C.delete(); new k2dShape3D(C) { scenegraph = S; Size = "40 40"; Position = "0 0"; };'
+           'C.setShape("shapes/cubeBillboard.dts");')
+    got, _ = probe()
+    assert close(got, (0, 0, 255)), got
+    got, _ = probe('C.setDetailLevel(0, 1);')
+    assert got == (255, 255, 0), got
+    got, _ = probe('C.setDetailLevel(1, 0);')
+    assert close(got, (0, 0, 255)), got
     g.send("quit();")
     g.wait()
 print("ok")
