@@ -17,6 +17,7 @@
 #include "platform/platformWindow.h"
 #include <filesystem>
 #include <unistd.h>
+#include "render/testWindow.h"
 #include "ts/tsLastDetail.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsShape.h"
@@ -29,16 +30,7 @@ class SnapshotWindow : public testing::Test
 protected:
    void SetUp() override
    {
-      // As the sprite window tests: Mesa renders on this thread, without its disk cache.
-      setenv("LP_NUM_THREADS", "0", 1);
-      setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-      TextureManager::create();
-      Con::setGlobalVariable("$pref::Video::windowedRes", "640 480 32");
-      Con::setBoolVariable("$pref::Video::fullScreen", false);
-      Platform::DesktopInfo desktop;
-      Platform::getDesktopInfo(&desktop);
-      Platform::initWindow(desktop, "snapshots");
-      gRenderEnabled = true;
+      openTestWindow("snapshots");
       gResourceManager->registerExtension(".dts", constructTSShape);
       registerBitmapReaders(gResourceManager);
       // Below the working folder: the resource manager finds the textures there.
