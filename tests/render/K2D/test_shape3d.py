@@ -127,6 +127,12 @@ with Game(engine, script, files=files, env=env) as g:
     assert got == (255, 255, 0), got
     got, _ = probe('C.setDetailLevel(1, 0);')
     assert close(got, (0, 0, 255)), got
+    # Detail 0 cross-fades into the billboard below intra 0.25 (fade widths 0.15 in, 0.1
+    # out): at 0.2 the billboard fades in under the whole cube, at 0.05 the cube is half
+    # faded over the whole billboard.
+    for intra, colour in ((0.3, (255, 255, 0)), (0.2, (255, 255, 0)), (0.05, (128, 128, 128))):
+        got, _ = probe('C.setDetailLevel(0, %s);' % intra)
+        assert close(got, colour), (intra, got, colour)
     g.send("quit();")
     g.wait()
 print("ok")
