@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "core/bitRender.h"
@@ -91,4 +94,43 @@ TEST(BitRender, SpansAcrossWordsAndClipping)
    BitRender::renderTriangleLists(prim.data(), 1, 8, bad, 3, pts, 3, kDim, s.bits.data());
    BitRender::renderStrips(past.data(), 1, 8, bad, 3, pts, 3, kDim, s.bits.data());
    EXPECT_EQ(s.count(), 0);
+}
+
+TEST(BitRender, MatchesTheReference)
+{
+   // tests/core/data/bitrender_reference.py: seeded strips and lists with the masks an
+   // independent reference fills for them.
+   std::ifstream in(ORVANE_SOURCE_DIR "/tests/core/data/bitrender_cases.txt");
+   ASSERT_TRUE(in.good());
+   std::string line;
+   S32 cases = 0;
+   while (std::getline(in, line))
+   {
+      std::istringstream fields(line);
+      std::string kind;
+      S32 numPoints = 0, numIndices = 0;
+      fields >> kind >> numPoints;
+      std::vector<Point2I> points(static_cast<size_t>(numPoints));
+      for (Point2I &p : points)
+         fields >> p.x >> p.y;
+      fields >> numIndices;
+      std::vector<U16> indices(static_cast<size_t>(numIndices));
+      for (U16 &i : indices)
+         fields >> i;
+      std::vector<U32> expected(kDim * kDim / 32);
+      for (U32 &w : expected)
+         fields >> std::hex >> w >> std::dec;
+      ASSERT_FALSE(fields.fail()) << line;
+      const std::vector<U8> prim = record(0, S16(numIndices));
+      Mask m;
+      if (kind == "S")
+         BitRender::renderStrips(prim.data(), 1, 8, indices.data(), numIndices, points.data(), numPoints, kDim,
+                                 m.bits.data());
+      else
+         BitRender::renderTriangleLists(prim.data(), 1, 8, indices.data(), numIndices, points.data(), numPoints, kDim,
+                                        m.bits.data());
+      EXPECT_EQ(m.bits, expected) << "case " << cases << ": " << line.substr(0, 80);
+      cases++;
+   }
+   EXPECT_EQ(cases, 60);
 }
