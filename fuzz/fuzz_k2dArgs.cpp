@@ -1,5 +1,6 @@
 // Fuzz target: random argument texts through the 2D scene's argument readers. The first
-// byte picks a scene-object or scene-graph method (or the element helpers alone); the rest,
+// byte picks a scene-object, scene-graph or 3D-shape-object method (or the element helpers
+// alone); the rest,
 // split at zero bytes, are its arguments. Every method must answer with its warning or its
 // result, never read past a text or hang.
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "K2D/k2dBaseDatablock.h"
 #include "K2D/k2dSceneGraph.h"
 #include "K2D/k2dSceneObject.h"
+#include "K2D/k2dShape3D.h"
 #include "K2D/k2dUtility.h"
 #include "console/console.h"
 #include "console/simBase.h"
@@ -18,6 +20,7 @@
 static void quiet(U32, const char *) {}
 static k2dSceneGraph *gScene;
 static k2dSceneObject *gObject;
+static k2dShape3D *gShape3D;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -33,6 +36,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
    gObject = new k2dSceneObject;
    gObject->registerObject("FuzzObject");
    gScene->addToScene(gObject, false);
+   gShape3D = new k2dShape3D;
+   gShape3D->registerObject("FuzzShape3D");
+   gScene->addToScene(gShape3D, false);
    return 0;
 }
 
@@ -49,6 +55,15 @@ static const char *const kSceneMethods[] = {
    "setConstantForcePolar", "setLayerDrawOrder", "getSceneObject", "getDebugOn",
 };
 
+// The 3D shape object's methods that load no file (it has no shape: each refuses with its
+// message after reading its arguments).
+static const char *const kShape3DMethods[] = {
+   "playAnimation", "playAnimationSequence", "setTimeScale", "setShapeRotation", "setShapeAngularVelocity",
+   "setShapeOffset", "setShapeScale", "setTriggerActive", "setDetailLevel", "getDetailLevelCount",
+   "getCurrentDetailLevel", "getCurrentIntraDetailLevel", "getShapeAngularVelocity", "getShapeAngularRotation",
+   "getShapeRotation", "getShapeOffset", "getShapeScale", "getTextureFileList",
+};
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
    if (size < 1)
@@ -57,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
    const U32 objectCount = sizeof(kObjectMethods) / sizeof(kObjectMethods[0]);
    const U32 sceneCount = sizeof(kSceneMethods) / sizeof(kSceneMethods[0]);
-   const U32 pick = data[0] % (objectCount + sceneCount + 1);
+   const U32 shapeCount = sizeof(kShape3DMethods) / sizeof(kShape3DMethods[0]);
+   const U32 pick = data[0] % (objectCount + sceneCount + 1 + shapeCount);
    if (pick == objectCount + sceneCount)
    {
       // The element helpers and the point-list type on the first text.
@@ -75,8 +91,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
       (void)Con::getTypedValue(TypePoint2FVector, &points, 0);
       return 0;
    }
-   SimObject *target = pick < objectCount ? (SimObject *)gObject : (SimObject *)gScene;
-   const char *method = pick < objectCount ? kObjectMethods[pick] : kSceneMethods[pick - objectCount];
+   SimObject *target = gShape3D;
+   const char *method;
+   if (pick < objectCount)
+   {
+      target = gObject;
+      method = kObjectMethods[pick];
+   }
+   else if (pick < objectCount + sceneCount)
+   {
+      target = gScene;
+      method = kSceneMethods[pick - objectCount];
+   }
+   else
+      method = kShape3DMethods[pick - objectCount - sceneCount - 1];
    std::vector<const char *> argv = {method, ""};
    for (const std::string &a : args)
       argv.push_back(a.c_str());

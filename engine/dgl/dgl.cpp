@@ -246,7 +246,8 @@ void dgl::multMatrix(const Matrix44F& m)
 
 void dgl::getModelviewMatrix(Matrix44F* m)
 {
-   F32 gl[16];
+   // The identity when nothing is read back (no GL bound).
+   F32 gl[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
    glGetFloatv(GL_MODELVIEW_MATRIX, gl);
    for (U32 r = 0; r < 4; r++)
       for (U32 c = 0; c < 4; c++)

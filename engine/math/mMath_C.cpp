@@ -147,28 +147,7 @@ void point3FBulkDotIndexed_C(const F32* ref, const F32* points, U32 count, U32 s
 
 void quatFSetMatrix_C(const F32* q, F32* m)
 {
-   const F32 x = q[0], y = q[1], z = q[2], w = q[3];
-   const F32 xs = x * 2.0f, ys = y * 2.0f, zs = z * 2.0f;
-   const F32 wx = w * xs, wy = w * ys, wz = w * zs;
-   const F32 xx = x * xs, xy = x * ys, xz = x * zs;
-   const F32 yy = y * ys, yz = y * zs, zz = z * zs;
-
-   m[0] = 1.0f - (yy + zz);
-   m[1] = xy + wz;
-   m[2] = xz - wy;
-   m[3] = 0.0f;
-   m[4] = xy - wz;
-   m[5] = 1.0f - (xx + zz);
-   m[6] = yz + wx;
-   m[7] = 0.0f;
-   m[8] = xz + wy;
-   m[9] = yz - wx;
-   m[10] = 1.0f - (xx + yy);
-   m[11] = 0.0f;
-   m[12] = 0.0f;
-   m[13] = 0.0f;
-   m[14] = 0.0f;
-   m[15] = 1.0f;
+   mQuatFSetMatrixPortable(q, m);
 }
 
 void matrixFIdentity_C(F32* m)

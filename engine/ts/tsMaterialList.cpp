@@ -136,6 +136,9 @@ void TSMaterialList::useFrameTexture(U32 slot, U32 frame)
    if (slot >= size() || frame >= size() || slot == frame)
       return;
    *mMaterials[slot] = *mMaterials[frame];
+   // Drawn every frame: the name is copied only when it changes.
+   if (mMaterialNames[slot] && mMaterialNames[frame] && !std::strcmp(mMaterialNames[slot], mMaterialNames[frame]))
+      return;
    char* name = copyText(mMaterialNames[frame]);
    delete[] mMaterialNames[slot];
    mMaterialNames[slot] = name;

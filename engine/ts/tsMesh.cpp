@@ -1,4 +1,4 @@
-// Shape meshes: reading their records and counting their polygons.
+// Shape meshes: reading and writing their records and counting their polygons.
 #include "ts/tsMesh.h"
 
 #include "ts/tsShape.h"
@@ -143,6 +143,147 @@ bool TSMesh::readMeshRecord(TSShapeAlloc& a)
          if (m >= vertsPerFrame)
             return a.fail();
    return packPrimitives(a, prims16, prims32, numPrims, stored, numIndices);
+}
+
+//-----------------------------------------------------------------------------
+// Writing records
+//-----------------------------------------------------------------------------
+
+void TSMeshStreams::putGuard()
+{
+   putU32(guard);
+   putU16(U16(guard));
+   putU8(U8(guard));
+   guard++;
+}
+
+std::vector<U8> TSMeshStreams::block(U32& numWords, U32& start16, U32& start8) const
+{
+   const size_t bytes16 = (halves.size() * 2 + 3) & ~size_t(3), bytes8 = (bytes.size() + 3) & ~size_t(3);
+   std::vector<U8> out(words.size() * 4 + bytes16 + bytes8, 0);
+   if (!words.empty())
+      std::memcpy(out.data(), words.data(), words.size() * 4);
+   if (!halves.empty())
+      std::memcpy(out.data() + words.size() * 4, halves.data(), halves.size() * 2);
+   if (!bytes.empty())
+      std::memcpy(out.data() + words.size() * 4 + bytes16, bytes.data(), bytes.size());
+   start16 = U32(words.size());
+   start8 = start16 + U32(bytes16 / 4);
+   numWords = U32(out.size() / 4);
+   return out;
+}
+
+namespace
+{
+template <class T> void putFloats(TSMeshStreams& out, const TSArray<T>& array)
+{
+   static_assert(sizeof(T) % 4 == 0);
+   const F32* f = reinterpret_cast<const F32*>(array.address());
+   for (size_t i = 0; i < size_t(array.size()) * (sizeof(T) / 4); i++)
+      out.putF32(f[i]);
+}
+}
+
+void TSMesh::writeMeshRecord(TSMeshStreams& out) const
+{
+   const bool own = parentMesh < 0;
+   out.putGuard();
+   out.putS32(numFrames);
+   out.putS32(numMatFrames);
+   out.putS32(parentMesh);
+   for (F32 v : {mBounds.minExtents.x, mBounds.minExtents.y, mBounds.minExtents.z, mBounds.maxExtents.x,
+                 mBounds.maxExtents.y, mBounds.maxExtents.z, mCenter.x, mCenter.y, mCenter.z})
+      out.putF32(v);
+   out.putS32(S32(mRadius));
+   out.putS32(verts.size());
+   if (own)
+      putFloats(out, verts);
+   out.putS32(tverts.size());
+   if (own)
+   {
+      putFloats(out, tverts);
+      putFloats(out, norms);
+      for (S32 i = 0; i < verts.size(); i++)
+         out.putU8(0);
+   }
+   out.putS32(primitives.size());
+   for (const Primitive& p : primitives)
+   {
+      out.putU16(p.start);
+      out.putU16(p.numElements);
+      out.putU32(p.matIndex);
+   }
+   out.putS32(indices.size());
+   for (U16 i : indices)
+      out.putU16(i);
+   out.putS32(mergeIndices.size());
+   for (U16 m : mergeIndices)
+      out.putU16(m);
+   out.putS32(vertsPerFrame);
+   // The type is the record's kind; the detail-texture bit is the instance's.
+   out.putU32(meshType & ~U32(TypeMask | HasDetailTexture));
+   out.putGuard();
+}
+
+void TSMesh::writeToStreams(TSMeshStreams& out) const
+{
+   writeMeshRecord(out);
+}
+
+void TSSkinMesh::writeToStreams(TSMeshStreams& out) const
+{
+   writeMeshRecord(out);
+   const bool own = parentMesh < 0;
+   out.putS32(initialVerts.size());
+   if (own)
+   {
+      putFloats(out, initialVerts);
+      putFloats(out, initialNorms);
+      for (S32 i = 0; i < initialVerts.size(); i++)
+         out.putU8(0);
+   }
+   out.putS32(initialTransforms.size());
+   if (own)
+      putFloats(out, initialTransforms);
+   out.putS32(vertexIndex.size());
+   if (own)
+   {
+      for (S32 v : vertexIndex)
+         out.putS32(v);
+      for (S32 b : boneIndex)
+         out.putS32(b);
+      putFloats(out, weight);
+   }
+   out.putS32(nodeIndex.size());
+   if (own)
+      for (S32 n : nodeIndex)
+         out.putS32(n);
+   out.putGuard();
+}
+
+void TSSortedMesh::writeToStreams(TSMeshStreams& out) const
+{
+   writeMeshRecord(out);
+   out.putS32(clusters.size());
+   for (const Cluster& c : clusters)
+   {
+      out.putS32(c.startPrimitive);
+      out.putS32(c.endPrimitive);
+      out.putF32(c.normal.x);
+      out.putF32(c.normal.y);
+      out.putF32(c.normal.z);
+      out.putF32(c.k);
+      out.putS32(c.frontCluster);
+      out.putS32(c.backCluster);
+   }
+   for (const TSArray<S32>* arr : {&startCluster, &firstVerts, &numVerts, &firstTVerts})
+   {
+      out.putS32(arr->size());
+      for (S32 v : *arr)
+         out.putS32(v);
+   }
+   out.putU32(alwaysWriteDepth ? 1 : 0);
+   out.putGuard();
 }
 
 bool TSMesh::packPrimitives(TSShapeAlloc& a, const U8* prims16, const U8* prims32, S32 numPrims,
@@ -420,15 +561,26 @@ void TSSkinMesh::updateSkin(const MatrixF* nodeTransforms, S32 count)
    verts.set(outVerts, n);
    norms.set(outNorms, n);
 
+   // The bone products written out (as MatrixF::mulPoint and mulVector compute them) so the
+   // loop makes no calls.
+   const MatrixF* bones = gSkin.bones.address();
+   const S32* vIndex = vertexIndex.address();
+   const S32* bIndex = boneIndex.address();
+   const F32* weights = weight.address();
+   const Point3F* inVerts = initialVerts.address();
+   const Point3F* inNorms = initialNorms.address();
    S32 previous = -1;
    for (S32 i = 0; i < vertexIndex.size(); i++)
    {
-      const S32 v = vertexIndex[i];
-      const MatrixF& bone = gSkin.bones[boneIndex[i]];
-      const F32 w = weight[i];
-      Point3F p, nrm;
-      bone.mulPoint(initialVerts[v], &p);
-      bone.mulVector(initialNorms[v], &nrm);
+      const S32 v = vIndex[i];
+      const F32* m = bones[bIndex[i]].m;
+      const F32 w = weights[i];
+      const Point3F& ip = inVerts[v];
+      const Point3F& in = inNorms[v];
+      const Point3F p(m[0] * ip.x + m[1] * ip.y + m[2] * ip.z + m[3], m[4] * ip.x + m[5] * ip.y + m[6] * ip.z + m[7],
+                      m[8] * ip.x + m[9] * ip.y + m[10] * ip.z + m[11]);
+      const Point3F nrm(m[0] * in.x + m[1] * in.y + m[2] * in.z, m[4] * in.x + m[5] * in.y + m[6] * in.z,
+                        m[8] * in.x + m[9] * in.y + m[10] * in.z);
       if (v != previous)
       {
          outVerts[v].set(0, 0, 0);

@@ -2,7 +2,35 @@
 // Shape meshes: the geometry of one object at one detail level. Meshes are built in place
 // inside their shape's memory block by the reader; their arrays live in that block or are
 // shared with an earlier mesh of the shape (parentMesh).
+#include <bit>
+#include <vector>
+
+#include "math/mBox.h"
+#include "math/mMatrix.h"
 #include "ts/tsShapeAlloc.h"
+
+class TSMaterialList;
+
+/// The three streams of mesh records as they are written: 32-bit words, 16-bit values and
+/// bytes, with the running guard number (0 at the start, as the reader counts).
+struct TSMeshStreams
+{
+   std::vector<U32> words;
+   std::vector<U16> halves;
+   std::vector<U8> bytes;
+   U32 guard = 0;
+
+   void putU32(U32 v) { words.push_back(v); }
+   void putS32(S32 v) { words.push_back(U32(v)); }
+   void putF32(F32 v) { words.push_back(std::bit_cast<U32>(v)); }
+   void putU16(U16 v) { halves.push_back(v); }
+   void putU8(U8 v) { bytes.push_back(v); }
+   /// The guard number in each stream, then the next number.
+   void putGuard();
+   /// The split block the reader takes (TSShapeAlloc::setData): the words, then the 16-bit
+   /// values and the bytes, each part padded to 4 bytes; the starts in words.
+   std::vector<U8> block(U32& numWords, U32& start16, U32& start8) const;
+};
 
 class TSMesh
 {
@@ -67,10 +95,47 @@ public:
    virtual S32 countPolygons() const;
    /// Reads this mesh's record; false for a bad record (counts, indices, guards).
    virtual bool readFromStreams(TSShapeAlloc& alloc);
+   /// Writes the record readFromStreams reads (the newest version; arrays shared with a
+   /// parent mesh are not written again, normal codes are written as 0).
+   virtual void writeToStreams(TSMeshStreams& out) const;
+
+   // ---- drawing (the shape instance's render state must be set up) ----
+   /// Draws vertex frame frame with texture-coordinate frame matFrame.
+   virtual void drawMesh(S32 frame, S32 matFrame, TSMaterialList* materials);
+   /// The detail-texture pass: the primitives whose material has a detail texture, with it.
+   void drawDetailPass(S32 frame, S32 matFrame, TSMaterialList* materials);
+   /// Fills the frame's triangles, transformed into mask pixels (x and y, truncated and
+   /// clamped to the mask), into a one-bit mask of dim x dim (see BitRender): strips or
+   /// lists as the first primitive is (fans are not filled); only when the first primitive
+   /// has no material or an opaque one in materials.
+   virtual void rasterizeShadow(S32 frame, const MatrixF& transform, S32 dim, U32* bits, TSMaterialList* materials);
+   /// The box, centre and radius of the vertices of frame (all frames when frame < 0)
+   /// under transform; all zero without vertices.
+   virtual void measureBounds(const MatrixF& transform, Box3F& box, S32 frame, Point3F* center, F32* radius);
+   /// Blends the merge vertices toward their targets by the render state's intra-detail,
+   /// saving them in the shared merge buffers; restoreMerge puts them back.
+   void applyMerge();
+   void restoreMerge();
+
+   // Material state of one detail draw.
+   static void beginMaterials();
+   static void selectMaterial(U32 word, TSMaterialList* materials);
+   static void endMaterials();
+   static void beginFade(F32 alpha);
+   static void endFade();
+   static void beginDetailPass();
+   static void endDetailPass();
+   /// The merge buffers hold at least count vertices.
+   static void sizeMergeBuffers(S32 count);
+   /// The modelview turned to face the viewer (all axes, or about z only), then the render
+   /// scale.
+   static void faceCamera();
+   static void faceCameraAboutZ();
 
 protected:
    /// The plain record (both guards included).
    bool readMeshRecord(TSShapeAlloc& alloc);
+   void writeMeshRecord(TSMeshStreams& out) const;
    /// Rebuilds the stored primitives into the block: triangle lists on their own (whole
    /// triangles), strips and fans of three or more indices whole, shorter ones (no whole
    /// triangle) dropped. Checks every stored range and index first.
@@ -97,6 +162,13 @@ public:
 
    TSSkinMesh() { meshType = SkinMeshType; }
    bool readFromStreams(TSShapeAlloc& alloc) override;
+   void writeToStreams(TSMeshStreams& out) const override;
+   /// Skins with the render state's node transforms, then draws as a plain mesh.
+   void drawMesh(S32 frame, S32 matFrame, TSMaterialList* materials) override;
+   /// Skins first, as drawMesh does.
+   void rasterizeShadow(S32 frame, const MatrixF& transform, S32 dim, U32* bits, TSMaterialList* materials) override;
+   /// Measures the initial vertices.
+   void measureBounds(const MatrixF& transform, Box3F& box, S32 frame, Point3F* center, F32* radius) override;
    /// Recomputes the vertices and normals from the bones, the nodes' current transforms
    /// given (count of them): each bone is its node's transform x its initial transform;
    /// each vertex the weighted sum over its last run of consecutive influences. The mesh's
@@ -134,6 +206,10 @@ public:
    /// Walks the clusters from cluster 0 through frontCluster (at most one step per cluster).
    S32 countPolygons() const override;
    bool readFromStreams(TSShapeAlloc& alloc) override;
+   void writeToStreams(TSMeshStreams& out) const override;
+   /// Draws the clusters back to front from the frame's start cluster (at most one step
+   /// per cluster).
+   void drawMesh(S32 frame, S32 matFrame, TSMaterialList* materials) override;
    /// True when following front and back links can come back to a cluster (such a mesh
    /// is refused: drawing would never end).
    bool hasClusterCycle() const;

@@ -270,6 +270,8 @@ public:
    S32 detailByName(S32 nameIndex) const;
    S32 sequenceByName(S32 nameIndex) const;
 
+   /// Makes the billboard details (once per shape) from pictures of the instance.
+   void setupBillboardDetails(class TSShapeInstance* instance);
    /// Reads every animated-texture file from folder and appends its frames to the
    /// material list (once per shape).
    void loadIflFrames(const char* folder);

@@ -102,7 +102,8 @@ void TSShapeInstance::init(bool loadMaterials)
       flags = 0;
    animateAllDetails(true);
 
-   // Billboard details are prepared here once they exist.
+   if (loadMaterials && mMaterialList)
+      mShape->setupBillboardDetails(this);
    checkCollisionNames();
 }
 

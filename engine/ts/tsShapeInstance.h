@@ -11,15 +11,29 @@
 #include "ts/tsBitSet.h"
 #include "ts/tsShape.h"
 
+class GBitmap;
 class TSMaterialList;
 class TSMesh;
 class TSThread;
 
 /// Blends two rotations by t: the shorter way round, component-wise, then brought back near
 /// unit length by a polynomial in the squared length (no square root).
-QuatF quatInterpolate(const QuatF& q1, const QuatF& q2, F32 t);
+inline QuatF quatInterpolate(const QuatF& q1, const QuatF& q2, F32 t)
+{
+   QuatF a = q1;
+   if (a.dot(q2) < 0.0f)
+      a.set(-a.x, -a.y, -a.z, -a.w);
+   const QuatF q(a.x + (q2.x - a.x) * t, a.y + (q2.y - a.y) * t, a.z + (q2.z - a.z) * t, a.w + (q2.w - a.w) * t);
+   const F32 s = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+   const F32 f = s < 0.857f ? (0.699368f * s - 1.819985f) * s + 2.126369f : (0.454012f * s - 1.403517f) * s + 1.949542f;
+   return QuatF(q.x * f, q.y * f, q.z * f, q.w * f);
+}
 /// A stored rotation as a quaternion (components / 32767).
-QuatF quat16ToQuat(const Quat16& q);
+inline QuatF quat16ToQuat(const Quat16& q)
+{
+   const F32 k = 1.0f / 32767.0f;
+   return QuatF(q.x * k, q.y * k, q.z * k, q.w * k);
+}
 /// A rotation as stored (components x 32767, truncated, kept within the S16 range).
 Quat16 quatToQuat16(const QuatF& q);
 
@@ -33,6 +47,40 @@ public:
       ThreadDirty = 0x40,
       AllDirtyMask = 0x7F,
    };
+
+   /// How detail textures are applied to the detail being drawn.
+   enum DetailMethod
+   {
+      NoDetailTexture = 4,   ///< none
+      DetailOnePass = 5,     ///< a second texture unit modulates the base texture
+      DetailOnePassFade = 6, ///< as 5, the detail faded toward grey (three units)
+      DetailExtraPass = 7,   ///< a second pass over the detail-textured meshes
+   };
+
+   /// The state of the detail being drawn: one for the whole program, valid during one
+   /// detail draw.
+   struct RenderState
+   {
+      const MatrixF* nodeTransforms = nullptr;
+      S32 numNodes = 0;
+      S32 detail = 0;
+      F32 intraDetail = 1;
+      bool hasRenderScale = false;
+      Point3F renderScale;
+      const MatrixF* currentTransform = nullptr;  ///< the object transform pushed, or none
+      bool alwaysAlpha = false;
+      F32 alwaysAlphaValue = 1;
+      bool fading = false;
+      U32 materialWord = 0x10000000;
+      U32 materialFlags = 3;
+      S32 detailMethod = NoDetailTexture;
+      S32 detailUnit = 1, baseUnit = 0;
+      F32 detailFade = 1;
+      F32 detailScale = 1;
+      bool lightingWasOn = false;
+      F32 fadeAlpha = 1, reflectionFactor = 1, translucencyFactor = 1, colourAlpha = 1;
+   };
+   static RenderState smRenderState;
 
    struct ObjectInstance
    {
@@ -80,6 +128,13 @@ public:
    S32 getNumDetails() const { return mShape ? mShape->details.size() : 0; }
    virtual void drawDetail(S32 detail, F32 intra, F32 scale);
    virtual void render(F32 scale = 1.0f);
+   /// A picture of the shape seen through view (its second column the viewing direction)
+   /// at detail and intra (which stay current), width x height RGBA, with its coverage as
+   /// alpha; rendered on black and on white in the window's middle (2 x 2 samples a pixel
+   /// with highQuality when the window holds them). None without a window.
+   GBitmap* snapshot(U32 width, U32 height, bool mip, const MatrixF& view, S32 detail, F32 intra, bool highQuality);
+   /// Picks the detail-texture method, units and fade for drawing detail at intra.
+   void chooseDetailMethod(S32 detail, F32 intra);
    /// The highest detail whose meshes use a detail-textured material; -1 when none.
    S32 getMaxDetailTextureLevel() const { return mMaxDetailTextureLevel; }
 

@@ -4,6 +4,8 @@
 
 #include "ts/tsShapeInstance.h"
 
+#include "math/mMathFn.h"
+
 namespace
 {
 // Scratch of the node animation, one set for the whole program (main thread only), grown to
@@ -42,6 +44,38 @@ MatrixF arbitraryScale(const QuatF& rot, const Point3F& factors)
    conj.inverse().setMatrix(&inv);
    r.scale(factors);
    return r * inv;
+}
+
+/// The rotation matrix of q as QuatF::setMatrix makes it, without the math table's call.
+inline void setRotation(const QuatF& q, MatrixF& out)
+{
+   if (q.x * q.x + q.y * q.y + q.z * q.z < 1e-19f)
+   {
+      out.setIdentity();
+      return;
+   }
+   const F32 quat[4] = {q.x, q.y, q.z, q.w};
+   mQuatFSetMatrixPortable(quat, out.m);
+}
+
+/// a x b for node transforms (bottom rows 0 0 0 1): the full product's values, a quarter of
+/// its work. out may be a or b.
+inline void affineMul(const MatrixF& a, const MatrixF& b, MatrixF& out)
+{
+   F32 r[12];
+   const F32* x = a.m;
+   const F32* y = b.m;
+   for (S32 row = 0; row < 3; row++, x += 4)
+   {
+      r[4 * row + 0] = x[0] * y[0] + x[1] * y[4] + x[2] * y[8];
+      r[4 * row + 1] = x[0] * y[1] + x[1] * y[5] + x[2] * y[9];
+      r[4 * row + 2] = x[0] * y[2] + x[1] * y[6] + x[2] * y[10];
+      r[4 * row + 3] = x[0] * y[3] + x[1] * y[7] + x[2] * y[11] + x[3];
+   }
+   for (S32 i = 0; i < 12; i++)
+      out.m[i] = r[i];
+   out.m[12] = out.m[13] = out.m[14] = 0.0f;
+   out.m[15] = 1.0f;
 }
 
 /// The widest scale kind of a shape or sequence (one of the three bits, or 0).
@@ -89,23 +123,6 @@ template <class F> void forMembers(const TSBitSet& set, S32 end, F f)
    for (S32 i = set.firstSet(); i < end; set.nextSet(i), k++)
       f(i, k);
 }
-}
-
-QuatF quatInterpolate(const QuatF& q1, const QuatF& q2, F32 t)
-{
-   QuatF a = q1;
-   if (a.dot(q2) < 0.0f)
-      a.set(-a.x, -a.y, -a.z, -a.w);
-   QuatF q(a.x + (q2.x - a.x) * t, a.y + (q2.y - a.y) * t, a.z + (q2.z - a.z) * t, a.w + (q2.w - a.w) * t);
-   const F32 s = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-   const F32 f = s < 0.857f ? (0.699368f * s - 1.819985f) * s + 2.126369f : (0.454012f * s - 1.403517f) * s + 1.949542f;
-   return QuatF(q.x * f, q.y * f, q.z * f, q.w * f);
-}
-
-QuatF quat16ToQuat(const Quat16& q)
-{
-   const F32 k = 1.0f / 32767.0f;
-   return QuatF(q.x * k, q.y * k, q.z * k, q.w * k);
 }
 
 Quat16 quatToQuat16(const QuatF& q)
@@ -511,12 +528,21 @@ void TSShapeInstance::animateNodes(S32 ss)
    for (S32 i = a; i < b; i++)
    {
       MatrixF& m = mNodeTransforms[i];
-      rot[i].setMatrix(&m);
+      setRotation(rot[i], m);
       m.setPosition(trans[i]);
       if (!scaled)
          continue;
       if (widest == TSShape::UniformScale)
-         m.scale(Point3F(uscale[i], uscale[i], uscale[i]));
+      {
+         // As MatrixF::scale on the three rotation rows (the bottom row's zeros stay).
+         const F32 u = uscale[i];
+         for (S32 r = 0; r < 3; r++)
+         {
+            m.m[4 * r + 0] *= u;
+            m.m[4 * r + 1] *= u;
+            m.m[4 * r + 2] *= u;
+         }
+      }
       else if (widest == TSShape::AlignedScale)
          m.scale(factors[i]);
       else if (widest == TSShape::ArbitraryScale)
@@ -543,9 +569,9 @@ void TSShapeInstance::animateNodes(S32 ss)
             if (r)
             {
                const S32 base = seq.baseRotation + kr * nk;
-               quatInterpolate(quat16ToQuat(shape.nodeRotations[base + t->keyNum1]),
-                               quat16ToQuat(shape.nodeRotations[base + t->keyNum2]), t->keyPos)
-                  .setMatrix(&delta);
+               setRotation(quatInterpolate(quat16ToQuat(shape.nodeRotations[base + t->keyNum1]),
+                                           quat16ToQuat(shape.nodeRotations[base + t->keyNum2]), t->keyPos),
+                           delta);
             }
             if (tr)
             {
@@ -563,7 +589,7 @@ void TSShapeInstance::animateNodes(S32 ss)
                else
                   delta.scale(f);
             }
-            mNodeTransforms[i] = mNodeTransforms[i] * delta;
+            affineMul(mNodeTransforms[i], delta, mNodeTransforms[i]);
          }
          kr += r;
          kt += tr;
@@ -576,7 +602,7 @@ void TSShapeInstance::animateNodes(S32 ss)
    {
       const S32 parent = shape.nodes[i].parentIndex;
       if (parent >= 0)
-         mNodeTransforms[i] = mNodeTransforms[parent] * mNodeTransforms[i];
+         affineMul(mNodeTransforms[parent], mNodeTransforms[i], mNodeTransforms[i]);
    }
 }
 

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Makes the seeds of the shape fuzz targets from tools/dts/dtsgen.py: the test shape of every
-# version 13-24, the animation shape, every broken kind, a few mutated shapes
+# version 13-24, the animation shape, the cubes (with detail textures, two materials and a
+# billboard detail), the 64-node shape, every broken kind, a few mutated shapes
 # (fuzz/corpus/dts/); the animated-texture file (fuzz/corpus/ifl/); the material lists cut
 # from the shapes, each after a version byte (fuzz/corpus/tsmateriallist/); the sequence
 # files (fuzz/corpus/dsq/); shape constructors in their network form naming them
@@ -13,6 +14,8 @@ trap 'rm -rf "$work"' EXIT
 gen="$root/tools/dts/dtsgen.py"
 python3 "$gen" "$work"
 python3 "$gen" "$work" --anim
+python3 "$gen" "$work" --cube
+python3 "$gen" "$work" --nodes64
 python3 "$gen" "$work" --broken all --version 24
 python3 "$gen" "$work" --broken all --version 19
 python3 "$gen" "$work" --broken all --version 16

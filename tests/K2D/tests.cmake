@@ -49,3 +49,7 @@ set_tests_properties(K2D.tile_pick PROPERTIES TIMEOUT 300)
 add_test(NAME K2D.particle_files
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/particle_files.py $<TARGET_FILE:orvane_test_K2D>)
 set_tests_properties(K2D.particle_files PROPERTIES TIMEOUT 600)
+# 3D shape objects' copy files against a reader written from the "2DS3" block table.
+add_test(NAME K2D.shape3d_copy
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/shape3d_copy.py $<TARGET_FILE:orvane>)
+set_tests_properties(K2D.shape3d_copy PROPERTIES TIMEOUT 120)

@@ -13,6 +13,12 @@ tools/dts/dtsdump must print for it (X.expect.json).
                                             outside.dsq (object keys outside the shape)
   dtsgen.py OUTDIR --large                  200,000 vertices in 64 meshes, also as .glb
   dtsgen.py OUTDIR --large --version V      the same shape at version V only (large-vV.dts)
+  dtsgen.py OUTDIR --nodes64               nodes64.dts: 64 nodes and the sequences the
+                                            animation benchmark plays on them
+  dtsgen.py OUTDIR --cube                   cube.dts and cubeDetail.dts: a cube with one
+                                            self-illuminating colour per face (PNGs beside);
+                                            cube2.dts: its faces in two materials;
+                                            cubeBillboard.dts: a billboard detail after it
 
 Standard library only; it shares nothing with the engine's reader.
 """
@@ -22,6 +28,7 @@ import os
 import random
 import struct
 import sys
+import zlib
 
 GUARDS_NONE = object()
 
@@ -324,6 +331,131 @@ def anim_model():
     return m
 
 
+# The cube's faces: outward axis, texture name and colour. The face toward the viewer of a
+# shape object at rest is the -y one.
+CUBE_FACES = [((1, 0, 0), "xpos", (255, 0, 0)), ((-1, 0, 0), "xneg", (0, 255, 0)),
+              ((0, 1, 0), "ypos", (0, 0, 255)), ((0, -1, 0), "yneg", (255, 255, 0)),
+              ((0, 0, 1), "zpos", (255, 0, 255)), ((0, 0, -1), "zneg", (0, 255, 255))]
+# The base colour of every face of the detail-textured cube, and its detail texture's grey.
+DETAIL_BASE = (100, 60, 140)
+DETAIL_GREY = 192
+
+
+def cube_model(detail=False, two=False, billboard=False):
+    """A unit cube (-1..1) on one node, one triangle-list face per material; faces wind
+    clockwise seen from outside. Its sequence "Trig" (cyclic, 1 s, two keys) carries
+    triggers 1 at 0.1, 3 at 0.5 and 2 (with the reverse bit) at 0.75."""
+    m = build_model(24)
+    names = ["Root", "Cube", "Detail0", "Trig", "Still"]
+    N = {n: i for i, n in enumerate(names)}
+    m["names"] = names
+    m["header"] = (3 ** 0.5, 1.0, 0.0, 0.0, 0.0, -1, -1, -1, 1, 1, 1)
+    m["nodes"] = [[N["Root"], -1]]
+    m["objects"] = [[N["Cube"], 1, 0, 0]]
+    m["decals"] = []
+    m["ifl"] = []
+    m["subshapes"] = [[0, 0, 0, 1, 1, 0]]
+    m["details"] = [[N["Detail0"], 0, 0, 4.0]]
+    if billboard:  # one view (from +y) of detail 0, 64 pixels square
+        m["names"].append("Billboard")
+        m["details"].append([len(m["names"]) - 1, -1, 1 | (64 << 23), 1.0])
+    m["defaultRot"] = [(0, 0, 0, 32767)]
+    m["defaultTrans"] = [(0.0, 0.0, 0.0)]
+    m["sequences"] = [
+        {"name": N["Trig"], "flags": 0x30, "keys": 2, "duration": 1.0, "rot": [], "trans": [], "scale": [],
+         "vis": [], "decal": [], "ifl": [], "ground": 0,
+         "triggers": [(0x80000001, 0.1), (0x80000004, 0.5), (0xC0000002, 0.75)]},
+        {"name": N["Still"], "flags": 0x0, "keys": 2, "duration": 0.5, "rot": [], "trans": [], "scale": [],
+         "vis": [], "decal": [], "ifl": [], "ground": 0, "triggers": []},
+    ]
+    verts, norms, tverts, prims, indices = [], [], [], [], []
+    for f, (n, _, _) in enumerate(CUBE_FACES):
+        axis = [i for i in range(3) if n[i]][0]
+        u, v = [i for i in range(3) if i != axis]
+        corners = []
+        for a, b in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+            p = list(n)
+            p[u], p[v] = a, b
+            corners.append(tuple(float(c) for c in p))
+        e1 = [corners[1][i] - corners[0][i] for i in range(3)]
+        e2 = [corners[2][i] - corners[0][i] for i in range(3)]
+        cross = [e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]]
+        if sum(cross[i] * n[i] for i in range(3)) > 0:  # must point inward
+            corners.reverse()
+        base = len(verts)
+        verts += corners
+        norms += [tuple(float(c) for c in n)] * 4
+        tverts += [(0.0, 0.0), (1.0, 0.0), (1.0, 1.0), (0.0, 1.0)]
+        prims.append((len(indices), 6, LIST | (f % 2 if two else f)))
+        indices += [base, base + 1, base + 2, base, base + 2, base + 3]
+    mesh = plain_mesh(24, prims, indices)
+    mesh["verts"], mesh["norms"], mesh["tverts"] = verts, norms, tverts
+    m["meshes"] = [mesh]
+    m["skins"] = []
+    # Self-illuminating, no mipmaps, clamped; the detail cube's faces share one detail map.
+    if detail:
+        m["materials"] = [("base%d.png" % f, 0xA0, f, -1, 6, 1.0, 1.0) for f in range(6)]
+        m["materials"].append(("detail.png", 0x20000080, 6, -1, -1, 1.0, 1.0))
+    else:
+        m["materials"] = [(name + ".png", 0xA0, f, -1, -1, 1.0, 1.0) for f, (_, name, _) in enumerate(CUBE_FACES)]
+    if two:  # faces alternate between the first two materials
+        m["materials"] = m["materials"][:2]
+    return m
+
+
+def nodes64_model():
+    """64 nodes in a binary tree (node i's parent is (i - 1) / 2), one triangle on the root,
+    and sequences of 8 keys: "Left" turns, moves and scales (uniformly) nodes 0-31, "Right"
+    turns and moves 32-47, "Far" and "Far2" 48-63, "Wave" (a blend) turns all 64."""
+    m = build_model(24)
+    names = ["Root", "Tri", "Detail0", "Left", "Right", "Far", "Far2", "Wave"] + ["N%d" % i for i in range(1, 64)]
+    N = {n: i for i, n in enumerate(names)}
+    m["names"] = names
+    m["nodes"] = [[N["Root"], -1]] + [[N["N%d" % i], (i - 1) // 2] for i in range(1, 64)]
+    m["objects"] = [[N["Tri"], 1, 0, 0]]
+    m["decals"] = []
+    m["ifl"] = []
+    m["subshapes"] = [[0, 0, 0, 64, 1, 0]]
+    m["details"] = [[N["Detail0"], 0, 0, 4.0]]
+    m["defaultRot"] = [(0, 0, 0, 32767)] * 64
+    m["defaultTrans"] = [(0.0, 0.0, 1.0)] * 64
+
+    def seq(name, flags, rot=(), trans=(), scale=()):
+        return {"name": N[name], "flags": flags, "keys": 8, "duration": 1.0, "rot": list(rot), "trans": list(trans),
+                "scale": list(scale), "vis": [], "decal": [], "ifl": [], "ground": 0, "triggers": []}
+    m["sequences"] = [seq("Left", 0x11, range(0, 32), range(0, 32), range(0, 32)),
+                      seq("Right", 0x10, range(32, 48), range(32, 48)),
+                      seq("Far", 0x10, range(48, 64), range(48, 64)),
+                      seq("Far2", 0x10, range(48, 64), range(48, 64)),
+                      seq("Wave", 0x18, range(0, 64))]
+    m["meshes"] = [plain_mesh(3, [(0, 3, LIST | 0)], [0, 1, 2])]
+    m["skins"] = []
+    m["materials"] = [("body.png", 0x3, 0, -1, -1, 1.0, 1.0)]
+    return m
+
+
+def write_png(path, size, rgb):
+    """A solid RGB picture."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    rows = b"".join(b"\0" + bytes(rgb) * size for _ in range(size))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def write_cubes(outdir):
+    write_files(outdir, "cube", cube_model(), expect_json=False)
+    write_files(outdir, "cubeDetail", cube_model(detail=True), expect_json=False)
+    write_files(outdir, "cube2", cube_model(two=True), expect_json=False)
+    write_files(outdir, "cubeBillboard", cube_model(billboard=True), expect_json=False)
+    for _, name, colour in CUBE_FACES:
+        write_png(os.path.join(outdir, name + ".png"), 8, colour)
+    for f in range(6):
+        write_png(os.path.join(outdir, "base%d.png" % f), 8, DETAIL_BASE)
+    write_png(os.path.join(outdir, "detail.png"), 8, (DETAIL_GREY,) * 3)
+
+
 # ---------------------------------------------------------------------------------------
 # Writing
 # ---------------------------------------------------------------------------------------
@@ -512,7 +644,7 @@ def write_shape(m, broken=None):
         st.i32(len(m["skins"]))
     st.i32(len(m["names"]), 0, 0)
     st.guard()
-    st.f32(2.0, 0.5, 0.0, 0.0, 0.5, -1, -1, 0, 1, 1, 1)
+    st.f32(*m.get("header", (2.0, 0.5, 0.0, 0.0, 0.5, -1, -1, 0, 1, 1, 1)))
     st.guard()
     for name, parent in m["nodes"]:
         st.i32(name, parent, -1, -1, -1)
@@ -1326,6 +1458,8 @@ def main():
     ap.add_argument("--anim", action="store_true")
     ap.add_argument("--skins", action="store_true")
     ap.add_argument("--dsq", action="store_true")
+    ap.add_argument("--cube", action="store_true")
+    ap.add_argument("--nodes64", action="store_true")
     a = ap.parse_args()
     os.makedirs(a.outdir, exist_ok=True)
     versions = [a.version] if a.version else list(range(24, 14, -1)) + [13]
@@ -1335,6 +1469,12 @@ def main():
     for path in ("frames.ifl", os.path.join("textures", "frames.ifl")):
         with open(os.path.join(a.outdir, path), "w") as f:
             f.write(build_model(24)["ifl_text"])
+    if a.cube:
+        write_cubes(a.outdir)
+        return 0
+    if a.nodes64:
+        write_files(a.outdir, "nodes64", nodes64_model(), expect_json=False)
+        return 0
     if a.anim:
         write_files(a.outdir, "anim", anim_model(), expect_json=False)
         return 0

@@ -22,6 +22,7 @@
 #include "platform/platformVideo.h"
 #include "platform/platformWindow.h"
 #include "render/shotUtil.h"
+#include "render/testWindow.h"
 
 namespace k2drender
 {
@@ -38,21 +39,7 @@ class SpriteWindow : public testing::Test
 protected:
    void SetUp() override
    {
-      // Mesa's software renderer otherwise starts rasterizer, compute and shader-cache
-      // threads that live until the process ends (its screen outlives the context). The
-      // leak check at exit must stop every thread, and under load its tracer crashed
-      // doing so ("Tracer caught signal 11"). Rendering on this thread, without the disk
-      // cache, leaves one thread at exit and draws the same pixels. Each case runs in its
-      // own process, before the first context reads these.
-      setenv("LP_NUM_THREADS", "0", 1);
-      setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-      TextureManager::create();
-      Con::setGlobalVariable("$pref::Video::windowedRes", "640 480 32");
-      Con::setBoolVariable("$pref::Video::fullScreen", false);
-      Platform::DesktopInfo desktop;
-      Platform::getDesktopInfo(&desktop);
-      Platform::initWindow(desktop, "sprites");
-      gRenderEnabled = true;
+      openTestWindow("sprites");
       ASSERT_EQ(Video::getResolution().w, U32(kWidth));
       dgl::setClipRect(RectI(0, 0, kWidth, kHeight));
       glClearColor(0, 0, 0, 1);
