@@ -36,11 +36,10 @@ Form.add(new GuiControl(Content2));
 echo("form: " @ Form.getCount() SPC Content1.getParent().getName() SPC Content2.getParent().getName() SPC
      Content1.canSave);
 echo("form caption: " @ Form.Caption SPC Form.getMenuID());
-// Asked for a menu bar while no menu bar class exists: the form has none and still takes
-// one child.
+// Asked for a menu bar, the form makes one beside its one content child.
 FormParent.add(new GuiFormCtrl(MenuForm) { HasMenu = true; });
 MenuForm.add(new GuiFormCtrl(Nested));
-echo("menu form: " @ MenuForm.getMenuID() SPC MenuForm.getCount() SPC Nested.canSave);
+echo("menu form: " @ MenuForm.getMenuID().getClassName() SPC MenuForm.getCount() SPC Nested.canSave);
 
 // A plain control added to a book without pages goes to the book's parent; with pages,
 // into the active page (the newest).
