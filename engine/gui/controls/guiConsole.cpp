@@ -37,7 +37,9 @@ void GuiConsole::beforeRender()
    U32 size = 0;
    Con::lockLogBuffer(log, size);
    const S32 lines = S32(size);
-   const S32 shown = mCellSize.y > 0 ? getExtent().y / mCellSize.y : 0;
+   // Rows shown so far: none while the cell is still the 1 x 1 it starts as (no line was
+   // measured yet, so the lines already in the log are new to it).
+   const S32 shown = mCellSize.y > 1 ? getExtent().y / mCellSize.y : 0;
    if (lines == shown)
    {
       Con::unlockLogBuffer();
