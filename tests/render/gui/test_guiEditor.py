@@ -52,6 +52,13 @@ def release(win, x, y):
     move(win, x, y)
     xdotool("mouseup", 1)
 
+def run(g, script):
+    """Runs script lines and waits until the engine has run them, so the input that follows
+    meets their effect (console lines and window events come in apart)."""
+    run.count = getattr(run, "count", 0) + 1
+    g.send('%s echo("ran %d");' % (script, run.count))
+    g.wait_for_line("ran %d" % run.count)
+
 def position(g, name, want):
     return g.poll(name + ".getPosition()", "pos" + name, lambda v: v == want)
 
@@ -68,7 +75,7 @@ with Game(engine, script, env=env) as g:
         assert pixel(ruler, x, y) == want, (x, y, pixel(ruler, x, y))
 
     # Grid 8: a selection cornered at (3, 5) snaps to (0, 0), then moves in whole steps.
-    g.send("Editor.setSnapToGrid(8); Editor.select(Panel);")
+    run(g, "Editor.setSnapToGrid(8); Editor.select(Panel);")
     press(win, 20, 20)
     for x, want in [(21, "0 0"), (24, "0 0"), (25, "8 0"), (33, "16 0")]:
         move(win, x, 20)
@@ -84,7 +91,7 @@ with Game(engine, script, env=env) as g:
         assert pixel(knob, x, y) == want, (x, y, pixel(knob, x, y))
 
     # Grid 2 dots lie 8 apart over the add set while a move runs.
-    g.send("Editor.setSnapToGrid(2);")
+    run(g, "Editor.setSnapToGrid(2);")
     press(win, 30, 20)
     move(win, 31, 20)
     dots = g.shot()
@@ -95,7 +102,7 @@ with Game(engine, script, env=env) as g:
     release(win, 31, 20)
 
     # Shift keeps y while the mouse stays within 9 pixels of its start vertically.
-    g.send("Editor.setSnapToGrid(0); Small.position = \"60 200\"; Editor.select(Small);")
+    run(g, "Editor.setSnapToGrid(0); Small.position = \"60 200\"; Editor.select(Small);")
     press(win, 70, 210)
     xdotool("keydown", "shift")
     move(win, 90, 218)
@@ -111,7 +118,7 @@ with Game(engine, script, env=env) as g:
            lambda v: v == "1 Panel")
 
     # Dragging into the container reparents, keeping the screen position.
-    g.send("Editor.select(Small);")
+    run(g, "Editor.select(Small);")
     press(win, 85, 205)
     move(win, 290, 225)
     g.wait_for_line("parentChange")
@@ -119,7 +126,7 @@ with Game(engine, script, env=env) as g:
     g.poll("Small.getGroup().getName() SPC Small.getPosition()", "moved", lambda v: v == "Box 45 70")
 
     # The left knob clamps at the minimum extent, keeping the right edge.
-    g.send("Editor.select(Small);")  # Small: 285 220 30 20 in the editor
+    run(g, "Editor.select(Small);")  # Small: 285 220 30 20 in the editor
     press(win, 281, 229)
     move(win, 300, 229)
     release(win, 300, 229)
