@@ -273,6 +273,10 @@ TEST(NetConnection, RatesSettleOnTheSlowerSideAndALostRateBlockGoesAgain)
 TEST(NetConnection, CreditIsCappedAfterAStall)
 {
    Wire w;
+   // A new connection counts from game time 0, which other cases of this process may have
+   // moved far on: a forced send (which takes no credit) starts its clock now.
+   w.trySendPacket(true);
+   w.out.clear();
    Platform::advanceGameMilliseconds(200);
    w.trySendPacket(false);
    ASSERT_EQ(w.out.size(), 1u);

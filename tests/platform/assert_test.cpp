@@ -17,6 +17,7 @@ namespace
 
 TEST(Assert, WithoutAHandlerPrintsAndAsksToBreak)
 {
+   PlatformAssert::destroy();  // another case of this process may have made one
    testing::internal::CaptureStdout();
    bool brk = PlatformAssert::processAssert(PlatformAssert::Fatal, "core/thing.cpp", 42, "bad thing");
    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nFatal: (core/thing.cpp @ 42) bad thing\n");
