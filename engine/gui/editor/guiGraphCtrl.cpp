@@ -88,6 +88,7 @@ void GuiGraphCtrl::drawControl(Point2I offset, const RectI& updateRect)
    const S32 bottom = offset.y + height;
    const F32 step = MaxDataPoints < width ? F32(width) / F32(MaxDataPoints) : 1.0f;
    auto xAt = [&](S32 k) { return k < 0 ? offset.x : offset.x + S32(step * F32(k)); };
+   glEnableClientState(GL_VERTEX_ARRAY);
    for (Plot& p : mPlots)
    {
       if (p.autoPlotVariable && now - p.lastAutoPlotTime > p.autoPlotInterval)
@@ -98,45 +99,48 @@ void GuiGraphCtrl::drawControl(Point2I offset, const RectI& updateRect)
       }
       const F32 scale = F32(height) / (p.maximum * 1.05f);
       auto yAt = [&](S32 k) { return bottom - S32(p.samples[U32(k)] * scale); };
-      glColor4f(p.colour.red, p.colour.green, p.colour.blue, p.colour.alpha);
+      mVertices.clear();
+      auto vertex = [this](S32 x, S32 y) {
+         mVertices.push_back(F32(x));
+         mVertices.push_back(F32(y));
+      };
+      GLenum mode = GL_TRIANGLE_STRIP;
       switch (p.graphType)
       {
          case Point:
-            glBegin(GL_POINTS);
-            for (S32 k = 0; k < count; k++)
-               glVertex2i(xAt(k), yAt(k));
-            glEnd();
-            break;
          case Polyline:
-            glBegin(GL_LINE_STRIP);
+            mode = p.graphType == Point ? GL_POINTS : GL_LINE_STRIP;
             for (S32 k = 0; k < count; k++)
-               glVertex2i(xAt(k), yAt(k));
-            glEnd();
-            break;
-         case Bar:
-            glBegin(GL_QUADS);
-            for (S32 k = 0; k < count; k++)
-            {
-               glVertex2i(xAt(k - 1), yAt(k));
-               glVertex2i(xAt(k), yAt(k));
-               glVertex2i(xAt(k), bottom);
-               glVertex2i(xAt(k - 1), bottom);
-            }
-            glEnd();
+               vertex(xAt(k), yAt(k));
             break;
          case Filled:
-            glBegin(GL_QUADS);
-            for (S32 k = 0; k + 1 < count; k++)
+            // The area under the line through the samples, sample k at the left edge of
+            // column k: one strip along the top and the bottom.
+            for (S32 k = 0; k < count; k++)
             {
-               glVertex2i(xAt(k - 1), yAt(k));
-               glVertex2i(xAt(k), yAt(k + 1));
-               glVertex2i(xAt(k), bottom);
-               glVertex2i(xAt(k - 1), bottom);
+               vertex(xAt(k - 1), yAt(k));
+               vertex(xAt(k - 1), bottom);
             }
-            glEnd();
+            break;
+         case Bar:
+            // Sample k's bar from column k's left edge to its right; the strip's turns from one
+            // bar to the next have no width.
+            for (S32 k = 0; k < count; k++)
+            {
+               vertex(xAt(k - 1), yAt(k));
+               vertex(xAt(k - 1), bottom);
+               vertex(xAt(k), yAt(k));
+               vertex(xAt(k), bottom);
+            }
             break;
       }
+      if (mVertices.empty())
+         continue;
+      glColor4f(p.colour.red, p.colour.green, p.colour.blue, p.colour.alpha);
+      glVertexPointer(2, GL_FLOAT, 0, mVertices.data());
+      glDrawArrays(mode, 0, GLsizei(mVertices.size() / 2));
    }
+   glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 namespace
