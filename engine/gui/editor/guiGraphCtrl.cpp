@@ -70,6 +70,73 @@ void GuiGraphCtrl::matchScale(const S32* plots, S32 count)
       mPlots[plots[i]].maximum = most;
 }
 
+namespace
+{
+/// Triangles covering the area between columns' top edges and a bottom line, the pixels the
+/// columns' own quads would cover: a column's top edge becomes a small triangle, and the
+/// rectangle beneath joins its neighbours' into wide bands (a software rasteriser fills wide
+/// spans much faster than thin quads). Columns come left to right, side by side.
+class AreaFill
+{
+public:
+   AreaFill(std::vector<F32>& out, S32 bottom) : mOut(out), mBottom(bottom) {}
+
+   void column(S32 left, S32 right, S32 topLeft, S32 topRight)
+   {
+      if (left >= right)
+         return;
+      if (topLeft > mBottom || topRight > mBottom)
+      {
+         // A top under the bottom line: the column's quad as it stands.
+         closeBands(left, mBottom);
+         triangle(left, topLeft, right, topRight, left, mBottom);
+         triangle(right, topRight, right, mBottom, left, mBottom);
+         return;
+      }
+      const S32 low = std::max(topLeft, topRight);
+      if (topLeft != topRight)
+         triangle(left, topLeft, right, topRight, topLeft < topRight ? left : right, low);
+      closeBands(left, low);
+   }
+
+   /// Closes the bands still open at the right edge of the last column.
+   void finish(S32 right) { closeBands(right, mBottom); }
+
+private:
+   struct Band
+   {
+      S32 left, top;
+   };
+
+   void triangle(S32 x0, S32 y0, S32 x1, S32 y1, S32 x2, S32 y2)
+   {
+      for (S32 v : {x0, y0, x1, y1, x2, y2})
+         mOut.push_back(F32(v));
+   }
+
+   /// Ends the open bands above top at x; opens one down from top when none reaches it.
+   void closeBands(S32 x, S32 top)
+   {
+      S32 left = x;
+      while (!mOpen.empty() && mOpen.back().top < top)
+      {
+         const Band band = mOpen.back();
+         mOpen.pop_back();
+         const S32 floor = mOpen.empty() ? mBottom : std::min(top, mOpen.back().top);
+         triangle(band.left, band.top, x, band.top, band.left, floor);
+         triangle(x, band.top, x, floor, band.left, floor);
+         left = band.left;
+      }
+      if (top < mBottom && (mOpen.empty() || mOpen.back().top > top))
+         mOpen.push_back({left, top});
+   }
+
+   std::vector<F32>& mOut;
+   S32 mBottom;
+   std::vector<Band> mOpen;  ///< bands still growing rightwards, highest last
+};
+}
+
 void GuiGraphCtrl::drawControl(Point2I offset, const RectI& updateRect)
 {
    const S32 width = mBounds.extent.x, height = mBounds.extent.y;
@@ -114,25 +181,18 @@ void GuiGraphCtrl::drawControl(Point2I offset, const RectI& updateRect)
                vertex(xAt(k), yAt(k));
             break;
          case Filled:
-            // The area under the line through the samples, sample k at the left edge of
-            // column k: one strip along the top and the bottom.
-            for (S32 k = 0; k < count; k++)
-            {
-               vertex(xAt(k - 1), yAt(k));
-               vertex(xAt(k - 1), bottom);
-            }
-            break;
          case Bar:
-            // Sample k's bar from column k's left edge to its right; the strip's turns from one
-            // bar to the next have no width.
-            for (S32 k = 0; k < count; k++)
-            {
-               vertex(xAt(k - 1), yAt(k));
-               vertex(xAt(k - 1), bottom);
-               vertex(xAt(k), yAt(k));
-               vertex(xAt(k), bottom);
-            }
+         {
+            // Column k runs from x(k - 1) to x(k); a filled plot's top goes from sample k to
+            // sample k + 1 across it, a bar's stays at sample k.
+            mode = GL_TRIANGLES;
+            AreaFill fill(mVertices, bottom);
+            const S32 columns = p.graphType == Filled ? count - 1 : count;
+            for (S32 k = 0; k < columns; k++)
+               fill.column(xAt(k - 1), xAt(k), yAt(k), yAt(p.graphType == Filled ? k + 1 : k));
+            fill.finish(xAt(columns - 1));
             break;
+         }
       }
       if (mVertices.empty())
          continue;
