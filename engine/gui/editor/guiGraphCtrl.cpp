@@ -122,7 +122,7 @@ private:
       {
          const Band band = mOpen.back();
          mOpen.pop_back();
-         const S32 floor = mOpen.empty() ? mBottom : std::min(top, mOpen.back().top);
+         const S32 floor = std::min(top, mOpen.empty() ? mBottom : mOpen.back().top);
          triangle(band.left, band.top, x, band.top, band.left, floor);
          triangle(x, band.top, x, floor, band.left, floor);
          left = band.left;
