@@ -70,6 +70,89 @@ void GuiGraphCtrl::matchScale(const S32* plots, S32 count)
       mPlots[plots[i]].maximum = most;
 }
 
+namespace
+{
+/// Triangles covering the area between columns' top edges and a bottom line, the pixels the
+/// columns' own quads would cover: a column's top edge becomes a small triangle, and the
+/// rectangle beneath joins its neighbours' into wide bands (a software rasteriser fills wide
+/// spans much faster than thin quads). Columns come left to right, side by side. Rows a plot
+/// drawn later certainly paints (from hidden[k] down in column k) are left out of the bands.
+class AreaFill
+{
+public:
+   AreaFill(std::vector<F32>& out, S32 bottom, const S32* hidden, S32* covered)
+      : mOut(out), mBottom(bottom), mHidden(hidden), mCovered(covered)
+   {
+   }
+
+   void column(S32 k, S32 left, S32 right, S32 topLeft, S32 topRight)
+   {
+      if (left >= right)
+         return;
+      if (topLeft > mBottom || topRight > mBottom)
+      {
+         // A top under the bottom line: the column's quad as it stands.
+         closeBands(k, left, mBottom);
+         triangle(left, topLeft, right, topRight, left, mBottom);
+         triangle(right, topRight, right, mBottom, left, mBottom);
+         return;
+      }
+      const S32 low = std::max(topLeft, topRight);
+      if (topLeft != topRight)
+         triangle(left, topLeft, right, topRight, topLeft < topRight ? left : right, low);
+      closeBands(k, left, low);
+      mCovered[k] = std::min(mCovered[k], low);
+   }
+
+   /// Closes the bands still open at the right edge of the last column, k - 1.
+   void finish(S32 k, S32 right) { closeBands(k, right, mBottom); }
+
+private:
+   struct Band
+   {
+      S32 column, left, top;
+   };
+
+   void triangle(S32 x0, S32 y0, S32 x1, S32 y1, S32 x2, S32 y2)
+   {
+      for (S32 v : {x0, y0, x1, y1, x2, y2})
+         mOut.push_back(F32(v));
+   }
+
+   /// Ends the open bands above top at column k (left edge x); opens one down from top when
+   /// none reaches it.
+   void closeBands(S32 k, S32 x, S32 top)
+   {
+      Band open = {k, x, top};
+      while (!mOpen.empty() && mOpen.back().top < top)
+      {
+         const Band band = mOpen.back();
+         mOpen.pop_back();
+         S32 floor = std::min(top, mOpen.empty() ? mBottom : mOpen.back().top);
+         S32 hidden = band.top;
+         for (S32 c = band.column; c < k; c++)
+            hidden = std::max(hidden, mHidden[c]);
+         floor = std::min(floor, hidden);
+         if (band.top < floor)
+         {
+            triangle(band.left, band.top, x, band.top, band.left, floor);
+            triangle(x, band.top, x, floor, band.left, floor);
+         }
+         open.column = band.column;
+         open.left = band.left;
+      }
+      if (top < mBottom && (mOpen.empty() || mOpen.back().top > top))
+         mOpen.push_back(open);
+   }
+
+   std::vector<F32>& mOut;
+   S32 mBottom;
+   const S32* mHidden;
+   S32* mCovered;
+   std::vector<Band> mOpen;  ///< bands still growing rightwards, highest last
+};
+}
+
 void GuiGraphCtrl::drawControl(Point2I offset, const RectI& updateRect)
 {
    const S32 width = mBounds.extent.x, height = mBounds.extent.y;
@@ -89,54 +172,64 @@ void GuiGraphCtrl::drawControl(Point2I offset, const RectI& updateRect)
    const F32 step = MaxDataPoints < width ? F32(width) / F32(MaxDataPoints) : 1.0f;
    auto xAt = [&](S32 k) { return k < 0 ? offset.x : offset.x + S32(step * F32(k)); };
    for (Plot& p : mPlots)
-   {
       if (p.autoPlotVariable && now - p.lastAutoPlotTime > p.autoPlotInterval)
       {
          p.lastAutoPlotTime = now;
          addDatum(S32(&p - mPlots), Con::getFloatVariable(p.autoPlotVariable, 0.0f));
          Con::setIntVariable(p.autoPlotVariable, 0);
       }
+
+   // The plots are built last first, each knowing the rows the ones above it will paint.
+   S32 hidden[MaxDataPoints], covered[MaxDataPoints];
+   std::fill(hidden, hidden + MaxDataPoints, bottom);
+   GLenum modes[MaxPlots];
+   for (S32 i = MaxPlots - 1; i >= 0; i--)
+   {
+      const Plot& p = mPlots[i];
       const F32 scale = F32(height) / (p.maximum * 1.05f);
       auto yAt = [&](S32 k) { return bottom - S32(p.samples[U32(k)] * scale); };
-      glColor4f(p.colour.red, p.colour.green, p.colour.blue, p.colour.alpha);
+      std::vector<F32>& out = mVertices[i];
+      out.clear();
       switch (p.graphType)
       {
          case Point:
-            glBegin(GL_POINTS);
-            for (S32 k = 0; k < count; k++)
-               glVertex2i(xAt(k), yAt(k));
-            glEnd();
-            break;
          case Polyline:
-            glBegin(GL_LINE_STRIP);
-            for (S32 k = 0; k < count; k++)
-               glVertex2i(xAt(k), yAt(k));
-            glEnd();
-            break;
-         case Bar:
-            glBegin(GL_QUADS);
+            modes[i] = p.graphType == Point ? GL_POINTS : GL_LINE_STRIP;
             for (S32 k = 0; k < count; k++)
             {
-               glVertex2i(xAt(k - 1), yAt(k));
-               glVertex2i(xAt(k), yAt(k));
-               glVertex2i(xAt(k), bottom);
-               glVertex2i(xAt(k - 1), bottom);
+               out.push_back(F32(xAt(k)));
+               out.push_back(F32(yAt(k)));
             }
-            glEnd();
             break;
          case Filled:
-            glBegin(GL_QUADS);
-            for (S32 k = 0; k + 1 < count; k++)
-            {
-               glVertex2i(xAt(k - 1), yAt(k));
-               glVertex2i(xAt(k), yAt(k + 1));
-               glVertex2i(xAt(k), bottom);
-               glVertex2i(xAt(k - 1), bottom);
-            }
-            glEnd();
+         case Bar:
+         {
+            // Column k runs from x(k - 1) to x(k); a filled plot's top goes from sample k to
+            // sample k + 1 across it, a bar's stays at sample k.
+            modes[i] = GL_TRIANGLES;
+            std::copy(hidden, hidden + MaxDataPoints, covered);
+            AreaFill fill(out, bottom, hidden, covered);
+            const S32 columns = p.graphType == Filled ? count - 1 : count;
+            for (S32 k = 0; k < columns; k++)
+               fill.column(k, xAt(k - 1), xAt(k), yAt(k), yAt(p.graphType == Filled ? k + 1 : k));
+            fill.finish(std::max(columns, 0), xAt(columns - 1));
+            std::copy(covered, covered + MaxDataPoints, hidden);
             break;
+         }
       }
    }
+
+   glEnableClientState(GL_VERTEX_ARRAY);
+   for (S32 i = 0; i < MaxPlots; i++)
+   {
+      if (mVertices[i].empty())
+         continue;
+      const ColorF& c = mPlots[i].colour;
+      glColor4f(c.red, c.green, c.blue, c.alpha);
+      glVertexPointer(2, GL_FLOAT, 0, mVertices[i].data());
+      glDrawArrays(modes[i], 0, GLsizei(mVertices[i].size() / 2));
+   }
+   glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 namespace

@@ -1,6 +1,8 @@
 #pragma once
 // A strip chart of six plots of the latest 200 values each, fed by scripts or sampled from
 // global variables on a timer, drawn as points, a line, a filled area or bars.
+#include <vector>
+
 #include "core/color.h"
 #include "core/tVector.h"
 #include "gui/core/guiControl.h"
@@ -46,4 +48,5 @@ public:
 
 private:
    Plot mPlots[MaxPlots];
+   std::vector<F32> mVertices[MaxPlots];  ///< each plot's x, y pairs while drawing
 };

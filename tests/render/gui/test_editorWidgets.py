@@ -1,7 +1,8 @@
 # Tool widgets under real X input: a vertical separator with a caption draws only its line
 # (a horizontal one shows the caption); the debugger's source view fires its breakpoint
 # callbacks for margin clicks on breakable lines only, and a double click on a variable
-# fires onSetWatch with its name.
+# fires onSetWatch with its name. A filled plot and a bar plot cover exactly the area under
+# their samples, a later plot drawing over an earlier one.
 # xrun: --wm
 import os, subprocess, sys, time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
@@ -20,7 +21,20 @@ new GuiControl(Content) { Extent = "320 320";
    new GuiSeparatorCtrl(Upright) { Profile = SepProfile; Position = "40 20"; Extent = "12 100"; Caption = "Tools"; };
    new GuiSeparatorCtrl(Across) { Profile = SepProfile; Position = "100 20"; Extent = "150 20"; Caption = "Tools"; Type = "Horizontal"; };
    new DbgFileView(View) { Position = "20 160"; };
+   new GuiGraphCtrl(FillGraph) { Position = "100 50"; Extent = "90 100"; };
+   new GuiGraphCtrl(BarGraph) { Position = "200 50"; Extent = "90 100"; };
 };
+// Samples 0-44 (drawn on the left) are 1, the older ones 2: tops 53 and 5 pixels down.
+FillGraph.setGraphType(1, "Filled");
+BarGraph.setGraphType(2, "Bar");
+for (%i = 0; %i < 200; %i++)
+{
+   FillGraph.addDatum(1, %i < 155 ? 2 : 1);
+   BarGraph.addDatum(2, %i < 155 ? 2 : 1);
+   BarGraph.addDatum(4, 1);
+}
+BarGraph.setGraphType(4, "Filled");
+BarGraph.matchScale(2, 4);
 function View::onSetBreakPoint(%this, %line) { echo("set " @ %line); }
 function View::onRemoveBreakPoint(%this, %line) { echo("remove " @ %line); }
 function View::onSetWatch(%this, %var) { echo("watch " @ %var); }
@@ -57,6 +71,16 @@ with Game(engine, script, files=files, env=env) as g:
     assert pixel(shot, 42, 70) == "srgb(0,0,0)", pixel(shot, 42, 70)
     assert reds(shot, "12x100+40+20") == 0
     assert reds(shot, "150x20+100+20") > 10  # the horizontal one shows its caption
+    # Inside and just outside the plots' areas, on each side of the step; the cyan plot (all
+    # 1) lies over the green bars.
+    red, green, cyan, white = "srgb(255,0,0)", "srgb(0,255,0)", "srgb(0,255,255)", "srgb(255,255,255)"
+    for left, x, y, want in ((100, 20, 80, red), (100, 20, 55, red), (100, 20, 51, white), (100, 20, 30, white),
+                             (100, 70, 30, red), (100, 70, 6, red), (100, 70, 3, white),
+                             (200, 20, 80, cyan), (200, 20, 55, cyan), (200, 20, 51, white),
+                             (200, 70, 80, cyan), (200, 70, 55, cyan), (200, 70, 51, green), (200, 70, 6, green),
+                             (200, 70, 3, white)):
+        got = pixel(shot, left + x, 50 + y)
+        assert got == want, (left, x, y, got)
 
     xdotool("windowactivate", "--sync", win)
 
