@@ -2,6 +2,8 @@
 // window: values read and set by script, mouse edits, samples and scales, ids.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -118,6 +120,23 @@ TEST_F(EditorWidgets, FilterDragSetsThePointAndReleaseRunsTheCommand)
    EXPECT_STREQ(Con::getGlobalVariable("$released"), "0");
    filter->onMouseUp(e);
    EXPECT_STREQ(Con::getGlobalVariable("$released"), "1");
+}
+
+TEST_F(EditorWidgets, GraphSamplesOfAnySizeDrawSafely)
+{
+   // Samples far past the graph, infinite or not numbers, in every graph type, with and without
+   // a positive maximum: drawing converts none of them to a pixel it cannot hold.
+   GuiGraphCtrl* graph = find<GuiGraphCtrl>("Graph");
+   ASSERT_NE(graph, nullptr);
+   eval("Graph.setGraphType(0, \"Point\"); Graph.setGraphType(1, \"Polyline\");"
+        "Graph.setGraphType(2, \"Filled\"); Graph.setGraphType(3, \"Bar\");");
+   for (S32 plot = 0; plot < 4; plot++)
+      for (F32 v : { -1e30f, 1e-30f, -std::numeric_limits<F32>::infinity(), std::numeric_limits<F32>::quiet_NaN() })
+         graph->addDatum(plot, v);
+   graph->addDatum(5, -3e38f);  // a plot whose maximum stays 0
+   graph->drawControl(Point2I(200, 10), RectI(200, 10, 300, 100));
+   graph->addDatum(0, 3e38f);
+   graph->drawControl(Point2I(200, 10), RectI(200, 10, 300, 100));
 }
 
 TEST_F(EditorWidgets, GraphKeepsTheNewest200AndChecksPlotIds)

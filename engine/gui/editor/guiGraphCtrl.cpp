@@ -1,6 +1,8 @@
 // The graph control.
 #include "gui/editor/guiGraphCtrl.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "console/console.h"
@@ -187,7 +189,13 @@ void GuiGraphCtrl::drawControl(Point2I offset, const RectI& updateRect)
    {
       const Plot& p = mPlots[i];
       const F32 scale = F32(height) / (p.maximum * 1.05f);
-      auto yAt = [&](S32 k) { return bottom - S32(p.samples[U32(k)] * scale); };
+      // A sample far past the graph (or not a number) is held to a band around it, so its
+      // pixel fits an int; what shows inside the graph is the same.
+      auto yAt = [&](S32 k) {
+         const F64 rise = F64(p.samples[U32(k)]) * F64(scale);
+         const F64 limit = 2.0 * F64(height) + 2.0;
+         return bottom - S32(std::isfinite(rise) ? std::clamp(rise, -limit, limit) : (rise > 0 ? limit : 0.0));
+      };
       std::vector<F32>& out = mVertices[i];
       out.clear();
       switch (p.graphType)
