@@ -1,9 +1,8 @@
 // The graph control.
 #include "gui/editor/guiGraphCtrl.h"
 
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
 
 #include "console/console.h"
 #include "console/simBase.h"
