@@ -1,6 +1,7 @@
 // Shape loading beside its floor and Assimp, and shape animation beside hand-written loops.
 //   bench_shapes LARGE.dts LARGE.glb [ROUNDS [OLD.dts]]
 //   bench_shapes --animate NODES64.dts [ROUNDS]
+//   bench_shapes --billboards CUBE.dts [ROUNDS]
 // Loads dtsgen's large shape (200,000 vertices in 64 meshes) ROUNDS times (default 50),
 // uncached, through the resource manager; each load is interleaved with the floor (read()
 // of the whole file plus one memcpy of its size, page cache warm) and, when built with it,
@@ -16,6 +17,14 @@
 // - updateSkin of a skin of 10,000 influences: ns per influence (goal <= 1.2 x);
 // - quatInterpolate alone: ns per call (goal <= 1.1 x).
 // It prints /proc/loadavg first.
+//
+// --billboards takes dtsgen's cube.dts (a path below the working folder, its textures beside
+// it) and needs a display (Xvfb: Mesa's software GL). It times, interleaved (medians of
+// ROUNDS, default 10), the setup of a billboard detail of 8 equator steps and 2 polar steps,
+// 128-pixel pictures oversampled 2 (40 views, each rendered on black and on white and read
+// back: 80 renders and readbacks of 256 x 256 pixels, then the 40 textures made), against
+// 80 clears, one-quad draws and glReadPixels of the same areas. Prints ms per setup and the
+// ratio (goal <= 2).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -27,8 +36,16 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/simBase.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
+#include "dgl/gBitmap.h"
+#include "dgl/gTexManager.h"
+#include "game/demoGame.h"
+#include "platform/platformGL.h"
+#include "platform/platformVideo.h"
+#include "platform/platformWindow.h"
+#include "ts/tsLastDetail.h"
 #include "ts/tsShape.h"
 #include "ts/tsShapeInstance.h"
 #include "ts/tsMesh.h"
@@ -392,10 +409,103 @@ int animateBench(const char* path, int rounds)
    printLoad();
    return 0;
 }
+
+int billboardBench(const char* path, int rounds)
+{
+   if (!std::getenv("DISPLAY"))
+   {
+      std::fprintf(stderr, "bench_shapes --billboards needs a display: run it under xvfb-run -a -s '-screen 0 1024x768x24 +extension GLX'\n");
+      return 1;
+   }
+   Sim::startUp();
+   Con::addOutputListener([](U32, const char*) {});
+   registerBitmapReaders(gResourceManager);
+   TextureManager::create();
+   Con::setGlobalVariable("$pref::Video::windowedRes", "640 480 32");
+   Con::setGlobalVariable("$pref::Video::fullScreen", "0");
+   Platform::initWindow(Platform::DesktopInfo{1024, 768, 24}, "Orvane");
+   gRenderEnabled = true;
+   S32 W = 0, H = 0;
+   Platform::getWindowExtent(&W, &H);
+   if (W <= 0 || H <= 0)
+   {
+      std::fprintf(stderr, "no display device\n");
+      return 1;
+   }
+   Resource<TSShape> shape = gResourceManager->load(path);
+   if (!static_cast<TSShape*>(shape))
+   {
+      std::fprintf(stderr, "cannot load %s\n", path);
+      return 1;
+   }
+   TSShapeInstance instance(shape, true);
+
+   // 8 equator steps, 2 polar steps of pi/8, detail 0, 128 pixels, no poles.
+   const U32 packed = 8u | (2u << 7) | (16u << 13) | (0u << 19) | (128u << 23);
+   const TSLastDetail::Params params(packed);
+   const U32 renders = 2 * params.numViews();
+   const S32 side = 2 * S32(params.dimension);
+   const S32 x0 = W / 2 - side / 2, y0 = H / 2 - side / 2;
+   std::vector<U8> pixels(size_t(side) * side * 3);
+
+   auto engine = [&] {
+      TSLastDetail billboard(&instance, packed);
+      if (billboard.numTextures() != S32(params.numViews()) || !billboard.hasTexture(0))
+         std::exit(1);
+      glFinish();
+   };
+   auto peer = [&] {
+      glViewport(x0, y0, side, side);
+      glMatrixMode(GL_PROJECTION);
+      glLoadIdentity();
+      glMatrixMode(GL_MODELVIEW);
+      glLoadIdentity();
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      for (U32 i = 0; i < renders; i++)
+      {
+         const F32 back = F32(i & 1);
+         glClearColor(back, back, back, 0);
+         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+         glColor3f(1, 0, 0);
+         glBegin(GL_QUADS);
+         glVertex2f(-0.5f, -0.5f);
+         glVertex2f(0.5f, -0.5f);
+         glVertex2f(0.5f, 0.5f);
+         glVertex2f(-0.5f, 0.5f);
+         glEnd();
+         glReadPixels(x0, y0, side, side, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+      }
+      glViewport(0, 0, W, H);
+      glFinish();
+   };
+   engine();  // warm: the shape's textures and the offscreen buffer
+   peer();
+   std::vector<double> e, p;
+   for (int r = 0; r < rounds; r++)
+   {
+      e.push_back(timeMs(engine));
+      p.push_back(timeMs(peer));
+   }
+   std::printf("billboard setup: %u views, %u renders and readbacks of %d x %d, %d rounds (medians)\n",
+               params.numViews(), renders, side, side, rounds);
+   std::printf("engine %.2f ms   clears, quads and readbacks %.2f ms   ratio %.2f (goal <= 2)\n", median(e),
+               median(p), median(e) / median(p));
+   printLoad();
+   std::fflush(stdout);
+   std::_Exit(0);
+}
 }
 
 int main(int argc, char** argv)
 {
+   if (argc >= 3 && !std::strcmp(argv[1], "--billboards"))
+   {
+      StringTable::create();
+      Con::startUp();
+      ResourceManager::create();
+      gResourceManager->registerExtension(".dts", constructTSShape);
+      return billboardBench(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 10);
+   }
    if (argc >= 3 && !std::strcmp(argv[1], "--animate"))
    {
       StringTable::create();

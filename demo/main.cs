@@ -3,7 +3,8 @@
 // The demo greets the player on the console, then opens a window on its main menu: the
 // title, a name field (Return greets the name typed), a "Sound" check box and a volume
 // slider kept as preferences, and buttons that play the game (game/), show the control
-// gallery, open the options window (options.cs), quit and show the help page (help.cs).
+// gallery, open the options window (options.cs), quit and show the help page (help.cs); a 3D
+// cube spins beside it (shape.cs).
 // Escape or closing the window quits; the tilde key opens the console (console.cs). Without
 // a display it greets and quits.
 
@@ -239,6 +240,8 @@ if (gameCommandLine() && createCanvas("Orvane Demo"))
    gameHookMenu();
    exec("help.cs");
    helpAddMenuEntry();
+   exec("shape.cs");
+   shapeAddToMenu();
    Canvas.setContent(DemoContent);
    GlobalActionMap.bindCmd(keyboard, "escape", "quit();", "");
    exec("console.cs");

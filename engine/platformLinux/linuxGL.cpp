@@ -25,6 +25,8 @@ namespace
    bool   gMetricsVariablesBound = false;
    /// Metrics: texture images sent (glTexImage2D and glTexSubImage2D calls).
    S32    gTexUploadCount = 0;
+   /// Metrics: texture binds (glBindTexture calls).
+   S32    gTexBindCount = 0;
 }
 
 //-----------------------------------------------------------------------------
@@ -650,6 +652,12 @@ namespace
       lib_glTexSubImage2D(target, level, xoffset, yoffset, width, height, format, type, pixels);
    }
 
+   void countBindTexture(GLenum target, GLuint texture)
+   {
+      gTexBindCount += 1;
+      lib_glBindTexture(target, texture);
+   }
+
    void installOutline()
    {
       glDrawElements = outlineDrawElements;
@@ -663,6 +671,7 @@ namespace
       glDrawElements = countDrawElements;
       glTexImage2D = countTexImage2D;
       glTexSubImage2D = countTexSubImage2D;
+      glBindTexture = countBindTexture;
    }
 
    void restoreDrawPointers()
@@ -671,6 +680,7 @@ namespace
       glDrawArrays = lib_glDrawArrays;
       glTexImage2D = lib_glTexImage2D;
       glTexSubImage2D = lib_glTexSubImage2D;
+      glBindTexture = lib_glBindTexture;
       wglSwapBuffers = lib_wglSwapBuffers;
    }
 
@@ -718,6 +728,7 @@ void GLBinding::enableMetrics(bool enable)
          Con::bindVariable(name, TypeS32, &gGLState.primCount[i]);
       }
       Con::bindVariable("OpenGL::texUploadCount", TypeS32, &gTexUploadCount);
+      Con::bindVariable("OpenGL::texBindCount", TypeS32, &gTexBindCount);
    }
    if (enable == gMetricsEnabled || (enable && gOutlineEnabled))
       return;
@@ -741,7 +752,7 @@ ConsoleFunction(GLEnableMetrics, void, 2, 2,
                 "$OpenGL::triCount0 to $OpenGL::triCount3 hold the triangles and "
                 "$OpenGL::primCount0 to $OpenGL::primCount3 the draw calls, per category: "
                 "0 terrain, 1 interiors, 2 shapes, 3 other; $OpenGL::texUploadCount the texture "
-                "images sent (whole or in part). The counters are never reset.")
+                "images sent (whole or in part), $OpenGL::texBindCount the texture binds. The counters are never reset.")
 {
    GLBinding::enableMetrics(dAtob(argv[1]));
 }

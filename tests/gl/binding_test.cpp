@@ -232,8 +232,13 @@ TEST_F(Binding, MetricsCountTrianglesAndDrawCallsPerCategory)
    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
    EXPECT_EQ(eval("return $OpenGL::texUploadCount;"), "2");
+   // Texture binds.
+   eval("$OpenGL::texBindCount = 0;");
+   glBindTexture(GL_TEXTURE_2D, 1);
+   EXPECT_EQ(eval("return $OpenGL::texBindCount;"), "1");
    // Every call still reached the library unchanged.
-   EXPECT_EQ(calls(), "glDrawArrays 5 0 10\nglDrawArrays 7 0 8\nglDrawElements 4 9\nglTexImage2D\nglTexSubImage2D\n");
+   EXPECT_EQ(calls(), "glDrawArrays 5 0 10\nglDrawArrays 7 0 8\nglDrawElements 4 9\nglTexImage2D\nglTexSubImage2D\n"
+                      "glBindTexture\n");
 
    // Outline cannot start while metrics run; it can once they stop.
    eval("GLEnableOutline(1);");
@@ -244,6 +249,8 @@ TEST_F(Binding, MetricsCountTrianglesAndDrawCallsPerCategory)
    EXPECT_EQ(eval("return $OpenGL::primCount0;"), "2");
    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
    EXPECT_EQ(eval("return $OpenGL::texUploadCount;"), "2") << "not counted once metrics stop";
+   glBindTexture(GL_TEXTURE_2D, 2);
+   EXPECT_EQ(eval("return $OpenGL::texBindCount;"), "1") << "not counted once metrics stop";
 }
 
 TEST_F(Binding, ExtensionsAreReadFromTheExtensionString)
