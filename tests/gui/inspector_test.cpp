@@ -98,6 +98,27 @@ namespace
             out.push_back(group->rowAt(i)->getCaption());
          return out;
       }
+      /// The captions of the group's rows as they stand in its content stack, checking that
+      /// every child lies right under the one before, full width, and that the group is tall
+      /// enough to show the whole stack.
+      std::vector<std::string> stackedCaptions(GuiInspectorGroup* group)
+      {
+         std::vector<std::string> out;
+         GuiStackControl* stack = group->getContentStack();
+         S32 y = 0;
+         for (SimObject* obj : *stack)
+         {
+            auto* ctrl = dynamic_cast<GuiControl*>(obj);
+            EXPECT_EQ(ctrl->getPosition(), Point2I(0, y));
+            EXPECT_EQ(ctrl->getExtent().x, stack->getExtent().x);
+            y += ctrl->getExtent().y + stack->mPadding;
+            if (auto* field = dynamic_cast<GuiInspectorField*>(obj))
+               out.push_back(field->getCaption());
+         }
+         EXPECT_EQ(stack->getExtent().y, std::max(y, stack->getMinExtent().y));
+         EXPECT_GE(group->getExtent().y, stack->getPosition().y + stack->getExtent().y);
+         return out;
+      }
       GuiInspectorField* row(const char* caption)
       {
          for (S32 g = 0; g < inspector->groupCount(); g++)
@@ -203,6 +224,8 @@ TEST_F(Inspector, DynamicFieldsAreAddedNumberedRenamedAndGuarded)
                                     "InspTarget.dynamicField002;"),
                 "defaultValue defaultValue defaultValue");
    EXPECT_EQ(dynamic->rowCount(), 5);
+   EXPECT_EQ(stackedCaptions(dynamic),
+             (std::vector<std::string>{ "Alpha", "dynamicField", "dynamicField001", "dynamicField002", "zeta" }));
 
    GuiInspectorField* zeta = dynamic->findFieldEditor(StringTable->insert("zeta"));
    const std::string z = zeta->getIdString();
@@ -223,10 +246,27 @@ TEST_F(Inspector, DynamicFieldsAreAddedNumberedRenamedAndGuarded)
    EXPECT_NE(alpha.getObject(), nullptr);
    EXPECT_EQ(removed.getObject(), nullptr);
    EXPECT_EQ(dynamic->rowCount(), 4);
+   EXPECT_EQ(stackedCaptions(dynamic),
+             (std::vector<std::string>{ "Alpha", "dynamicField001", "dynamicField002", "omega" }));
 
    // A value with a quote is stored collapsed, and never runs.
    eval(std::string(alpha->getIdString()) + ".apply(\"x\\\\\\\";echo(2);\");");
    EXPECT_STREQ(Con::evaluateScript("return InspTarget.Alpha;"), "x\";echo(2);");
+}
+
+TEST_F(Inspector, NewDynamicRowsStackInNameOrderAboveTheAddRow)
+{
+   // New names sorting last, then one sorting first, then a reused name.
+   eval("new SimObject(InspTarget) { Alpha = \"a\"; }; Insp.inspect(InspTarget);");
+   GuiInspectorGroup* dynamic = inspector->groupAt(inspector->groupCount() - 1);
+   const std::string group = dynamic->getIdString();
+   for (int i = 0; i < 3; i++)
+      eval(group + ".addDynamicField();");
+   eval("InspTarget.aaa = 1; InspTarget.dynamicField = \"\";" + group + ".addDynamicField();");
+   EXPECT_EQ(stackedCaptions(dynamic),
+             (std::vector<std::string>{ "aaa", "Alpha", "dynamicField", "dynamicField001", "dynamicField002" }));
+   GuiStackControl* stack = dynamic->getContentStack();
+   EXPECT_EQ(dynamic_cast<GuiInspectorField*>(stack->at(stack->size() - 1)), nullptr);  // the add row
 }
 
 TEST_F(Inspector, InvalidObjectsClearTheInspector)

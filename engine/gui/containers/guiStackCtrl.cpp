@@ -75,6 +75,11 @@ void GuiStackControl::removeMember(SimObject* obj)
 
 void GuiStackControl::applyNewBounds(const Point2I& newPosition, const Point2I& newExtent)
 {
+   // The children follow every change of their own; the same bounds leave them where they are.
+   Point2I extent = newExtent;
+   extent.setMax(mMinExtent);
+   if (newPosition == mBounds.point && extent == mBounds.extent)
+      return;
    applyLayoutBounds(this, newPosition, newExtent);
    restackChildren();
 }
@@ -116,6 +121,13 @@ template <class Fn> static void forVisibleChildren(GuiControl* ctrl, Fn fn)
          fn(child);
 }
 
+/// Moves a child to its place; a child already there is left alone (and not re-measured).
+static void placeChild(GuiControl* child, const Point2I& pos, const Point2I& ext)
+{
+   if (child->getPosition() != pos || child->getExtent() != ext)
+      child->applyNewBounds(pos, ext);
+}
+
 // Right to left and bottom to top mirror the other directions: the first child sits at the
 // right (bottom) edge of the stack, once the stack has grown to hold them all.
 
@@ -123,7 +135,7 @@ void GuiStackControl::stackHorizontal()
 {
    S32 x = 0;
    forVisibleChildren(this, [&](GuiControl* child) {
-      child->applyNewBounds(Point2I(x, 0), Point2I(child->getExtent().x, mBounds.extent.y));
+      placeChild(child, Point2I(x, 0), Point2I(child->getExtent().x, mBounds.extent.y));
       x = layoutPixel(S64(x) + child->getExtent().x + mPadding);
    });
    if (mBounds.extent.x < x)
@@ -132,7 +144,7 @@ void GuiStackControl::stackHorizontal()
       forVisibleChildren(this, [&](GuiControl* child) {
          const Point2I pos(layoutPixel(S64(mBounds.extent.x) - child->getPosition().x - child->getExtent().x),
                            child->getPosition().y);
-         child->applyNewBounds(pos, child->getExtent());
+         placeChild(child, pos, child->getExtent());
       });
 }
 
@@ -140,7 +152,7 @@ void GuiStackControl::stackVertical()
 {
    S32 y = 0;
    forVisibleChildren(this, [&](GuiControl* child) {
-      child->applyNewBounds(Point2I(0, y), Point2I(mBounds.extent.x, child->getExtent().y));
+      placeChild(child, Point2I(0, y), Point2I(mBounds.extent.x, child->getExtent().y));
       y = layoutPixel(S64(y) + child->getExtent().y + mPadding);
    });
    const S32 height = y > mMinExtent.y ? y : mMinExtent.y;
@@ -150,7 +162,7 @@ void GuiStackControl::stackVertical()
       forVisibleChildren(this, [&](GuiControl* child) {
          const Point2I pos(child->getPosition().x,
                            layoutPixel(S64(mBounds.extent.y) - child->getPosition().y - child->getExtent().y));
-         child->applyNewBounds(pos, child->getExtent());
+         placeChild(child, pos, child->getExtent());
       });
 }
 

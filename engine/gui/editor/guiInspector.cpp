@@ -622,6 +622,7 @@ bool GuiInspectorDynamicGroup::inspectGroup()
    stack->freeze(true);
    std::vector<GuiInspectorField*> rows;
    std::vector<SimObject*> order;  // the stack's children as they should stand
+   bool addedRows = false;
    for (StringTableEntry name : names)
    {
       auto found = kept.find(name);
@@ -645,6 +646,9 @@ bool GuiInspectorDynamicGroup::inspectGroup()
          continue;
       }
       stack->addObject(row);
+      if (mAddRow.getObject())
+         stack->moveBefore(row, mAddRow);  // new names usually sort last: no reordering below
+      addedRows = true;
       rows.push_back(row);
       order.push_back(row);
    }
@@ -670,7 +674,7 @@ bool GuiInspectorDynamicGroup::inspectGroup()
             s->moveBefore(obj, nullptr);
       s->freeze(false);
       // The same rows in the same order keep their places.
-      if (!same || removedRows)
+      if (!same || removedRows || addedRows)
          s->restackChildren();
    }
    markDirty();
@@ -686,21 +690,12 @@ void GuiInspectorDynamicGroup::addDynamicField()
       return;
    }
    // "dynamicField", then "dynamicField001" ... "dynamicField099" while taken (the last one
-   // tried is used even when taken). The taken names are gathered once, in lower case.
-   std::vector<std::string> taken;
-   if (DynamicFieldDictionary* dict = target->getFieldDictionary())
-      for (DynamicFieldIterator it(dict); !it.atEnd(); ++it)
-         if (dStrnicmp(it->slotName, "dynamicField", 12) == 0)
-         {
-            std::string key(it->slotName);
-            for (char& c : key)
-               c = char(dTolower(U8(c)));
-            taken.push_back(std::move(key));
-         }
-   std::sort(taken.begin(), taken.end());
+   // tried is used even when taken). Names are interned without case, so a taken name is
+   // one the dictionary holds under its interned entry.
+   DynamicFieldDictionary* dict = target->getFieldDictionary();
    auto isTaken = [&](const std::string& name) {
-      std::string key = "dynamicfield" + name.substr(12);
-      return std::binary_search(taken.begin(), taken.end(), key);
+      StringTableEntry entry = StringTable->lookup(name.c_str());
+      return dict && entry && dict->findDynamicField(entry);
    };
    std::string name = "dynamicField";
    for (S32 i = 1; i < 100 && isTaken(name); i++)
