@@ -47,8 +47,11 @@ void SimNameDictionary::grow()
    S32 newSize = mHashTableSize * 2 + 1;
    SimObject **table = new SimObject *[newSize];
    std::memset(table, 0, sizeof(SimObject *) * newSize);
-   for (SimObject *o : all)
+   // Re-inserted at the chain heads in reverse of the walk, so objects sharing a name keep
+   // their order: the one named last is still the one a lookup finds.
+   for (auto it = all.rbegin(); it != all.rend(); ++it)
    {
+      SimObject *o = *it;
       U32 b = hashPointer(o->mObjectName) % (U32)newSize;
       link(o) = table[b];
       table[b] = o;

@@ -223,6 +223,37 @@ TEST(SimObjectNames, GlobalDictionaryGrows)
    EXPECT_EQ(dict.getEntryCount(), 0);
 }
 
+TEST(SimObjectNames, TheLastOfTwoObjectsWithOneNameIsFoundAlsoAfterGrowing)
+{
+   // A game that defines a profile again (a second "GuiDefaultProfile") gets the new one from
+   // the name, and keeps getting it when the dictionary grows.
+   SimNameDictionary dict(SimNameDictionary::GlobalLink, 29);
+   std::vector<SimObject *> objs;
+   for (int i = 0; i < 2; i++)
+   {
+      objs.push_back(new SimObject);
+      objs.back()->mObjectName = I("TwiceNamed");
+      dict.insert(objs.back());
+   }
+   EXPECT_EQ(dict.find(I("TwiceNamed")), objs[1]);
+   for (int i = 0; i < 200; i++)
+   {
+      objs.push_back(new SimObject);
+      objs.back()->mObjectName = I(("Filler" + std::to_string(i)).c_str());
+      dict.insert(objs.back());
+   }
+   EXPECT_GT(dict.getBucketCount(), 59);
+   EXPECT_EQ(dict.find(I("TwiceNamed")), objs[1]);
+   dict.remove(objs[1]);
+   EXPECT_EQ(dict.find(I("TwiceNamed")), objs[0]);
+   dict.insert(objs[1]);
+   for (SimObject *o : objs)
+   {
+      dict.remove(o);
+      delete o;
+   }
+}
+
 TEST(SimObjectRefs, ClearedOnDeletion)
 {
    SimObject *a = new SimObject;
