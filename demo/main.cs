@@ -1,11 +1,12 @@
 // Orvane demo game: the entry script.
 //
-// The demo greets the player on the console, then opens a window on its main menu: the
+// The demo greets the player on the console, then opens a window on its title splash
+// (splash.cs; a click or key skips it) and then its main menu: the
 // title, a name field (Return greets the name typed), a "Sound" check box and a volume
 // slider kept as preferences, and buttons that play the game (game/), show the control
 // gallery, open the options window (options.cs), quit and show the help page (help.cs); a 3D
-// cube spins beside it (shape.cs).
-// Escape or closing the window quits; the tilde key opens the console (console.cs). Without
+// cube spins beside it (shape.cs). Escape (past the splash) or closing the window quits; the
+// tilde key opens the console (console.cs). Without
 // a display it greets and quits.
 
 $Game::CompanyName = "Orvane";
@@ -242,7 +243,8 @@ if (gameCommandLine() && createCanvas("Orvane Demo"))
    helpAddMenuEntry();
    exec("shape.cs");
    shapeAddToMenu();
-   Canvas.setContent(DemoContent);
+   exec("splash.cs");
+   splashShow();
    GlobalActionMap.bindCmd(keyboard, "escape", "quit();", "");
    exec("console.cs");
    GlobalActionMap.bindCmd(keyboard, "tilde", "toggleDemoConsole();", "");

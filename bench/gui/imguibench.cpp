@@ -8,30 +8,22 @@
 // It prints "frame-ms <mean> frames <count>" over frames 60-360 (at most 30 s of warm-up
 // and 60 s of timing, as the engine's side) and "draws-a-frame <n>": the draw commands
 // ImGui hands to OpenGL each frame.
-#include <SDL.h>
 #include <SDL_opengl.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "backends/imgui_impl_opengl2.h"
 #include "backends/imgui_impl_sdl.h"
 #include "imgui.h"
+#include "glWindow.h"
 
 namespace
 {
-   constexpr int kWidth = 1024, kHeight = 768;
-   constexpr int kFirstFrame = 60, kLastFrame = 360;
-   constexpr double kWarmupMs = 30000, kMeasureMs = 60000;
+   using benchgl::kHeight;
+   using benchgl::kWidth;
    // The page's grid: columns 102 pixels apart, rows 18 apart, from (2, 46).
    constexpr float kColumn = 102, kRow = 18, kLeft = 2, kTop = 46, kWidgetWidth = 98;
-
-   double nowMs()
-   {
-      using namespace std::chrono;
-      return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-   }
 }
 
 int main(int argc, char** argv)
@@ -41,22 +33,10 @@ int main(int argc, char** argv)
       std::fprintf(stderr, "usage: imguibench FONT.ttf\n");
       return 2;
    }
-   if (SDL_Init(SDL_INIT_VIDEO) != 0)
-   {
-      std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+   benchgl::Window bench;
+   if (!bench.open())
       return 1;
-   }
-   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-   SDL_Window* window = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight,
-                                         SDL_WINDOW_OPENGL);
-   SDL_GLContext gl = window ? SDL_GL_CreateContext(window) : nullptr;
-   if (!gl)
-   {
-      std::fprintf(stderr, "no OpenGL window: %s\n", SDL_GetError());
-      return 1;
-   }
-   SDL_GL_MakeCurrent(window, gl);
-   SDL_GL_SetSwapInterval(0);
+   SDL_Window* window = bench.window;
 
    IMGUI_CHECKVERSION();
    ImGui::CreateContext();
@@ -72,7 +52,7 @@ int main(int argc, char** argv)
    style.FramePadding = ImVec2(2, 1);
    style.WindowPadding = ImVec2(0, 0);
    style.WindowBorderSize = 0;
-   ImGui_ImplSDL2_InitForOpenGL(window, gl);
+   ImGui_ImplSDL2_InitForOpenGL(window, bench.gl);
    ImGui_ImplOpenGL2_Init();
 
    static char texts[50][64];
@@ -84,8 +64,7 @@ int main(int argc, char** argv)
       values[i] = float(i % 10) / 10.0f;
    }
 
-   int frame = 0, counted = 0;
-   double first = -1, start = -1;
+   benchgl::FrameTimer timer;
    long draws = 0;
    bool running = true;
    while (running)
@@ -155,35 +134,21 @@ int main(int argc, char** argv)
       ImGui_ImplOpenGL2_RenderDrawData(data);
       SDL_GL_SwapWindow(window);
 
-      frame++;
-      const double now = nowMs();
-      if (first < 0)
-         first = now;
-      if (start < 0)
+      const benchgl::FrameTimer::Step step = timer.frameDone();
+      if (step == benchgl::FrameTimer::Started)
+         draws = 0;
+      else if (step != benchgl::FrameTimer::Warming)
+         for (int i = 0; i < data->CmdListsCount; i++)
+            draws += data->CmdLists[i]->CmdBuffer.Size;
+      if (step == benchgl::FrameTimer::Done)
       {
-         if (frame >= kFirstFrame || now - first > kWarmupMs)
-         {
-            start = now;
-            counted = 0;
-            draws = 0;
-         }
-         continue;
-      }
-      counted++;
-      for (int i = 0; i < data->CmdListsCount; i++)
-         draws += data->CmdLists[i]->CmdBuffer.Size;
-      if (counted >= kLastFrame - kFirstFrame || now - start > kMeasureMs)
-      {
-         std::printf("draws-a-frame %.1f\n", double(draws) / counted);
-         std::printf("frame-ms %.4f frames %d\n", (now - start) / counted, counted);
+         std::printf("draws-a-frame %.1f\n", double(draws) / timer.counted);
          running = false;
       }
    }
    ImGui_ImplOpenGL2_Shutdown();
    ImGui_ImplSDL2_Shutdown();
    ImGui::DestroyContext();
-   SDL_GL_DeleteContext(gl);
-   SDL_DestroyWindow(window);
-   SDL_Quit();
+   bench.close();
    return 0;
 }

@@ -7,6 +7,7 @@
 #   gem.png     a pickup, 16 x 16
 #   spark.png   a particle, 16 x 16 (a soft white dot)
 #   turret.png  the turret tile, 32 x 32, its barrel pointing right
+#   title.png   the opening splash, 512 x 384: the title in gold on dark blue over a gold bar
 set -euo pipefail
 cd "$(dirname "$0")"
 out=(-strip -define png:exclude-chunks=date,time)
@@ -56,3 +57,9 @@ convert -size 16x16 radial-gradient:white-none "${out[@]}" PNG32:spark.png
 convert -size 32x32 xc:none -fill '#8a8f99' -draw "circle 16,16 16,4" \
   -fill '#3a3f49' -draw "rectangle 16,13 31,19" -fill '#ff6060' -draw "circle 16,16 16,12" \
   "${out[@]}" PNG32:turret.png
+
+# The title splash (stretched over the window): the demo's name over a bar, on a plain
+# dark blue so the splash can be found by its colour.
+convert -size 512x384 xc:'#102040' -fill '#e0b030' -draw "rectangle 96,236 415,243" \
+  -font DejaVu-Sans-Bold -pointsize 56 -gravity center -annotate +0-20 'Orvane Demo' \
+  "${out[@]}" PNG32:title.png

@@ -54,6 +54,13 @@ def pixel(png, x, y):
                          capture_output=True, text=True, timeout=30)
     return out.stdout.strip()
 
+def skip_splash(g, win):
+    """Clicks the demo's opening splash away (at a corner that is bare panel on the menu, should
+    the splash have ended already) and waits for the menu to be the window's content."""
+    xdotool("mousemove", "--window", win, "--sync", 5, 5)
+    xdotool("click", 1)
+    g.poll("(Canvas.getContent() == DemoContent.getId())", "menu", lambda v: v == "1")
+
 class Game:
     """The real engine on an entry script in a scratch folder, its output collected."""
     def __init__(self, engine, script, files=None, args=(), env=None):

@@ -6,7 +6,7 @@
 # xrun: --wm
 import os, subprocess, sys, time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from rig import Game, xdotool
+from rig import Game, xdotool, skip_splash
 from demoFiles import demo_files, click
 
 engine = sys.argv[1]
@@ -47,6 +47,7 @@ def play(g):
     g.wait_for_line("Hello, player!")
     win = g.window("Orvane Demo")
     xdotool("windowactivate", "--sync", win)
+    skip_splash(g, win)
     click(xdotool, win, *PLAY)
     g.wait_for_line("Game started.")
     # Out of the way of the enemies: nothing can hit the player in these tests.

@@ -3,7 +3,7 @@
 # what it shows changes from one frame to a later one.
 import os, subprocess, sys, time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from rig import Game
+from rig import Game, skip_splash, xdotool
 from demoFiles import demo_files
 
 engine = sys.argv[1]
@@ -31,7 +31,9 @@ def face_pixels(png):
 
 with Game(engine, main, files=files, env=env) as g:
     g.wait_for_line("Hello, player!")
-    g.window("Orvane Demo")
+    win = g.window("Orvane Demo")
+    xdotool("windowactivate", "--sync", win)
+    skip_splash(g, win)
     g.send('function shot(%n) { Canvas.repaint(); screenShot("shot" @ %n @ ".png", "PNG"); echo("shot " @ %n); }')
     first = None
     for attempt in range(40):

@@ -6,7 +6,7 @@
 # xrun: --wm
 import os, subprocess, sys, time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from rig import Game, game_files, pixel, xdotool
+from rig import Game, game_files, pixel, xdotool, skip_splash
 
 engine = sys.argv[1]
 # Mesa's software driver is unloaded with the GL context and leaves a few allocations that
@@ -31,6 +31,7 @@ with Game(engine, files.pop("main.cs").decode(), files=files, env=env) as g:
     g.wait_for_line("Hello, player!")
     win = g.window("Orvane Demo")
     xdotool("windowactivate", "--sync", win)
+    skip_splash(g, win)
     png = shot(g, "menu.png")
     # The panel's fill in a corner, the title's box, the name field, a button's face.
     for (x, y), want in {(20, 20): "srgb(40,60,90)", (320, 110): "srgb(70,100,150)",
@@ -81,6 +82,7 @@ with Game(engine, files.pop("main.cs").decode(), files=files, env=env) as g:
 with Game(engine, open(os.path.join(demo, "main.cs")).read(), files=files, env=env) as g:
     win = g.window("Orvane Demo")
     xdotool("windowactivate", "--sync", win)
+    skip_splash(g, win)
     xdotool("key", "--window", win, "Escape")
     assert g.wait(10) == 0, "\n".join(g.output()[-30:])
     assert "Goodbye." in g.output()

@@ -4,7 +4,7 @@
 # xrun: --wm
 import os, sys
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from rig import Game, xdotool
+from rig import Game, xdotool, skip_splash
 
 engine = sys.argv[1]
 env = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
@@ -36,6 +36,7 @@ with Game(engine, files.pop("main.cs").decode(), files=files, env=env) as g:
     g.wait_for_line("Hello, player!")
     win = g.window("Orvane Demo")
     xdotool("windowactivate", "--sync", win)
+    skip_splash(g, win)
     xdotool("key", "--window", win, "grave")
     until(g, "DemoConsoleDialog.isAwake()", "1", "open")
     assert ask(g, 'DemoConsoleInput.getValue()', "typed") == "", "the tilde typed itself"

@@ -3,7 +3,7 @@
 # xrun: --wm
 import os, shutil, sys, tempfile, time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from rig import Game, pixel, xdotool
+from rig import Game, pixel, xdotool, skip_splash
 
 engine = sys.argv[1]
 env = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
@@ -34,6 +34,7 @@ with Game(engine, "", args=["-project", demo], env=env) as g:
     g.wait_for_line("Hello, player!")
     win = g.window("Orvane Demo")
     xdotool("windowactivate", "--sync", win)
+    skip_splash(g, win)
     # The Options button: the menu's last row (362 220 + 0 290, 300 x 30).
     click(win, 512, 525)
     g.wait_for_line("Options opened.")

@@ -3,7 +3,7 @@
 # xrun: --wm
 import os, sys, time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from rig import Game, game_files, xdotool
+from rig import Game, game_files, xdotool, skip_splash
 
 engine = sys.argv[1]
 env = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
@@ -39,6 +39,7 @@ with Game(engine, files.pop("main.cs").decode(), files=files, env=env) as g:
     g.wait_for_line("Hello, player!")
     win = g.window("Orvane Demo")
     xdotool("windowactivate", "--sync", win)
+    skip_splash(g, win)
     click(win, 511, 565)  # "Help"
     until(g, "isObject(HelpContent) && Canvas.getContent() == HelpContent.getId()", lambda v: v == "1")
     assert ask(g, "HelpScroll.getScrollPositionY()") == "0"
