@@ -20,7 +20,7 @@
 #include "dgl/gTexManager.h"
 #include "game/demoGame.h"
 #include "gui/core/guiCanvas.h"
-#include "gui/editor/guiInspector.h"
+#include "gui/editor/guiFieldPanel.h"
 #include "gui/editor/guiMenuBar.h"
 
 #include "benchTimes.h"

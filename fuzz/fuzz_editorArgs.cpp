@@ -11,7 +11,7 @@
 #include "console/simBase.h"
 #include "fuzzCommon.h"
 #include "gui/editor/guiEditCtrl.h"
-#include "gui/editor/guiInspector.h"
+#include "gui/editor/guiFieldPanel.h"
 #include "gui/editor/guiMenuBar.h"
 
 static GuiMenuBar* gBar;

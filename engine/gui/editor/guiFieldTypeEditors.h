@@ -3,7 +3,7 @@
 // type when the class registry initialises it, so the inspector picks an editor through the
 // field's type alone. Enumerations and GUI profiles get a popup, booleans a check box, file
 // names and colours a text edit with a browse button that calls the game's picker script.
-#include "gui/editor/guiInspector.h"
+#include "gui/editor/guiFieldPanel.h"
 
 class GuiInspectorTypeEnum : public GuiInspectorField
 {

@@ -1,4 +1,4 @@
-#include "gui/editor/guiInspectorTypes.h"
+#include "gui/editor/guiFieldTypeEditors.h"
 
 #include <algorithm>
 #include <vector>

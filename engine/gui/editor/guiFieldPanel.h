@@ -3,7 +3,7 @@
 // rows of a caption and an edit control, built from the class's field table ("General" for
 // fields outside every field group, one group per field group, and "Dynamic Fields"). Rows
 // write through the object's inspector hooks, so the GUI editor hears of edits to controls.
-// A field's console type may name an editor class (guiInspectorTypes.h) that replaces the
+// A field's console type may name an editor class (guiFieldTypeEditors.h) that replaces the
 // plain text edit. Commands built for the edit controls hold object ids; a field name enters
 // one only when it is an identifier, and values inside quotes are escaped.
 #include <string>

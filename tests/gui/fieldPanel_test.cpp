@@ -15,8 +15,8 @@
 #include "K2D/k2dBaseDatablock.h"
 #include "gui/controls/guiPopUpCtrl.h"
 #include "gui/core/guiCanvas.h"
-#include "gui/editor/guiInspector.h"
-#include "gui/editor/guiInspectorTypes.h"
+#include "gui/editor/guiFieldPanel.h"
+#include "gui/editor/guiFieldTypeEditors.h"
 #include "guiTestUtil.h"
 #include "platform/platformString.h"
 

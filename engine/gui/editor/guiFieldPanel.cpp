@@ -1,4 +1,4 @@
-#include "gui/editor/guiInspector.h"
+#include "gui/editor/guiFieldPanel.h"
 
 #include <algorithm>
 #include <cstdio>
