@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 extern char **environ;
@@ -127,4 +128,22 @@ inline std::map<std::string, double> runEngineScript(const std::string &engine, 
    std::remove(mainPath.c_str());
    rmdir(dir);
    return values;
+}
+
+/// Prints the times of 1,000 and of 100,000 calls of one operation (the engine script's values
+/// "<key>1000" and "<key>100000", in ms, with the script loop's own "loop1000" and "loop100000"
+/// beside them when asked) and the ratio of their per-call times.
+inline void printPerCallScaling(const char *operation, const std::string &key, std::map<std::string, double> &v,
+                                bool loop = true)
+{
+   const double small = v[key + "1000"] / 1000, large = v[key + "100000"] / 100000;
+   for (const auto &[label, total, perCall, loopKey] :
+        {std::tuple{"1,000", v[key + "1000"], small, "loop1000"}, std::tuple{"100,000", v[key + "100000"], large, "loop100000"}})
+   {
+      std::printf("%-8s %-14s %8.1f ms  %8.5f ms/call", label, operation, total, perCall);
+      if (loop)
+         std::printf("  (loop alone %.1f ms)", v[loopKey]);
+      std::printf("\n");
+   }
+   std::printf("per-call ratio 100,000 / 1,000: %.2f\n", small > 0 ? large / small : 0.0);
 }

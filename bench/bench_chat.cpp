@@ -61,11 +61,6 @@ int main(int argc, char** argv)
       std::fprintf(stderr, "bench_chat: the engine (%s) did not run the script\n", engine.c_str());
       return 1;
    }
-   const double small = v["lines1000"] / 1000, large = v["lines100000"] / 100000;
-   std::printf("1,000 pushBackLine    %8.1f ms  %8.5f ms/call  (loop alone %.1f ms)\n", v["lines1000"], small,
-               v["loop1000"]);
-   std::printf("100,000 pushBackLine  %8.1f ms  %8.5f ms/call  (loop alone %.1f ms)\n", v["lines100000"], large,
-               v["loop100000"]);
-   std::printf("per-call ratio 100,000 / 1,000: %.2f\n", small > 0 ? large / small : 0.0);
+   printPerCallScaling("pushBackLine", "lines", v);
    return 0;
 }

@@ -65,14 +65,7 @@ int main(int argc, char** argv)
       std::fprintf(stderr, "bench_guilists: the engine (%s) did not run the script\n", engine.c_str());
       return 1;
    }
-   const double small = v["rows1000"] / 1000, large = v["rows100000"] / 100000;
-   std::printf("1,000 addRow      %8.1f ms  %8.5f ms/call  (loop alone %.1f ms)\n", v["rows1000"], small, v["loop1000"]);
-   std::printf("100,000 addRow    %8.1f ms  %8.5f ms/call  (loop alone %.1f ms)\n", v["rows100000"], large,
-               v["loop100000"]);
-   std::printf("per-call ratio 100,000 / 1,000: %.2f\n", small > 0 ? large / small : 0.0);
-   const double smallBox = v["items1000"] / 1000, largeBox = v["items100000"] / 100000;
-   std::printf("1,000 addItem     %8.1f ms  %8.5f ms/call\n", v["items1000"], smallBox);
-   std::printf("100,000 addItem   %8.1f ms  %8.5f ms/call\n", v["items100000"], largeBox);
-   std::printf("per-call ratio 100,000 / 1,000: %.2f\n", smallBox > 0 ? largeBox / smallBox : 0.0);
+   printPerCallScaling("addRow", "rows", v);
+   printPerCallScaling("addItem", "items", v, false);
    return 0;
 }
