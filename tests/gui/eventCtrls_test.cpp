@@ -155,8 +155,6 @@ TEST_F(EventCtrls, MouseCallbacksGetModifiersCanvasPointAndClickCount)
 
 TEST_F(EventCtrls, TheBubbleOpensOnAPressAndClosesOnTheNext)
 {
-   if (!AbstractClassRep::findClassRep("GuiMLTextCtrl"))
-      GTEST_SKIP() << "no markup text control in this build";
    show("new GuiBubbleTextCtrl(Bubble) { Position = \"10 10\"; Extent = \"100 20\"; text = \"Help text\"; };");
    GuiBubbleTextCtrl* bubble = find<GuiBubbleTextCtrl>("Bubble");
    const S32 before = canvas->size();

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "core/stringTable.h"
+#include "gui/controls/guiMLTextCtrl.h"
 #include "gui/core/guiCanvas.h"
 
 IMPLEMENT_CONOBJECT(GuiBubbleTextCtrl);
@@ -47,11 +48,6 @@ void GuiBubbleTextCtrl::openBubble(const Point2I& at)
       return;
    GuiControl* ml = makeControl("GuiMLTextCtrl",
                                 { { "profile", "GuiBubbleTextProfile" }, { "position", "2 2" }, { "extent", "296 51" } });
-   if (!ml)
-   {
-      Con::printError("GuiBubbleTextCtrl: there is no markup text control to show the bubble.");
-      return;
-   }
    GuiControl* popup = makeControl("GuiControl", { { "profile", "GuiBubblePopupProfile" } });
    GuiControl* dlg = makeControl("GuiControl", { { "profile", "GuiModelessDialogProfile" },
                                                  { "horizSizing", "width" },
@@ -70,7 +66,7 @@ void GuiBubbleTextCtrl::openBubble(const Point2I& at)
    mMLText = ml;
    mPopup = popup;
    mDlg = dlg;
-   Con::executeMethodArgs(ml, 2, "setText", mText.c_str());
+   static_cast<GuiMLTextCtrl*>(ml)->setText(mText.c_str(), U32(mText.size()));
    popup->addObject(ml);
    dlg->addObject(popup);
    popup->applyNewBounds(at, Point2I(300, 55));
