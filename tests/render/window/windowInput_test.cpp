@@ -302,14 +302,38 @@ TEST_F(WindowFocus, LosingFocusReleasesButtonsAndPacesTheLoop)
 
 namespace
 {
+   /// Marks the window events a case posts itself.
+   constexpr Sint32 PostedByTheCase = 0x7e57;
+
    void pushWindowEvent(SDL_Window* window, U8 which)
    {
       SDL_Event e{};
       e.type = SDL_WINDOWEVENT;
       e.window.windowID = SDL_GetWindowID(window);
       e.window.event = which;
+      e.window.data1 = PostedByTheCase;
       SDL_PushEvent(&e);
    }
+
+   /// While it lives, focus changes reach the engine only when the case posts them: the window
+   /// manager's own (after a minimize or a restore they come late, at any step) are dropped.
+   struct OnlyPostedFocusChanges
+   {
+      SDL_EventFilter savedFilter = nullptr;
+      void* savedData = nullptr;
+      OnlyPostedFocusChanges()
+      {
+         SDL_GetEventFilter(&savedFilter, &savedData);
+         SDL_SetEventFilter(&keep, nullptr);
+      }
+      ~OnlyPostedFocusChanges() { SDL_SetEventFilter(savedFilter, savedData); }
+      static int SDLCALL keep(void*, SDL_Event* e)
+      {
+         const bool focus = e->type == SDL_WINDOWEVENT && (e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                                            e->window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+         return !focus || e->window.data1 == PostedByTheCase;
+      }
+   };
 }
 
 TEST_F(WindowInput, CloseAsksTheScriptAndMinimisingStopsRendering)
@@ -376,6 +400,9 @@ TEST_F(WindowInput, LockedMouseReportsMotionFromTheCentre)
 
 TEST_F(WindowFocus, FullScreenGameGivesTheScreenBackWhileAway)
 {
+   // The minimize and the restore below make the window manager move the focus too; the case
+   // plays the focus changes itself.
+   OnlyPostedFocusChanges onlyPosted;
    Video::setFullScreenFlag(true);
    pushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_LOST);
    Platform::runPlatformStep();
