@@ -593,6 +593,9 @@ bool TheoraTexture::play()
    }
    mMutex = new Mutex();
    mSemaphore = new Semaphore(0);
+   // The clock starts now, not when the new thread first runs: until then a reader would
+   // measure from an old start (or from the tick counter's zero).
+   mStartTick = Platform::getTickCount();
    mPlaying = true;
    mPlayThread = new Thread(playThreadEntry, this, false);
    mPlayThread->start();
@@ -623,7 +626,10 @@ void TheoraTexture::playThread()
    Platform::debugPrintLine(line);
    bool videoGoing = true;
    bool audioGoing = mHasAudio;
-   mStartTick = Platform::getTickCount();
+#ifdef ORVANE_TEST_SEAMS
+   if (const U32 hold = sHoldPlayThreadMs.exchange(0))
+      Platform::sleep(hold);
+#endif
    F32 frameTime = 0.0f;
    while (mPlaying && !mPlayThread->shouldStop)
    {

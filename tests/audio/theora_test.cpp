@@ -274,6 +274,20 @@ TEST_F(TheoraTest, SilentClipPlaysOutByTheTickClock)
    EXPECT_NEAR(seconds, 3.0, 0.1);
 }
 
+// The clock starts when playing is asked for, also while the play thread has not run yet
+// (a control polled in that gap read the tick counter's whole age as its time).
+TEST_F(TheoraTest, ClockStartsBeforeThePlayThreadRuns)
+{
+   const std::string silent = clip("silent.ogv", "64x48", "25", "2", false);
+   TheoraTexture video;
+   TheoraTexture::holdPlayThreadOnce(300);
+   ASSERT_TRUE(video.setFile(silent.c_str(), true));
+   const F32 t = video.getPlaybackTime();
+   EXPECT_GE(t, 0.0f);
+   EXPECT_LT(t, 0.25f);
+   video.stop();
+}
+
 TEST_F(TheoraTest, StopEndsALongWaitPromptly)
 {
    // One frame every two seconds.
