@@ -413,6 +413,8 @@ bool TheoraTexture::setFile(const char* path, bool doPlay, bool keepTextures, co
       mPathCopy = new char[std::strlen(path) + 1];
       std::strcpy(mPathCopy, path);
    }
+   if (!TheoraBinding::loadOrReport("the Theora decoder"))
+      return false;
    mFile = (path && gResourceManager) ? gResourceManager->openStream(path) : nullptr;
    if (!mFile)
    {

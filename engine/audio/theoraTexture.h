@@ -5,10 +5,10 @@
 // whose play position is the video clock. The main thread draws the front texture.
 #include <atomic>
 #include <ogg/ogg.h>
-#include <theora/theora.h>
 #include <vorbis/codec.h>
 
 #include "audio/audio.h"
+#include "audio/theoraBinding.h"
 #include "dgl/gTexManager.h"
 
 class Mutex;
