@@ -295,6 +295,69 @@ TEST(ZipRead, DamagedDeflateDataFailsWithoutLooping)
    }
 }
 
+TEST(ZipRead, DamagedEntriesAreRefusedAtTheirCrc)
+{
+   // A stored entry with one data byte changed, and a deflated one whose directory CRC no
+   // longer matches its data: data that inflates (or copies) without complaint yet is not
+   // what was packed.
+   ScratchDir dir;
+   ASSERT_EQ(runTool({"python3", "-c",
+                      "import zipfile,sys\n"
+                      "z=zipfile.ZipFile(sys.argv[1],'w')\n"
+                      "text='line of a text that compresses well\\n'*300\n"
+                      "z.writestr(zipfile.ZipInfo('stored.txt'),text)\n"
+                      "z.writestr('deflated.txt',text,compress_type=zipfile.ZIP_DEFLATED)\n"
+                      "z.writestr('intact.txt',text,compress_type=zipfile.ZIP_DEFLATED)\n"
+                      "z.close()\n"
+                      "b=bytearray(open(sys.argv[1],'rb').read())\n"
+                      "b[b.index(b'stored.txt')+10+500]^=1\n"
+                      "b[b.rindex(b'deflated.txt')-46+16]^=0x40\n"
+                      "open(sys.argv[1],'wb').write(b)\n",
+                      dir / "damaged.zip"})
+                .status,
+             0);
+   Zip::ZipArchive zip;
+   ASSERT_TRUE(zip.openArchive((dir / "damaged.zip").c_str()));
+   struct Case
+   {
+      const char *name;
+      U32 piece;   ///< bytes a read
+      bool intact;
+   };
+   const Case cases[] = {
+      {"stored.txt", 0, false}, {"stored.txt", 1000, false}, {"deflated.txt", 0, false},
+      {"deflated.txt", 1, false}, {"intact.txt", 0, true}, {"intact.txt", 777, true},
+   };
+   for (const Case &c : cases)
+   {
+      SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(c.piece));
+      ConsoleCapture capture;
+      Stream *s = zip.openFile(c.name, Zip::ZipArchive::Read);
+      ASSERT_NE(s, nullptr);
+      // Read to the end in pieces (0: all at once), twice: rewound, it is checked again.
+      for (int pass = 0; pass < 2; pass++)
+      {
+         const U32 size = s->getStreamSize();
+         std::string data(size, '\0');
+         bool ok = true;
+         for (U32 at = 0; ok && at < size;)
+         {
+            const U32 n = c.piece ? std::min(c.piece, size - at) : size;
+            ok = s->read(n, &data[at]);
+            at += n;
+         }
+         EXPECT_EQ(ok, c.intact);
+         EXPECT_EQ(s->getStatus(), c.intact ? Stream::EOS : Stream::IOError);
+         ASSERT_TRUE(s->setPosition(0));
+      }
+      zip.closeFile(s);
+      EXPECT_EQ(capture.contains(std::string("ZipArchive: ") + c.name + " in " + (dir / "damaged.zip") +
+                                 " is damaged"),
+                !c.intact)
+         << capture.text();
+   }
+}
+
 TEST(ZipWrite, EngineArchivesPassUnzipAndZipfile)
 {
    ScratchDir dir;
