@@ -1,9 +1,11 @@
-// Inflating a 100 MB archive entry through the engine's zip reader beside zlib's own inflate
-// in this process (the entry's deflated bytes read from the file in 64 KB pieces, raw inflate
-// into a 64 KB buffer, as a program using zlib directly does), once alone and once with the
-// CRC-32 of the output (crc32 of the same zlib) compared with the entry's; and, for reference,
-// beside `unzip -p` (Info-ZIP, which carries an inflate of its own). Prints the zlib in use,
-// the peer unzip's path and version, and the ratios.
+// Inflating a 100 MB archive entry through the engine's zip reader (which checks the entry's
+// CRC-32 as its last byte is read) beside zlib's own inflate in this process (the entry's
+// deflated bytes read from the file in 64 KB pieces, raw inflate into a 64 KB buffer, as a
+// program using zlib directly does), once alone and once with the CRC-32 of the output
+// (crc32 of the same zlib) compared with the entry's; and, for reference, beside `unzip -p`
+// (Info-ZIP, which carries an inflate of its own). Repetitions run interleaved; prints the
+// zlib in use, the peer unzip's path and version, and the ratios of the median times:
+//    taskset -c 2 build/release/bench/bench_inflate
 #include <benchmark/benchmark.h>
 
 #include "benchUtil.h"
@@ -164,12 +166,12 @@ void BM_UnzipInflate(benchmark::State &state)
    state.SetBytesProcessed(int64_t(state.iterations() * kEntrySize));
 }
 
-BENCHMARK(BM_EngineInflate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
-BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
-BENCHMARK(BM_ZlibInflateCrc)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
-BENCHMARK(BM_UnzipInflate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_EngineInflate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(7);
+BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(7);
+BENCHMARK(BM_ZlibInflateCrc)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(7);
+BENCHMARK(BM_UnzipInflate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(3);
 
-/// Prints as usual and keeps each benchmark's best real time for the ratios.
+/// Prints as usual and keeps each benchmark's median real time for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -177,12 +179,8 @@ public:
    void ReportRuns(const std::vector<Run> &runs) override
    {
       for (const Run &r : runs)
-         if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-         {
-            const std::string name = r.benchmark_name().substr(0, r.benchmark_name().find('/'));
-            const double t = r.GetAdjustedRealTime();
-            times[name] = times.count(name) ? std::min(times[name], t) : t;
-         }
+         if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
+            times[r.benchmark_name().substr(0, r.benchmark_name().find('/'))] = r.GetAdjustedRealTime();
       ConsoleReporter::ReportRuns(runs);
    }
 };
@@ -197,15 +195,23 @@ int main(int argc, char **argv)
       fprintf(stderr, "could not build the test archive with zip\n");
       return 1;
    }
-   benchmark::Initialize(&argc, argv);
+   // The repetitions of the engine and its peers take turns, so that the machine's load
+   // falls alike on each.
+   std::vector<char *> args(argv, argv + argc);
+   char interleave[] = "--benchmark_enable_random_interleaving=true";
+   args.insert(args.begin() + 1, interleave);
+   int count = int(args.size());
+   benchmark::Initialize(&count, args.data());
    RatioReporter reporter;
    benchmark::RunSpecifiedBenchmarks(&reporter);
    const double engine = reporter.times["BM_EngineInflate"];
    std::printf("zlib: %s in this process; peer unzip: %s\n", zlibVersion(), peerName("unzip", "-v").c_str());
-   for (const char *peer : {"BM_ZlibInflate", "BM_ZlibInflateCrc", "BM_UnzipInflate"})
-      if (engine > 0 && reporter.times[peer] > 0)
-         std::printf("engine / %-18s time ratio: %.2f%s\n", peer + 3, engine / reporter.times[peer],
-                     std::string(peer) == "BM_ZlibInflate" ? " (goal <= 1.1)" : "");
+   const char *label[] = {"zlib inflate", "zlib inflate + crc32", "unzip -p"};
+   const char *peers[] = {"BM_ZlibInflate", "BM_ZlibInflateCrc", "BM_UnzipInflate"};
+   for (int i = 0; i < 3; i++)
+      if (engine > 0 && reporter.times[peers[i]] > 0)
+         std::printf("engine (CRC checked) / %-21s median time ratio: %.2f%s\n", label[i],
+                     engine / reporter.times[peers[i]], i == 0 ? " (goal <= 1.1)" : "");
    std::filesystem::remove_all(gFolder);
    Con::shutDown();
    return 0;
