@@ -171,16 +171,20 @@ BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 BENCHMARK(BM_ZlibInflateCrc)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(7);
 BENCHMARK(BM_UnzipInflate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(3);
 
-/// Prints as usual and keeps each benchmark's median real time for the ratios.
+/// Prints as usual and keeps each benchmark's median real and CPU times for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
-   std::map<std::string, double> times;
+   std::map<std::string, double> times, cpuTimes;
    void ReportRuns(const std::vector<Run> &runs) override
    {
       for (const Run &r : runs)
          if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
-            times[r.benchmark_name().substr(0, r.benchmark_name().find('/'))] = r.GetAdjustedRealTime();
+         {
+            const std::string name = r.benchmark_name().substr(0, r.benchmark_name().find('/'));
+            times[name] = r.GetAdjustedRealTime();
+            cpuTimes[name] = r.GetAdjustedCPUTime();
+         }
       ConsoleReporter::ReportRuns(runs);
    }
 };
@@ -208,10 +212,15 @@ int main(int argc, char **argv)
    std::printf("zlib: %s in this process; peer unzip: %s\n", zlibVersion(), peerName("unzip", "-v").c_str());
    const char *label[] = {"zlib inflate", "zlib inflate + crc32", "unzip -p"};
    const char *peers[] = {"BM_ZlibInflate", "BM_ZlibInflateCrc", "BM_UnzipInflate"};
+   // The in-process peers' CPU times too: on a busy machine they move less than wall times.
    for (int i = 0; i < 3; i++)
       if (engine > 0 && reporter.times[peers[i]] > 0)
-         std::printf("engine (CRC checked) / %-21s median time ratio: %.2f%s\n", label[i],
-                     engine / reporter.times[peers[i]], i == 0 ? " (goal <= 1.1)" : "");
+      {
+         std::printf("engine (CRC checked) / %-21s median time ratio: %.2f", label[i], engine / reporter.times[peers[i]]);
+         if (i < 2)
+            std::printf(", CPU time ratio: %.2f", reporter.cpuTimes["BM_EngineInflate"] / reporter.cpuTimes[peers[i]]);
+         std::printf("%s\n", i == 0 ? " (goal <= 1.1)" : "");
+      }
    std::filesystem::remove_all(gFolder);
    Con::shutDown();
    return 0;
