@@ -268,31 +268,42 @@ TEST(ZipRead, DamagedDeflateDataFailsWithoutLooping)
       {"corrupt", compressed, 5, (U32)plain.size()},
       {"claims more", compressed, -1, (U32)plain.size() + 100},
    };
+   // Read whole, in pieces served from the reader's buffer, byte by byte, and in pieces of
+   // sizes in turn (some from the buffer, some straight, some both).
+   const std::vector<std::vector<U32>> pieceLists = {{0}, {1000}, {1}, {7, 20000, 1, 16384, 300}};
    for (const Case &c : cases)
-   {
-      SCOPED_TRACE(c.label);
-      std::vector<U8> data(out.begin(), out.begin() + c.keep);
-      if (c.corruptAt >= 0)
-         for (int k = 0; k < 8; k++)
-            data[c.corruptAt + k] ^= 0xA5;
-      MemStream source((U32)data.size(), data.data(), true, false);
-      ZipSubRStream r;
-      r.setUncompressedSize(c.claimedSize);
-      r.setCompressedSize((U32)data.size());
-      ASSERT_TRUE(r.attachStream(&source));
-      std::string got(c.claimedSize, '\0');
-      bool ok = r.read(c.claimedSize, &got[0]);
-      if (std::string(c.label) == "intact")
+      for (const std::vector<U32> &pieces : pieceLists)
       {
-         EXPECT_TRUE(ok);
-         EXPECT_EQ(got, plain);
+         SCOPED_TRACE(std::string(c.label) + " in pieces of " + std::to_string(pieces[0]) + "...");
+         std::vector<U8> data(out.begin(), out.begin() + c.keep);
+         if (c.corruptAt >= 0)
+            for (int k = 0; k < 8; k++)
+               data[c.corruptAt + k] ^= 0xA5;
+         MemStream source((U32)data.size(), data.data(), true, false);
+         ZipSubRStream r;
+         r.setUncompressedSize(c.claimedSize);
+         r.setCompressedSize((U32)data.size());
+         ASSERT_TRUE(r.attachStream(&source));
+         std::string got(c.claimedSize, '\0');
+         bool ok = true;
+         for (U32 at = 0, i = 0; ok && at < c.claimedSize; i++)
+         {
+            const U32 piece = pieces[i % pieces.size()];
+            const U32 n = piece ? std::min(piece, c.claimedSize - at) : c.claimedSize;
+            ok = r.read(n, &got[at]);
+            at += n;
+         }
+         if (std::string(c.label) == "intact")
+         {
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(got, plain);
+         }
+         else
+         {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(r.getStatus(), Stream::IOError);
+         }
       }
-      else
-      {
-         EXPECT_FALSE(ok);
-         EXPECT_EQ(r.getStatus(), Stream::IOError);
-      }
-   }
 }
 
 TEST(ZipRead, DamagedEntriesAreRefusedAtTheirCrc)
