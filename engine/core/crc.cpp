@@ -88,7 +88,7 @@ U32 computeCrc32(const void* data, U32 length, U32 initial)
    U32 crc = initial;
 #if defined(__x86_64__)
    // Long runs (zip entries, resources checksummed whole) fold 64 bytes a step.
-   if (length >= 256 && canFold())
+   if (length >= 64 && canFold())
    {
       const U32 folded = length & ~U32(15);
       crc = foldCrc(bytes, folded, crc);
