@@ -17,6 +17,7 @@
 
 #include <zlib.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -128,9 +129,10 @@ void zlibInflate(benchmark::State &state, bool checkCrc)
 void BM_ZlibInflate(benchmark::State &state) { zlibInflate(state, false); }
 void BM_ZlibInflateCrc(benchmark::State &state) { zlibInflate(state, true); }
 
+/// The entry read through the engine's zip reader in pieces of state.range(0) bytes.
 void BM_EngineInflate(benchmark::State &state)
 {
-   std::vector<U8> buffer(65536);
+   std::vector<U8> buffer(size_t(state.range(0)));
    for (auto _ : state)
    {
       Zip::ZipArchive zip;
@@ -166,7 +168,9 @@ void BM_UnzipInflate(benchmark::State &state)
    state.SetBytesProcessed(int64_t(state.iterations() * kEntrySize));
 }
 
-BENCHMARK(BM_EngineInflate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(7);
+BENCHMARK(BM_EngineInflate)->Arg(65536)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(7);
+// Small pieces, as parsers read: the cost of a read apart from the inflating.
+BENCHMARK(BM_EngineInflate)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(7);
 BENCHMARK(BM_ZlibInflateCrc)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(7);
 BENCHMARK(BM_UnzipInflate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(3);
@@ -181,7 +185,11 @@ public:
       for (const Run &r : runs)
          if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
          {
-            const std::string name = r.benchmark_name().substr(0, r.benchmark_name().find('/'));
+            // The name and its argument, if any ("BM_EngineInflate/64").
+            std::string name = r.benchmark_name();
+            const size_t slash = name.find('/');
+            name = slash != std::string::npos && std::isdigit(U8(name[slash + 1])) ? name.substr(0, name.find('/', slash + 1))
+                                                                                   : name.substr(0, slash);
             times[name] = r.GetAdjustedRealTime();
             cpuTimes[name] = r.GetAdjustedCPUTime();
          }
@@ -208,7 +216,7 @@ int main(int argc, char **argv)
    benchmark::Initialize(&count, args.data());
    RatioReporter reporter;
    benchmark::RunSpecifiedBenchmarks(&reporter);
-   const double engine = reporter.times["BM_EngineInflate"];
+   const double engine = reporter.times["BM_EngineInflate/65536"];
    std::printf("zlib: %s in this process; peer unzip: %s\n", zlibVersion(), peerName("unzip", "-v").c_str());
    const char *label[] = {"zlib inflate", "zlib inflate + crc32", "unzip -p"};
    const char *peers[] = {"BM_ZlibInflate", "BM_ZlibInflateCrc", "BM_UnzipInflate"};
@@ -218,9 +226,11 @@ int main(int argc, char **argv)
       {
          std::printf("engine (CRC checked) / %-21s median time ratio: %.2f", label[i], engine / reporter.times[peers[i]]);
          if (i < 2)
-            std::printf(", CPU time ratio: %.2f", reporter.cpuTimes["BM_EngineInflate"] / reporter.cpuTimes[peers[i]]);
+            std::printf(", CPU time ratio: %.2f", reporter.cpuTimes["BM_EngineInflate/65536"] / reporter.cpuTimes[peers[i]]);
          std::printf("%s\n", i == 0 ? " (goal <= 1.1)" : "");
       }
+   if (engine > 0 && reporter.times["BM_EngineInflate/64"] > 0)
+      std::printf("engine, 64-byte reads / 64 KB reads: %.2f\n", reporter.times["BM_EngineInflate/64"] / engine);
    std::filesystem::remove_all(gFolder);
    Con::shutDown();
    return 0;
