@@ -4,10 +4,12 @@
 // (its start-up left out); and one line of almost 1 MB. The engine's side runs as its main
 // loop does without a window: a pass over the sockets, the events, then a wait in poll()
 // until traffic comes. The fetches run in rounds side by side; prints the medians (wall and
-// the engine's CPU time), the peer and the ratios. Pinned, the server runs on the next core:
+// the engine's and curl's CPU times), the peer and the ratios by wall and by CPU time. Pinned,
+// the server runs on the next core:
 //    taskset -c 2 build/release/bench/bench_http [rounds]
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -137,13 +139,24 @@ std::pair<double, double> timeEngineFetch(const char* file, const char* name, S3
    return got == lines && done ? t : std::pair<double, double>{-1, 0};
 }
 
-/// curl's own transfer time of the file (its start-up left out), or -1.
-double timeCurl(const char* file)
+/// CPU seconds of the children waited for so far (curl's runs; the server is never waited
+/// for until the end).
+double childCpuSeconds()
 {
+   rusage use;
+   getrusage(RUSAGE_CHILDREN, &use);
+   return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) * 1e-6;
+}
+
+/// curl's own transfer time of the file (its start-up left out), or -1; and its whole CPU
+/// time (start-up included).
+std::pair<double, double> timeCurl(const char* file)
+{
+   const double cpu = childCpuSeconds();
    const std::string out = spawnOutput({"curl", "-s", "-o", "/dev/null", "-w", "%{time_total}",
                                         "http://127.0.0.1:" + std::to_string(gPort) + file});
    const double seconds = std::atof(out.c_str());
-   return seconds > 0 ? seconds : -1;
+   return {seconds > 0 ? seconds : -1, childCpuSeconds() - cpu};
 }
 
 double median(std::vector<double> v)
@@ -191,14 +204,15 @@ int main(int argc, char** argv)
       const auto counting = timeEngineFetch("/lines.txt", "BenchFetch", 500000);
       const auto quiet = timeEngineFetch("/lines.txt", "BenchQuiet", 0);
       const auto longLine = timeEngineFetch("/long.txt", "BenchFetch", 1);
-      const double curl = timeCurl("/lines.txt");
-      ok = counting.first > 0 && quiet.first > 0 && longLine.first > 0 && curl > 0;
+      const auto curl = timeCurl("/lines.txt");
+      ok = counting.first > 0 && quiet.first > 0 && longLine.first > 0 && curl.first > 0;
       wall["counting"].push_back(counting.first);
       cpu["counting"].push_back(counting.second);
       wall["quiet"].push_back(quiet.first);
       cpu["quiet"].push_back(quiet.second);
       wall["long"].push_back(longLine.first);
-      wall["curl"].push_back(curl);
+      wall["curl"].push_back(curl.first);
+      cpu["curl"].push_back(curl.second);
    }
    kill(gServer, SIGTERM);
    waitpid(gServer, nullptr, 0);
@@ -214,10 +228,14 @@ int main(int argc, char** argv)
           median(cpu["counting"]) * 1000);
    printf("%-34s %8.1f ms wall %8.1f ms CPU\n", "HTTPObject, empty onLine", median(wall["quiet"]) * 1000,
           median(cpu["quiet"]) * 1000);
-   printf("%-34s %8.1f ms\n", "curl transfer (%{time_total})", curl * 1000);
+   printf("%-34s %8.1f ms wall %8.1f ms CPU (start-up included)\n", "curl transfer (%{time_total})", curl * 1000,
+          median(cpu["curl"]) * 1000);
    printf("peer: %s\n", peerName("curl", "--version").c_str());
    printf("HTTPObject / curl transfer time ratio: %.2f (goal <= 1.5); with an empty onLine: %.2f\n",
           median(wall["counting"]) / curl, median(wall["quiet"]) / curl);
+   // On a busy machine the CPU times move less than the wall times.
+   printf("by CPU time: %.2f; with an empty onLine: %.2f\n", median(cpu["counting"]) / median(cpu["curl"]),
+          median(cpu["quiet"]) / median(cpu["curl"]));
    printf("one 1 MB line: %.1f ms (goal < 50)\n", median(wall["long"]) * 1000);
    return 0;
 }
