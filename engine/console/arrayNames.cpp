@@ -235,7 +235,8 @@ void rewindToElement(CodeBlock* block, U32 ip)
 {
    sTaken = nullptr;
    StringStack& stack = STR;
-   if (!gEnabled || stack.mStartStackSize == 0 || ip >= block->codeSize)
+   if (!gEnabled || stack.mStartStackSize == 0 || ip >= block->codeSize ||
+       stack.mStartOffsets[stack.mStartStackSize - 1] > stack.mStart)
       return stack.rewind();
    ScriptArray*& array = siteOf(block, ip);
    const U32 from = stack.mStartOffsets[stack.mStartStackSize - 1];
