@@ -113,24 +113,35 @@ ScriptArray*& siteOf(CodeBlock* block, U32 ip)
    return block->arraySites[ip];
 }
 
-// A present local holding a whole number as it prints: an integer, a float that prints as
-// one, or such a text.
-bool indexOf(VariableEntry* local, S32& value)
+// A present variable holding a whole number as it prints: an integer, a float that prints
+// as one, or such a text.
+bool indexOf(const VariableEntry* variable, S32& value)
 {
-   if (!local->present)
+   if (!variable || !variable->present)
       return false;
-   switch (local->type)
+   switch (variable->type)
    {
       case VariableEntry::TypeInternalInt:
-         value = local->ival;
+         value = variable->ival;
          return true;
       case VariableEntry::TypeInternalFloat:
-         return consoleWholeNumber(local->fval, value);
+         return consoleWholeNumber(variable->fval, value);
       case VariableEntry::TypeInternalString:
-         return local->sval && ArrayNames::parseIndex(local->sval, local->textLength(), value);
+         return variable->sval &&
+                ArrayNames::parseIndex(variable->sval, const_cast<VariableEntry*>(variable)->textLength(), value);
       default:
          return false;
    }
+}
+
+// The variable a SetVariable names (its name operand at ip): a local's frame slot, or a
+// global that exists; null for anything else.
+const VariableEntry* indexVariable(const CodeBlock* block, U32 ip, VariableEntry* locals)
+{
+   if (const U32 local = block->variableSites[ip].local)
+      return locals ? &locals[local - 1] : nullptr;
+   const StringTableEntry name = (StringTableEntry)block->code[ip];
+   return name && name[0] == '$' ? gScriptState.globalVars.lookup(name) : nullptr;
 }
 
 // Whether the array's text is the len bytes at text (a few bytes: compared in place).
@@ -268,7 +279,7 @@ void rewindToElement(CodeBlock* block, U32 ip)
    sTaken = count == 1 ? &array->element(first) : &array->row(first).element(second);
 }
 
-U32 elementOfLocals(CodeBlock* block, U32 ip, VariableEntry* locals)
+U32 elementOfVariables(CodeBlock* block, U32 ip, VariableEntry* locals)
 {
    // LoadIdentifier a, AdvanceString, SetVariable %i, LoadVariableString, then RewindString or
    // AdvanceStringWithUnderscore, SetVariable %j, LoadVariableString, RewindString,
@@ -276,7 +287,7 @@ U32 elementOfLocals(CodeBlock* block, U32 ip, VariableEntry* locals)
    const CodeWord* code = block->code;
    const CodeBlock::VariableSite* sites = block->variableSites;
    if (!gEnabled || !sites || ip + 8 > block->codeSize || code[ip + 2] != AdvanceString || code[ip + 3] != SetVariable ||
-       !sites[ip + 4].local || code[ip + 5] != LoadVariableString)
+       code[ip + 5] != LoadVariableString)
       return 0;
    U32 end = ip + 7;
    U32 count = 1;
@@ -291,8 +302,8 @@ U32 elementOfLocals(CodeBlock* block, U32 ip, VariableEntry* locals)
    if (code[end] != SetVariableFromString && code[end] != SetVariableFromStringCreate)
       return 0;
    S32 first, second = 0;
-   if (!indexOf(&locals[sites[ip + 4].local - 1], first) ||
-       (count == 2 && !indexOf(&locals[sites[ip + 8].local - 1], second)))
+   if (!indexOf(indexVariable(block, ip + 4, locals), first) ||
+       (count == 2 && !indexOf(indexVariable(block, ip + 8, locals), second)))
       return 0;
    const StringTableEntry base = (StringTableEntry)code[ip + 1];
    ScriptArray*& array = siteOf(block, end);

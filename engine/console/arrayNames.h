@@ -47,11 +47,12 @@ namespace ArrayNames
    };
 
    /// At a LoadIdentifier (at ip of block) that begins `$a[%i]` or `$a[%i, %j]` with locals
-   /// of the running function (frame slots at locals) holding whole numbers as they print:
-   /// finds the element at once and returns how many words up to the SetVariableFromString
-   /// that takes it, which then runs as if the name were built (the element kept for it, see
-   /// take). 0, with nothing done, for anything else.
-   U32 elementOfLocals(CodeBlock* block, U32 ip, VariableEntry* locals);
+   /// of the running function (frame slots at locals) or existing globals holding whole
+   /// numbers as they print: finds the element at once and returns how many words up to the
+   /// SetVariableFromString that takes it, which then runs as if the name were built (the
+   /// element kept for it, see take; the string stack is left as it was, since nothing reads
+   /// the name's text after that instruction). 0, with nothing done, for anything else.
+   U32 elementOfVariables(CodeBlock* block, U32 ip, VariableEntry* locals);
 
    /// The rewind of the string stack that ends an element's name: the instruction at ip of
    /// block is the SetVariableFromString that takes it. Rewinds, leaving the string stack as

@@ -2860,9 +2860,9 @@ checkInstruction:
          ORV_EXITS(ORV_EXIT_NEXT(46))
          ORV_CASE(LoadIdentifier)
          {
-            // An element of locals' whole numbers: its SetVariableFromString runs next.
-            if (code[ip + 1] == AdvanceString && locals)
-               if (const U32 skip = ArrayNames::elementOfLocals(this, ip - 1, locals))
+            // An element of variables' whole numbers: its SetVariableFromString runs next.
+            if (code[ip + 1] == AdvanceString)
+               if (const U32 skip = ArrayNames::elementOfVariables(this, ip - 1, locals))
                {
                   ip += skip - 1;
                   ORV_NEXT_FROM(55);

@@ -22,7 +22,8 @@ struct ElementTable
    ~ElementTable() { ArrayNames::gEnabled = was; }
 };
 
-const char* const kLocals = "%i = 5; %n = -3; %s = \"05\"; %f = 1.0; %h = 1.5; %x = 1; %y = 2; %t = \"7\";";
+const char* const kLocals =
+   "%i = 5; %n = -3; %s = \"05\"; %f = 1.0; %h = 1.5; %x = 1; %y = 2; %t = \"7\"; $gi = 5; $gs = \"05\";";
 
 struct IndexForm
 {
@@ -35,6 +36,10 @@ struct IndexForm
 const IndexForm kForms[] = {
    {"5", "$arr5", "%p5", true},
    {"%i", "$arr5", "%p5", true},
+   {"$gi", "$arr5", "%p5", true},
+   {"$gi, %y", "$arr5_2", "%p5_2", true},
+   {"$gs", "$arr05", "%p05", false},
+   {"$gunset", "$arr", "%p", false},
    {"-3", "$arr-3", nullptr, true},
    {"%n", "$arr-3", nullptr, true},
    {"0 - 3", "$arr-3", nullptr, true},

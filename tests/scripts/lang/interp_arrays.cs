@@ -70,5 +70,9 @@ deleteVariables("$d*");
 echo("after delete: " @ readD(1));
 $d1 = "again"; $d2_3 = "again2";
 echo("made again: " @ readD(1));
+// Indexes in globals, at top level.
+$gi = 4; $a[$gi] = "global index"; show("$gi", $a4, $a[$gi]);
+$gi = "04"; $a04 = "04 by name"; show("$gi 04", $a[$gi], $a[4]);
+$gj = 2; $a[$gi, $gj] = "two globals"; show("$gi, $gj", $a04_2, $a["04", 2]);
 export("$a1*");
 quit();
