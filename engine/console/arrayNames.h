@@ -6,8 +6,8 @@
 // by-name access finds, in the same table. The interpreter builds that text on the string
 // stack and interns it. For indexes that are whole numbers written as they print ("5", "-3";
 // not "05", "1.0", " 3" or "-0") the interned name is found instead in a table keyed by
-// (array name, indexes), filled once per element: dense rows for indexes from 0 up, a hash
-// for the others. Each element also remembers the entry it was last found as, with the
+// (array name, indexes), filled once per element: chunks for indexes from 0 up, a hash for
+// the others. Each element also remembers the entry it was last found as, with the
 // stamp of its table (which moves whenever an entry may leave it: deleteVariables, a frame
 // emptied), so deleted, exported and local variables need nothing more; an entry that is no
 // longer certain is looked up by its name as before. An index kept on the string stack as a
