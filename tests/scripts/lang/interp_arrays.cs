@@ -74,5 +74,14 @@ echo("made again: " @ readD(1));
 $gi = 4; $a[$gi] = "global index"; show("$gi", $a4, $a[$gi]);
 $gi = "04"; $a04 = "04 by name"; show("$gi 04", $a[$gi], $a[4]);
 $gj = 2; $a[$gi, $gj] = "two globals"; show("$gi, $gj", $a04_2, $a["04", 2]);
+// Warnings name the element, and an unset index, as they always did.
+function warned(%i)
+{
+   %v = $a[%i] @ $a[%unset] @ %p[%i, 1];
+   return "[" @ %v @ "]";
+}
+$Con::warnUndefinedVariables = true;
+echo("warned: " @ warned(77));
+$Con::warnUndefinedVariables = false;
 export("$a1*");
 quit();
