@@ -17,6 +17,7 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 using namespace OpenALBinding;
@@ -65,10 +66,59 @@ inline __m128i multiplier(short k)
    return m;
 }
 
-/// One row's 16 pixels from 16 lumas and the 8 chroma terms they share, as RGB: the sums are
-/// those of the tables (R = Y' + rv, G = Y' - (gu + gv), B = Y' + bu, clamped to 0..255).
-/// With spare set the two bytes after the 48 may be written too (the row goes on).
-inline void storeRow16(const U8* luma, __m128i rv, __m128i guv, __m128i bu, U8* out, bool spare)
+/// The chroma terms of 16 pixels, each in two halves of 8 16-bit lanes: R = Y' + rv,
+/// G = Y' - guv, B = Y' + bu.
+struct ChromaTerms16
+{
+   __m128i rv[2], guv[2], bu[2];
+};
+
+/// The tables' terms of 8 chroma pairs (16-bit lanes), each exact in 16 bits.
+inline void chromaTerms8(__m128i uw, __m128i vw, __m128i& rv, __m128i& guv, __m128i& bu)
+{
+   // rv = (409 v - 52224) >> 8 = v - 204 + (153 v >> 8)   (153 v read unsigned)
+   rv = _mm_add_epi16(_mm_sub_epi16(vw, _mm_set1_epi16(204)), _mm_srli_epi16(_mm_mullo_epi16(vw, multiplier(153)), 8));
+   // gv = (208 v - 26496) >> 8 and gu = (100 u - 12672) >> 8 (the differences fit)
+   const __m128i gv = _mm_srai_epi16(_mm_sub_epi16(_mm_mullo_epi16(vw, multiplier(208)), _mm_set1_epi16(26496)), 8);
+   const __m128i gu = _mm_srai_epi16(_mm_sub_epi16(_mm_mullo_epi16(uw, multiplier(100)), _mm_set1_epi16(12672)), 8);
+   guv = _mm_add_epi16(gu, gv);
+   // bu = (516 u - 65920) >> 8 = 2 u - 257 + ((4 u - 128) >> 8)
+   bu = _mm_add_epi16(_mm_sub_epi16(_mm_add_epi16(uw, uw), _mm_set1_epi16(257)),
+                      _mm_srai_epi16(_mm_sub_epi16(_mm_slli_epi16(uw, 2), _mm_set1_epi16(128)), 8));
+}
+
+/// The terms of 16 neighbouring pixels: from 8 chroma pairs each serving two pixels when the
+/// chroma is halved across (4:2:0, 4:2:2), else from 16 (4:4:4).
+template <bool Halved>
+inline ChromaTerms16 chromaTerms16(const U8* u, const U8* v)
+{
+   const __m128i zero = _mm_setzero_si128();
+   ChromaTerms16 t;
+   if (Halved)
+   {
+      __m128i rv, guv, bu;
+      chromaTerms8(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u)), zero),
+                   _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)), zero), rv, guv, bu);
+      t.rv[0] = _mm_unpacklo_epi16(rv, rv), t.rv[1] = _mm_unpackhi_epi16(rv, rv);
+      t.guv[0] = _mm_unpacklo_epi16(guv, guv), t.guv[1] = _mm_unpackhi_epi16(guv, guv);
+      t.bu[0] = _mm_unpacklo_epi16(bu, bu), t.bu[1] = _mm_unpackhi_epi16(bu, bu);
+      return t;
+   }
+   const __m128i us = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
+   const __m128i vs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
+   chromaTerms8(_mm_unpacklo_epi8(us, zero), _mm_unpacklo_epi8(vs, zero), t.rv[0], t.guv[0], t.bu[0]);
+   chromaTerms8(_mm_unpackhi_epi8(us, zero), _mm_unpackhi_epi8(vs, zero), t.rv[1], t.guv[1], t.bu[1]);
+   return t;
+}
+
+/// One row's 16 pixels as 16 bytes of each of R, G and B.
+struct Rgb16
+{
+   __m128i r, g, b;
+};
+
+/// 16 lumas with their pixels' chroma terms, as the tables sum them (clamped to 0..255).
+inline Rgb16 rgbRow16(const U8* luma, const ChromaTerms16& t)
 {
    const __m128i zero = _mm_setzero_si128();
    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(luma));
@@ -77,66 +127,126 @@ inline void storeRow16(const U8* luma, __m128i rv, __m128i guv, __m128i bu, U8* 
    for (__m128i& w : yw)
       w = _mm_add_epi16(w, _mm_srai_epi16(_mm_sub_epi16(_mm_mullo_epi16(w, multiplier(42)),
                                                         _mm_set1_epi16(4768)), 8));
-   // Each chroma term serves two neighbouring pixels.
-   const __m128i rvs[2] = { _mm_unpacklo_epi16(rv, rv), _mm_unpackhi_epi16(rv, rv) };
-   const __m128i guvs[2] = { _mm_unpacklo_epi16(guv, guv), _mm_unpackhi_epi16(guv, guv) };
-   const __m128i bus[2] = { _mm_unpacklo_epi16(bu, bu), _mm_unpackhi_epi16(bu, bu) };
    // packus clamps to 0..255 as the table does.
-   const __m128i r = _mm_packus_epi16(_mm_add_epi16(yw[0], rvs[0]), _mm_add_epi16(yw[1], rvs[1]));
-   const __m128i g = _mm_packus_epi16(_mm_sub_epi16(yw[0], guvs[0]), _mm_sub_epi16(yw[1], guvs[1]));
-   const __m128i b = _mm_packus_epi16(_mm_add_epi16(yw[0], bus[0]), _mm_add_epi16(yw[1], bus[1]));
-   // RGBX quads, then each squeezed to 12 bytes of RGB.
-   const __m128i rgLo = _mm_unpacklo_epi8(r, g), rgHi = _mm_unpackhi_epi8(r, g);
-   const __m128i bLo = _mm_unpacklo_epi8(b, zero), bHi = _mm_unpackhi_epi8(b, zero);
-   const __m128i quads[4] = { _mm_unpacklo_epi16(rgLo, bLo), _mm_unpackhi_epi16(rgLo, bLo),
-                              _mm_unpacklo_epi16(rgHi, bHi), _mm_unpackhi_epi16(rgHi, bHi) };
-   const __m128i evenPixels = _mm_set_epi32(0, -1, 0, -1);
-   for (S32 q = 0; q < 4; ++q)
+   return { _mm_packus_epi16(_mm_add_epi16(yw[0], t.rv[0]), _mm_add_epi16(yw[1], t.rv[1])),
+            _mm_packus_epi16(_mm_sub_epi16(yw[0], t.guv[0]), _mm_sub_epi16(yw[1], t.guv[1])),
+            _mm_packus_epi16(_mm_add_epi16(yw[0], t.bu[0]), _mm_add_epi16(yw[1], t.bu[1])) };
+}
+
+/// Stores 16 pixels as 48 bytes of RGB with SSE2 alone: RGBX quads, each squeezed to 12
+/// bytes. With spare set the two bytes after the 48 may be written too (the row goes on).
+struct StoreRgbSse2
+{
+   void operator()(const Rgb16& p, U8* out, bool spare) const
    {
-      // Per 64-bit half: pixel 0 in bytes 0-2, pixel 1 moved down to bytes 3-5.
-      const __m128i pairs = _mm_or_si128(_mm_and_si128(quads[q], evenPixels),
-                                         _mm_srli_epi64(_mm_andnot_si128(evenPixels, quads[q]), 8));
-      U8* o = out + q * 12;
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(o), pairs);
-      const __m128i high = _mm_srli_si128(pairs, 8);
-      if (spare || q < 3)
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i rgLo = _mm_unpacklo_epi8(p.r, p.g), rgHi = _mm_unpackhi_epi8(p.r, p.g);
+      const __m128i bLo = _mm_unpacklo_epi8(p.b, zero), bHi = _mm_unpackhi_epi8(p.b, zero);
+      const __m128i quads[4] = { _mm_unpacklo_epi16(rgLo, bLo), _mm_unpackhi_epi16(rgLo, bLo),
+                                 _mm_unpacklo_epi16(rgHi, bHi), _mm_unpackhi_epi16(rgHi, bHi) };
+      const __m128i evenPixels = _mm_set_epi32(0, -1, 0, -1);
+      for (S32 q = 0; q < 4; ++q)
       {
-         // 8 bytes at o + 6; the two past the pair are written over next.
-         _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 6), high);
+         // Per 64-bit half: pixel 0 in bytes 0-2, pixel 1 moved down to bytes 3-5.
+         const __m128i pairs = _mm_or_si128(_mm_and_si128(quads[q], evenPixels),
+                                            _mm_srli_epi64(_mm_andnot_si128(evenPixels, quads[q]), 8));
+         U8* o = out + q * 12;
+         _mm_storel_epi64(reinterpret_cast<__m128i*>(o), pairs);
+         const __m128i high = _mm_srli_si128(pairs, 8);
+         if (spare || q < 3)
+         {
+            // 8 bytes at o + 6; the two past the pair are written over next.
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 6), high);
+         }
+         else
+         {
+            const S32 four = _mm_cvtsi128_si32(high);
+            const U16 two = U16(_mm_extract_epi16(high, 2));
+            std::memcpy(o + 6, &four, 4);
+            std::memcpy(o + 10, &two, 2);
+         }
       }
-      else
-      {
-         const S32 four = _mm_cvtsi128_si32(high);
-         const U16 two = U16(_mm_extract_epi16(high, 2));
-         std::memcpy(o + 6, &four, 4);
-         std::memcpy(o + 10, &two, 2);
-      }
+   }
+};
+
+/// Stores 16 pixels as 48 bytes of RGB with SSSE3's byte shuffle: each 16-byte store gathers
+/// its R, G and B bytes straight from the three channels.
+struct StoreRgbSsse3
+{
+   __attribute__((target("ssse3"))) static __m128i pick(__m128i channel, const S8* order)
+   {
+      return _mm_shuffle_epi8(channel, _mm_loadu_si128(reinterpret_cast<const __m128i*>(order)));
+   }
+
+   __attribute__((target("ssse3"))) void operator()(const Rgb16& p, U8* out, bool) const
+   {
+      // Byte i of store s is channel (16 s + i) % 3 of pixel (16 s + i) / 3; -1 is a zero.
+      static const S8 picks[3][3][16] = {
+         { { 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1, -1, 5 },
+           { -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1, -1 },
+           { -1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1 } },
+         { { -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1, 10, -1 },
+           { 5, -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1, 10 },
+           { -1, 5, -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1 } },
+         { { -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15, -1, -1 },
+           { -1, -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15, -1 },
+           { 10, -1, -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15 } },
+      };
+      for (S32 s = 0; s < 3; ++s)
+         _mm_storeu_si128(reinterpret_cast<__m128i*>(out) + s,
+                          _mm_or_si128(_mm_or_si128(pick(p.r, picks[s][0]), pick(p.g, picks[s][1])), pick(p.b, picks[s][2])));
+   }
+};
+
+/// One or two rows (sharing their chroma row) converted 16 pixels at a time; a null second
+/// output row is skipped.
+struct Strip
+{
+   const U8* luma[2];
+   U8* out[2];
+   const U8* u;
+   const U8* v;
+   S32 width;    ///< a multiple of 16
+   bool goesOn;  ///< the rows go on after the strip (two spare bytes may be written)
+};
+
+template <bool Halved, class Store>
+inline void convertStrip(const Strip& s, Store store)
+{
+   for (S32 x = 0; x < s.width; x += 16)
+   {
+      const S32 c = Halved ? x >> 1 : x;
+      const ChromaTerms16 t = chromaTerms16<Halved>(s.u + c, s.v + c);
+      const bool spare = s.goesOn || x + 16 < s.width;
+      for (S32 r = 0; r < 2; ++r)
+         if (s.out[r])
+            store(rgbRow16(s.luma[r] + x, t), s.out[r] + x * 3, spare);
    }
 }
 
-/// 16 pixels of two rows sharing 8 chroma pairs (4:2:0); row1 and out1 may be null.
-inline void convert420Block16(const U8* row0, const U8* row1, const U8* u, const U8* v, U8* out0, U8* out1,
-                              bool spare)
+__attribute__((flatten)) void stripSse2Halved(const Strip& s) { convertStrip<true>(s, StoreRgbSse2{}); }
+__attribute__((flatten)) void stripSse2Full(const Strip& s) { convertStrip<false>(s, StoreRgbSse2{}); }
+__attribute__((target("ssse3"), flatten)) void stripSsse3Halved(const Strip& s) { convertStrip<true>(s, StoreRgbSsse3{}); }
+__attribute__((target("ssse3"), flatten)) void stripSsse3Full(const Strip& s) { convertStrip<false>(s, StoreRgbSsse3{}); }
+
+#ifdef ORVANE_TEST_SEAMS
+std::atomic<bool> sBaselineOnly{ false };
+#endif
+
+using StripConverter = void (*)(const Strip&);
+
+/// The strip converter for chroma halved across or not: SSSE3's where the processor has it,
+/// else the SSE2 baseline's (the same bytes either way).
+StripConverter stripConverter(bool halved)
 {
-   const __m128i zero = _mm_setzero_si128();
-   const __m128i uw = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u)), zero);
-   const __m128i vw = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)), zero);
-   // The tables' terms, each exact in 16 bits:
-   // rv = (409 v - 52224) >> 8 = v - 204 + (153 v >> 8)   (153 v read unsigned)
-   const __m128i rv = _mm_add_epi16(_mm_sub_epi16(vw, _mm_set1_epi16(204)),
-                                    _mm_srli_epi16(_mm_mullo_epi16(vw, multiplier(153)), 8));
-   // gv = (208 v - 26496) >> 8 and gu = (100 u - 12672) >> 8 (the differences fit)
-   const __m128i gv = _mm_srai_epi16(_mm_sub_epi16(_mm_mullo_epi16(vw, multiplier(208)),
-                                                   _mm_set1_epi16(26496)), 8);
-   const __m128i gu = _mm_srai_epi16(_mm_sub_epi16(_mm_mullo_epi16(uw, multiplier(100)),
-                                                   _mm_set1_epi16(12672)), 8);
-   // bu = (516 u - 65920) >> 8 = 2 u - 257 + ((4 u - 128) >> 8)
-   const __m128i bu = _mm_add_epi16(_mm_sub_epi16(_mm_add_epi16(uw, uw), _mm_set1_epi16(257)),
-                                    _mm_srai_epi16(_mm_sub_epi16(_mm_slli_epi16(uw, 2), _mm_set1_epi16(128)), 8));
-   const __m128i guv = _mm_add_epi16(gu, gv);
-   storeRow16(row0, rv, guv, bu, out0, spare);
-   if (out1)
-      storeRow16(row1, rv, guv, bu, out1, spare);
+   static const bool shuffles = __builtin_cpu_supports("ssse3");
+#ifdef ORVANE_TEST_SEAMS
+   if (sBaselineOnly)
+      return halved ? stripSse2Halved : stripSse2Full;
+#endif
+   if (shuffles)
+      return halved ? stripSsse3Halved : stripSsse3Full;
+   return halved ? stripSse2Halved : stripSse2Full;
 }
 #endif
 
@@ -612,6 +722,15 @@ void TheoraTexture::holdPlayThreadOnce(U32 ms)
 {
    sHoldPlayThreadMs = ms;
 }
+
+void TheoraTexture::convertWithBaselineOnly(bool on)
+{
+#ifdef __SSE2__
+   sBaselineOnly = on;
+#else
+   (void)on;
+#endif
+}
 #endif
 
 void TheoraTexture::playThreadEntry(void* arg)
@@ -782,61 +901,42 @@ void TheoraTexture::convertYUV(const yuv_buffer& yuv, S32 offsetX, S32 offsetY, 
       return;
    const ptrdiff_t bitmapPitch = ptrdiff_t(bitmap->getWidth()) * 3;
    U8* const bits = bitmap->getBits();
-   // Pixels go in 2 x 2 blocks; with halved chroma the block shares one chroma pair.
-   for (S32 y = 0; y < h; y += 2)
-   {
-      const S32 rows = std::min(2, h - y);
-      for (S32 dy = 0; dy < rows; dy += (hs && vs) ? 2 : 1)
-      {
-         const ptrdiff_t chromaRow = ptrdiff_t((offsetY >> vs) + ((y + dy) >> vs)) * yuv.uv_stride;
-         const U8* uRow = yuv.u + chromaRow + (offsetX >> hs);
-         const U8* vRow = yuv.v + chromaRow + (offsetX >> hs);
-         const U8* y0 = yuv.y + ptrdiff_t(offsetY + y + dy) * yuv.y_stride + offsetX;
-         U8* out0 = bits + ptrdiff_t(y + dy) * bitmapPitch;
-         if (hs && vs)
-         {
-            // 4:2:0: both rows of the block at once.
-            const bool second = rows == 2;
-            const U8* y1 = second ? y0 + yuv.y_stride : y0;
-            U8* out1 = second ? out0 + bitmapPitch : nullptr;
-            S32 x = 0;
 #ifdef __SSE2__
-            for (; x + 16 <= w; x += 16)
-               convert420Block16(y0 + x, y1 + x, uRow + (x >> 1), vRow + (x >> 1), out0 + x * 3,
-                                 out1 ? out1 + x * 3 : nullptr, x + 16 < w);
+   const StripConverter strip = stripConverter(hs != 0);
 #endif
-            for (; x < w; x += 2)
-            {
-               const S32 c = x >> 1;
-               const S32 rv = t.rv[vRow[c]], guv = t.gu[uRow[c]] + t.gv[vRow[c]], bu = t.bu[uRow[c]];
-               const S32 cols = std::min(2, w - x);
-               for (S32 dx = 0; dx < cols; ++dx)
-               {
-                  S32 luma = t.y[y0[x + dx]];
-                  U8* o = out0 + (x + dx) * 3;
-                  o[0] = t.clamp[luma + rv];
-                  o[1] = t.clamp[luma - guv];
-                  o[2] = t.clamp[luma + bu];
-                  if (out1)
-                  {
-                     luma = t.y[y1[x + dx]];
-                     o = out1 + (x + dx) * 3;
-                     o[0] = t.clamp[luma + rv];
-                     o[1] = t.clamp[luma - guv];
-                     o[2] = t.clamp[luma + bu];
-                  }
-               }
-            }
-            continue;
-         }
-         for (S32 x = 0; x < w; ++x)
+   // Rows go in pairs sharing one chroma row when it is halved downwards (4:2:0), else alone.
+   const S32 step = vs ? 2 : 1;
+   for (S32 y = 0; y < h; y += step)
+   {
+      const S32 rows = std::min(step, h - y);
+      const ptrdiff_t chromaRow = ptrdiff_t((offsetY >> vs) + (y >> vs)) * yuv.uv_stride;
+      const U8* uRow = yuv.u + chromaRow + (offsetX >> hs);
+      const U8* vRow = yuv.v + chromaRow + (offsetX >> hs);
+      const U8* luma[2] = { yuv.y + ptrdiff_t(offsetY + y) * yuv.y_stride + offsetX, nullptr };
+      U8* out[2] = { bits + ptrdiff_t(y) * bitmapPitch, nullptr };
+      if (rows == 2)
+      {
+         luma[1] = luma[0] + yuv.y_stride;
+         out[1] = out[0] + bitmapPitch;
+      }
+      S32 x = 0;
+#ifdef __SSE2__
+      x = w & ~15;
+      if (x > 0)
+         strip({ { luma[0], luma[1] }, { out[0], out[1] }, uRow, vRow, x, x < w });
+#endif
+      // The pixels left over at the right edge (all of them without SSE2).
+      for (; x < w; ++x)
+      {
+         const S32 c = x >> hs;
+         const S32 rv = t.rv[vRow[c]], guv = t.gu[uRow[c]] + t.gv[vRow[c]], bu = t.bu[uRow[c]];
+         for (S32 r = 0; r < rows; ++r)
          {
-            const S32 c = x >> hs;
-            const S32 luma = t.y[y0[x]];
-            U8* o = out0 + x * 3;
-            o[0] = t.clamp[luma + t.rv[vRow[c]]];
-            o[1] = t.clamp[luma - (t.gu[uRow[c]] + t.gv[vRow[c]])];
-            o[2] = t.clamp[luma + t.bu[uRow[c]]];
+            const S32 l = t.y[luma[r][x]];
+            U8* o = out[r] + x * 3;
+            o[0] = t.clamp[l + rv];
+            o[1] = t.clamp[l - guv];
+            o[2] = t.clamp[l + bu];
          }
       }
    }
