@@ -17,7 +17,7 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 using namespace OpenALBinding;
@@ -73,18 +73,29 @@ struct ChromaTerms16
    __m128i rv[2], guv[2], bu[2];
 };
 
-/// The tables' terms of 8 chroma pairs (16-bit lanes), each exact in 16 bits.
+// The tables' terms in 16-bit lanes, each exact in 16 bits, written once for 128-bit (P _mm,
+// SSE2) and 256-bit (P _mm256, AVX2) registers; K(k) makes the multiplier register.
+// Y' = (298 y - 4768) >> 8 = y + ((42 y - 4768) >> 8)
+#define YUV_LUMA(P, K, y) \
+   P##_add_epi16(y, P##_srai_epi16(P##_sub_epi16(P##_mullo_epi16(y, K(42)), P##_set1_epi16(4768)), 8))
+// rv = (409 v - 52224) >> 8 = v - 204 + (153 v >> 8)   (153 v read unsigned)
+#define YUV_RV(P, K, v) \
+   P##_add_epi16(P##_sub_epi16(v, P##_set1_epi16(204)), P##_srli_epi16(P##_mullo_epi16(v, K(153)), 8))
+// guv = gu + gv: gu = (100 u - 12672) >> 8 and gv = (208 v - 26496) >> 8 (the differences fit)
+#define YUV_GUV(P, K, u, v)                                                                            \
+   P##_add_epi16(P##_srai_epi16(P##_sub_epi16(P##_mullo_epi16(u, K(100)), P##_set1_epi16(12672)), 8), \
+                 P##_srai_epi16(P##_sub_epi16(P##_mullo_epi16(v, K(208)), P##_set1_epi16(26496)), 8))
+// bu = (516 u - 65920) >> 8 = 2 u - 257 + ((4 u - 128) >> 8)
+#define YUV_BU(P, u)                                                            \
+   P##_add_epi16(P##_sub_epi16(P##_add_epi16(u, u), P##_set1_epi16(257)), \
+                 P##_srai_epi16(P##_sub_epi16(P##_slli_epi16(u, 2), P##_set1_epi16(128)), 8))
+
+/// The terms of 8 chroma pairs.
 inline void chromaTerms8(__m128i uw, __m128i vw, __m128i& rv, __m128i& guv, __m128i& bu)
 {
-   // rv = (409 v - 52224) >> 8 = v - 204 + (153 v >> 8)   (153 v read unsigned)
-   rv = _mm_add_epi16(_mm_sub_epi16(vw, _mm_set1_epi16(204)), _mm_srli_epi16(_mm_mullo_epi16(vw, multiplier(153)), 8));
-   // gv = (208 v - 26496) >> 8 and gu = (100 u - 12672) >> 8 (the differences fit)
-   const __m128i gv = _mm_srai_epi16(_mm_sub_epi16(_mm_mullo_epi16(vw, multiplier(208)), _mm_set1_epi16(26496)), 8);
-   const __m128i gu = _mm_srai_epi16(_mm_sub_epi16(_mm_mullo_epi16(uw, multiplier(100)), _mm_set1_epi16(12672)), 8);
-   guv = _mm_add_epi16(gu, gv);
-   // bu = (516 u - 65920) >> 8 = 2 u - 257 + ((4 u - 128) >> 8)
-   bu = _mm_add_epi16(_mm_sub_epi16(_mm_add_epi16(uw, uw), _mm_set1_epi16(257)),
-                      _mm_srai_epi16(_mm_sub_epi16(_mm_slli_epi16(uw, 2), _mm_set1_epi16(128)), 8));
+   rv = YUV_RV(_mm, multiplier, vw);
+   guv = YUV_GUV(_mm, multiplier, uw, vw);
+   bu = YUV_BU(_mm, uw);
 }
 
 /// The terms of 16 neighbouring pixels: from 8 chroma pairs each serving two pixels when the
@@ -123,10 +134,8 @@ inline Rgb16 rgbRow16(const U8* luma, const ChromaTerms16& t)
    const __m128i zero = _mm_setzero_si128();
    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(luma));
    __m128i yw[2] = { _mm_unpacklo_epi8(y, zero), _mm_unpackhi_epi8(y, zero) };
-   // Y' = (298 y - 4768) >> 8 = y + ((42 y - 4768) >> 8), exact in 16 bits.
    for (__m128i& w : yw)
-      w = _mm_add_epi16(w, _mm_srai_epi16(_mm_sub_epi16(_mm_mullo_epi16(w, multiplier(42)),
-                                                        _mm_set1_epi16(4768)), 8));
+      w = YUV_LUMA(_mm, multiplier, w);
    // packus clamps to 0..255 as the table does.
    return { _mm_packus_epi16(_mm_add_epi16(yw[0], t.rv[0]), _mm_add_epi16(yw[1], t.rv[1])),
             _mm_packus_epi16(_mm_sub_epi16(yw[0], t.guv[0]), _mm_sub_epi16(yw[1], t.guv[1])),
@@ -169,6 +178,20 @@ struct StoreRgbSse2
    }
 };
 
+/// The byte shuffles that make 48 bytes of RGB from 16 bytes of each channel: byte i of
+/// store s is channel (16 s + i) % 3 of pixel (16 s + i) / 3; -1 makes a zero.
+alignas(16) const S8 rgbPicks[3][3][16] = {
+   { { 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1, -1, 5 },
+     { -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1, -1 },
+     { -1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1 } },
+   { { -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1, 10, -1 },
+     { 5, -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1, 10 },
+     { -1, 5, -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1 } },
+   { { -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15, -1, -1 },
+     { -1, -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15, -1 },
+     { 10, -1, -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15 } },
+};
+
 /// Stores 16 pixels as 48 bytes of RGB with SSSE3's byte shuffle: each 16-byte store gathers
 /// its R, G and B bytes straight from the three channels.
 struct StoreRgbSsse3
@@ -180,21 +203,9 @@ struct StoreRgbSsse3
 
    __attribute__((target("ssse3"))) void operator()(const Rgb16& p, U8* out, bool) const
    {
-      // Byte i of store s is channel (16 s + i) % 3 of pixel (16 s + i) / 3; -1 is a zero.
-      static const S8 picks[3][3][16] = {
-         { { 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1, -1, 5 },
-           { -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1, -1 },
-           { -1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1 } },
-         { { -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1, 10, -1 },
-           { 5, -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1, 10 },
-           { -1, 5, -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1 } },
-         { { -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15, -1, -1 },
-           { -1, -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15, -1 },
-           { 10, -1, -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15 } },
-      };
       for (S32 s = 0; s < 3; ++s)
          _mm_storeu_si128(reinterpret_cast<__m128i*>(out) + s,
-                          _mm_or_si128(_mm_or_si128(pick(p.r, picks[s][0]), pick(p.g, picks[s][1])), pick(p.b, picks[s][2])));
+                          _mm_or_si128(_mm_or_si128(pick(p.r, rgbPicks[s][0]), pick(p.g, rgbPicks[s][1])), pick(p.b, rgbPicks[s][2])));
    }
 };
 
@@ -211,8 +222,9 @@ struct Strip
 };
 
 template <bool Halved, class Store>
-inline void convertStrip(const Strip& s, Store store)
+inline void convertStrip(const Strip& strip, Store store)
 {
+   const Strip s = strip;   // a local copy, as the byte stores could alias it
    for (S32 x = 0; x < s.width; x += 16)
    {
       const S32 c = Halved ? x >> 1 : x;
@@ -229,22 +241,139 @@ __attribute__((flatten)) void stripSse2Full(const Strip& s) { convertStrip<false
 __attribute__((target("ssse3"), flatten)) void stripSsse3Halved(const Strip& s) { convertStrip<true>(s, StoreRgbSsse3{}); }
 __attribute__((target("ssse3"), flatten)) void stripSsse3Full(const Strip& s) { convertStrip<false>(s, StoreRgbSsse3{}); }
 
+/// The same steps in AVX2's 256-bit registers, 32 pixels of a row at a time: each 128-bit half
+/// works as one 16-pixel step does (the in-half unpacks and packs keep pixels 0-15 in the low
+/// half and 16-31 in the high one).
+#define TARGET_AVX2 __attribute__((target("avx2")))
+
+TARGET_AVX2 inline __m256i multiplier32(short k)
+{
+   __m256i m = _mm256_set1_epi16(k);
+   __asm__("" : "+x"(m));
+   return m;
+}
+
+struct ChromaTerms32
+{
+   __m256i rv[2], guv[2], bu[2];
+};
+
+/// chromaTerms8 on 16 chroma pairs.
+TARGET_AVX2 inline void chromaTerms16(__m256i uw, __m256i vw, __m256i& rv, __m256i& guv, __m256i& bu)
+{
+   rv = YUV_RV(_mm256, multiplier32, vw);
+   guv = YUV_GUV(_mm256, multiplier32, uw, vw);
+   bu = YUV_BU(_mm256, uw);
+}
+
+/// The terms of 32 neighbouring pixels, lined up with the lumas' in-half unpacks: [0] serves
+/// pixels 0-7 and 16-23, [1] pixels 8-15 and 24-31.
+template <bool Halved>
+TARGET_AVX2 inline ChromaTerms32 chromaTerms32(const U8* u, const U8* v)
+{
+   ChromaTerms32 t;
+   if (Halved)
+   {
+      __m256i rv, guv, bu;
+      chromaTerms16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u))),
+                    _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v))), rv, guv, bu);
+      t.rv[0] = _mm256_unpacklo_epi16(rv, rv), t.rv[1] = _mm256_unpackhi_epi16(rv, rv);
+      t.guv[0] = _mm256_unpacklo_epi16(guv, guv), t.guv[1] = _mm256_unpackhi_epi16(guv, guv);
+      t.bu[0] = _mm256_unpacklo_epi16(bu, bu), t.bu[1] = _mm256_unpackhi_epi16(bu, bu);
+      return t;
+   }
+   const __m256i zero = _mm256_setzero_si256();
+   const __m256i us = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(u));
+   const __m256i vs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v));
+   chromaTerms16(_mm256_unpacklo_epi8(us, zero), _mm256_unpacklo_epi8(vs, zero), t.rv[0], t.guv[0], t.bu[0]);
+   chromaTerms16(_mm256_unpackhi_epi8(us, zero), _mm256_unpackhi_epi8(vs, zero), t.rv[1], t.guv[1], t.bu[1]);
+   return t;
+}
+
+/// rgbRow16 and StoreRgbSsse3 on 32 pixels: 96 bytes of RGB; picks holds rgbPicks in both
+/// halves.
+TARGET_AVX2 inline void storeRow32(const U8* luma, const ChromaTerms32& t, const __m256i (&picks)[3][3], U8* out)
+{
+   const __m256i zero = _mm256_setzero_si256();
+   const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(luma));
+   __m256i yw[2] = { _mm256_unpacklo_epi8(y, zero), _mm256_unpackhi_epi8(y, zero) };
+   for (__m256i& w : yw)
+      w = YUV_LUMA(_mm256, multiplier32, w);
+   const __m256i channels[3] = {
+      _mm256_packus_epi16(_mm256_add_epi16(yw[0], t.rv[0]), _mm256_add_epi16(yw[1], t.rv[1])),
+      _mm256_packus_epi16(_mm256_sub_epi16(yw[0], t.guv[0]), _mm256_sub_epi16(yw[1], t.guv[1])),
+      _mm256_packus_epi16(_mm256_add_epi16(yw[0], t.bu[0]), _mm256_add_epi16(yw[1], t.bu[1])) };
+   // Per half, store s of its 16 pixels' 48 bytes.
+   __m256i stores[3];
+   for (S32 s = 0; s < 3; ++s)
+   {
+      __m256i bytes = _mm256_setzero_si256();
+      for (S32 c = 0; c < 3; ++c)
+         bytes = _mm256_or_si256(bytes, _mm256_shuffle_epi8(channels[c], picks[s][c]));
+      stores[s] = bytes;
+   }
+   // Low halves (pixels 0-15) first, then the high ones.
+   __m256i* o = reinterpret_cast<__m256i*>(out);
+   _mm256_storeu_si256(o, _mm256_permute2x128_si256(stores[0], stores[1], 0x20));
+   _mm256_storeu_si256(o + 1, _mm256_blend_epi32(stores[2], stores[0], 0xF0));
+   _mm256_storeu_si256(o + 2, _mm256_permute2x128_si256(stores[1], stores[2], 0x31));
+}
+
+template <bool Halved>
+TARGET_AVX2 inline void convertStrip32(const Strip& strip)
+{
+   // Local copies: the byte stores could otherwise alias the strip and the table, and have
+   // them read again at every step.
+   const Strip s = strip;
+   __m256i picks[3][3];
+   for (S32 i = 0; i < 3; ++i)
+      for (S32 c = 0; c < 3; ++c)
+         picks[i][c] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(rgbPicks[i][c])));
+   S32 x = 0;
+   for (; x + 32 <= s.width; x += 32)
+   {
+      const S32 c = Halved ? x >> 1 : x;
+      const ChromaTerms32 t = chromaTerms32<Halved>(s.u + c, s.v + c);
+      for (S32 r = 0; r < 2; ++r)
+         if (s.out[r])
+            storeRow32(s.luma[r] + x, t, picks, s.out[r] + x * 3);
+   }
+   if (x == s.width)
+      return;
+   // One 16-pixel step left.
+   const S32 c = Halved ? x >> 1 : x;
+   Strip rest = { { s.luma[0] + x, s.luma[1] ? s.luma[1] + x : nullptr },
+                  { s.out[0] + x * 3, s.out[1] ? s.out[1] + x * 3 : nullptr },
+                  s.u + c, s.v + c, 16, s.goesOn };
+   convertStrip<Halved>(rest, StoreRgbSsse3{});
+}
+
+__attribute__((target("avx2"), flatten)) void stripAvx2Halved(const Strip& s) { convertStrip32<true>(s); }
+__attribute__((target("avx2"), flatten)) void stripAvx2Full(const Strip& s) { convertStrip32<false>(s); }
+#undef TARGET_AVX2
+#undef YUV_LUMA
+#undef YUV_RV
+#undef YUV_GUV
+#undef YUV_BU
+
 #ifdef ORVANE_TEST_SEAMS
-std::atomic<bool> sBaselineOnly{ false };
+std::atomic<S32> sWidestPath{ 2 };
 #endif
 
 using StripConverter = void (*)(const Strip&);
 
-/// The strip converter for chroma halved across or not: SSSE3's where the processor has it,
-/// else the SSE2 baseline's (the same bytes either way).
+/// The strip converter for chroma halved across or not: AVX2's or SSSE3's where the processor
+/// has them, else the SSE2 baseline's (the same bytes every way).
 StripConverter stripConverter(bool halved)
 {
-   static const bool shuffles = __builtin_cpu_supports("ssse3");
+   static const S32 processor = __builtin_cpu_supports("avx2") ? 2 : __builtin_cpu_supports("ssse3") ? 1 : 0;
+   S32 path = processor;
 #ifdef ORVANE_TEST_SEAMS
-   if (sBaselineOnly)
-      return halved ? stripSse2Halved : stripSse2Full;
+   path = std::min(path, sWidestPath.load());
 #endif
-   if (shuffles)
+   if (path == 2)
+      return halved ? stripAvx2Halved : stripAvx2Full;
+   if (path == 1)
       return halved ? stripSsse3Halved : stripSsse3Full;
    return halved ? stripSse2Halved : stripSse2Full;
 }
@@ -723,12 +852,12 @@ void TheoraTexture::holdPlayThreadOnce(U32 ms)
    sHoldPlayThreadMs = ms;
 }
 
-void TheoraTexture::convertWithBaselineOnly(bool on)
+void TheoraTexture::limitConversionPath(S32 widest)
 {
 #ifdef __SSE2__
-   sBaselineOnly = on;
+   sWidestPath = widest;
 #else
-   (void)on;
+   (void)widest;
 #endif
 }
 #endif

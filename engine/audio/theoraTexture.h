@@ -63,15 +63,16 @@ public:
 
    /// The YUV to RGB conversion of a decoded picture (4:2:0, 4:2:2 or 4:4:4) into an RGB
    /// bitmap; pixels outside either are left alone. Rows go 16 pixels at a time (two rows
-   /// sharing their chroma in 4:2:0; SSE2, or SSSE3 where the processor has it) with the same
-   /// integer result as the table path that finishes each row.
+   /// sharing their chroma in 4:2:0; SSE2, or SSSE3 where the processor has it, or 32 with
+   /// AVX2) with the same integer result as the table path that finishes each row.
    static void convertYUV(const yuv_buffer& yuv, S32 offsetX, S32 offsetY, GBitmap* bitmap);
 
 #ifdef ORVANE_TEST_SEAMS
    /// The next pass of any play thread stalls this long first (as a thread the system holds).
    static void holdPlayThreadOnce(U32 ms);
-   /// Conversion keeps to the SSE2 baseline even where the processor has more.
-   static void convertWithBaselineOnly(bool on);
+   /// Conversion uses no wider path than this (0 SSE2, 1 SSSE3, 2 AVX2, the default) even
+   /// where the processor has it.
+   static void limitConversionPath(S32 widest);
 #endif
 
 private:

@@ -219,7 +219,7 @@ TEST(TheoraConvert, StaysInsidePlanesAndBitmap)
    }
 }
 
-// The 16-pixel paths (SSE2 and, where the processor has it, SSSE3) and the per-pixel path at
+// The wide paths (SSE2 and, where the processor has them, SSSE3 and AVX2) and the per-pixel path at
 // the right edge give the integer formula's bytes exactly, in 4:2:0, 4:2:2 and 4:4:4, on
 // random planes whose widths (not multiples of 16, odd), heights and offsets (odd too) put
 // pixels in every path.
@@ -236,9 +236,9 @@ TEST(TheoraConvert, BlocksMatchTheIntegerFormula)
    };
    U32 seed = 12345;
    const auto next = [&seed] { seed = seed * 1103515245u + 12345u; return U8(seed >> 16); };
-   for (const bool baseline : { false, true })
+   for (const S32 path : { 2, 1, 0 })
    {
-      TheoraTexture::convertWithBaselineOnly(baseline);
+      TheoraTexture::limitConversionPath(path);
       for (const Case& c : cases)
       {
          const S32 uw = c.hs ? c.yw / 2 : c.yw, uh = c.vs ? (c.yh + 1) / 2 : c.yh;
@@ -264,12 +264,12 @@ TEST(TheoraConvert, BlocksMatchTheIntegerFormula)
                const U8* got = bmp.getBits() + (py * w + px) * 3;
                for (S32 k = 0; k < 3; ++k)
                   ASSERT_EQ(got[k], want[k]) << c.yw << "x" << c.yh << " at " << c.ox << "," << c.oy << " chroma "
-                                             << c.hs << c.vs << (baseline ? " baseline" : "") << ": pixel " << px
+                                             << c.hs << c.vs << " path " << path << ": pixel " << px
                                              << "," << py << " channel " << k;
             }
       }
    }
-   TheoraTexture::convertWithBaselineOnly(false);
+   TheoraTexture::limitConversionPath(2);
 }
 
 TEST_F(TheoraTest, SilentClipPlaysOutByTheTickClock)
