@@ -763,7 +763,7 @@ bool TheoraTexture::decodeNextFrame()
       {
          if (theora_decode_packetin(&mTheoraState, &packet) == 0)
          {
-            mFrameDecoded = true;
+            noteFrame(packet);
             convertFrame();
             return true;
          }
@@ -845,6 +845,12 @@ bool TheoraTexture::play()
 namespace
 {
 std::atomic<U32> sHoldPlayThreadMs{0};
+std::atomic<U32> sFramesConverted{0};
+}
+
+U32 TheoraTexture::framesConverted()
+{
+   return sFramesConverted;
 }
 
 void TheoraTexture::holdPlayThreadOnce(U32 ms)
@@ -896,7 +902,9 @@ void TheoraTexture::playThread()
          videoGoing = decodeVideoFrame(frameTime);
       if (!videoGoing && !audioGoing)
          break;
-      convertFrame();
+      // Only a new picture is converted and swapped in (so sent to its texture): once the
+      // video is over the last one stays while the sound plays on.
+      const bool newFrame = convertFrame();
 
       S32 wait = S32((frameTime - getPlaybackTime()) * 1000.0f);
       if (!videoGoing)
@@ -908,6 +916,7 @@ void TheoraTexture::playThread()
       }
       if (wait > 0)
          mSemaphore->acquire(true, wait);
+      if (newFrame)
       {
          MutexHandle lock(mMutex);
          std::swap(mFront, mBack);
@@ -934,7 +943,7 @@ bool TheoraTexture::decodeVideoFrame(F32& frameTime)
       }
       if (theora_decode_packetin(&mTheoraState, &packet) != 0)
          continue;
-      mFrameDecoded = true;
+      noteFrame(packet);
       // The time the frame's showing ends: its index from 0, plus one, over the frame rate
       // (the library's own granule time already is an end time).
       const ogg_int64_t index = theora_granule_frame(&mTheoraState, mTheoraState.granulepos);
@@ -1071,15 +1080,27 @@ void TheoraTexture::convertYUV(const yuv_buffer& yuv, S32 offsetX, S32 offsetY, 
    }
 }
 
-void TheoraTexture::convertFrame()
+void TheoraTexture::noteFrame(const ogg_packet& packet)
+{
+   // An empty packet repeats the picture before it: nothing new to convert or show.
+   if (packet.bytes > 0)
+      mFrameDecoded = true;
+}
+
+bool TheoraTexture::convertFrame()
 {
    if (!mFrameDecoded || !mBack)
-      return;
+      return false;
    yuv_buffer yuv;
    if (theora_decode_YUVout(&mTheoraState, &yuv) != 0)
-      return;
+      return false;
+   mFrameDecoded = false;
    convertYUV(yuv, S32(mTheoraInfo.offset_x), S32(mTheoraInfo.offset_y), mBack->bitmap);
    mBack->changed = true;
+#ifdef ORVANE_TEST_SEAMS
+   ++sFramesConverted;
+#endif
+   return true;
 }
 
 F32 TheoraTexture::getPlaybackTime()

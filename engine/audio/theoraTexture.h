@@ -73,6 +73,8 @@ public:
    /// Conversion uses no wider path than this (0 SSE2, 1 SSSE3, 2 AVX2, the default) even
    /// where the processor has it.
    static void limitConversionPath(S32 widest);
+   /// Pictures converted so far by every player.
+   static U32 framesConverted();
 #endif
 
 private:
@@ -84,7 +86,9 @@ private:
    bool createTextures(bool withTextures);
    bool decodeVideoFrame(F32& frameTime);
    bool feedAudio();
-   void convertFrame();
+   void noteFrame(const ogg_packet& packet);
+   /// Converts a newly decoded picture into the back frame; false when there was none.
+   bool convertFrame();
    void release(bool keep);
    void clearStates();
    void clearAudioStates();
@@ -115,7 +119,7 @@ private:
    vorbis_block mVorbisBlock;
    bool mVorbisHeadersInit = false, mVorbisSynthInit = false;
    S32 mTheoraHeaders = 0, mVorbisHeaders = 0;
-   bool mFrameDecoded = false;
+   bool mFrameDecoded = false;   ///< a new picture waits for conversion
 
    OggMixedStreamSource* mAudioStream = nullptr;
    AUDIOHANDLE mAudioHandle = NULL_AUDIOHANDLE;

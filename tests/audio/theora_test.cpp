@@ -321,6 +321,30 @@ TEST_F(TheoraTest, StopEndsALongWaitPromptly)
    EXPECT_TRUE(video.isPlaying());
 }
 
+// Once the video is over while its sound plays on, the last picture stays: it is not
+// converted (nor swapped in and sent to its texture) again at every pass of the play thread.
+TEST_F(TheoraTest, SoundOutlastingTheVideoConvertsNoPictureTwice)
+{
+   run({ "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=0.4", "-f", "lavfi",
+         "-i", "sine=f=440:r=44100:duration=6", "-c:v", "libtheora", "-c:a", "libvorbis", "short.ogv" });
+   const std::string path = known("short.ogv");
+   TheoraTexture video;
+   const U32 before = TheoraTexture::framesConverted();
+   ASSERT_TRUE(video.setFile(path.c_str(), true));
+   ASSERT_TRUE(video.hasAudio());
+   const auto start = std::chrono::steady_clock::now();
+   while (video.isPlaying() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+   {
+      alxUpdate();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+   }
+   EXPECT_FALSE(video.isPlaying());
+   // At most the clip's 10 pictures (late ones are skipped, never converted).
+   const U32 converted = TheoraTexture::framesConverted() - before;
+   EXPECT_GE(converted, 1u);
+   EXPECT_LE(converted, 10u);
+}
+
 TEST_F(TheoraTest, SoundFeedsTheMixedStreamAndClock)
 {
    const std::string full = clip("clip.ogv", "64x48", "25", "2");
