@@ -219,9 +219,9 @@ TEST(TheoraConvert, StaysInsidePlanesAndBitmap)
    }
 }
 
-// The wide paths (SSE2 and, where the processor has them, SSSE3 and AVX2) and the per-pixel path at
-// the right edge give the integer formula's bytes exactly, in 4:2:0, 4:2:2 and 4:4:4, on
-// random planes whose widths (not multiples of 16, odd), heights and offsets (odd too) put
+// The wide paths (SSE2 and, where the processor has them, SSSE3 and AVX2) and the per-pixel
+// path at the right edge give the integer formula's bytes exactly, in 4:2:0, 4:2:2 and 4:4:4,
+// on random planes whose widths (not multiples of 16, odd), heights and offsets (odd too) put
 // pixels in every path.
 TEST(TheoraConvert, BlocksMatchTheIntegerFormula)
 {
