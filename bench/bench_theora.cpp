@@ -1,11 +1,11 @@
-// Video: a 10 s 1280x720 30 fps clip with motion everywhere (ffmpeg testsrc2, libtheora)
-// decoded and converted to 24-bit RGB in memory frame by frame through the engine beside
-// `ffmpeg -benchmark -threads 1 -filter_threads 1 -i clip.ogv -pix_fmt rgb24 -f null -` on the
-// same file (rgb24: the engine's frames are 24-bit RGB bitmaps). ffmpeg is timed by its own
-// "rtime" (its decoding and conversion, without its start-up and probing). Both run on one
-// core (this process pins itself, and the ffmpeg it starts, to the core it runs on unless it
-// is pinned already), taking turns for 9 rounds; the medians count. Prints the peer, the
-// ratio and the conversion time per frame.
+// Video: a 10 s 1280x720 30 fps clip with motion everywhere (ffmpeg testsrc2, libtheora at
+// quality 5, every frame a picture of its own) decoded and converted to 24-bit RGB in memory
+// frame by frame through the engine beside `ffmpeg -benchmark -threads 1 -filter_threads 1
+// -i clip.ogv -pix_fmt rgb24 -f null -` on the same file (rgb24: the engine's frames are 24-bit
+// RGB bitmaps). ffmpeg is timed by its own "rtime" (its decoding and conversion, without its
+// start-up and probing). Both run on one core (this process pins itself, and the ffmpeg it
+// starts, to the core it runs on unless it is pinned already), taking turns for 9 rounds; the
+// medians count. Prints the peer, the ratio and the conversion time per frame.
 //    taskset -c 0 build/release/bench/bench_theora
 #include <sched.h>
 
@@ -71,8 +71,10 @@ int main()
 
    char tmpl[] = "/tmp/orvane-bench-theora-XXXXXX";
    const std::string dir = mkdtemp(tmpl);
+   // Quality mode: at its default bit rate the encoder drops most frames of this picture (empty
+   // packets, which repeat the last picture and which neither side converts again).
    if (spawnWait({ "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30", "-t", "10",
-                   "-pix_fmt", "yuv420p", "-c:v", "libtheora", "clip.ogv" }, dir.c_str()) != 0)
+                   "-pix_fmt", "yuv420p", "-c:v", "libtheora", "-q:v", "5", "clip.ogv" }, dir.c_str()) != 0)
    {
       std::fprintf(stderr, "ffmpeg could not make the clip\n");
       return 1;
