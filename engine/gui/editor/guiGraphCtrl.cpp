@@ -74,10 +74,12 @@ void GuiGraphCtrl::matchScale(const S32* plots, S32 count)
 namespace
 {
 /// Triangles covering the area between columns' top edges and a bottom line, the pixels the
-/// columns' own quads would cover: a column's top edge becomes a small triangle, and the
-/// rectangle beneath joins its neighbours' into wide bands (a software rasteriser fills wide
-/// spans much faster than thin quads). Columns come left to right, side by side. Rows a plot
-/// drawn later certainly paints (from hidden[k] down in column k) are left out of the bands.
+/// columns' own quads would cover. A column is cut at the first row of a coarse grid at or
+/// below its top: the piece above (its top edge down to that row) is drawn on its own, and
+/// the rest joins its neighbours' into wide bands. Band tops thus fall on few rows, so the
+/// bands are few, wide and tall (a rasteriser fills those much faster than thin quads or
+/// thin bands). Columns come left to right, side by side. Rows a plot drawn later certainly
+/// paints (from hidden[k] down in column k) are left out where that saves whole pieces.
 class AreaFill
 {
 public:
@@ -98,10 +100,22 @@ public:
          triangle(right, topRight, right, mBottom, left, mBottom);
          return;
       }
-      const S32 low = std::max(topLeft, topRight);
-      if (topLeft != topRight)
-         triangle(left, topLeft, right, topRight, topLeft < topRight ? left : right, low);
-      closeBands(k, left, low);
+      // The column covers every row from low down; the band part starts at the grid row cut.
+      const S32 low = std::max(topLeft, topRight), high = std::min(topLeft, topRight);
+      const S32 cut = std::min(mBottom, (low + GridRows - 1) / GridRows * GridRows);
+      if (high < mHidden[k])
+      {
+         // The top piece, down to the cut or to where a later plot paints.
+         const S32 floor = std::min(cut, std::max(low, mHidden[k]));
+         if (floor > low)
+         {
+            triangle(left, topLeft, right, topRight, left, floor);
+            triangle(right, topRight, right, floor, left, floor);
+         }
+         else if (topLeft != topRight)
+            triangle(left, topLeft, right, topRight, topLeft < topRight ? left : right, low);
+      }
+      closeBands(k, left, cut);
       mCovered[k] = std::min(mCovered[k], low);
    }
 
@@ -109,6 +123,9 @@ public:
    void finish(S32 k, S32 right) { closeBands(k, right, mBottom); }
 
 private:
+   /// Band tops lie on multiples of this many rows.
+   static constexpr S32 GridRows = 16;
+
    struct Band
    {
       S32 column, left, top;
