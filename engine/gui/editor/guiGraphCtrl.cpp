@@ -73,6 +73,27 @@ void GuiGraphCtrl::matchScale(const S32* plots, S32 count)
 
 namespace
 {
+/// Rows of the coarse grid that area pieces are cut at.
+constexpr S32 GridRows = 16;
+
+/// The first row of the grid at or below row y.
+S32 gridRowBelow(S32 y)
+{
+   return y >= 0 ? (y + GridRows - 1) / GridRows * GridRows : -(-y / GridRows * GridRows);
+}
+
+/// Two triangles filling the rectangle from (left, top) to (right, bottom) inside the clip.
+void addRect(std::vector<F32>& out, const RectI& clip, S32 left, S32 top, S32 right, S32 bottom)
+{
+   left = std::max(left, clip.point.x);
+   top = std::max(top, clip.point.y);
+   right = std::min(right, clip.point.x + clip.extent.x);
+   bottom = std::min(bottom, clip.point.y + clip.extent.y);
+   if (left < right && top < bottom)
+      for (S32 v : {left, top, right, top, left, bottom, right, top, right, bottom, left, bottom})
+         out.push_back(F32(v));
+}
+
 /// Triangles covering the area between columns' top edges and a bottom line, the pixels the
 /// columns' own quads would cover. A column is cut at the first row of a coarse grid at or
 /// below its top: the piece above (its top edge down to that row) is drawn on its own, and
@@ -102,7 +123,7 @@ public:
       }
       // The column covers every row from low down; the band part starts at the grid row cut.
       const S32 low = std::max(topLeft, topRight), high = std::min(topLeft, topRight);
-      const S32 cut = std::min(mBottom, (low + GridRows - 1) / GridRows * GridRows);
+      const S32 cut = std::min(mBottom, gridRowBelow(low));
       if (high < mHidden[k])
       {
          // The top piece, down to the cut or to where a later plot paints.
@@ -123,9 +144,6 @@ public:
    void finish(S32 k, S32 right) { closeBands(k, right, mBottom); }
 
 private:
-   /// Band tops lie on multiples of this many rows.
-   static constexpr S32 GridRows = 16;
-
    struct Band
    {
       S32 column, left, top;
@@ -174,16 +192,6 @@ private:
 void GuiGraphCtrl::drawControl(Point2I offset, const RectI& updateRect)
 {
    const S32 width = mBounds.extent.x, height = mBounds.extent.y;
-   if (mProfile->mBorder)
-      dgl::drawRectOutline(offset, offset + mBounds.extent - Point2I(1, 1), mProfile->mBorderColor);
-   glDisable(GL_TEXTURE_2D);
-   glEnable(GL_BLEND);
-   glBlendFunc(GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR);
-   glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
-   glRecti(updateRect.point.x, updateRect.point.y, updateRect.point.x + updateRect.extent.x,
-           updateRect.point.y + updateRect.extent.y);
-   glDisable(GL_BLEND);
-
    const U32 now = Sim::getCurrentTime();
    const S32 count = std::min<S32>(MaxDataPoints, width);
    const S32 bottom = offset.y + height;
@@ -243,7 +251,38 @@ void GuiGraphCtrl::drawControl(Point2I offset, const RectI& updateRect)
       }
    }
 
+   if (mProfile->mBorder)
+      dgl::drawRectOutline(offset, offset + mBounds.extent - Point2I(1, 1), mProfile->mBorderColor);
+   glDisable(GL_TEXTURE_2D);
    glEnableClientState(GL_VERTEX_ARRAY);
+
+   // The background: the update rectangle blended with white, except the rows the filled and
+   // bar plots paint over anyway (from hidden[k] down in column k). Above the plots it reaches
+   // down to a grid row, so that columns join into few pieces.
+   std::vector<F32>& back = mBackground;
+   back.clear();
+   const S32 top = updateRect.point.y, end = updateRect.point.y + updateRect.extent.y;
+   const S32 columnsEnd = xAt(count - 1);
+   addRect(back, updateRect, updateRect.point.x, top, offset.x, end);
+   for (S32 k = 0, runLeft = offset.x; k < count; k++)
+   {
+      const S32 level = std::min(bottom, gridRowBelow(hidden[k]));
+      if (k + 1 == count || std::min(bottom, gridRowBelow(hidden[k + 1])) != level)
+      {
+         addRect(back, updateRect, runLeft, top, xAt(k), level);
+         runLeft = xAt(k);
+      }
+   }
+   addRect(back, updateRect, offset.x, bottom, columnsEnd, end);
+   addRect(back, updateRect, columnsEnd, top, updateRect.point.x + updateRect.extent.x, end);
+
+   glEnable(GL_BLEND);
+   glBlendFunc(GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR);
+   glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
+   glVertexPointer(2, GL_FLOAT, 0, mBackground.data());
+   glDrawArrays(GL_TRIANGLES, 0, GLsizei(mBackground.size() / 2));
+   glDisable(GL_BLEND);
+
    for (S32 i = 0; i < MaxPlots; i++)
    {
       if (mVertices[i].empty())

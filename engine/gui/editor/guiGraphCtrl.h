@@ -49,4 +49,5 @@ public:
 private:
    Plot mPlots[MaxPlots];
    std::vector<F32> mVertices[MaxPlots];  ///< each plot's x, y pairs while drawing
+   std::vector<F32> mBackground;          ///< the background's triangles while drawing
 };

@@ -117,7 +117,7 @@ TEST_F(GraphWindow, FilledAndBarPlotsCoverWhatOneQuadPerSampleCovers)
       S32 width, height;
       const char* types;  ///< one letter per plot: Point, Line, Filled, Bar
       S32 data;
-      RectI update;  ///< relative to the control; empty: all of it
+      RectI update;  ///< relative to the control; none: all of it
    };
    const Case cases[] = {
       {400, 200, "FFFFFF", 0, {}},           // the waves, two pixels a sample
@@ -129,6 +129,7 @@ TEST_F(GraphWindow, FilledAndBarPlotsCoverWhatOneQuadPerSampleCovers)
       {400, 200, "BFFBFF", 3, {}},           // steps
       {400, 200, "FFFFFF", 1, {37, 20, 150, 101}},  // a part of the control redrawn
       {250, 160, "FFFFFF", 2, {0, 90, 250, 70}},
+      {300, 100, "BFBFFF", 1, {-20, -10, 360, 130}},  // more than the control redrawn
    };
    for (const Case& c : cases)
    {
@@ -146,7 +147,7 @@ TEST_F(GraphWindow, FilledAndBarPlotsCoverWhatOneQuadPerSampleCovers)
       const Point2I offset(23, 31), extent(c.width, c.height);
       graph->applyNewBounds(offset, extent);
       RectI update(offset, extent);
-      if (c.update.isValidRect())
+      if (c.update.extent.x)
          update = RectI(offset + c.update.point, c.update.extent);
 
       clearFrame();
