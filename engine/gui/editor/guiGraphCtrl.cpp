@@ -111,6 +111,7 @@ public:
 
    void column(S32 k, S32 left, S32 right, S32 topLeft, S32 topRight)
    {
+      mLeft[k] = left;
       if (left >= right)
          return;
       if (topLeft > mBottom || topRight > mBottom)
@@ -164,15 +165,24 @@ private:
       {
          const Band band = mOpen.back();
          mOpen.pop_back();
-         S32 floor = std::min(top, mOpen.empty() ? mBottom : mOpen.back().top);
-         S32 hidden = band.top;
-         for (S32 c = band.column; c < k; c++)
-            hidden = std::max(hidden, mHidden[c]);
-         floor = std::min(floor, hidden);
-         if (band.top < floor)
+         const S32 floor = std::min(top, mOpen.empty() ? mBottom : mOpen.back().top);
+         // The band is drawn over the runs of its columns that a later plot does not paint
+         // from its top down, each down to where later plots paint all of the run.
+         for (S32 c = band.column; c < k;)
          {
-            triangle(band.left, band.top, x, band.top, band.left, floor);
-            triangle(x, band.top, x, floor, band.left, floor);
+            if (mHidden[c] <= band.top)
+            {
+               c++;
+               continue;
+            }
+            const S32 start = c;
+            S32 hidden = band.top;
+            for (; c < k && mHidden[c] > band.top; c++)
+               hidden = std::max(hidden, mHidden[c]);
+            const S32 left = start == band.column ? band.left : mLeft[start], right = c == k ? x : mLeft[c];
+            const S32 runFloor = std::min(floor, hidden);
+            triangle(left, band.top, right, band.top, left, runFloor);
+            triangle(right, band.top, right, runFloor, left, runFloor);
          }
          open.column = band.column;
          open.left = band.left;
@@ -186,6 +196,7 @@ private:
    const S32* mHidden;
    S32* mCovered;
    std::vector<Band> mOpen;  ///< bands still growing rightwards, highest last
+   S32 mLeft[GuiGraphCtrl::MaxDataPoints];  ///< each column's left edge
 };
 }
 
