@@ -46,6 +46,7 @@ void GuiGraphCtrl::addDatum(S32 plot, F32 v)
 {
    Plot& p = mPlots[plot];
    p.samples.insert(0u, v);
+   mGeometryChanged = true;
    p.samples.setSize(MaxDataPoints);
    if (v > p.maximum)
       p.maximum = v;
@@ -69,6 +70,7 @@ void GuiGraphCtrl::matchScale(const S32* plots, S32 count)
    }
    for (S32 i = 0; i < count; i++)
       mPlots[plots[i]].maximum = most;
+   mGeometryChanged = true;
 }
 
 namespace
@@ -202,12 +204,7 @@ private:
 
 void GuiGraphCtrl::drawControl(Point2I offset, const RectI& updateRect)
 {
-   const S32 width = mBounds.extent.x, height = mBounds.extent.y;
    const U32 now = Sim::getCurrentTime();
-   const S32 count = std::min<S32>(MaxDataPoints, width);
-   const S32 bottom = offset.y + height;
-   const F32 step = MaxDataPoints < width ? F32(width) / F32(MaxDataPoints) : 1.0f;
-   auto xAt = [&](S32 k) { return k < 0 ? offset.x : offset.x + S32(step * F32(k)); };
    for (Plot& p : mPlots)
       if (p.autoPlotVariable && now - p.lastAutoPlotTime > p.autoPlotInterval)
       {
@@ -215,11 +212,46 @@ void GuiGraphCtrl::drawControl(Point2I offset, const RectI& updateRect)
          addDatum(S32(&p - mPlots), Con::getFloatVariable(p.autoPlotVariable, 0.0f));
          Con::setIntVariable(p.autoPlotVariable, 0);
       }
+   if (mGeometryChanged || offset != mBuiltOffset || mBounds.extent != mBuiltExtent || updateRect != mBuiltUpdate)
+      buildGeometry(offset, updateRect);
+
+   if (mProfile->mBorder)
+      dgl::drawRectOutline(offset, offset + mBounds.extent - Point2I(1, 1), mProfile->mBorderColor);
+   glDisable(GL_TEXTURE_2D);
+   glEnableClientState(GL_VERTEX_ARRAY);
+   glEnable(GL_BLEND);
+   glBlendFunc(GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR);
+   glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
+   glVertexPointer(2, GL_FLOAT, 0, mBackground.data());
+   glDrawArrays(GL_TRIANGLES, 0, GLsizei(mBackground.size() / 2));
+   glDisable(GL_BLEND);
+   for (S32 i = 0; i < MaxPlots; i++)
+   {
+      if (mVertices[i].empty())
+         continue;
+      const ColorF& c = mPlots[i].colour;
+      glColor4f(c.red, c.green, c.blue, c.alpha);
+      glVertexPointer(2, GL_FLOAT, 0, mVertices[i].data());
+      glDrawArrays(mModes[i], 0, GLsizei(mVertices[i].size() / 2));
+   }
+   glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void GuiGraphCtrl::buildGeometry(Point2I offset, const RectI& updateRect)
+{
+   mGeometryChanged = false;
+   mBuiltOffset = offset;
+   mBuiltExtent = mBounds.extent;
+   mBuiltUpdate = updateRect;
+   const S32 width = mBounds.extent.x, height = mBounds.extent.y;
+   const S32 count = std::min<S32>(MaxDataPoints, width);
+   const S32 bottom = offset.y + height;
+   const F32 step = MaxDataPoints < width ? F32(width) / F32(MaxDataPoints) : 1.0f;
+   auto xAt = [&](S32 k) { return k < 0 ? offset.x : offset.x + S32(step * F32(k)); };
 
    // The plots are built last first, each knowing the rows the ones above it will paint.
    S32 hidden[MaxDataPoints], covered[MaxDataPoints];
    std::fill(hidden, hidden + MaxDataPoints, bottom);
-   GLenum modes[MaxPlots];
    for (S32 i = MaxPlots - 1; i >= 0; i--)
    {
       const Plot& p = mPlots[i];
@@ -237,7 +269,7 @@ void GuiGraphCtrl::drawControl(Point2I offset, const RectI& updateRect)
       {
          case Point:
          case Polyline:
-            modes[i] = p.graphType == Point ? GL_POINTS : GL_LINE_STRIP;
+            mModes[i] = p.graphType == Point ? GL_POINTS : GL_LINE_STRIP;
             for (S32 k = 0; k < count; k++)
             {
                out.push_back(F32(xAt(k)));
@@ -249,7 +281,7 @@ void GuiGraphCtrl::drawControl(Point2I offset, const RectI& updateRect)
          {
             // Column k runs from x(k - 1) to x(k); a filled plot's top goes from sample k to
             // sample k + 1 across it, a bar's stays at sample k.
-            modes[i] = GL_TRIANGLES;
+            mModes[i] = GL_TRIANGLES;
             std::copy(hidden, hidden + MaxDataPoints, covered);
             AreaFill fill(out, bottom, hidden, covered);
             const S32 columns = p.graphType == Filled ? count - 1 : count;
@@ -261,11 +293,6 @@ void GuiGraphCtrl::drawControl(Point2I offset, const RectI& updateRect)
          }
       }
    }
-
-   if (mProfile->mBorder)
-      dgl::drawRectOutline(offset, offset + mBounds.extent - Point2I(1, 1), mProfile->mBorderColor);
-   glDisable(GL_TEXTURE_2D);
-   glEnableClientState(GL_VERTEX_ARRAY);
 
    // The background: the update rectangle blended with white, except the rows the filled and
    // bar plots paint over anyway (from hidden[k] down in column k). Above the plots it reaches
@@ -286,24 +313,6 @@ void GuiGraphCtrl::drawControl(Point2I offset, const RectI& updateRect)
    }
    addRect(back, updateRect, offset.x, bottom, columnsEnd, end);
    addRect(back, updateRect, columnsEnd, top, updateRect.point.x + updateRect.extent.x, end);
-
-   glEnable(GL_BLEND);
-   glBlendFunc(GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR);
-   glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
-   glVertexPointer(2, GL_FLOAT, 0, mBackground.data());
-   glDrawArrays(GL_TRIANGLES, 0, GLsizei(mBackground.size() / 2));
-   glDisable(GL_BLEND);
-
-   for (S32 i = 0; i < MaxPlots; i++)
-   {
-      if (mVertices[i].empty())
-         continue;
-      const ColorF& c = mPlots[i].colour;
-      glColor4f(c.red, c.green, c.blue, c.alpha);
-      glVertexPointer(2, GL_FLOAT, 0, mVertices[i].data());
-      glDrawArrays(modes[i], 0, GLsizei(mVertices[i].size() / 2));
-   }
-   glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 namespace

@@ -108,6 +108,45 @@ protected:
       glClearColor(0.2f, 0.4f, 0.6f, 0.8f);
       glClear(GL_COLOR_BUFFER_BIT);
    }
+
+   /// The graph's frame, at its place, is the plain one.
+   static void expectPlainFrame(GuiGraphCtrl* graph, const RectI& update, const std::string& label)
+   {
+      const Point2I offset = graph->getPosition(), extent = graph->getExtent();
+      clearFrame();
+      dgl::setClipRect(update);
+      graph->drawControl(offset, update);
+      const std::vector<U8> drawn = readFrame();
+
+      clearFrame();
+      dgl::setClipRect(update);
+      drawPlainly(*graph, offset, extent, update);
+      const std::vector<U8> plain = readFrame();
+
+      size_t differ = 0, first = 0;
+      for (size_t i = 0; i < drawn.size(); i++)
+         if (drawn[i] != plain[i] && !differ++)
+            first = i / 4;
+      EXPECT_EQ(differ, 0u) << label << ": first at x " << first % kWidth << ", y " << kHeight - 1 - S32(first / kWidth);
+   }
+
+   /// A graph of six plots of the kind of data, of types named by letters (Point, Line,
+   /// Filled, Bar).
+   static GuiGraphCtrl* makeGraph(const char* types, S32 data, Point2I offset, Point2I extent)
+   {
+      GuiGraphCtrl* graph = new GuiGraphCtrl;
+      if (!graph->registerObject())
+         return nullptr;
+      graph->assignProfile(dynamic_cast<GuiControlProfile*>(Sim::findObject("GuiDefaultProfile")));
+      for (S32 p = 0; p < GuiGraphCtrl::MaxPlots; p++)
+      {
+         graph->setGraphType(p, GuiGraphCtrl::GraphType(std::string("PLFB").find(types[p])));
+         for (S32 i = GuiGraphCtrl::MaxDataPoints - 1; i >= 0; i--)
+            graph->addDatum(p, sample(data, p, i));
+      }
+      graph->applyNewBounds(offset, extent);
+      return graph;
+   }
 };
 
 TEST_F(GraphWindow, FilledAndBarPlotsCoverWhatOneQuadPerSampleCovers)
@@ -135,37 +174,38 @@ TEST_F(GraphWindow, FilledAndBarPlotsCoverWhatOneQuadPerSampleCovers)
    {
       const std::string label = std::to_string(c.width) + "x" + std::to_string(c.height) + " " + c.types + " data " +
                                 std::to_string(c.data) + " update " + std::to_string(c.update.extent.x);
-      GuiGraphCtrl* graph = new GuiGraphCtrl;
-      ASSERT_TRUE(graph->registerObject()) << label;
-      graph->assignProfile(dynamic_cast<GuiControlProfile*>(Sim::findObject("GuiDefaultProfile")));
-      for (S32 p = 0; p < GuiGraphCtrl::MaxPlots; p++)
-      {
-         graph->setGraphType(p, GuiGraphCtrl::GraphType(std::string("PLFB").find(c.types[p])));
-         for (S32 i = GuiGraphCtrl::MaxDataPoints - 1; i >= 0; i--)
-            graph->addDatum(p, sample(c.data, p, i));
-      }
       const Point2I offset(23, 31), extent(c.width, c.height);
-      graph->applyNewBounds(offset, extent);
+      GuiGraphCtrl* graph = makeGraph(c.types, c.data, offset, extent);
+      ASSERT_NE(graph, nullptr) << label;
       RectI update(offset, extent);
       if (c.update.extent.x)
          update = RectI(offset + c.update.point, c.update.extent);
-
-      clearFrame();
-      dgl::setClipRect(update);
-      graph->drawControl(offset, update);
-      const std::vector<U8> drawn = readFrame();
-
-      clearFrame();
-      dgl::setClipRect(update);
-      drawPlainly(*graph, offset, extent, update);
-      const std::vector<U8> plain = readFrame();
-
-      size_t differ = 0, first = 0;
-      for (size_t i = 0; i < drawn.size(); i++)
-         if (drawn[i] != plain[i] && !differ++)
-            first = i / 4;
-      EXPECT_EQ(differ, 0u) << label << ": first at x " << first % kWidth << ", y " << kHeight - 1 - S32(first / kWidth);
+      expectPlainFrame(graph, update, label);
       graph->deleteObject();
    }
+}
+
+TEST_F(GraphWindow, TheNextFrameFollowsNewSamplesTypesScalesAndPlaces)
+{
+   // Each change between two frames of the same graph shows in the second.
+   GuiGraphCtrl* graph = makeGraph("FFBFFB", 1, Point2I(40, 30), Point2I(400, 200));
+   ASSERT_NE(graph, nullptr);
+   const RectI whole(40, 30, 400, 200);
+   expectPlainFrame(graph, whole, "first");
+   expectPlainFrame(graph, whole, "again");
+   graph->addDatum(3, 2.5f);
+   expectPlainFrame(graph, whole, "a new sample");
+   graph->setGraphType(1, GuiGraphCtrl::Bar);
+   expectPlainFrame(graph, whole, "a new type");
+   const S32 plots[] = {0, 4};
+   graph->addDatum(4, 9.0f);
+   graph->matchScale(plots, 2);
+   expectPlainFrame(graph, whole, "a new scale");
+   graph->applyNewBounds(Point2I(60, 50), Point2I(400, 200));
+   expectPlainFrame(graph, RectI(60, 50, 400, 200), "moved");
+   graph->applyNewBounds(Point2I(60, 50), Point2I(380, 190));
+   expectPlainFrame(graph, RectI(60, 50, 380, 190), "resized");
+   expectPlainFrame(graph, RectI(100, 80, 120, 90), "a part redrawn");
+   graph->deleteObject();
 }
 }  // namespace
