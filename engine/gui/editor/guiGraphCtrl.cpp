@@ -181,7 +181,7 @@ private:
             S32 hidden = band.top;
             for (; c < k && mHidden[c] > band.top; c++)
                hidden = std::max(hidden, mHidden[c]);
-            const S32 left = start == band.column ? band.left : mLeft[start], right = c == k ? x : mLeft[c];
+            const S32 left = mLeft[start], right = c == k ? x : mLeft[c];
             const S32 runFloor = std::min(floor, hidden);
             triangle(left, band.top, right, band.top, left, runFloor);
             triangle(right, band.top, right, runFloor, left, runFloor);
