@@ -1,7 +1,8 @@
 // A frame with a 400 x 200 graph control of six filled plots of 200 samples each, beside a
 // frame with an empty control of the same size, under an X server (Xvfb with Mesa's
 // software OpenGL, as the window tests use), 800 x 600: the mean of 600 frames each and the
-// ratio graph / empty (goal <= 2).
+// ratio graph / empty (goal <= 2). A frame whose control of that size is filled with one
+// opaque quad shows what touching each of its pixels once costs on this rasteriser.
 //
 //    tests/render/xrun -- build/release/bench/bench_graphframe [path/to/orvane]
 #include "benchUtil.h"
@@ -31,6 +32,10 @@ function timeFrames(%n)
 }
 Canvas.setContent(new GuiControl() { Extent = "800 600"; new GuiControl() { Position = "100 100"; Extent = "400 200"; }; });
 echo("empty " @ timeFrames(600));
+new GuiControlProfile(BenchFillProfile) { opaque = true; fillColor = "128 128 128"; };
+Canvas.setContent(new GuiControl() { Extent = "800 600";
+   new GuiControl() { Profile = BenchFillProfile; Position = "100 100"; Extent = "400 200"; }; });
+echo("fill " @ timeFrames(600));
 Canvas.setContent(new GuiControl() { Extent = "800 600";
    new GuiGraphCtrl(Graph) { Position = "100 100"; Extent = "400 200"; }; });
 for (%p = 0; %p < 6; %p++)
@@ -55,5 +60,7 @@ int main(int argc, char** argv)
    }
    std::printf("empty control %8.3f ms/frame   6 filled plots %8.3f ms/frame   graph / empty %.2f (goal <= 2)\n",
                v["empty"], v["graph"], v["graph"] / v["empty"]);
+   std::printf("one opaque quad of the control's size %8.3f ms/frame   quad / empty %.2f\n", v["fill"],
+               v["fill"] / v["empty"]);
    return 0;
 }

@@ -126,13 +126,16 @@ TEST(TileCollision, AreaQueriesPanWrapAndStamps)
 }
 
 // A rotated layer's area query lists exactly the cells whose turned quads overlap the area
-// (a separating-axis test over every cell here), for areas inside, across the edge, over the
-// whole layer and outside it.
+// (a separating-axis test over every cell here), for areas inside, across an edge or a corner,
+// over the whole layer and outside it, at angles around the diagonal and the right angle too.
+// The renderer draws the cells of the same walk over its view, so a rotated layer draws exactly
+// the cells an every-cell test would.
 TEST(TileCollision, RotatedAreaQueriesFindTheOverlappedCells)
 {
-   const F32 angles[] = {30.0f, 135.0f, -70.0f};
+   const F32 angles[] = {30.0f, 135.0f, -70.0f, 44.9f, 45.0f, 45.1f, 89.9f, 90.0f, -90.1f, 180.0f};
    const RectF areas[] = {RectF(41.3f, 27.7f, 9.1f, 6.3f), RectF(-20.9f, 13.1f, 37.3f, 11.7f),
-                          RectF(-200.3f, -200.7f, 500.1f, 500.9f), RectF(300.3f, 10.1f, 20.7f, 20.3f)};
+                          RectF(-200.3f, -200.7f, 500.1f, 500.9f), RectF(300.3f, 10.1f, 20.7f, 20.3f),
+                          RectF(95.7f, -30.3f, 60.1f, 40.9f), RectF(10.3f, 60.9f, 25.1f, 90.7f)};
    for (F32 angle : angles)
    {
       Scene scene;

@@ -46,6 +46,7 @@ void GuiGraphCtrl::addDatum(S32 plot, F32 v)
 {
    Plot& p = mPlots[plot];
    p.samples.insert(0u, v);
+   mGeometryChanged = true;
    p.samples.setSize(MaxDataPoints);
    if (v > p.maximum)
       p.maximum = v;
@@ -69,15 +70,39 @@ void GuiGraphCtrl::matchScale(const S32* plots, S32 count)
    }
    for (S32 i = 0; i < count; i++)
       mPlots[plots[i]].maximum = most;
+   mGeometryChanged = true;
 }
 
 namespace
 {
+/// Rows of the coarse grid that area pieces are cut at.
+constexpr S32 GridRows = 16;
+
+/// The first row of the grid at or below row y.
+S32 gridRowBelow(S32 y)
+{
+   return y >= 0 ? (y + GridRows - 1) / GridRows * GridRows : -(-y / GridRows * GridRows);
+}
+
+/// Two triangles filling the rectangle from (left, top) to (right, bottom) inside the clip.
+void addRect(std::vector<F32>& out, const RectI& clip, S32 left, S32 top, S32 right, S32 bottom)
+{
+   left = std::max(left, clip.point.x);
+   top = std::max(top, clip.point.y);
+   right = std::min(right, clip.point.x + clip.extent.x);
+   bottom = std::min(bottom, clip.point.y + clip.extent.y);
+   if (left < right && top < bottom)
+      for (S32 v : {left, top, right, top, left, bottom, right, top, right, bottom, left, bottom})
+         out.push_back(F32(v));
+}
+
 /// Triangles covering the area between columns' top edges and a bottom line, the pixels the
-/// columns' own quads would cover: a column's top edge becomes a small triangle, and the
-/// rectangle beneath joins its neighbours' into wide bands (a software rasteriser fills wide
-/// spans much faster than thin quads). Columns come left to right, side by side. Rows a plot
-/// drawn later certainly paints (from hidden[k] down in column k) are left out of the bands.
+/// columns' own quads would cover. A column is cut at the first row of a coarse grid at or
+/// below its top: the piece above (its top edge down to that row) is drawn on its own, and
+/// the rest joins its neighbours' into wide bands. Band tops thus fall on few rows, so the
+/// bands are few, wide and tall (a rasteriser fills those much faster than thin quads or
+/// thin bands). Columns come left to right, side by side. Rows a plot drawn later certainly
+/// paints (from hidden[k] down in column k) are left out where that saves whole pieces.
 class AreaFill
 {
 public:
@@ -88,6 +113,7 @@ public:
 
    void column(S32 k, S32 left, S32 right, S32 topLeft, S32 topRight)
    {
+      mLeft[k] = left;
       if (left >= right)
          return;
       if (topLeft > mBottom || topRight > mBottom)
@@ -98,10 +124,22 @@ public:
          triangle(right, topRight, right, mBottom, left, mBottom);
          return;
       }
-      const S32 low = std::max(topLeft, topRight);
-      if (topLeft != topRight)
-         triangle(left, topLeft, right, topRight, topLeft < topRight ? left : right, low);
-      closeBands(k, left, low);
+      // The column covers every row from low down; the band part starts at the grid row cut.
+      const S32 low = std::max(topLeft, topRight), high = std::min(topLeft, topRight);
+      const S32 cut = std::min(mBottom, gridRowBelow(low));
+      if (high < mHidden[k])
+      {
+         // The top piece, down to the cut or to where a later plot paints.
+         const S32 floor = std::min(cut, std::max(low, mHidden[k]));
+         if (floor > low)
+         {
+            triangle(left, topLeft, right, topRight, left, floor);
+            triangle(right, topRight, right, floor, left, floor);
+         }
+         else if (topLeft != topRight)
+            triangle(left, topLeft, right, topRight, topLeft < topRight ? left : right, low);
+      }
+      closeBands(k, left, cut);
       mCovered[k] = std::min(mCovered[k], low);
    }
 
@@ -129,15 +167,24 @@ private:
       {
          const Band band = mOpen.back();
          mOpen.pop_back();
-         S32 floor = std::min(top, mOpen.empty() ? mBottom : mOpen.back().top);
-         S32 hidden = band.top;
-         for (S32 c = band.column; c < k; c++)
-            hidden = std::max(hidden, mHidden[c]);
-         floor = std::min(floor, hidden);
-         if (band.top < floor)
+         const S32 floor = std::min(top, mOpen.empty() ? mBottom : mOpen.back().top);
+         // The band is drawn over the runs of its columns that a later plot does not paint
+         // from its top down, each down to where later plots paint all of the run.
+         for (S32 c = band.column; c < k;)
          {
-            triangle(band.left, band.top, x, band.top, band.left, floor);
-            triangle(x, band.top, x, floor, band.left, floor);
+            if (mHidden[c] <= band.top)
+            {
+               c++;
+               continue;
+            }
+            const S32 start = c;
+            S32 hidden = band.top;
+            for (; c < k && mHidden[c] > band.top; c++)
+               hidden = std::max(hidden, mHidden[c]);
+            const S32 left = mLeft[start], right = c == k ? x : mLeft[c];
+            const S32 runFloor = std::min(floor, hidden);
+            triangle(left, band.top, right, band.top, left, runFloor);
+            triangle(right, band.top, right, runFloor, left, runFloor);
          }
          open.column = band.column;
          open.left = band.left;
@@ -151,27 +198,13 @@ private:
    const S32* mHidden;
    S32* mCovered;
    std::vector<Band> mOpen;  ///< bands still growing rightwards, highest last
+   S32 mLeft[GuiGraphCtrl::MaxDataPoints];  ///< each column's left edge
 };
 }
 
 void GuiGraphCtrl::drawControl(Point2I offset, const RectI& updateRect)
 {
-   const S32 width = mBounds.extent.x, height = mBounds.extent.y;
-   if (mProfile->mBorder)
-      dgl::drawRectOutline(offset, offset + mBounds.extent - Point2I(1, 1), mProfile->mBorderColor);
-   glDisable(GL_TEXTURE_2D);
-   glEnable(GL_BLEND);
-   glBlendFunc(GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR);
-   glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
-   glRecti(updateRect.point.x, updateRect.point.y, updateRect.point.x + updateRect.extent.x,
-           updateRect.point.y + updateRect.extent.y);
-   glDisable(GL_BLEND);
-
    const U32 now = Sim::getCurrentTime();
-   const S32 count = std::min<S32>(MaxDataPoints, width);
-   const S32 bottom = offset.y + height;
-   const F32 step = MaxDataPoints < width ? F32(width) / F32(MaxDataPoints) : 1.0f;
-   auto xAt = [&](S32 k) { return k < 0 ? offset.x : offset.x + S32(step * F32(k)); };
    for (Plot& p : mPlots)
       if (p.autoPlotVariable && now - p.lastAutoPlotTime > p.autoPlotInterval)
       {
@@ -179,11 +212,46 @@ void GuiGraphCtrl::drawControl(Point2I offset, const RectI& updateRect)
          addDatum(S32(&p - mPlots), Con::getFloatVariable(p.autoPlotVariable, 0.0f));
          Con::setIntVariable(p.autoPlotVariable, 0);
       }
+   if (mGeometryChanged || offset != mBuiltOffset || mBounds.extent != mBuiltExtent || updateRect != mBuiltUpdate)
+      buildGeometry(offset, updateRect);
+
+   if (mProfile->mBorder)
+      dgl::drawRectOutline(offset, offset + mBounds.extent - Point2I(1, 1), mProfile->mBorderColor);
+   glDisable(GL_TEXTURE_2D);
+   glEnableClientState(GL_VERTEX_ARRAY);
+   glEnable(GL_BLEND);
+   glBlendFunc(GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR);
+   glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
+   glVertexPointer(2, GL_FLOAT, 0, mBackground.data());
+   glDrawArrays(GL_TRIANGLES, 0, GLsizei(mBackground.size() / 2));
+   glDisable(GL_BLEND);
+   for (S32 i = 0; i < MaxPlots; i++)
+   {
+      if (mVertices[i].empty())
+         continue;
+      const ColorF& c = mPlots[i].colour;
+      glColor4f(c.red, c.green, c.blue, c.alpha);
+      glVertexPointer(2, GL_FLOAT, 0, mVertices[i].data());
+      glDrawArrays(mModes[i], 0, GLsizei(mVertices[i].size() / 2));
+   }
+   glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void GuiGraphCtrl::buildGeometry(Point2I offset, const RectI& updateRect)
+{
+   mGeometryChanged = false;
+   mBuiltOffset = offset;
+   mBuiltExtent = mBounds.extent;
+   mBuiltUpdate = updateRect;
+   const S32 width = mBounds.extent.x, height = mBounds.extent.y;
+   const S32 count = std::min<S32>(MaxDataPoints, width);
+   const S32 bottom = offset.y + height;
+   const F32 step = MaxDataPoints < width ? F32(width) / F32(MaxDataPoints) : 1.0f;
+   auto xAt = [&](S32 k) { return k < 0 ? offset.x : offset.x + S32(step * F32(k)); };
 
    // The plots are built last first, each knowing the rows the ones above it will paint.
    S32 hidden[MaxDataPoints], covered[MaxDataPoints];
    std::fill(hidden, hidden + MaxDataPoints, bottom);
-   GLenum modes[MaxPlots];
    for (S32 i = MaxPlots - 1; i >= 0; i--)
    {
       const Plot& p = mPlots[i];
@@ -201,7 +269,7 @@ void GuiGraphCtrl::drawControl(Point2I offset, const RectI& updateRect)
       {
          case Point:
          case Polyline:
-            modes[i] = p.graphType == Point ? GL_POINTS : GL_LINE_STRIP;
+            mModes[i] = p.graphType == Point ? GL_POINTS : GL_LINE_STRIP;
             for (S32 k = 0; k < count; k++)
             {
                out.push_back(F32(xAt(k)));
@@ -213,7 +281,7 @@ void GuiGraphCtrl::drawControl(Point2I offset, const RectI& updateRect)
          {
             // Column k runs from x(k - 1) to x(k); a filled plot's top goes from sample k to
             // sample k + 1 across it, a bar's stays at sample k.
-            modes[i] = GL_TRIANGLES;
+            mModes[i] = GL_TRIANGLES;
             std::copy(hidden, hidden + MaxDataPoints, covered);
             AreaFill fill(out, bottom, hidden, covered);
             const S32 columns = p.graphType == Filled ? count - 1 : count;
@@ -226,17 +294,25 @@ void GuiGraphCtrl::drawControl(Point2I offset, const RectI& updateRect)
       }
    }
 
-   glEnableClientState(GL_VERTEX_ARRAY);
-   for (S32 i = 0; i < MaxPlots; i++)
+   // The background: the update rectangle blended with white, except the rows the filled and
+   // bar plots paint over anyway (from hidden[k] down in column k). Above the plots it reaches
+   // down to a grid row, so that columns join into few pieces.
+   std::vector<F32>& back = mBackground;
+   back.clear();
+   const S32 top = updateRect.point.y, end = updateRect.point.y + updateRect.extent.y;
+   const S32 columnsEnd = xAt(count - 1);
+   addRect(back, updateRect, updateRect.point.x, top, offset.x, end);
+   for (S32 k = 0, runLeft = offset.x; k < count; k++)
    {
-      if (mVertices[i].empty())
-         continue;
-      const ColorF& c = mPlots[i].colour;
-      glColor4f(c.red, c.green, c.blue, c.alpha);
-      glVertexPointer(2, GL_FLOAT, 0, mVertices[i].data());
-      glDrawArrays(modes[i], 0, GLsizei(mVertices[i].size() / 2));
+      const S32 level = std::min(bottom, gridRowBelow(hidden[k]));
+      if (k + 1 == count || std::min(bottom, gridRowBelow(hidden[k + 1])) != level)
+      {
+         addRect(back, updateRect, runLeft, top, xAt(k), level);
+         runLeft = xAt(k);
+      }
    }
-   glDisableClientState(GL_VERTEX_ARRAY);
+   addRect(back, updateRect, offset.x, bottom, columnsEnd, end);
+   addRect(back, updateRect, columnsEnd, top, updateRect.point.x + updateRect.extent.x, end);
 }
 
 namespace

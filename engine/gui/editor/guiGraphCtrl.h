@@ -38,7 +38,11 @@ public:
    /// Samples the global variable (reset to 0) every interval milliseconds.
    void addAutoPlot(S32 plot, const char* variable, S32 interval);
    void removeAutoPlot(S32 plot) { mPlots[plot].autoPlotVariable = nullptr; }
-   void setGraphType(S32 plot, GraphType type) { mPlots[plot].graphType = type; }
+   void setGraphType(S32 plot, GraphType type)
+   {
+      mPlots[plot].graphType = type;
+      mGeometryChanged = true;
+   }
    /// Every plot of the list gets the largest maximum among them.
    void matchScale(const S32* plots, S32 count);
    const Plot& getPlot(S32 plot) const { return mPlots[plot]; }
@@ -47,6 +51,15 @@ public:
    static bool validPlot(S32 plot);
 
 private:
+   /// The background's and the plots' vertices for the control at offset redrawing updateRect.
+   void buildGeometry(Point2I offset, const RectI& updateRect);
+
    Plot mPlots[MaxPlots];
-   std::vector<F32> mVertices[MaxPlots];  ///< each plot's x, y pairs while drawing
+   // What was drawn last, kept while the samples, the place and the update rectangle stay.
+   std::vector<F32> mVertices[MaxPlots];  ///< each plot's x, y pairs
+   U32 mModes[MaxPlots] = {};             ///< the GL primitives they make
+   std::vector<F32> mBackground;          ///< the background's triangles
+   bool mGeometryChanged = true;
+   Point2I mBuiltOffset, mBuiltExtent;
+   RectI mBuiltUpdate;
 };
