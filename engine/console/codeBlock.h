@@ -17,7 +17,7 @@ class Namespace;
 
 // Whether the interpreter may take its fast paths (quick forms, loop regions, fused runs,
 // in-place appends). Every place that chooses a fast path over the general interpreter checks
-// it. Test builds read it once from the environment (ORVANE_TEST_NO_FAST_PATHS=1 turns them
+// it. Test builds read it once from the environment (ORVANE_TEST_NO_FAST_PATHS set turns them
 // all off, so a script's output can be compared with and without them); elsewhere it is
 // always on.
 #ifdef ORVANE_TEST_SEAMS
