@@ -1,7 +1,7 @@
-function build()
+function build(%n)
 {
    %s = "";
-   for (%i = 0; %i < 6000000; %i++)
+   for (%i = 0; %i < %n; %i++)
       %s = %s @ "ab";
    return strlen(%s);
 }
@@ -10,8 +10,9 @@ function onExit()
 {
 }
 
+$size = $Game::argc > 2 ? $Game::argv2 : 6000000;
 echo("bench-start");
-$benchResult = build();
+$benchResult = build($size);
 echo("bench-end");
 echo($benchResult);
 quit();

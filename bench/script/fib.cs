@@ -9,8 +9,9 @@ function onExit()
 {
 }
 
+$size = $Game::argc > 2 ? $Game::argv2 : 33;
 echo("bench-start");
-$benchResult = fib(33);
+$benchResult = fib($size);
 echo("bench-end");
 echo($benchResult);
 quit();

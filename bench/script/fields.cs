@@ -1,7 +1,7 @@
-function move()
+function move(%rounds)
 {
    %obj = new ScriptObject() { x = 0; vx = 1; };
-   for (%r = 0; %r < 24; %r++)
+   for (%r = 0; %r < %rounds; %r++)
    {
       %obj.x = 0;
       for (%i = 0; %i < 1000000; %i++)
@@ -16,8 +16,9 @@ function onExit()
 {
 }
 
+$size = $Game::argc > 2 ? $Game::argv2 : 24;
 echo("bench-start");
-$benchResult = move();
+$benchResult = move($size);
 echo("bench-end");
 echo($benchResult);
 quit();

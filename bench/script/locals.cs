@@ -1,6 +1,6 @@
-function loop()
+function loop(%rounds)
 {
-   for (%r = 0; %r < 3; %r++)
+   for (%r = 0; %r < %rounds; %r++)
    {
       %v = 0;
       for (%i = 0; %i < 8000000; %i++)
@@ -13,8 +13,9 @@ function onExit()
 {
 }
 
+$size = $Game::argc > 2 ? $Game::argv2 : 3;
 echo("bench-start");
-$benchResult = loop();
+$benchResult = loop($size);
 echo("bench-end");
 echo($benchResult);
 quit();

@@ -17,10 +17,10 @@ function makeMovers(%set)
    }
 }
 
-function run(%set)
+function run(%set, %ticks)
 {
    %count = %set.getCount();
-   for (%t = 0; %t < 800; %t++)
+   for (%t = 0; %t < %ticks; %t++)
       for (%i = 0; %i < %count; %i++)
          %set.getObject(%i).tick();
    %sum = 0;
@@ -38,8 +38,9 @@ function onExit()
 
 $movers = new SimSet();
 makeMovers($movers);
+$size = $Game::argc > 2 ? $Game::argv2 : 800;
 echo("bench-start");
-$benchResult = run($movers);
+$benchResult = run($movers, $size);
 echo("bench-end");
 echo($benchResult);
 quit();

@@ -56,8 +56,9 @@ function onExit()
 {
 }
 
+$size = $Game::argc > 2 ? $Game::argv2 : 13;
 echo("bench-start");
-$benchResult = run(13);
+$benchResult = run($size);
 echo("bench-end");
 echo($benchResult);
 quit();

@@ -4,6 +4,7 @@
 #include "console/codeBlock.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -23,6 +24,10 @@
 #include "platform/platformFile.h"
 
 using namespace Compiler;
+
+#ifdef ORVANE_TEST_SEAMS
+const bool gScriptFastPaths = !getenv("ORVANE_TEST_NO_FAST_PATHS");
+#endif
 
 CodeBlock* CodeBlock::smCodeBlockList = nullptr;
 CodeBlock* CodeBlock::smCurrentCodeBlock = nullptr;
@@ -747,7 +752,8 @@ void CodeBlock::prepareSites()
       }
       ip += 1 + (U32)operands;
    }
-   fuseLocalRuns();
+   if (gScriptFastPaths)
+      fuseLocalRuns();
 }
 
 void CodeBlock::fuseLocalRuns()

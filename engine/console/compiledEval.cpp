@@ -2533,7 +2533,7 @@ checkInstruction:
                ip++;
                ORV_NEXT_FROM(22);
             }
-            if (ve && ve->type == VariableEntry::TypeInternalString && ip < codeSize &&
+            if (gScriptFastPaths && ve && ve->type == VariableEntry::TypeInternalString && ip < codeSize &&
                 isJoinAdvance(code, ip, codeSize))
             {
                if (!appendSites)

@@ -493,7 +493,7 @@ void CodeBlock::freeQuickForms()
 // Whether calls into the block take the general path now.
 static inline bool quickRunsBlocked(const CodeBlock* block)
 {
-   return block->quickOff || gScriptState.traceOn || (TelDebugger && TelDebugger->isConnected());
+   return !gScriptFastPaths || block->quickOff || gScriptState.traceOn || (TelDebugger && TelDebugger->isConnected());
 }
 
 // The quick form of the function at offset, or null.

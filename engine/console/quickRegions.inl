@@ -271,7 +271,7 @@ static bool selectsLocalFirst(const QuickFunction* quick)
 [[gnu::noinline]] static U32 runQuickRegion(CodeBlock* block, U32 at, VariableEntry* locals, const char* functionName)
 {
    const U32 head = (U32)block->code[at];
-   if (!locals || block->quickOff || gScriptState.traceOn || (TelDebugger && TelDebugger->isConnected()))
+   if (!locals || quickRunsBlocked(block))
       return head;
 #ifdef ORVANE_SANITIZE
    // There the general interpreter's frame is big: a recursion through regions (a few frames

@@ -43,15 +43,8 @@ def changed_files(want, got):
     a, b = tree(want), tree(got)
     return sorted(n for n in set(a) | set(b) if a.get(n) != b.get(n))
 
-def main():
-    if len(sys.argv) != 3:
-        print(__doc__)
-        return 2
-    exe, cs = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    base = cs[:-3]
-    expected_path = base + ".out"
-    here = os.path.dirname(os.path.abspath(__file__))
-
+def read_directives(cs):
+    """The directives of the script's leading comment lines, by name."""
     directives = {}
     with open(cs, "rb") as f:
         for raw in f.read().decode("latin-1").splitlines():
@@ -60,13 +53,13 @@ def main():
                 directives[m.group(1)] = m.group(2).rstrip()
             elif raw.strip() and not raw.lstrip().startswith("//"):
                 break
+    return directives
 
-    ignore = []
-    ignore_file = os.path.join(here, "ignore.txt")
-    if os.path.exists(ignore_file):
-        with open(ignore_file) as f:
-            ignore = [re.compile(l.rstrip("\n")) for l in f if l.strip() and not l.startswith("#")]
-
+def run_engine(exe, cs, directives, extra_env=None, extra_args=()):
+    """Runs the engine on the script in a fresh scratch folder as the directives say. Gives
+    (process, scratch path, files changed outside the game, b""), or (None, scratch path, [],
+    what it printed so far) when it did not finish in time."""
+    base = cs[:-3]
     with tempfile.TemporaryDirectory(prefix="orvane-script-") as scratch:
         fixture = base + ".d"
         if os.path.isdir(fixture):
@@ -77,7 +70,7 @@ def main():
         cmd = [exe] + (["-project", project] if project else [])
         if "entry" not in directives:
             cmd.append(name)
-        cmd += directives.get("args", "").split()
+        cmd += directives.get("args", "").split() + list(extra_args)
         stdin = directives.get("stdin", "").replace("\\n", "\n").encode("latin-1")
         env = dict(os.environ)
         env["HOME"] = scratch
@@ -89,18 +82,39 @@ def main():
         if "env" in directives:
             var, _, value = directives["env"].partition("=")
             env[var] = value.replace("<scratch>", scratch)
+        env.update(extra_env or {})
         try:
             proc = subprocess.run(cmd, cwd=scratch, input=stdin, capture_output=True,
                                   timeout=float(directives.get("timeout", "60")), env=env)
         except subprocess.TimeoutExpired as e:
-            print("TIMEOUT: the engine did not finish")
-            print((e.stdout or b"").decode("latin-1"))
-            return 1
+            return None, scratch, [], e.stdout or b""
 
         changed = []
         if "unchanged" in directives:
             changed = changed_files(os.path.join(fixture, directives["unchanged"]),
                                     os.path.join(scratch, directives["unchanged"]))
+    return proc, scratch, changed, b""
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    exe, cs = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    expected_path = cs[:-3] + ".out"
+    here = os.path.dirname(os.path.abspath(__file__))
+    directives = read_directives(cs)
+
+    ignore = []
+    ignore_file = os.path.join(here, "ignore.txt")
+    if os.path.exists(ignore_file):
+        with open(ignore_file) as f:
+            ignore = [re.compile(l.rstrip("\n")) for l in f if l.strip() and not l.startswith("#")]
+
+    proc, scratch, changed, partial = run_engine(exe, cs, directives)
+    if proc is None:
+        print("TIMEOUT: the engine did not finish")
+        print(partial.decode("latin-1"))
+        return 1
 
     # The scratch folder's name changes from run to run.
     out = proc.stdout.decode("latin-1").replace("\r\n", "\n").replace(scratch, "<scratch>")
