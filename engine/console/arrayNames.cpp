@@ -246,7 +246,7 @@ void rewindToElement(CodeBlock* block, U32 ip)
 {
    sTaken = nullptr;
    StringStack& stack = STR;
-   if (!gEnabled || stack.mStartStackSize == 0 || ip >= block->codeSize ||
+   if (!gEnabled || !gScriptFastPaths || stack.mStartStackSize == 0 || ip >= block->codeSize ||
        stack.mStartOffsets[stack.mStartStackSize - 1] > stack.mStart)
       return stack.rewind();
    ScriptArray*& array = siteOf(block, ip);
@@ -286,7 +286,7 @@ U32 elementOfVariables(CodeBlock* block, U32 ip, VariableEntry* locals)
    // RewindString; then SetVariableFromString(Create).
    const CodeWord* code = block->code;
    const CodeBlock::VariableSite* sites = block->variableSites;
-   if (!gEnabled || !sites || ip + 8 > block->codeSize || code[ip + 2] != AdvanceString || code[ip + 3] != SetVariable ||
+   if (!gEnabled || !gScriptFastPaths || !sites || ip + 8 > block->codeSize || code[ip + 2] != AdvanceString || code[ip + 3] != SetVariable ||
        code[ip + 5] != LoadVariableString)
       return 0;
    U32 end = ip + 7;

@@ -20,8 +20,8 @@ class CodeBlock;
 
 namespace ArrayNames
 {
-   /// Whether element names are found through the table (on by default); off, every access
-   /// interns its joined text.
+   /// Whether element names are found through the table (on by default); off, or with the
+   /// interpreter's fast paths off (gScriptFastPaths), every access interns its joined text.
    extern bool gEnabled;
 
    /// One element of an array: its interned name, and the entry a look-up last found for it
