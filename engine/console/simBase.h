@@ -385,9 +385,6 @@ public:
    SimObject *nextManagerNameObject;
    SimObject *nextIdObject;
    SimGroup *mGroup;
-   /// Where the object was put in its group's list: a hint that finds it at once when it
-   /// leaves (checked, so a stale one only costs a search).
-   U32 mGroupSlot = 0;
    Notify *mNotifyList;
    std::vector<const char *> mFieldFilter;
    const char *mInternalName;
@@ -447,6 +444,35 @@ public:
 // Sets and groups
 //-----------------------------------------------------------------------------
 
+/// Where each member of a set stands in its list: an open-addressed table of (object,
+/// place), so membership, removal and joining take constant time in a set of any size.
+class SimMemberSlots
+{
+public:
+   /// The object's place; -1 when it is no member.
+   S32 find(const SimObject *obj) const;
+   /// Records the place of a member, or of a new one.
+   void put(const SimObject *obj, U32 slot);
+   void erase(const SimObject *obj);
+   void clear();
+   U32 count() const { return mCount; }
+
+private:
+   struct Cell
+   {
+      const SimObject *obj;
+      U32 slot;
+   };
+   U32 home(const SimObject *obj) const
+   {
+      return U32((U64(uintptr_t(obj)) * 0x9E3779B97F4A7C15ull) >> mShift);
+   }
+   void grow();
+   std::vector<Cell> mCells;   // a power of two of them, at most three quarters used
+   U32 mCount = 0;
+   U32 mShift = 64;
+};
+
 /// An ordered list of objects that it does not own.
 class SimSet : public SimObject
 {
@@ -477,7 +503,8 @@ public:
    /// nothing walks the list to check (loading a set stays linear in its size).
    virtual void addRestoredMember(SimObject *obj);
 #ifdef ORVANE_TEST_SEAMS
-   /// Test builds: list entries visited by membership searches of every set, so far.
+   /// Test builds: list entries and slot table cells visited by membership searches of
+   /// every set, so far.
    static U64 smMemberSearchSteps;
 #endif
 
@@ -512,8 +539,8 @@ public:
    std::recursive_mutex &getMutex() { return mMutex; }
 
 protected:
-   /// Closes the gaps that members leaving a group leave in the list (the rest keep their
-   /// order); everything that reads the list by place settles it first.
+   /// Closes the gaps that members leaving leave in the list (the rest keep their order);
+   /// everything that reads the list by place settles it first.
    void settle() const
    {
       if (mGaps)
@@ -521,10 +548,27 @@ protected:
    }
    void closeGaps() const;
 
-   mutable ObjectList mObjectList;
-   /// Null entries in mObjectList (only a group leaves them).
-   mutable U32 mGaps = 0;
+   // Every change of the list goes through these, which keep the members' places.
+   /// Appends an object that is no member.
+   void listAppend(SimObject *obj);
+   /// Takes a member out of the list; false when the object is no member. In a list longer
+   /// than ShortList a member leaving from inside leaves a gap.
+   bool listErase(SimObject *obj);
+   /// Orders the members by id, the order of equal ids kept.
+   void listSortById();
+   /// Lists up to this long close up at once when a member leaves.
+   static constexpr size_t ShortList = 32;
+
    mutable std::recursive_mutex mMutex;
+
+private:
+   /// Records the places of the members from `from` on.
+   void renumber(size_t from) const;
+
+   mutable ObjectList mObjectList;
+   /// Null entries in mObjectList.
+   mutable U32 mGaps = 0;
+   mutable SimMemberSlots mSlots;
 };
 
 /// A set that owns its members and finds them by name.
@@ -555,10 +599,6 @@ public:
    SimNameDictionary &getNameDictionary() { return mNameDictionary; }
 
 protected:
-   /// Takes the object out of the list (its place is found from its slot).
-   void leaveList(SimObject *obj);
-   /// Lists up to this long close up at once when a member leaves.
-   static constexpr size_t ShortList = 32;
    /// Unregisters the children, the highest id first (they stay in the list).
    void detachChildren();
    SimNameDictionary mNameDictionary;
