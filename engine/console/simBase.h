@@ -385,6 +385,9 @@ public:
    SimObject *nextManagerNameObject;
    SimObject *nextIdObject;
    SimGroup *mGroup;
+   /// Events queued on the object (counted under the queue's lock): one with none leaves
+   /// without a walk of the queue.
+   U32 mQueuedEvents = 0;
    Notify *mNotifyList;
    std::vector<const char *> mFieldFilter;
    const char *mInternalName;
