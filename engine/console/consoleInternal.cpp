@@ -299,6 +299,23 @@ Namespace::Entry* Namespace::lookup(StringTableEntry name)
    return nullptr;
 }
 
+StringTableEntry Namespace::callbackName(ObjectCallback which)
+{
+   static const StringTableEntry names[ObjectCallbackCount] = {StringTable->insert("onAdd"),
+                                                               StringTable->insert("onRemove")};
+   return names[which];
+}
+
+void Namespace::findCallbacks()
+{
+   U32 bits = 0;
+   for (U32 i = 0; i < ObjectCallbackCount; i++)
+      if (lookup(callbackName(ObjectCallback(i))))
+         bits |= 1u << i;
+   mCallbackBits = bits;
+   mCallbackSequence = mCacheSequence + 1;
+}
+
 Namespace::Entry* Namespace::createLocalEntry(StringTableEntry name)
 {
    for (Entry* walk = mEntryList; walk; walk = walk->mNext)
