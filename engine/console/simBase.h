@@ -70,6 +70,23 @@ private:
    std::recursive_mutex mMutex;
 };
 
+/// A lock held for a few instructions at a time (a table probe): taking and leaving it is
+/// one atomic step each; a thread that finds it held yields until it is free.
+class SimShortLock
+{
+public:
+   void lock()
+   {
+      while (mHeld.exchange(true, std::memory_order_acquire))
+         wait();
+   }
+   void unlock() { mHeld.store(false, std::memory_order_release); }
+
+private:
+   void wait();
+   std::atomic<bool> mHeld{false};
+};
+
 /// Registered objects by id: 4,096 buckets (id AND 0xFFF).
 class SimIdDictionary
 {
@@ -80,6 +97,8 @@ public:
    void insert(SimObject *obj);
    void remove(SimObject *obj);
    SimObject *find(U32 id);
+   /// The highest id registered so far, the root group's left out: ids above it are free.
+   U32 highestId() const { return mHighestId; }
 
    /// Moves whenever an object leaves any id dictionary: a holder that found an object by
    /// id knows it is still registered while the count has not moved.
@@ -90,7 +109,8 @@ private:
    static std::atomic<U64> sRemovals;
    std::vector<SimObject *> mTable;   // chains by id, a power of two of them
    U32 mCount = 0;
-   std::recursive_mutex mMutex;
+   U32 mHighestId = 0;
+   SimShortLock mMutex;
 };
 
 /// The dynamic fields of one object: 19 buckets of {interned name, owned value}.
@@ -385,6 +405,11 @@ public:
    SimObject *nextManagerNameObject;
    SimObject *nextIdObject;
    SimGroup *mGroup;
+   /// The object's place in the list of one set it is in (the first it joined, usually its
+   /// group), kept here so that set needs no table look-up; the set is named by its serial,
+   /// which no other set ever has. Its places in other sets are in their tables.
+   U64 mPlaceSetSerial = 0;
+   U32 mPlace = 0;
    /// Events queued on the object (counted under the queue's lock): one with none leaves
    /// without a walk of the queue.
    U32 mQueuedEvents = 0;
@@ -447,8 +472,9 @@ public:
 // Sets and groups
 //-----------------------------------------------------------------------------
 
-/// Where each member of a set stands in its list: an open-addressed table of (object,
-/// place), so membership, removal and joining take constant time in a set of any size.
+/// Where members of a set stand in its list: an open-addressed table of (object, place)
+/// for those whose place is not kept in the object itself, so membership, removal and
+/// joining take constant time in a set of any size.
 class SimMemberSlots
 {
 public:
@@ -457,8 +483,6 @@ public:
    /// Records the place of a member, or of a new one.
    void put(const SimObject *obj, U32 slot);
    void erase(const SimObject *obj);
-   void clear();
-   U32 count() const { return mCount; }
 
 private:
    struct Cell
@@ -485,7 +509,7 @@ public:
    typedef std::vector<SimObject *> ObjectList;
    typedef ObjectList::iterator iterator;
 
-   SimSet(U8 namespaceLinkMask = 0) : SimObject(namespaceLinkMask) {}
+   SimSet(U8 namespaceLinkMask = 0);
    ~SimSet() override;
    DECLARE_CONOBJECT(SimSet);
    static void initPersistFields();
@@ -531,6 +555,7 @@ public:
    /// isMember, looking first at the given place in the list.
    bool isMemberAt(SimObject *obj, S32 index);
    /// The object's place in the list, looking first at the given place; -1 when it is no member.
+   /// The object may have been deleted (it is compared, never read).
    S32 memberIndexFrom(SimObject *obj, S32 index);
    /// A copy of the member list, for walks during which scripts may change it.
    ObjectList snapshot();
@@ -565,9 +590,22 @@ protected:
    mutable std::recursive_mutex mMutex;
 
 private:
+   /// A member's place in the list (-1: no member), from the member itself or the table.
+   S32 placeOf(const SimObject *obj) const
+   {
+      return obj->mPlaceSetSerial == mSetSerial ? (S32)obj->mPlace : mSlots.find(obj);
+   }
+   void setPlace(SimObject *obj, U32 place) const
+   {
+      if (obj->mPlaceSetSerial == mSetSerial)
+         obj->mPlace = place;
+      else
+         mSlots.put(obj, place);
+   }
    /// Records the places of the members from `from` on.
    void renumber(size_t from) const;
 
+   const U64 mSetSerial;   // unique to this set for the whole run
    mutable ObjectList mObjectList;
    /// Null entries in mObjectList.
    mutable U32 mGaps = 0;

@@ -166,8 +166,10 @@ void SimObject::destroySelf()
 SimObjectId Sim::nextObjectId()
 {
    SimState &s = state();
-   // Ids are never reused within a run; skip any that code took explicitly.
-   while (s.idDictionary && s.idDictionary->find(s.nextObjectId))
+   // Ids are never reused within a run; skip any that code took explicitly (none lies above
+   // the highest id registered).
+   while (s.idDictionary && s.nextObjectId <= s.idDictionary->highestId() &&
+          s.idDictionary->find(s.nextObjectId))
       s.nextObjectId++;
    return s.nextObjectId++;
 }

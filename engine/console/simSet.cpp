@@ -101,13 +101,6 @@ void SimMemberSlots::erase(const SimObject *obj)
    mCount--;
 }
 
-void SimMemberSlots::clear()
-{
-   mCells.clear();
-   mCount = 0;
-   mShift = 64;
-}
-
 void SimMemberSlots::grow()
 {
    std::vector<Cell> old;
@@ -125,11 +118,15 @@ void SimMemberSlots::grow()
 // The member list
 //-----------------------------------------------------------------------------
 
+static std::atomic<U64> sSetSerials{0};
+
+SimSet::SimSet(U8 namespaceLinkMask) : SimObject(namespaceLinkMask), mSetSerial(++sSetSerials) {}
+
 void SimSet::renumber(size_t from) const
 {
    for (size_t i = from; i < mObjectList.size(); i++)
       if (SimObject *obj = mObjectList[i])
-         mSlots.put(obj, (U32)i);
+         setPlace(obj, (U32)i);
 }
 
 void SimSet::closeGaps() const
@@ -140,7 +137,7 @@ void SimSet::closeGaps() const
    {
       if (!obj)
          continue;
-      mSlots.put(obj, kept);
+      setPlace(obj, kept);
       mObjectList[kept++] = obj;
    }
    mObjectList.resize(kept);
@@ -150,18 +147,28 @@ void SimSet::closeGaps() const
 void SimSet::listAppend(SimObject *obj)
 {
    SetLock lock(mMutex);
-   mSlots.put(obj, (U32)mObjectList.size());
+   const U32 place = (U32)mObjectList.size();
+   if (!obj->mPlaceSetSerial)
+   {
+      obj->mPlaceSetSerial = mSetSerial;
+      obj->mPlace = place;
+   }
+   else
+      mSlots.put(obj, place);
    mObjectList.push_back(obj);
 }
 
 bool SimSet::listErase(SimObject *obj)
 {
    SetLock lock(mMutex);
-   const S32 found = mSlots.find(obj);
+   const S32 found = placeOf(obj);
    if (found < 0)
       return false;
    const size_t slot = (size_t)found;
-   mSlots.erase(obj);
+   if (obj->mPlaceSetSerial == mSetSerial)
+      obj->mPlaceSetSerial = 0;
+   else
+      mSlots.erase(obj);
    if (slot + 1 == mObjectList.size())
    {
       // The last member: the list shortens, and so do the gaps before it.
@@ -206,7 +213,7 @@ SimObject *SimSet::at(S32 index) const
 bool SimSet::isMember(SimObject *obj)
 {
    SetLock lock(mMutex);
-   return mSlots.find(obj) >= 0;
+   return placeOf(obj) >= 0;
 }
 
 bool SimSet::isMemberAt(SimObject *obj, S32 index)
@@ -216,11 +223,22 @@ bool SimSet::isMemberAt(SimObject *obj, S32 index)
 
 S32 SimSet::memberIndexFrom(SimObject *obj, S32 index)
 {
+   // The object may be gone already (callers ask whether a member they saw still is one):
+   // it is only compared, never read.
    SetLock lock(mMutex);
    settle();
    if (index >= 0 && index < (S32)mObjectList.size() && mObjectList[index] == obj)
       return index;
-   return mSlots.find(obj);
+   const S32 inTable = mSlots.find(obj);
+   if (inTable >= 0)
+      return inTable;
+   for (size_t i = 0; i < mObjectList.size(); i++)
+   {
+      COUNT_MEMBER_STEP();
+      if (mObjectList[i] == obj)
+         return (S32)i;
+   }
+   return -1;
 }
 
 SimSet::ObjectList SimSet::snapshot()
@@ -241,7 +259,7 @@ void SimSet::addObject(SimObject *obj)
    }
    {
       SetLock lock(mMutex);
-      if (mSlots.find(obj) < 0)
+      if (placeOf(obj) < 0)
          listAppend(obj);
    }
    watchDeletionOf(obj);
@@ -297,9 +315,9 @@ void SimSet::removeAll()
             return;
          obj = mObjectList.back();
       }
-      size_t before = mSlots.count();
+      size_t before = mObjectList.size() - mGaps;
       removeMember(obj);
-      if (mSlots.count() >= before)
+      if (mObjectList.size() - mGaps >= before)
          return;  // nothing left that can be removed
    }
 }
@@ -328,14 +346,14 @@ bool SimSet::moveBefore(SimObject *obj, SimObject *target)
 {
    SetLock lock(mMutex);
    settle();
-   const S32 from = mSlots.find(obj);
+   const S32 from = placeOf(obj);
    if (from < 0)
       return false;
    if (target == obj)
       return true;
    if (target)
    {
-      S32 to = mSlots.find(target);
+      S32 to = placeOf(target);
       if (to < 0)
          return false;
       mObjectList.erase(mObjectList.begin() + from);
@@ -480,8 +498,9 @@ SimGroup::~SimGroup()
    for (S32 i = (S32)children.size() - 1; i >= 0; i--)
    {
       SimObject *child = children[i];
-      if (!listErase(child))
+      if (memberIndexFrom(child, i) < 0)
          continue;  // went away while an earlier child was destroyed
+      listErase(child);
       child->mGroup = nullptr;
       // A child still registered (the group was destroyed without being
       // unregistered) is unregistered first so that nothing refers to it.

@@ -398,6 +398,22 @@ TEST(SimSetModel, OperationsMatchAPlainList)
    }
    for (int s = 0; s < 4; s++)
       EXPECT_TRUE(matches(s)) << s;
+   // A set deleted while its members live on leaves nothing behind: a set made next holds
+   // them, in its own order, and lets them go from anywhere.
+   sets[0]->deleteObject();
+   sets[0] = make<SimSet>();
+   model[0].clear();
+   for (size_t i = 0; i < pool.size(); i++)
+   {
+      sets[0]->addObject(pool[pool.size() - 1 - i]);
+      model[0].push_back(pool[pool.size() - 1 - i]);
+   }
+   for (size_t i = 0; i < pool.size(); i += 3)
+   {
+      sets[0]->removeMember(pool[i]);
+      drop(0, pool[i]);
+   }
+   EXPECT_TRUE(matches(0));
    std::vector<SimObjectId> ids;
    for (SimObject *obj : pool)
       ids.push_back(obj->getId());
