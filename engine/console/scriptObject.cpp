@@ -11,7 +11,7 @@
 static void runIdCallback(SimObject *obj, Namespace::ObjectCallback which)
 {
    Namespace *ns = obj->getNamespace();
-   if (ns && !obj->mRoutesScriptMethods && Con::isMainThread() && !ns->definesCallback(which))
+   if (ns && !ns->definesCallback(which) && !obj->mRoutesScriptMethods && Con::isMainThread())
       return;
    std::string id = obj->formatIdText();
    Con::executeMethodArgs(obj, 2, Namespace::callbackName(which), id.c_str());
