@@ -289,7 +289,7 @@ bool k2dSceneGraph::addToScene(k2dSceneObject *object, bool callback)
    // The member list is a plain vector: membership is kept in the object, not searched.
    if (!object->mGraphMember && !heldByGroup(object))
    {
-      mObjectList.push_back(object);
+      listAppend(object);
       object->mGraphMember = true;
    }
    if (callback && object->isProperlyAdded())
@@ -343,9 +343,7 @@ void k2dSceneGraph::removeFromScene(k2dSceneObject *object)
    if (object->mGraphMember)
    {
       object->mGraphMember = false;
-      auto it = std::find(mObjectList.begin(), mObjectList.end(), object);
-      if (it != mObjectList.end())
-         mObjectList.erase(it);
+      listErase(object);
    }
    else
       leaveOwningGroup(object);
@@ -361,9 +359,7 @@ void k2dSceneGraph::removeMember(SimObject *obj)
       if (object->mGraphMember && object->mpSceneGraph == this)
       {
          object->mGraphMember = false;
-         auto it = std::find(mObjectList.begin(), mObjectList.end(), obj);
-         if (it != mObjectList.end())
-            mObjectList.erase(it);
+         listErase(obj);
          return;
       }
    Parent::removeMember(obj);
@@ -375,18 +371,16 @@ void k2dSceneGraph::clearScene(bool deleteObjects)
       return;
    SimObjectPtr<k2dSceneGraph> self(this);
 
-   // Take every scene object out of the member list in one pass.
-   ObjectList kept;
-   kept.reserve(mObjectList.size());
-   for (SimObject *member : mObjectList)
+   // Take every scene object out of the member list.
+   for (SimObject *member : snapshot())
    {
       k2dSceneObject *o = dynamic_cast<k2dSceneObject *>(member);
       if (o && o->mGraphMember && o->mpSceneGraph == this)
+      {
          o->mGraphMember = false;
-      else
-         kept.push_back(member);
+         listErase(o);
+      }
    }
-   mObjectList.swap(kept);
 
    // Scripts called from here may add objects again; a bounded number of rounds.
    for (U32 round = 0; round < 64 && self.isValid() && mSceneObjectCount != 0; round++)
@@ -811,8 +805,8 @@ bool k2dSceneGraph::setLayerDrawOrder(k2dSceneObject *object, eDrawOrderCommand 
       for (S32 k = 0; k < i; k++)
          layer[k]->mDrawOrder = layer[k + 1]->mDrawOrder;
       object->mDrawOrder = firstNumber;
-      if (!mObjectList.empty())
-         moveBefore(object, mObjectList.front());
+      if (SimObject *front = first())
+         moveBefore(object, front);
       return true;
    }
    case DRAWORDER_FORWARD:

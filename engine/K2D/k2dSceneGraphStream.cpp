@@ -261,11 +261,7 @@ void k2dSceneGraph::writeScript(Stream &stream, U32 indent, U32 flags)
    k2dTileMap *tileMap = mpGlobalTileMap;
    const bool tileMapMember = tileMap && isMember(tileMap);
    if (tileMapMember)
-   {
-      auto it = std::find(mObjectList.begin(), mObjectList.end(), tileMap);
-      if (it != mObjectList.end())
-         mObjectList.erase(it);
-   }
+      listErase(tileMap);
    U32 number = 1;
    for (k2dSceneObject *o = getFirstSceneObject(); o && !isSentinel(o); o = o->getNextSceneObject())
    {
@@ -276,7 +272,7 @@ void k2dSceneGraph::writeScript(Stream &stream, U32 indent, U32 flags)
    Parent::writeScript(stream, indent, flags);
    clearMountIds(*this);
    if (tileMapMember && tileMap == mpGlobalTileMap && !isMember(tileMap))
-      mObjectList.push_back(tileMap);
+      listAppend(tileMap);
 }
 
 void k2dSceneGraph::performPostInit()

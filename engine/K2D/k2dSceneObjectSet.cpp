@@ -427,7 +427,7 @@ void k2dSceneGraph::addObject(SimObject *obj)
          owner->removeObject(obj);
       if (object && !object->mGraphMember)
       {
-         mObjectList.push_back(object);
+         listAppend(object);
          object->mGraphMember = true;
       }
       else if (group && !isMember(group))

@@ -143,13 +143,28 @@ namespace
       static NamespaceTable* table = new NamespaceTable;
       return *table;
    }
+   /// Moves when the table is emptied (namespaces otherwise live until the program ends).
+   U32 gNamespaceTableResets = 0;
 }
 
 Namespace* Namespace::find(StringTableEntry name, StringTableEntry package)
 {
+   // Objects of one class made in turn ask for the same namespace: the last one found is
+   // kept.
+   thread_local struct
+   {
+      StringTableEntry name, package;
+      Namespace* ns;
+      U32 resets;
+   } last = {nullptr, nullptr, nullptr, 0};
+   if (last.ns && last.name == name && last.package == package && last.resets == gNamespaceTableResets)
+      return last.ns;
    Namespace*& slot = namespaceTable()[{name, package}];
    if (slot)
+   {
+      last = {name, package, slot, gNamespaceTableResets};
       return slot;
+   }
 
    void* mem = namespaceAllocator().alloc(sizeof(Namespace));
    Namespace* ret = new (mem) Namespace;
@@ -299,6 +314,23 @@ Namespace::Entry* Namespace::lookup(StringTableEntry name)
    return nullptr;
 }
 
+StringTableEntry Namespace::callbackName(ObjectCallback which)
+{
+   static const StringTableEntry names[ObjectCallbackCount] = {StringTable->insert("onAdd"),
+                                                               StringTable->insert("onRemove")};
+   return names[which];
+}
+
+void Namespace::findCallbacks()
+{
+   U32 bits = 0;
+   for (U32 i = 0; i < ObjectCallbackCount; i++)
+      if (lookup(callbackName(ObjectCallback(i))))
+         bits |= 1u << i;
+   mCallbackBits = bits;
+   mCallbackSequence = mCacheSequence + 1;
+}
+
 Namespace::Entry* Namespace::createLocalEntry(StringTableEntry name)
 {
    for (Entry* walk = mEntryList; walk; walk = walk->mNext)
@@ -433,6 +465,7 @@ void Namespace::reset()
    shutdown();
    mNamespaceList = nullptr;
    namespaceTable().clear();
+   gNamespaceTableResets++;
    mGlobalNamespace = nullptr;
    mActivePackages.clear();
    trashCache();

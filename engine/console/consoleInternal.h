@@ -432,6 +432,10 @@ public:
    Entry** mHashTable = nullptr;
    U32 mHashSize = 0;
    U32 mHashSequence = 0;
+   // Which object callbacks are visible from here, as of mCallbackSequence - 1 (0: not
+   // looked at yet).
+   U32 mCallbackSequence = 0;
+   U32 mCallbackBits = 0;
    const char* lastUsage = nullptr;
 
    Namespace();
@@ -453,6 +457,17 @@ public:
    Entry* findEntry(StringTableEntry name) { return lookup(name); }
    // Only this namespace object's entries.
    Entry* lookupRecursive(StringTableEntry name);
+
+   // The script callbacks every object may get; whether one is defined is kept per
+   // namespace until the cache sequence moves, so an object without it skips it at once.
+   enum ObjectCallback { OnAddCallback, OnRemoveCallback, ObjectCallbackCount };
+   bool definesCallback(ObjectCallback which)
+   {
+      if (mCallbackSequence != mCacheSequence + 1)
+         findCallbacks();
+      return (mCallbackBits >> which) & 1;
+   }
+   static StringTableEntry callbackName(ObjectCallback which);
 
    void addFunction(StringTableEntry name, CodeBlock* cb, U32 functionOffset, const char* usage = nullptr);
    void addCommand(StringTableEntry name, StringCallback, const char* usage, S32 minArgs, S32 maxArgs, bool toolOnly = false);
@@ -494,6 +509,7 @@ public:
 private:
    Entry* createLocalEntry(StringTableEntry name);
    void buildHashTable();
+   void findCallbacks();
    static void trashCache();
 
    static Namespace* mNamespaceList;

@@ -44,21 +44,35 @@ static std::unordered_map<std::string_view, AbstractClassRep *> &classesByName()
    return table;
 }
 
+/// Moves whenever a class is registered.
+static std::atomic<U32> sRegistrations{0};
+
 void AbstractClassRep::addToRegistry(AbstractClassRep *rep)
 {
    rep->nextClass = classLinkList;
    classLinkList = rep;
    if (rep->mClassName)
       classesByName()[rep->mClassName] = rep;
+   sRegistrations.fetch_add(1, std::memory_order_relaxed);
 }
 
 AbstractClassRep *AbstractClassRep::findClassRep(const char *name)
 {
    if (!name)
       return nullptr;
+   // Scripts make objects of one class in turn: the class found last is compared first.
+   thread_local AbstractClassRep *last = nullptr;
+   thread_local U32 lastRegistrations = 0;
+   const U32 registrations = sRegistrations.load(std::memory_order_relaxed);
+   if (last && lastRegistrations == registrations && std::strcmp(last->mClassName, name) == 0)
+      return last;
    auto &table = classesByName();
    auto found = table.find(std::string_view(name));
-   return found == table.end() ? nullptr : found->second;
+   if (found == table.end())
+      return nullptr;
+   last = found->second;
+   lastRegistrations = registrations;
+   return last;
 }
 
 ConsoleObject *AbstractClassRep::createByName(const char *name)

@@ -6,27 +6,15 @@
 
 #include <string>
 
-/// Runs the object's script callback `name` (interned) with its id; one that no namespace of
-/// the object defines is skipped at once, its id not even written.
-static void runIdCallback(SimObject *obj, StringTableEntry name)
+/// Runs the object's script callback with its id; one that no namespace of the object
+/// defines is skipped at once, its id not even written.
+static void runIdCallback(SimObject *obj, Namespace::ObjectCallback which)
 {
    Namespace *ns = obj->getNamespace();
-   if (ns && !obj->mRoutesScriptMethods && Con::isMainThread() && !ns->lookup(name))
+   if (ns && !ns->definesCallback(which) && !obj->mRoutesScriptMethods && Con::isMainThread())
       return;
    std::string id = obj->formatIdText();
-   Con::executeMethodArgs(obj, 2, name, id.c_str());
-}
-
-static StringTableEntry onAddName()
-{
-   static StringTableEntry name = StringTable->insert("onAdd");
-   return name;
-}
-
-static StringTableEntry onRemoveName()
-{
-   static StringTableEntry name = StringTable->insert("onRemove");
-   return name;
+   Con::executeMethodArgs(obj, 2, Namespace::callbackName(which), id.c_str());
 }
 
 class ScriptObject : public SimObject
@@ -42,13 +30,13 @@ public:
    {
       if (!Parent::onAdd())
          return false;
-      runIdCallback(this, onAddName());
+      runIdCallback(this, Namespace::OnAddCallback);
       return true;
    }
 
    void onRemove() override
    {
-      runIdCallback(this, onRemoveName());
+      runIdCallback(this, Namespace::OnRemoveCallback);
       Parent::onRemove();
    }
 };
@@ -68,13 +56,13 @@ public:
    {
       if (!Parent::onAdd())
          return false;
-      runIdCallback(this, onAddName());
+      runIdCallback(this, Namespace::OnAddCallback);
       return true;
    }
 
    void onRemove() override
    {
-      runIdCallback(this, onRemoveName());
+      runIdCallback(this, Namespace::OnRemoveCallback);
       detachChildren();
       SimObject::onRemove();
    }

@@ -70,6 +70,23 @@ private:
    std::recursive_mutex mMutex;
 };
 
+/// A lock held for a few instructions at a time (a table probe): taking and leaving it is
+/// one atomic step each; a thread that finds it held yields until it is free.
+class SimShortLock
+{
+public:
+   void lock()
+   {
+      while (mHeld.exchange(true, std::memory_order_acquire))
+         wait();
+   }
+   void unlock() { mHeld.store(false, std::memory_order_release); }
+
+private:
+   void wait();
+   std::atomic<bool> mHeld{false};
+};
+
 /// Registered objects by id: 4,096 buckets (id AND 0xFFF).
 class SimIdDictionary
 {
@@ -80,6 +97,8 @@ public:
    void insert(SimObject *obj);
    void remove(SimObject *obj);
    SimObject *find(U32 id);
+   /// The highest id registered so far, the root group's left out: ids above it are free.
+   U32 highestId() const { return mHighestId; }
 
    /// Moves whenever an object leaves any id dictionary: a holder that found an object by
    /// id knows it is still registered while the count has not moved.
@@ -90,7 +109,8 @@ private:
    static std::atomic<U64> sRemovals;
    std::vector<SimObject *> mTable;   // chains by id, a power of two of them
    U32 mCount = 0;
-   std::recursive_mutex mMutex;
+   U32 mHighestId = 0;
+   SimShortLock mMutex;
 };
 
 /// The dynamic fields of one object: 19 buckets of {interned name, owned value}.
@@ -385,9 +405,14 @@ public:
    SimObject *nextManagerNameObject;
    SimObject *nextIdObject;
    SimGroup *mGroup;
-   /// Where the object was put in its group's list: a hint that finds it at once when it
-   /// leaves (checked, so a stale one only costs a search).
-   U32 mGroupSlot = 0;
+   /// The object's place in the list of one set it is in (the first it joined, usually its
+   /// group), kept here so that set needs no table look-up; the set is named by its serial,
+   /// which no other set ever has. Its places in other sets are in their tables.
+   U64 mPlaceSetSerial = 0;
+   U32 mPlace = 0;
+   /// Events queued on the object (counted under the queue's lock): one with none leaves
+   /// without a walk of the queue.
+   U32 mQueuedEvents = 0;
    Notify *mNotifyList;
    std::vector<const char *> mFieldFilter;
    const char *mInternalName;
@@ -447,6 +472,34 @@ public:
 // Sets and groups
 //-----------------------------------------------------------------------------
 
+/// Where members of a set stand in its list: an open-addressed table of (object, place)
+/// for those whose place is not kept in the object itself, so membership, removal and
+/// joining take constant time in a set of any size.
+class SimMemberSlots
+{
+public:
+   /// The object's place; -1 when it is no member.
+   S32 find(const SimObject *obj) const;
+   /// Records the place of a member, or of a new one.
+   void put(const SimObject *obj, U32 slot);
+   void erase(const SimObject *obj);
+
+private:
+   struct Cell
+   {
+      const SimObject *obj;
+      U32 slot;
+   };
+   U32 home(const SimObject *obj) const
+   {
+      return U32((U64(uintptr_t(obj)) * 0x9E3779B97F4A7C15ull) >> mShift);
+   }
+   void grow();
+   std::vector<Cell> mCells;   // a power of two of them, at most three quarters used
+   U32 mCount = 0;
+   U32 mShift = 64;
+};
+
 /// An ordered list of objects that it does not own.
 class SimSet : public SimObject
 {
@@ -456,7 +509,7 @@ public:
    typedef std::vector<SimObject *> ObjectList;
    typedef ObjectList::iterator iterator;
 
-   SimSet(U8 namespaceLinkMask = 0) : SimObject(namespaceLinkMask) {}
+   SimSet(U8 namespaceLinkMask = 0);
    ~SimSet() override;
    DECLARE_CONOBJECT(SimSet);
    static void initPersistFields();
@@ -477,7 +530,8 @@ public:
    /// nothing walks the list to check (loading a set stays linear in its size).
    virtual void addRestoredMember(SimObject *obj);
 #ifdef ORVANE_TEST_SEAMS
-   /// Test builds: list entries visited by membership searches of every set, so far.
+   /// Test builds: list entries and slot table cells visited by membership searches of
+   /// every set, so far.
    static U64 smMemberSearchSteps;
 #endif
 
@@ -501,6 +555,7 @@ public:
    /// isMember, looking first at the given place in the list.
    bool isMemberAt(SimObject *obj, S32 index);
    /// The object's place in the list, looking first at the given place; -1 when it is no member.
+   /// The object may have been deleted (it is compared, never read).
    S32 memberIndexFrom(SimObject *obj, S32 index);
    /// A copy of the member list, for walks during which scripts may change it.
    ObjectList snapshot();
@@ -512,8 +567,8 @@ public:
    std::recursive_mutex &getMutex() { return mMutex; }
 
 protected:
-   /// Closes the gaps that members leaving a group leave in the list (the rest keep their
-   /// order); everything that reads the list by place settles it first.
+   /// Closes the gaps that members leaving leave in the list (the rest keep their order);
+   /// everything that reads the list by place settles it first.
    void settle() const
    {
       if (mGaps)
@@ -521,10 +576,40 @@ protected:
    }
    void closeGaps() const;
 
-   mutable ObjectList mObjectList;
-   /// Null entries in mObjectList (only a group leaves them).
-   mutable U32 mGaps = 0;
+   // Every change of the list goes through these, which keep the members' places.
+   /// Appends an object that is no member.
+   void listAppend(SimObject *obj);
+   /// Takes a member out of the list; false when the object is no member. In a list longer
+   /// than ShortList a member leaving from inside leaves a gap.
+   bool listErase(SimObject *obj);
+   /// Orders the members by id, the order of equal ids kept.
+   void listSortById();
+   /// Lists up to this long close up at once when a member leaves.
+   static constexpr size_t ShortList = 32;
+
    mutable std::recursive_mutex mMutex;
+
+private:
+   /// A member's place in the list (-1: no member), from the member itself or the table.
+   S32 placeOf(const SimObject *obj) const
+   {
+      return obj->mPlaceSetSerial == mSetSerial ? (S32)obj->mPlace : mSlots.find(obj);
+   }
+   void setPlace(SimObject *obj, U32 place) const
+   {
+      if (obj->mPlaceSetSerial == mSetSerial)
+         obj->mPlace = place;
+      else
+         mSlots.put(obj, place);
+   }
+   /// Records the places of the members from `from` on.
+   void renumber(size_t from) const;
+
+   const U64 mSetSerial;   // unique to this set for the whole run
+   mutable ObjectList mObjectList;
+   /// Null entries in mObjectList.
+   mutable U32 mGaps = 0;
+   mutable SimMemberSlots mSlots;
 };
 
 /// A set that owns its members and finds them by name.
@@ -555,10 +640,6 @@ public:
    SimNameDictionary &getNameDictionary() { return mNameDictionary; }
 
 protected:
-   /// Takes the object out of the list (its place is found from its slot).
-   void leaveList(SimObject *obj);
-   /// Lists up to this long close up at once when a member leaves.
-   static constexpr size_t ShortList = 32;
    /// Unregisters the children, the highest id first (they stay in the list).
    void detachChildren();
    SimNameDictionary mNameDictionary;

@@ -2,6 +2,7 @@
 #include "console/simBase.h"
 
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -116,6 +117,12 @@ SimObject *SimNameDictionary::find(const char *internedName)
 // SimIdDictionary
 //-----------------------------------------------------------------------------
 
+void SimShortLock::wait()
+{
+   while (mHeld.load(std::memory_order_relaxed))
+      std::this_thread::yield();
+}
+
 std::atomic<U64> SimIdDictionary::sRemovals{0};
 
 SimIdDictionary::SimIdDictionary() : mTable(TableSize, nullptr) {}
@@ -129,13 +136,15 @@ void SimIdDictionary::insert(SimObject *obj)
 {
    if (!obj)
       return;
-   std::lock_guard<std::recursive_mutex> lock(mMutex);
+   std::lock_guard<SimShortLock> lock(mMutex);
    // Ids are handed out in sequence: with as many chains as objects, each is about one long.
    if (++mCount > mTable.size())
       grow();
    SimObject *&head = mTable[obj->mId & (mTable.size() - 1)];
    obj->nextIdObject = head;
    head = obj;
+   if (obj->mId > mHighestId && obj->mId != RootGroupId)
+      mHighestId = obj->mId;
 }
 
 void SimIdDictionary::grow()
@@ -157,7 +166,7 @@ void SimIdDictionary::remove(SimObject *obj)
 {
    if (!obj)
       return;
-   std::lock_guard<std::recursive_mutex> lock(mMutex);
+   std::lock_guard<SimShortLock> lock(mMutex);
    SimObject **walk = &mTable[obj->mId & (mTable.size() - 1)];
    while (*walk)
    {
@@ -175,7 +184,7 @@ void SimIdDictionary::remove(SimObject *obj)
 
 SimObject *SimIdDictionary::find(U32 id)
 {
-   std::lock_guard<std::recursive_mutex> lock(mMutex);
+   std::lock_guard<SimShortLock> lock(mMutex);
    for (SimObject *w = mTable[id & (mTable.size() - 1)]; w; w = w->nextIdObject)
       if (w->mId == id)
          return w;

@@ -166,8 +166,10 @@ void SimObject::destroySelf()
 SimObjectId Sim::nextObjectId()
 {
    SimState &s = state();
-   // Ids are never reused within a run; skip any that code took explicitly.
-   while (s.idDictionary && s.idDictionary->find(s.nextObjectId))
+   // Ids are never reused within a run; skip any that code took explicitly (none lies above
+   // the highest id registered).
+   while (s.idDictionary && s.nextObjectId <= s.idDictionary->highestId() &&
+          s.idDictionary->find(s.nextObjectId))
       s.nextObjectId++;
    return s.nextObjectId++;
 }
@@ -392,7 +394,15 @@ U32 Sim::queueEvent(SimObject *obj, SimEvent *event, S64 time)
       walk = &(*walk)->nextEvent;
    event->nextEvent = *walk;
    *walk = event;
+   obj->mQueuedEvents++;
    return event->sequenceCount;
+}
+
+/// Counts an event out of its object's queued events (under the queue's lock).
+static void leftQueue(SimEvent *e)
+{
+   if (e->destObject && e->destObject->mQueuedEvents)
+      e->destObject->mQueuedEvents--;
 }
 
 void Sim::cancelQueuedEvent(U32 eventId)
@@ -407,6 +417,7 @@ void Sim::cancelQueuedEvent(U32 eventId)
          {
             found = *walk;
             *walk = found->nextEvent;
+            leftQueue(found);
             break;
          }
       }
@@ -420,6 +431,10 @@ void Sim::cancelObjectEvents(SimObject *obj)
    SimEvent *dead = nullptr;
    {
       std::lock_guard<std::recursive_mutex> lock(s.queueMutex);
+      // Most objects never had an event: they leave without a walk of the queue.
+      if (!obj->mQueuedEvents)
+         return;
+      obj->mQueuedEvents = 0;
       SimEvent **walk = &s.eventQueue;
       while (*walk)
       {
@@ -487,6 +502,7 @@ void Sim::advanceToTime(SimTime t)
       SimEvent *e = s.eventQueue;
       s.eventQueue = e->nextEvent;
       e->nextEvent = nullptr;
+      leftQueue(e);
       s.currentTime = e->time;
       // Fire without holding the queue lock, so that other threads can post
       // (and wait for) events while a script runs.

@@ -31,29 +31,102 @@ U64 SimSet::smMemberSearchSteps = 0;
 #define COUNT_MEMBER_STEP() ((void)0)
 #endif
 
-/// The place of obj in the list, searched from the start.
-static SimSet::ObjectList::iterator findFromStart(SimSet::ObjectList &list, SimObject *obj)
+//-----------------------------------------------------------------------------
+// SimMemberSlots
+//-----------------------------------------------------------------------------
+
+S32 SimMemberSlots::find(const SimObject *obj) const
 {
-   for (auto it = list.begin(); it != list.end(); ++it)
+   if (!mCount)
+      return -1;
+   const U32 mask = (U32)mCells.size() - 1;
+   for (U32 i = home(obj);; i = (i + 1) & mask)
    {
       COUNT_MEMBER_STEP();
-      if (*it == obj)
-         return it;
+      const Cell &c = mCells[i];
+      if (c.obj == obj)
+         return (S32)c.slot;
+      if (!c.obj)
+         return -1;
    }
-   return list.end();
 }
 
-/// The place of obj in the list, searched from the end: the newest objects (those a loader
-/// just made and moves from the root group) are found at once.
-static SimSet::ObjectList::iterator findFromEnd(SimSet::ObjectList &list, SimObject *obj)
+void SimMemberSlots::put(const SimObject *obj, U32 slot)
 {
-   for (size_t i = list.size(); i > 0; i--)
+   if ((mCount + 1) * 4 > mCells.size() * 3)
+      grow();
+   const U32 mask = (U32)mCells.size() - 1;
+   for (U32 i = home(obj);; i = (i + 1) & mask)
    {
-      COUNT_MEMBER_STEP();
-      if (list[i - 1] == obj)
-         return list.begin() + (i - 1);
+      Cell &c = mCells[i];
+      if (c.obj == obj)
+      {
+         c.slot = slot;
+         return;
+      }
+      if (!c.obj)
+      {
+         c = {obj, slot};
+         mCount++;
+         return;
+      }
    }
-   return list.end();
+}
+
+void SimMemberSlots::erase(const SimObject *obj)
+{
+   if (!mCount)
+      return;
+   const U32 mask = (U32)mCells.size() - 1;
+   U32 hole = home(obj);
+   while (mCells[hole].obj != obj)
+   {
+      if (!mCells[hole].obj)
+         return;
+      hole = (hole + 1) & mask;
+   }
+   // Later cells of the run move back into the hole when their home lies at or before it,
+   // so no search ever stops early at an empty cell.
+   for (U32 next = (hole + 1) & mask; mCells[next].obj; next = (next + 1) & mask)
+   {
+      const U32 want = home(mCells[next].obj);
+      const bool staysPut = hole < next ? (want > hole && want <= next) : (want > hole || want <= next);
+      if (!staysPut)
+      {
+         mCells[hole] = mCells[next];
+         hole = next;
+      }
+   }
+   mCells[hole] = {nullptr, 0};
+   mCount--;
+}
+
+void SimMemberSlots::grow()
+{
+   std::vector<Cell> old;
+   old.swap(mCells);
+   const size_t size = old.empty() ? 8 : old.size() * 2;
+   mCells.assign(size, Cell{nullptr, 0});
+   mShift = 64 - (U32)__builtin_ctzll(size);
+   mCount = 0;
+   for (const Cell &c : old)
+      if (c.obj)
+         put(c.obj, c.slot);
+}
+
+//-----------------------------------------------------------------------------
+// The member list
+//-----------------------------------------------------------------------------
+
+static std::atomic<U64> sSetSerials{0};
+
+SimSet::SimSet(U8 namespaceLinkMask) : SimObject(namespaceLinkMask), mSetSerial(++sSetSerials) {}
+
+void SimSet::renumber(size_t from) const
+{
+   for (size_t i = from; i < mObjectList.size(); i++)
+      if (SimObject *obj = mObjectList[i])
+         setPlace(obj, (U32)i);
 }
 
 void SimSet::closeGaps() const
@@ -64,12 +137,69 @@ void SimSet::closeGaps() const
    {
       if (!obj)
          continue;
-      if (obj->mGroup == this)
-         obj->mGroupSlot = kept;
+      setPlace(obj, kept);
       mObjectList[kept++] = obj;
    }
    mObjectList.resize(kept);
    mGaps = 0;
+}
+
+void SimSet::listAppend(SimObject *obj)
+{
+   SetLock lock(mMutex);
+   const U32 place = (U32)mObjectList.size();
+   if (!obj->mPlaceSetSerial)
+   {
+      obj->mPlaceSetSerial = mSetSerial;
+      obj->mPlace = place;
+   }
+   else
+      mSlots.put(obj, place);
+   mObjectList.push_back(obj);
+}
+
+bool SimSet::listErase(SimObject *obj)
+{
+   SetLock lock(mMutex);
+   const S32 found = placeOf(obj);
+   if (found < 0)
+      return false;
+   const size_t slot = (size_t)found;
+   if (obj->mPlaceSetSerial == mSetSerial)
+      obj->mPlaceSetSerial = 0;
+   else
+      mSlots.erase(obj);
+   if (slot + 1 == mObjectList.size())
+   {
+      // The last member: the list shortens, and so do the gaps before it.
+      mObjectList.pop_back();
+      while (!mObjectList.empty() && !mObjectList.back())
+      {
+         mObjectList.pop_back();
+         mGaps--;
+      }
+   }
+   else if (mObjectList.size() <= ShortList)
+   {
+      mObjectList.erase(mObjectList.begin() + slot);
+      renumber(slot);
+   }
+   else
+   {
+      mObjectList[slot] = nullptr;
+      if (++mGaps > mObjectList.size() / 2 + 16)
+         closeGaps();
+   }
+   return true;
+}
+
+void SimSet::listSortById()
+{
+   SetLock lock(mMutex);
+   settle();
+   std::stable_sort(mObjectList.begin(), mObjectList.end(),
+                    [](SimObject *a, SimObject *b) { return a->getId() < b->getId(); });
+   renumber(0);
 }
 
 SimObject *SimSet::at(S32 index) const
@@ -83,8 +213,7 @@ SimObject *SimSet::at(S32 index) const
 bool SimSet::isMember(SimObject *obj)
 {
    SetLock lock(mMutex);
-   settle();
-   return findFromStart(mObjectList, obj) != mObjectList.end();
+   return placeOf(obj) >= 0;
 }
 
 bool SimSet::isMemberAt(SimObject *obj, S32 index)
@@ -94,12 +223,22 @@ bool SimSet::isMemberAt(SimObject *obj, S32 index)
 
 S32 SimSet::memberIndexFrom(SimObject *obj, S32 index)
 {
+   // The object may be gone already (callers ask whether a member they saw still is one):
+   // it is only compared, never read.
    SetLock lock(mMutex);
    settle();
    if (index >= 0 && index < (S32)mObjectList.size() && mObjectList[index] == obj)
       return index;
-   auto it = findFromStart(mObjectList, obj);
-   return it == mObjectList.end() ? -1 : S32(it - mObjectList.begin());
+   const S32 inTable = mSlots.find(obj);
+   if (inTable >= 0)
+      return inTable;
+   for (size_t i = 0; i < mObjectList.size(); i++)
+   {
+      COUNT_MEMBER_STEP();
+      if (mObjectList[i] == obj)
+         return (S32)i;
+   }
+   return -1;
 }
 
 SimSet::ObjectList SimSet::snapshot()
@@ -120,32 +259,21 @@ void SimSet::addObject(SimObject *obj)
    }
    {
       SetLock lock(mMutex);
-      if (findFromStart(mObjectList, obj) == mObjectList.end())
-         mObjectList.push_back(obj);
+      if (placeOf(obj) < 0)
+         listAppend(obj);
    }
    watchDeletionOf(obj);
 }
 
 void SimSet::addRestoredMember(SimObject *obj)
 {
-   if (!obj || obj == this)
-      return;
-   {
-      SetLock lock(mMutex);
-      mObjectList.push_back(obj);
-   }
-   watchDeletionOf(obj);
+   addObject(obj);
 }
 
 void SimSet::removeMember(SimObject *obj)
 {
-   {
-      SetLock lock(mMutex);
-      auto it = findFromEnd(mObjectList, obj);
-      if (it == mObjectList.end())
-         return;
-      mObjectList.erase(it);
-   }
+   if (!listErase(obj))
+      return;
    unwatchDeletionOf(obj);
 }
 
@@ -155,10 +283,8 @@ void SimSet::appendOrMoveToEnd(SimObject *obj)
       return;
    {
       SetLock lock(mMutex);
-      auto it = findFromStart(mObjectList, obj);
-      if (it != mObjectList.end())
-         mObjectList.erase(it);
-      mObjectList.push_back(obj);
+      listErase(obj);
+      listAppend(obj);
    }
    watchDeletionOf(obj);
 }
@@ -172,7 +298,7 @@ void SimSet::removeLast()
       if (mObjectList.empty())
          return;
       obj = mObjectList.back();
-      mObjectList.pop_back();
+      listErase(obj);
    }
    unwatchDeletionOf(obj);
 }
@@ -200,16 +326,7 @@ void SimSet::onWatchedObjectDeleted(SimObject *object)
 {
    // The deleting object has already dropped both ends of the watch (looking for them
    // again would walk every member's entry): only the list changes.
-   SetLock lock(mMutex);
-   auto it = findFromEnd(mObjectList, object);
-   if (it != mObjectList.end())
-      mObjectList.erase(it);
-}
-
-static void sortById(SimSet::ObjectList &list)
-{
-   std::stable_sort(list.begin(), list.end(),
-                    [](SimObject *a, SimObject *b) { return a->getId() < b->getId(); });
+   listErase(object);
 }
 
 void SimSet::onRemove()
@@ -217,8 +334,7 @@ void SimSet::onRemove()
    ObjectList copy;
    {
       SetLock lock(mMutex);
-      settle();
-      sortById(mObjectList);
+      listSortById();
       copy = mObjectList;
    }
    for (S32 i = (S32)copy.size() - 1; i >= 0; i--)
@@ -230,23 +346,28 @@ bool SimSet::moveBefore(SimObject *obj, SimObject *target)
 {
    SetLock lock(mMutex);
    settle();
-   auto it = std::find(mObjectList.begin(), mObjectList.end(), obj);
-   if (it == mObjectList.end())
+   const S32 from = placeOf(obj);
+   if (from < 0)
       return false;
    if (target == obj)
       return true;
    if (target)
    {
-      if (std::find(mObjectList.begin(), mObjectList.end(), target) == mObjectList.end())
+      S32 to = placeOf(target);
+      if (to < 0)
          return false;
-      mObjectList.erase(it);
-      mObjectList.insert(std::find(mObjectList.begin(), mObjectList.end(), target), obj);
+      mObjectList.erase(mObjectList.begin() + from);
+      if (to > from)
+         to--;
+      mObjectList.insert(mObjectList.begin() + to, obj);
+      renumber((size_t)std::min(from, to));
       return true;
    }
    if (mObjectList.back() != obj)
    {
-      mObjectList.erase(it);
+      mObjectList.erase(mObjectList.begin() + from);
       mObjectList.push_back(obj);
+      renumber((size_t)from);
    }
    return true;
 }
@@ -368,23 +489,18 @@ SimGroup::~SimGroup()
    ObjectList children;
    {
       SetLock lock(mMutex);
-      settle();
-      for (SimObject *obj : mObjectList)
+      listSortById();
+      children = snapshot();
+      for (SimObject *obj : children)
          mNameDictionary.remove(obj);
-      sortById(mObjectList);
-      children = mObjectList;
    }
    // The children go from the last (the list's end, where each is found at once).
    for (S32 i = (S32)children.size() - 1; i >= 0; i--)
    {
       SimObject *child = children[i];
-      {
-         SetLock lock(mMutex);
-         auto at = findFromEnd(mObjectList, child);
-         if (at == mObjectList.end())
-            continue;  // went away while an earlier child was destroyed
-         mObjectList.erase(at);
-      }
+      if (memberIndexFrom(child, i) < 0)
+         continue;  // went away while an earlier child was destroyed
+      listErase(child);
       child->mGroup = nullptr;
       // A child still registered (the group was destroyed without being
       // unregistered) is unregistered first so that nothing refers to it.
@@ -453,8 +569,8 @@ void SimGroup::addObject(SimObject *obj)
       SetLock lock(mMutex);
       mNameDictionary.insert(obj);
       obj->mGroup = this;
-      obj->mGroupSlot = (U32)mObjectList.size();
-      mObjectList.push_back(obj);
+      if (!isMember(obj))
+         listAppend(obj);
    }
    obj->onGroupJoined();
 }
@@ -475,41 +591,8 @@ void SimGroup::removeMember(SimObject *obj)
       return;  // the callback moved it already
    SetLock lock(mMutex);
    mNameDictionary.remove(obj);
-   leaveList(obj);
+   listErase(obj);
    obj->mGroup = nullptr;
-}
-
-void SimGroup::leaveList(SimObject *obj)
-{
-   // Found at its slot (the usual case) in a long list it leaves a gap, or shortens the list
-   // when it is last; the gaps are closed when something next reads the list by place, or
-   // when they outnumber the members. A short list (a window's controls, say) just closes up.
-   const U32 slot = obj->mGroupSlot;
-   if (slot >= mObjectList.size() || mObjectList[slot] != obj)
-   {
-      auto it = findFromEnd(mObjectList, obj);
-      if (it != mObjectList.end())
-         mObjectList.erase(it);
-      return;
-   }
-   if (slot + 1 < mObjectList.size() && mObjectList.size() <= ShortList)
-   {
-      mObjectList.erase(mObjectList.begin() + slot);
-      return;
-   }
-   if (slot + 1 < mObjectList.size())
-   {
-      mObjectList[slot] = nullptr;
-      if (++mGaps > mObjectList.size() / 2 + 16)
-         closeGaps();
-      return;
-   }
-   mObjectList.pop_back();
-   while (!mObjectList.empty() && !mObjectList.back())
-   {
-      mObjectList.pop_back();
-      mGaps--;
-   }
 }
 
 void SimGroup::detachChildren()
@@ -517,9 +600,8 @@ void SimGroup::detachChildren()
    ObjectList children;
    {
       SetLock lock(mMutex);
-      settle();
-      sortById(mObjectList);
-      children = mObjectList;
+      listSortById();
+      children = snapshot();
    }
    for (S32 i = (S32)children.size() - 1; i >= 0; i--)
    {

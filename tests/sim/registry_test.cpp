@@ -11,8 +11,21 @@
 
 TEST(ClassRegistry, FindsAndCreatesByExactName)
 {
-   EXPECT_NE(AbstractClassRep::findClassRep("SimObject"), nullptr);
-   EXPECT_EQ(AbstractClassRep::findClassRep("simobject"), nullptr);
+   // Names differing only in case, or in length, never find a class found just before.
+   struct Case { const char *name; const char *found; };
+   const Case cases[] = {
+      {"SimObject", "SimObject"}, {"SimObject", "SimObject"}, {"simobject", nullptr},
+      {"SimObject", "SimObject"}, {"SIMOBJECT", nullptr}, {"SimObjec", nullptr},
+      {"SimObjects", nullptr}, {"SimSet", "SimSet"}, {"simset", nullptr}, {"", nullptr},
+      {"SimSet", "SimSet"}, {"NoSuchClass", nullptr}, {"SimGroup", "SimGroup"},
+   };
+   char buffer[32];  // one buffer, its text changing between calls
+   for (const Case &c : cases)
+   {
+      std::strcpy(buffer, c.name);
+      AbstractClassRep *rep = AbstractClassRep::findClassRep(buffer);
+      EXPECT_STREQ(rep ? rep->getClassName() : nullptr, c.found) << c.name;
+   }
    EXPECT_EQ(AbstractClassRep::createByName("simset"), nullptr);
    EXPECT_EQ(AbstractClassRep::createByName("NoSuchClass"), nullptr);
 

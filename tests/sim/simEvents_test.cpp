@@ -58,6 +58,35 @@ TEST(SimEvents, OrderByTimeThenPosting)
    EXPECT_EQ(gFired.size(), 6u);
 }
 
+TEST(SimEvents, EachObjectTakesOnlyItsOwnEventsAlong)
+{
+   // Events fired, cancelled by id and cancelled with their object each count out of their
+   // object: what is left queued on an object always goes with it, and nothing else does,
+   // whether the object was registered or not.
+   gFired.clear();
+   SimObject *kept = new SimObject, *gone = new SimObject, *loose = new SimObject;
+   kept->registerObject();
+   gone->registerObject();
+   const SimTime now = Sim::currentTime();
+   Sim::queueEvent(kept, new RecordEvent(1), now + 10);
+   Sim::queueEvent(gone, new RecordEvent(2), now + 10);
+   const U32 cancelled = Sim::queueEvent(gone, new RecordEvent(3), now + 20);
+   Sim::queueEvent(gone, new RecordEvent(4), now + 30);
+   Sim::queueEvent(loose, new RecordEvent(5), now + 30);
+   Sim::queueEvent(kept, new RecordEvent(6), now + 40);
+   Sim::advanceTimeBy(15);
+   Sim::cancelQueuedEvent(cancelled);
+   gone->deleteObject();
+   delete loose;  // never registered: its event goes with it all the same
+   Sim::advanceTimeBy(100);
+   EXPECT_EQ(gFired, (std::vector<int>{1, 2, 6}));
+   // Fired and cancelled events were counted out: a new one is queued and fires as usual.
+   Sim::queueEvent(kept, new RecordEvent(7), Sim::currentTime() + 5);
+   Sim::advanceTimeBy(10);
+   EXPECT_EQ(gFired.back(), 7);
+   kept->deleteObject();
+}
+
 TEST(SimEvents, NowCancelAndNullDestination)
 {
    gFired.clear();

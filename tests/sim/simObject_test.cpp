@@ -354,3 +354,29 @@ TEST(SimObjectDump, NeverSetTextFieldsAreSkipped)
    const std::vector<std::string> after = memberFieldLines(r.obj);
    EXPECT_NE(std::find(after.begin(), after.end(), "  label = \"\""), after.end());
 }
+
+TEST(SimObjectIds, HandedOutInSequenceSkippingTakenOnes)
+{
+   // Ids taken explicitly ahead of the sequence are skipped, and nothing else is; an id is
+   // never handed out twice, also after its object is gone.
+   const SimObjectId start = Sim::peekNextObjectId();
+   SimObject *taken[2] = {new SimObject, new SimObject};
+   ASSERT_TRUE(taken[0]->registerObject(start + 1));
+   ASSERT_TRUE(taken[1]->registerObject(start + 2));
+   std::vector<SimObjectId> ids;
+   std::vector<SimObject *> made;
+   for (int i = 0; i < 4; i++)
+   {
+      made.push_back(new SimObject);
+      ASSERT_TRUE(made.back()->registerObject());
+      ids.push_back(made.back()->getId());
+      made.back()->deleteObject();
+   }
+   EXPECT_EQ(ids, (std::vector<SimObjectId>{start, start + 3, start + 4, start + 5}));
+   taken[0]->deleteObject();
+   taken[1]->deleteObject();
+   SimObject *after = new SimObject;
+   ASSERT_TRUE(after->registerObject());
+   EXPECT_EQ(after->getId(), start + 6);
+   after->deleteObject();
+}

@@ -1,5 +1,6 @@
 // Sets, groups, paths and the lookup of objects.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -290,5 +291,169 @@ TEST(SimResolve, StartUpObjects)
          EXPECT_EQ(o->getId(), expect++) << name;
          EXPECT_EQ(o->getGroup(), Sim::getRootGroup());
       }
+   }
+}
+
+TEST(SimSetModel, OperationsMatchAPlainList)
+{
+   // Random operations on two sets and two groups, each beside a plain list of what it
+   // should hold; the lists cross the short-list length often, so members leave both by
+   // closing up and by leaving gaps. After every step each set must read as its list, by
+   // place, by iteration and by membership.
+   enum { Pool = 90, Steps = 6000 };
+   SimSet *sets[4] = {make<SimSet>(), make<SimSet>(), make<SimGroup>(), make<SimGroup>()};
+   std::vector<SimObject *> model[4];
+   std::vector<SimObject *> pool;
+   for (int i = 0; i < Pool; i++)
+      pool.push_back(make<SimObject>());
+   U32 seed = 12345;
+   auto next = [&](U32 n) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % n;
+   };
+   auto place = [](std::vector<SimObject *> &list, SimObject *obj) {
+      return std::find(list.begin(), list.end(), obj);
+   };
+   auto drop = [&](int s, SimObject *obj) {
+      auto it = place(model[s], obj);
+      if (it != model[s].end())
+         model[s].erase(it);
+   };
+   auto matches = [&](int s) {
+      SimSet *set = sets[s];
+      std::vector<SimObject *> walked(set->begin(), set->end()), byIndex;
+      for (S32 i = 0; i < set->size(); i++)
+         byIndex.push_back(set->at(i));
+      if (walked != model[s] || byIndex != model[s])
+         return false;
+      for (SimObject *obj : pool)
+      {
+         const auto it = place(model[s], obj);
+         const S32 expect = it == model[s].end() ? -1 : S32(it - model[s].begin());
+         if (set->isMember(obj) != (expect >= 0) || set->memberIndexFrom(obj, 0) != expect)
+            return false;
+      }
+      return true;
+   };
+   for (int step = 0; step < Steps; step++)
+   {
+      const int s = (int)next(4);
+      const bool group = s >= 2;
+      SimSet *set = sets[s];
+      SimObject *obj = pool[next(Pool)];
+      SimObject *target = pool[next(Pool)];
+      const U32 op = next(100);
+      if (op < 45)
+      {
+         set->addObject(obj);
+         if (group)
+            drop(5 - s, obj);  // an object leaves its other group
+         if (place(model[s], obj) == model[s].end())
+            model[s].push_back(obj);
+      }
+      else if (op < 75)
+      {
+         set->removeMember(obj);
+         drop(s, obj);
+      }
+      else if (op < 85)
+      {
+         const bool inModel = place(model[s], obj) != model[s].end();
+         const bool targetIn = place(model[s], target) != model[s].end();
+         SimObject *to = op < 80 ? target : nullptr;
+         const bool ok = inModel && (!to || targetIn || to == obj);
+         EXPECT_EQ(set->moveBefore(obj, to), ok) << step;
+         if (ok && to != obj)
+         {
+            drop(s, obj);
+            model[s].insert(to ? place(model[s], to) : model[s].end(), obj);
+         }
+      }
+      else if (op < 90 && !group)
+      {
+         set->pushObject(obj);
+         drop(s, obj);
+         model[s].push_back(obj);
+      }
+      else if (op < 93 && !group)
+      {
+         set->popObject();
+         if (!model[s].empty())
+            model[s].pop_back();
+      }
+      else if (op < 99)
+      {
+         // Deleted, the object leaves every set; a fresh one takes its place in the pool.
+         obj->deleteObject();
+         for (int k = 0; k < 4; k++)
+            drop(k, obj);
+         *std::find(pool.begin(), pool.end(), obj) = make<SimObject>();
+      }
+      else if (!group)
+      {
+         set->removeAll();
+         model[s].clear();
+      }
+      ASSERT_TRUE(matches(s)) << "step " << step << ", set " << s << ", operation " << op;
+   }
+   for (int s = 0; s < 4; s++)
+      EXPECT_TRUE(matches(s)) << s;
+   // A set deleted while its members live on leaves nothing behind: a set made next holds
+   // them, in its own order, and lets them go from anywhere.
+   sets[0]->deleteObject();
+   sets[0] = make<SimSet>();
+   model[0].clear();
+   for (size_t i = 0; i < pool.size(); i++)
+   {
+      sets[0]->addObject(pool[pool.size() - 1 - i]);
+      model[0].push_back(pool[pool.size() - 1 - i]);
+   }
+   for (size_t i = 0; i < pool.size(); i += 3)
+   {
+      sets[0]->removeMember(pool[i]);
+      drop(0, pool[i]);
+   }
+   EXPECT_TRUE(matches(0));
+   std::vector<SimObjectId> ids;
+   for (SimObject *obj : pool)
+      ids.push_back(obj->getId());
+   for (SimSet *set : sets)
+      set->deleteObject();
+   for (SimObjectId id : ids)
+      if (SimObject *obj = Sim::findObjectById(id))
+         obj->deleteObject();
+}
+
+TEST(SimSetModel, MembershipTakesConstantSteps)
+{
+   // Joining, testing and leaving a large set or group takes a few steps per member, from
+   // whichever place the member leaves.
+   for (bool group : {false, true})
+   {
+      SimSet *set = group ? make<SimGroup>() : make<SimSet>();
+      std::vector<SimObject *> members;
+      const U64 before = SimSet::smMemberSearchSteps;
+      for (int i = 0; i < 20000; i++)
+      {
+         members.push_back(make<SimObject>());
+         set->addObject(members.back());
+      }
+      for (size_t i = 0; i < members.size(); i += 2)
+         EXPECT_TRUE(set->isMember(members[i]));
+      for (size_t i = members.size() / 2; i < members.size(); i += 2)
+         set->removeMember(members[i]);
+      for (size_t i = 0; i < members.size() / 2; i += 2)
+         members[i]->deleteObject();
+      const U64 steps = SimSet::smMemberSearchSteps - before;
+      EXPECT_LE(steps, U64(8) * 20000) << group;
+      EXPECT_EQ(set->size(), 10000) << group;
+      EXPECT_EQ(set->at(0), members[1]) << group;
+      EXPECT_EQ(set->last(), members[members.size() - 1]) << group;
+      set->deleteObject();
+      for (size_t i = members.size() / 2; i < members.size(); i += 2)
+         members[i]->deleteObject();
+      if (!group)
+         for (size_t i = 1; i < members.size(); i += 2)
+            members[i]->deleteObject();
    }
 }

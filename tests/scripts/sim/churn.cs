@@ -74,6 +74,22 @@ deactivatePackage(Announce);
 %quietAgain = new ScriptObject();
 echo(isObject(%quiet) SPC isObject(%loud) SPC isObject(%quietAgain));
 
+// A callback defined in a parent namespace after many objects of a class (and of its super
+// class) were made and deleted without it is heard from then on, for old objects and new.
+for (%i = 0; %i < 50; %i++)
+{
+   new ScriptObject() { class = "Kid"; superClass = "Elder"; }.delete();
+   new ScriptObject() { superClass = "Elder"; }.delete();
+}
+%old = new ScriptObject() { class = "Kid"; superClass = "Elder"; };
+function Elder::onRemove(%this) { echo("Elder::onRemove " @ %this.class); }
+function Elder::onAdd(%this) { echo("Elder::onAdd " @ %this.class); }
+%young = new ScriptObject() { class = "Kid"; superClass = "Elder"; };
+%old.delete();
+%young.delete();
+%plain = new ScriptObject() { superClass = "Elder"; };
+%plain.delete();
+
 // A class name made at run time is found only as the class spells it.
 %lower = "script" @ "object";
 %upper = "Script" @ "Object";
