@@ -1558,7 +1558,6 @@ static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs,
 #include "console/quickFields.inl"
 #include "console/quickEval.inl"
 #include "console/quickRegions.inl"
-#include "console/quickNatives.inl"
 
 const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc,
                             const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame,
