@@ -3,14 +3,19 @@
 // `curl -s -o /dev/null -w %{time_total}` of the same URL timed by curl's own transfer time
 // (its start-up left out); and one line of almost 1 MB. The engine's side runs as its main
 // loop does without a window: a pass over the sockets, the events, then a wait in poll()
-// until traffic comes. Prints the peer, the ratios and the engine's CPU share of its time.
-#include <benchmark/benchmark.h>
-
+// until traffic comes. The fetches run in rounds side by side; prints the medians (wall and
+// the engine's and curl's CPU times), the peer and the ratios by wall and by CPU time. Pinned,
+// the server runs on the next core:
+//    taskset -c 2 build/release/bench/bench_http [rounds]
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +24,8 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "benchUtil.h"
 #include "console/console.h"
@@ -33,7 +40,6 @@ namespace
 std::string gFolder;
 int gPort = 0;
 pid_t gServer = -1;
-std::map<std::string, double> gSeconds;
 
 class BenchGame : public GameInterface
 {
@@ -44,10 +50,27 @@ public:
 };
 BenchGame* gGameDriver = nullptr;
 
+/// When this benchmark is pinned to one core, the core the server gets: the next one, so
+/// that the server never takes time from the client measured (curl or the engine, both on
+/// the benchmark's core); -1 when not pinned.
+int serverCore()
+{
+   cpu_set_t own;
+   if (sched_getaffinity(0, sizeof own, &own) != 0 || CPU_COUNT(&own) != 1)
+      return -1;
+   const int cores = int(sysconf(_SC_NPROCESSORS_ONLN));
+   for (int c = 0; c < cores; c++)
+      if (CPU_ISSET(c, &own))
+         return cores > 1 ? (c + 1) % cores : -1;
+   return -1;
+}
+
 bool startServer()
 {
    gPort = 20000 + int(getpid() % 20000);
    std::vector<std::string> args = {"/usr/bin/python3", "-m", "http.server", "--bind", "127.0.0.1", std::to_string(gPort)};
+   if (const int core = serverCore(); core >= 0)
+      args.insert(args.begin(), {"/usr/bin/taskset", "-c", std::to_string(core)});
    std::vector<char*> argv;
    for (auto& a : args)
       argv.push_back(a.data());
@@ -55,7 +78,8 @@ bool startServer()
    posix_spawn_file_actions_t fa;
    posix_spawn_file_actions_init(&fa);
    posix_spawn_file_actions_addchdir_np(&fa, gFolder.c_str());
-   posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", 1, 0);
+   posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+   posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
    const int rc = posix_spawn(&gServer, argv[0], &fa, nullptr, argv.data(), environ);
    posix_spawn_file_actions_destroy(&fa);
    if (rc != 0)
@@ -98,57 +122,48 @@ double cpuSeconds()
    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-void BM_EngineFetch(benchmark::State& state)
+double wallSeconds()
 {
-   const double cpu = cpuSeconds();
-   for (auto _ : state)
-      if (engineFetch("/lines.txt") != 500000)
-         state.SkipWithError("lines lost");
-   state.counters["cpu_s"] = (cpuSeconds() - cpu) / double(state.iterations());
+   timespec ts;
+   clock_gettime(CLOCK_MONOTONIC, &ts);
+   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-void BM_EngineFetchEmptyOnLine(benchmark::State& state)
+/// Wall and CPU seconds of one engine fetch; wall < 0 when it went wrong.
+std::pair<double, double> timeEngineFetch(const char* file, const char* name, S32 lines)
 {
-   for (auto _ : state)
-      if (engineFetch("/lines.txt", "BenchQuiet") != 0 || !Con::getIntVariable("$benchDone"))
-         state.SkipWithError("the fetch did not end");
+   const double wall = wallSeconds(), cpu = cpuSeconds();
+   const S32 got = engineFetch(file, name);
+   const bool done = Con::getIntVariable("$benchDone");
+   const std::pair<double, double> t{wallSeconds() - wall, cpuSeconds() - cpu};
+   return got == lines && done ? t : std::pair<double, double>{-1, 0};
 }
 
-void BM_Curl(benchmark::State& state)
+/// CPU seconds of the children waited for so far (curl's runs; the server is never waited
+/// for until the end).
+double childCpuSeconds()
 {
-   for (auto _ : state)
-   {
-      const std::string out = spawnOutput({"curl", "-s", "-o", "/dev/null", "-w", "%{time_total}",
-                                           "http://127.0.0.1:" + std::to_string(gPort) + "/lines.txt"});
-      const double seconds = std::atof(out.c_str());
-      if (seconds <= 0)
-         state.SkipWithError("curl failed");
-      state.SetIterationTime(seconds);
-   }
+   rusage use;
+   getrusage(RUSAGE_CHILDREN, &use);
+   return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) * 1e-6;
 }
 
-void BM_OneLongLine(benchmark::State& state)
+/// curl's own transfer time of the file (its start-up left out), or -1; and its whole CPU
+/// time (start-up included).
+std::pair<double, double> timeCurl(const char* file)
 {
-   for (auto _ : state)
-      if (engineFetch("/long.txt") != 1)
-         state.SkipWithError("the long line did not arrive whole");
+   const double cpu = childCpuSeconds();
+   const std::string out = spawnOutput({"curl", "-s", "-o", "/dev/null", "-w", "%{time_total}",
+                                        "http://127.0.0.1:" + std::to_string(gPort) + file});
+   const double seconds = std::atof(out.c_str());
+   return {seconds > 0 ? seconds : -1, childCpuSeconds() - cpu};
 }
 
-BENCHMARK(BM_EngineFetch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_EngineFetchEmptyOnLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Curl)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_OneLongLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
-class Collect : public benchmark::ConsoleReporter
+double median(std::vector<double> v)
 {
-public:
-   void ReportRuns(const std::vector<Run>& runs) override
-   {
-      for (const Run& r : runs)
-         gSeconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-      ConsoleReporter::ReportRuns(runs);
-   }
-};
+   std::sort(v.begin(), v.end());
+   return v.empty() ? 0 : v[v.size() / 2];
+}
 }
 
 int main(int argc, char** argv)
@@ -180,19 +195,47 @@ int main(int argc, char** argv)
       fprintf(stderr, "could not start python3 -m http.server\n");
       return 1;
    }
-   benchmark::Initialize(&argc, argv);
-   Collect reporter;
-   benchmark::RunSpecifiedBenchmarks(&reporter);
+   // Rounds of the three fetches side by side, so that the machine's load falls alike on each.
+   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+   std::map<std::string, std::vector<double>> wall, cpu;
+   bool ok = true;
+   for (int round = 0; round < rounds && ok; round++)
+   {
+      const auto counting = timeEngineFetch("/lines.txt", "BenchFetch", 500000);
+      const auto quiet = timeEngineFetch("/lines.txt", "BenchQuiet", 0);
+      const auto longLine = timeEngineFetch("/long.txt", "BenchFetch", 1);
+      const auto curl = timeCurl("/lines.txt");
+      ok = counting.first > 0 && quiet.first > 0 && longLine.first > 0 && curl.first > 0;
+      wall["counting"].push_back(counting.first);
+      cpu["counting"].push_back(counting.second);
+      wall["quiet"].push_back(quiet.first);
+      cpu["quiet"].push_back(quiet.second);
+      wall["long"].push_back(longLine.first);
+      wall["curl"].push_back(curl.first);
+      cpu["curl"].push_back(curl.second);
+   }
    kill(gServer, SIGTERM);
    waitpid(gServer, nullptr, 0);
    std::filesystem::remove_all(gFolder);
-   const double engine = gSeconds["BM_EngineFetch/iterations:3/real_time"];
-   const double quiet = gSeconds["BM_EngineFetchEmptyOnLine/iterations:3/real_time"];
-   const double curl = gSeconds["BM_Curl/iterations:3/manual_time"];
-   printf("peer: %s, timed by its own %%{time_total}\n", peerName("curl", "--version").c_str());
-   if (engine > 0 && curl > 0)
-      printf("HTTPObject / curl transfer time ratio: %.2f (goal <= 1.5); with an empty onLine: %.2f\n",
-             engine / curl, quiet / curl);
-   printf("one 1 MB line: %.1f ms (goal < 50)\n", gSeconds["BM_OneLongLine/iterations:5/real_time"]);
+   if (!ok)
+   {
+      fprintf(stderr, "a fetch failed (lines lost, or curl failed)\n");
+      return 1;
+   }
+   const double curl = median(wall["curl"]);
+   printf("medians of %d rounds; server pinned to core %d (-1: not pinned)\n", rounds, serverCore());
+   printf("%-34s %8.1f ms wall %8.1f ms CPU\n", "HTTPObject, onLine counting", median(wall["counting"]) * 1000,
+          median(cpu["counting"]) * 1000);
+   printf("%-34s %8.1f ms wall %8.1f ms CPU\n", "HTTPObject, empty onLine", median(wall["quiet"]) * 1000,
+          median(cpu["quiet"]) * 1000);
+   printf("%-34s %8.1f ms wall %8.1f ms CPU (start-up included)\n", "curl transfer (%{time_total})", curl * 1000,
+          median(cpu["curl"]) * 1000);
+   printf("peer: %s\n", peerName("curl", "--version").c_str());
+   printf("HTTPObject / curl transfer time ratio: %.2f (goal <= 1.5); with an empty onLine: %.2f\n",
+          median(wall["counting"]) / curl, median(wall["quiet"]) / curl);
+   // On a busy machine the CPU times move less than the wall times.
+   printf("by CPU time: %.2f; with an empty onLine: %.2f\n", median(cpu["counting"]) / median(cpu["curl"]),
+          median(cpu["quiet"]) / median(cpu["curl"]));
+   printf("one 1 MB line: %.1f ms (goal < 50)\n", median(wall["long"]) * 1000);
    return 0;
 }

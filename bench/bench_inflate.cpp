@@ -1,9 +1,11 @@
-// Inflating a 100 MB archive entry through the engine's zip reader beside zlib's own inflate
-// in this process (the entry's deflated bytes read from the file in 64 KB pieces, raw inflate
-// into a 64 KB buffer, as a program using zlib directly does), once alone and once with the
-// CRC-32 of the output (crc32 of the same zlib) compared with the entry's; and, for reference,
-// beside `unzip -p` (Info-ZIP, which carries an inflate of its own). Prints the zlib in use,
-// the peer unzip's path and version, and the ratios.
+// Inflating a 100 MB archive entry through the engine's zip reader (which checks the entry's
+// CRC-32 as its last byte is read) beside zlib's own inflate in this process (the entry's
+// deflated bytes read from the file in 64 KB pieces, raw inflate into a 64 KB buffer, as a
+// program using zlib directly does), once alone and once with the CRC-32 of the output
+// (crc32 of the same zlib) compared with the entry's; and, for reference, beside `unzip -p`
+// (Info-ZIP, which carries an inflate of its own). Repetitions run interleaved; prints the
+// zlib in use, the peer unzip's path and version, and the ratios of the median times:
+//    taskset -c 2 build/release/bench/bench_inflate
 #include <benchmark/benchmark.h>
 
 #include "benchUtil.h"
@@ -15,6 +17,7 @@
 
 #include <zlib.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -126,9 +129,10 @@ void zlibInflate(benchmark::State &state, bool checkCrc)
 void BM_ZlibInflate(benchmark::State &state) { zlibInflate(state, false); }
 void BM_ZlibInflateCrc(benchmark::State &state) { zlibInflate(state, true); }
 
+/// The entry read through the engine's zip reader in pieces of state.range(0) bytes.
 void BM_EngineInflate(benchmark::State &state)
 {
-   std::vector<U8> buffer(65536);
+   std::vector<U8> buffer(size_t(state.range(0)));
    for (auto _ : state)
    {
       Zip::ZipArchive zip;
@@ -164,24 +168,30 @@ void BM_UnzipInflate(benchmark::State &state)
    state.SetBytesProcessed(int64_t(state.iterations() * kEntrySize));
 }
 
-BENCHMARK(BM_EngineInflate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
-BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
-BENCHMARK(BM_ZlibInflateCrc)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
-BENCHMARK(BM_UnzipInflate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_EngineInflate)->Arg(65536)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(7);
+// Small pieces, as parsers read: the cost of a read apart from the inflating.
+BENCHMARK(BM_EngineInflate)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(7);
+BENCHMARK(BM_ZlibInflateCrc)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(7);
+BENCHMARK(BM_UnzipInflate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(3);
 
-/// Prints as usual and keeps each benchmark's best real time for the ratios.
+/// Prints as usual and keeps each benchmark's median real and CPU times for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
-   std::map<std::string, double> times;
+   std::map<std::string, double> times, cpuTimes;
    void ReportRuns(const std::vector<Run> &runs) override
    {
       for (const Run &r : runs)
-         if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+         if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
          {
-            const std::string name = r.benchmark_name().substr(0, r.benchmark_name().find('/'));
-            const double t = r.GetAdjustedRealTime();
-            times[name] = times.count(name) ? std::min(times[name], t) : t;
+            // The name and its argument, if any ("BM_EngineInflate/64").
+            std::string name = r.benchmark_name();
+            const size_t slash = name.find('/');
+            name = slash != std::string::npos && std::isdigit(U8(name[slash + 1])) ? name.substr(0, name.find('/', slash + 1))
+                                                                                   : name.substr(0, slash);
+            times[name] = r.GetAdjustedRealTime();
+            cpuTimes[name] = r.GetAdjustedCPUTime();
          }
       ConsoleReporter::ReportRuns(runs);
    }
@@ -197,15 +207,30 @@ int main(int argc, char **argv)
       fprintf(stderr, "could not build the test archive with zip\n");
       return 1;
    }
-   benchmark::Initialize(&argc, argv);
+   // The repetitions of the engine and its peers take turns, so that the machine's load
+   // falls alike on each.
+   std::vector<char *> args(argv, argv + argc);
+   char interleave[] = "--benchmark_enable_random_interleaving=true";
+   args.insert(args.begin() + 1, interleave);
+   int count = int(args.size());
+   benchmark::Initialize(&count, args.data());
    RatioReporter reporter;
    benchmark::RunSpecifiedBenchmarks(&reporter);
-   const double engine = reporter.times["BM_EngineInflate"];
+   const double engine = reporter.times["BM_EngineInflate/65536"];
    std::printf("zlib: %s in this process; peer unzip: %s\n", zlibVersion(), peerName("unzip", "-v").c_str());
-   for (const char *peer : {"BM_ZlibInflate", "BM_ZlibInflateCrc", "BM_UnzipInflate"})
-      if (engine > 0 && reporter.times[peer] > 0)
-         std::printf("engine / %-18s time ratio: %.2f%s\n", peer + 3, engine / reporter.times[peer],
-                     std::string(peer) == "BM_ZlibInflate" ? " (goal <= 1.1)" : "");
+   const char *label[] = {"zlib inflate", "zlib inflate + crc32", "unzip -p"};
+   const char *peers[] = {"BM_ZlibInflate", "BM_ZlibInflateCrc", "BM_UnzipInflate"};
+   // The in-process peers' CPU times too: on a busy machine they move less than wall times.
+   for (int i = 0; i < 3; i++)
+      if (engine > 0 && reporter.times[peers[i]] > 0)
+      {
+         std::printf("engine (CRC checked) / %-21s median time ratio: %.2f", label[i], engine / reporter.times[peers[i]]);
+         if (i < 2)
+            std::printf(", CPU time ratio: %.2f", reporter.cpuTimes["BM_EngineInflate/65536"] / reporter.cpuTimes[peers[i]]);
+         std::printf("%s\n", i == 0 ? " (goal <= 1.1)" : "");
+      }
+   if (engine > 0 && reporter.times["BM_EngineInflate/64"] > 0)
+      std::printf("engine, 64-byte reads / 64 KB reads: %.2f\n", reporter.times["BM_EngineInflate/64"] / engine);
    std::filesystem::remove_all(gFolder);
    Con::shutDown();
    return 0;

@@ -17,6 +17,7 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 using namespace OpenALBinding;
@@ -65,78 +66,316 @@ inline __m128i multiplier(short k)
    return m;
 }
 
-/// One row's 16 pixels from 16 lumas and the 8 chroma terms they share, as RGB: the sums are
-/// those of the tables (R = Y' + rv, G = Y' - (gu + gv), B = Y' + bu, clamped to 0..255).
-/// With spare set the two bytes after the 48 may be written too (the row goes on).
-inline void storeRow16(const U8* luma, __m128i rv, __m128i guv, __m128i bu, U8* out, bool spare)
+/// The chroma terms of 16 pixels, each in two halves of 8 16-bit lanes: R = Y' + rv,
+/// G = Y' - guv, B = Y' + bu.
+struct ChromaTerms16
+{
+   __m128i rv[2], guv[2], bu[2];
+};
+
+// The tables' terms in 16-bit lanes, each exact in 16 bits, written once for 128-bit (P _mm,
+// SSE2) and 256-bit (P _mm256, AVX2) registers; K(k) makes the multiplier register.
+// Y' = (298 y - 4768) >> 8 = y + ((42 y - 4768) >> 8)
+#define YUV_LUMA(P, K, y) \
+   P##_add_epi16(y, P##_srai_epi16(P##_sub_epi16(P##_mullo_epi16(y, K(42)), P##_set1_epi16(4768)), 8))
+// rv = (409 v - 52224) >> 8 = v - 204 + (153 v >> 8)   (153 v read unsigned)
+#define YUV_RV(P, K, v) \
+   P##_add_epi16(P##_sub_epi16(v, P##_set1_epi16(204)), P##_srli_epi16(P##_mullo_epi16(v, K(153)), 8))
+// guv = gu + gv: gu = (100 u - 12672) >> 8 and gv = (208 v - 26496) >> 8 (the differences fit)
+#define YUV_GUV(P, K, u, v)                                                                            \
+   P##_add_epi16(P##_srai_epi16(P##_sub_epi16(P##_mullo_epi16(u, K(100)), P##_set1_epi16(12672)), 8), \
+                 P##_srai_epi16(P##_sub_epi16(P##_mullo_epi16(v, K(208)), P##_set1_epi16(26496)), 8))
+// bu = (516 u - 65920) >> 8 = 2 u - 257 + ((4 u - 128) >> 8)
+#define YUV_BU(P, u)                                                            \
+   P##_add_epi16(P##_sub_epi16(P##_add_epi16(u, u), P##_set1_epi16(257)), \
+                 P##_srai_epi16(P##_sub_epi16(P##_slli_epi16(u, 2), P##_set1_epi16(128)), 8))
+
+/// The terms of 8 chroma pairs.
+inline void chromaTerms8(__m128i uw, __m128i vw, __m128i& rv, __m128i& guv, __m128i& bu)
+{
+   rv = YUV_RV(_mm, multiplier, vw);
+   guv = YUV_GUV(_mm, multiplier, uw, vw);
+   bu = YUV_BU(_mm, uw);
+}
+
+/// The terms of 16 neighbouring pixels: from 8 chroma pairs each serving two pixels when the
+/// chroma is halved across (4:2:0, 4:2:2), else from 16 (4:4:4).
+template <bool Halved>
+inline ChromaTerms16 chromaTerms16(const U8* u, const U8* v)
+{
+   const __m128i zero = _mm_setzero_si128();
+   ChromaTerms16 t;
+   if (Halved)
+   {
+      __m128i rv, guv, bu;
+      chromaTerms8(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u)), zero),
+                   _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)), zero), rv, guv, bu);
+      t.rv[0] = _mm_unpacklo_epi16(rv, rv), t.rv[1] = _mm_unpackhi_epi16(rv, rv);
+      t.guv[0] = _mm_unpacklo_epi16(guv, guv), t.guv[1] = _mm_unpackhi_epi16(guv, guv);
+      t.bu[0] = _mm_unpacklo_epi16(bu, bu), t.bu[1] = _mm_unpackhi_epi16(bu, bu);
+      return t;
+   }
+   const __m128i us = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
+   const __m128i vs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
+   chromaTerms8(_mm_unpacklo_epi8(us, zero), _mm_unpacklo_epi8(vs, zero), t.rv[0], t.guv[0], t.bu[0]);
+   chromaTerms8(_mm_unpackhi_epi8(us, zero), _mm_unpackhi_epi8(vs, zero), t.rv[1], t.guv[1], t.bu[1]);
+   return t;
+}
+
+/// One row's 16 pixels as 16 bytes of each of R, G and B.
+struct Rgb16
+{
+   __m128i r, g, b;
+};
+
+/// 16 lumas with their pixels' chroma terms, as the tables sum them (clamped to 0..255).
+inline Rgb16 rgbRow16(const U8* luma, const ChromaTerms16& t)
 {
    const __m128i zero = _mm_setzero_si128();
    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(luma));
    __m128i yw[2] = { _mm_unpacklo_epi8(y, zero), _mm_unpackhi_epi8(y, zero) };
-   // Y' = (298 y - 4768) >> 8 = y + ((42 y - 4768) >> 8), exact in 16 bits.
    for (__m128i& w : yw)
-      w = _mm_add_epi16(w, _mm_srai_epi16(_mm_sub_epi16(_mm_mullo_epi16(w, multiplier(42)),
-                                                        _mm_set1_epi16(4768)), 8));
-   // Each chroma term serves two neighbouring pixels.
-   const __m128i rvs[2] = { _mm_unpacklo_epi16(rv, rv), _mm_unpackhi_epi16(rv, rv) };
-   const __m128i guvs[2] = { _mm_unpacklo_epi16(guv, guv), _mm_unpackhi_epi16(guv, guv) };
-   const __m128i bus[2] = { _mm_unpacklo_epi16(bu, bu), _mm_unpackhi_epi16(bu, bu) };
+      w = YUV_LUMA(_mm, multiplier, w);
    // packus clamps to 0..255 as the table does.
-   const __m128i r = _mm_packus_epi16(_mm_add_epi16(yw[0], rvs[0]), _mm_add_epi16(yw[1], rvs[1]));
-   const __m128i g = _mm_packus_epi16(_mm_sub_epi16(yw[0], guvs[0]), _mm_sub_epi16(yw[1], guvs[1]));
-   const __m128i b = _mm_packus_epi16(_mm_add_epi16(yw[0], bus[0]), _mm_add_epi16(yw[1], bus[1]));
-   // RGBX quads, then each squeezed to 12 bytes of RGB.
-   const __m128i rgLo = _mm_unpacklo_epi8(r, g), rgHi = _mm_unpackhi_epi8(r, g);
-   const __m128i bLo = _mm_unpacklo_epi8(b, zero), bHi = _mm_unpackhi_epi8(b, zero);
-   const __m128i quads[4] = { _mm_unpacklo_epi16(rgLo, bLo), _mm_unpackhi_epi16(rgLo, bLo),
-                              _mm_unpacklo_epi16(rgHi, bHi), _mm_unpackhi_epi16(rgHi, bHi) };
-   const __m128i evenPixels = _mm_set_epi32(0, -1, 0, -1);
-   for (S32 q = 0; q < 4; ++q)
+   return { _mm_packus_epi16(_mm_add_epi16(yw[0], t.rv[0]), _mm_add_epi16(yw[1], t.rv[1])),
+            _mm_packus_epi16(_mm_sub_epi16(yw[0], t.guv[0]), _mm_sub_epi16(yw[1], t.guv[1])),
+            _mm_packus_epi16(_mm_add_epi16(yw[0], t.bu[0]), _mm_add_epi16(yw[1], t.bu[1])) };
+}
+
+/// Stores 16 pixels as 48 bytes of RGB with SSE2 alone: RGBX quads, each squeezed to 12
+/// bytes. With spare set the two bytes after the 48 may be written too (the row goes on).
+struct StoreRgbSse2
+{
+   void operator()(const Rgb16& p, U8* out, bool spare) const
    {
-      // Per 64-bit half: pixel 0 in bytes 0-2, pixel 1 moved down to bytes 3-5.
-      const __m128i pairs = _mm_or_si128(_mm_and_si128(quads[q], evenPixels),
-                                         _mm_srli_epi64(_mm_andnot_si128(evenPixels, quads[q]), 8));
-      U8* o = out + q * 12;
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(o), pairs);
-      const __m128i high = _mm_srli_si128(pairs, 8);
-      if (spare || q < 3)
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i rgLo = _mm_unpacklo_epi8(p.r, p.g), rgHi = _mm_unpackhi_epi8(p.r, p.g);
+      const __m128i bLo = _mm_unpacklo_epi8(p.b, zero), bHi = _mm_unpackhi_epi8(p.b, zero);
+      const __m128i quads[4] = { _mm_unpacklo_epi16(rgLo, bLo), _mm_unpackhi_epi16(rgLo, bLo),
+                                 _mm_unpacklo_epi16(rgHi, bHi), _mm_unpackhi_epi16(rgHi, bHi) };
+      const __m128i evenPixels = _mm_set_epi32(0, -1, 0, -1);
+      for (S32 q = 0; q < 4; ++q)
       {
-         // 8 bytes at o + 6; the two past the pair are written over next.
-         _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 6), high);
+         // Per 64-bit half: pixel 0 in bytes 0-2, pixel 1 moved down to bytes 3-5.
+         const __m128i pairs = _mm_or_si128(_mm_and_si128(quads[q], evenPixels),
+                                            _mm_srli_epi64(_mm_andnot_si128(evenPixels, quads[q]), 8));
+         U8* o = out + q * 12;
+         _mm_storel_epi64(reinterpret_cast<__m128i*>(o), pairs);
+         const __m128i high = _mm_srli_si128(pairs, 8);
+         if (spare || q < 3)
+         {
+            // 8 bytes at o + 6; the two past the pair are written over next.
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 6), high);
+         }
+         else
+         {
+            const S32 four = _mm_cvtsi128_si32(high);
+            const U16 two = U16(_mm_extract_epi16(high, 2));
+            std::memcpy(o + 6, &four, 4);
+            std::memcpy(o + 10, &two, 2);
+         }
       }
-      else
-      {
-         const S32 four = _mm_cvtsi128_si32(high);
-         const U16 two = U16(_mm_extract_epi16(high, 2));
-         std::memcpy(o + 6, &four, 4);
-         std::memcpy(o + 10, &two, 2);
-      }
+   }
+};
+
+/// The byte shuffles that make 48 bytes of RGB from 16 bytes of each channel: byte i of
+/// store s is channel (16 s + i) % 3 of pixel (16 s + i) / 3; -1 makes a zero.
+alignas(16) const S8 rgbPicks[3][3][16] = {
+   { { 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1, -1, 5 },
+     { -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1, -1 },
+     { -1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1 } },
+   { { -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1, 10, -1 },
+     { 5, -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1, 10 },
+     { -1, 5, -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1 } },
+   { { -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15, -1, -1 },
+     { -1, -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15, -1 },
+     { 10, -1, -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15 } },
+};
+
+/// Stores 16 pixels as 48 bytes of RGB with SSSE3's byte shuffle: each 16-byte store gathers
+/// its R, G and B bytes straight from the three channels.
+struct StoreRgbSsse3
+{
+   __attribute__((target("ssse3"))) static __m128i pick(__m128i channel, const S8* order)
+   {
+      return _mm_shuffle_epi8(channel, _mm_loadu_si128(reinterpret_cast<const __m128i*>(order)));
+   }
+
+   __attribute__((target("ssse3"))) void operator()(const Rgb16& p, U8* out, bool) const
+   {
+      for (S32 s = 0; s < 3; ++s)
+         _mm_storeu_si128(reinterpret_cast<__m128i*>(out) + s,
+                          _mm_or_si128(_mm_or_si128(pick(p.r, rgbPicks[s][0]), pick(p.g, rgbPicks[s][1])), pick(p.b, rgbPicks[s][2])));
+   }
+};
+
+/// One or two rows (sharing their chroma row) converted 16 pixels at a time; a null second
+/// output row is skipped.
+struct Strip
+{
+   const U8* luma[2];
+   U8* out[2];
+   const U8* u;
+   const U8* v;
+   S32 width;    ///< a multiple of 16
+   bool goesOn;  ///< the rows go on after the strip (two spare bytes may be written)
+};
+
+template <bool Halved, class Store>
+inline void convertStrip(const Strip& strip, Store store)
+{
+   const Strip s = strip;   // a local copy, as the byte stores could alias it
+   for (S32 x = 0; x < s.width; x += 16)
+   {
+      const S32 c = Halved ? x >> 1 : x;
+      const ChromaTerms16 t = chromaTerms16<Halved>(s.u + c, s.v + c);
+      const bool spare = s.goesOn || x + 16 < s.width;
+      for (S32 r = 0; r < 2; ++r)
+         if (s.out[r])
+            store(rgbRow16(s.luma[r] + x, t), s.out[r] + x * 3, spare);
    }
 }
 
-/// 16 pixels of two rows sharing 8 chroma pairs (4:2:0); row1 and out1 may be null.
-inline void convert420Block16(const U8* row0, const U8* row1, const U8* u, const U8* v, U8* out0, U8* out1,
-                              bool spare)
+__attribute__((flatten)) void stripSse2Halved(const Strip& s) { convertStrip<true>(s, StoreRgbSse2{}); }
+__attribute__((flatten)) void stripSse2Full(const Strip& s) { convertStrip<false>(s, StoreRgbSse2{}); }
+__attribute__((target("ssse3"), flatten)) void stripSsse3Halved(const Strip& s) { convertStrip<true>(s, StoreRgbSsse3{}); }
+__attribute__((target("ssse3"), flatten)) void stripSsse3Full(const Strip& s) { convertStrip<false>(s, StoreRgbSsse3{}); }
+
+/// The same steps in AVX2's 256-bit registers, 32 pixels of a row at a time: each 128-bit half
+/// works as one 16-pixel step does (the in-half unpacks and packs keep pixels 0-15 in the low
+/// half and 16-31 in the high one).
+#define TARGET_AVX2 __attribute__((target("avx2")))
+
+TARGET_AVX2 inline __m256i multiplier32(short k)
 {
-   const __m128i zero = _mm_setzero_si128();
-   const __m128i uw = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u)), zero);
-   const __m128i vw = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)), zero);
-   // The tables' terms, each exact in 16 bits:
-   // rv = (409 v - 52224) >> 8 = v - 204 + (153 v >> 8)   (153 v read unsigned)
-   const __m128i rv = _mm_add_epi16(_mm_sub_epi16(vw, _mm_set1_epi16(204)),
-                                    _mm_srli_epi16(_mm_mullo_epi16(vw, multiplier(153)), 8));
-   // gv = (208 v - 26496) >> 8 and gu = (100 u - 12672) >> 8 (the differences fit)
-   const __m128i gv = _mm_srai_epi16(_mm_sub_epi16(_mm_mullo_epi16(vw, multiplier(208)),
-                                                   _mm_set1_epi16(26496)), 8);
-   const __m128i gu = _mm_srai_epi16(_mm_sub_epi16(_mm_mullo_epi16(uw, multiplier(100)),
-                                                   _mm_set1_epi16(12672)), 8);
-   // bu = (516 u - 65920) >> 8 = 2 u - 257 + ((4 u - 128) >> 8)
-   const __m128i bu = _mm_add_epi16(_mm_sub_epi16(_mm_add_epi16(uw, uw), _mm_set1_epi16(257)),
-                                    _mm_srai_epi16(_mm_sub_epi16(_mm_slli_epi16(uw, 2), _mm_set1_epi16(128)), 8));
-   const __m128i guv = _mm_add_epi16(gu, gv);
-   storeRow16(row0, rv, guv, bu, out0, spare);
-   if (out1)
-      storeRow16(row1, rv, guv, bu, out1, spare);
+   __m256i m = _mm256_set1_epi16(k);
+   __asm__("" : "+x"(m));
+   return m;
+}
+
+struct ChromaTerms32
+{
+   __m256i rv[2], guv[2], bu[2];
+};
+
+/// chromaTerms8 on 16 chroma pairs.
+TARGET_AVX2 inline void chromaTerms16(__m256i uw, __m256i vw, __m256i& rv, __m256i& guv, __m256i& bu)
+{
+   rv = YUV_RV(_mm256, multiplier32, vw);
+   guv = YUV_GUV(_mm256, multiplier32, uw, vw);
+   bu = YUV_BU(_mm256, uw);
+}
+
+/// The terms of 32 neighbouring pixels, lined up with the lumas' in-half unpacks: [0] serves
+/// pixels 0-7 and 16-23, [1] pixels 8-15 and 24-31.
+template <bool Halved>
+TARGET_AVX2 inline ChromaTerms32 chromaTerms32(const U8* u, const U8* v)
+{
+   ChromaTerms32 t;
+   if (Halved)
+   {
+      __m256i rv, guv, bu;
+      chromaTerms16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u))),
+                    _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v))), rv, guv, bu);
+      t.rv[0] = _mm256_unpacklo_epi16(rv, rv), t.rv[1] = _mm256_unpackhi_epi16(rv, rv);
+      t.guv[0] = _mm256_unpacklo_epi16(guv, guv), t.guv[1] = _mm256_unpackhi_epi16(guv, guv);
+      t.bu[0] = _mm256_unpacklo_epi16(bu, bu), t.bu[1] = _mm256_unpackhi_epi16(bu, bu);
+      return t;
+   }
+   const __m256i zero = _mm256_setzero_si256();
+   const __m256i us = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(u));
+   const __m256i vs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v));
+   chromaTerms16(_mm256_unpacklo_epi8(us, zero), _mm256_unpacklo_epi8(vs, zero), t.rv[0], t.guv[0], t.bu[0]);
+   chromaTerms16(_mm256_unpackhi_epi8(us, zero), _mm256_unpackhi_epi8(vs, zero), t.rv[1], t.guv[1], t.bu[1]);
+   return t;
+}
+
+/// rgbRow16 and StoreRgbSsse3 on 32 pixels: 96 bytes of RGB; picks holds rgbPicks in both
+/// halves.
+TARGET_AVX2 inline void storeRow32(const U8* luma, const ChromaTerms32& t, const __m256i (&picks)[3][3], U8* out)
+{
+   const __m256i zero = _mm256_setzero_si256();
+   const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(luma));
+   __m256i yw[2] = { _mm256_unpacklo_epi8(y, zero), _mm256_unpackhi_epi8(y, zero) };
+   for (__m256i& w : yw)
+      w = YUV_LUMA(_mm256, multiplier32, w);
+   const __m256i channels[3] = {
+      _mm256_packus_epi16(_mm256_add_epi16(yw[0], t.rv[0]), _mm256_add_epi16(yw[1], t.rv[1])),
+      _mm256_packus_epi16(_mm256_sub_epi16(yw[0], t.guv[0]), _mm256_sub_epi16(yw[1], t.guv[1])),
+      _mm256_packus_epi16(_mm256_add_epi16(yw[0], t.bu[0]), _mm256_add_epi16(yw[1], t.bu[1])) };
+   // Per half, store s of its 16 pixels' 48 bytes.
+   __m256i stores[3];
+   for (S32 s = 0; s < 3; ++s)
+   {
+      __m256i bytes = _mm256_setzero_si256();
+      for (S32 c = 0; c < 3; ++c)
+         bytes = _mm256_or_si256(bytes, _mm256_shuffle_epi8(channels[c], picks[s][c]));
+      stores[s] = bytes;
+   }
+   // Low halves (pixels 0-15) first, then the high ones.
+   __m256i* o = reinterpret_cast<__m256i*>(out);
+   _mm256_storeu_si256(o, _mm256_permute2x128_si256(stores[0], stores[1], 0x20));
+   _mm256_storeu_si256(o + 1, _mm256_blend_epi32(stores[2], stores[0], 0xF0));
+   _mm256_storeu_si256(o + 2, _mm256_permute2x128_si256(stores[1], stores[2], 0x31));
+}
+
+template <bool Halved>
+TARGET_AVX2 inline void convertStrip32(const Strip& strip)
+{
+   // Local copies: the byte stores could otherwise alias the strip and the table, and have
+   // them read again at every step.
+   const Strip s = strip;
+   __m256i picks[3][3];
+   for (S32 i = 0; i < 3; ++i)
+      for (S32 c = 0; c < 3; ++c)
+         picks[i][c] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(rgbPicks[i][c])));
+   S32 x = 0;
+   for (; x + 32 <= s.width; x += 32)
+   {
+      const S32 c = Halved ? x >> 1 : x;
+      const ChromaTerms32 t = chromaTerms32<Halved>(s.u + c, s.v + c);
+      for (S32 r = 0; r < 2; ++r)
+         if (s.out[r])
+            storeRow32(s.luma[r] + x, t, picks, s.out[r] + x * 3);
+   }
+   if (x == s.width)
+      return;
+   // One 16-pixel step left.
+   const S32 c = Halved ? x >> 1 : x;
+   Strip rest = { { s.luma[0] + x, s.luma[1] ? s.luma[1] + x : nullptr },
+                  { s.out[0] + x * 3, s.out[1] ? s.out[1] + x * 3 : nullptr },
+                  s.u + c, s.v + c, 16, s.goesOn };
+   convertStrip<Halved>(rest, StoreRgbSsse3{});
+}
+
+__attribute__((target("avx2"), flatten)) void stripAvx2Halved(const Strip& s) { convertStrip32<true>(s); }
+__attribute__((target("avx2"), flatten)) void stripAvx2Full(const Strip& s) { convertStrip32<false>(s); }
+#undef TARGET_AVX2
+#undef YUV_LUMA
+#undef YUV_RV
+#undef YUV_GUV
+#undef YUV_BU
+
+#ifdef ORVANE_TEST_SEAMS
+std::atomic<S32> sWidestPath{ 2 };
+#endif
+
+using StripConverter = void (*)(const Strip&);
+
+/// The strip converter for chroma halved across or not: AVX2's or SSSE3's where the processor
+/// has them, else the SSE2 baseline's (the same bytes every way).
+StripConverter stripConverter(bool halved)
+{
+   static const S32 processor = __builtin_cpu_supports("avx2") ? 2 : __builtin_cpu_supports("ssse3") ? 1 : 0;
+   S32 path = processor;
+#ifdef ORVANE_TEST_SEAMS
+   path = std::min(path, sWidestPath.load());
+#endif
+   if (path == 2)
+      return halved ? stripAvx2Halved : stripAvx2Full;
+   if (path == 1)
+      return halved ? stripSsse3Halved : stripSsse3Full;
+   return halved ? stripSse2Halved : stripSse2Full;
 }
 #endif
 
@@ -413,6 +652,8 @@ bool TheoraTexture::setFile(const char* path, bool doPlay, bool keepTextures, co
       mPathCopy = new char[std::strlen(path) + 1];
       std::strcpy(mPathCopy, path);
    }
+   if (!TheoraBinding::loadOrReport("the Theora decoder"))
+      return false;
    mFile = (path && gResourceManager) ? gResourceManager->openStream(path) : nullptr;
    if (!mFile)
    {
@@ -524,7 +765,7 @@ bool TheoraTexture::decodeNextFrame()
       {
          if (theora_decode_packetin(&mTheoraState, &packet) == 0)
          {
-            mFrameDecoded = true;
+            noteFrame(packet);
             convertFrame();
             return true;
          }
@@ -606,11 +847,26 @@ bool TheoraTexture::play()
 namespace
 {
 std::atomic<U32> sHoldPlayThreadMs{0};
+std::atomic<U32> sFramesConverted{0};
+}
+
+U32 TheoraTexture::framesConverted()
+{
+   return sFramesConverted;
 }
 
 void TheoraTexture::holdPlayThreadOnce(U32 ms)
 {
    sHoldPlayThreadMs = ms;
+}
+
+void TheoraTexture::limitConversionPath(S32 widest)
+{
+#ifdef __SSE2__
+   sWidestPath = widest;
+#else
+   (void)widest;
+#endif
 }
 #endif
 
@@ -648,7 +904,9 @@ void TheoraTexture::playThread()
          videoGoing = decodeVideoFrame(frameTime);
       if (!videoGoing && !audioGoing)
          break;
-      convertFrame();
+      // Only a new picture is converted and swapped in (so sent to its texture): once the
+      // video is over the last one stays while the sound plays on.
+      const bool newFrame = convertFrame();
 
       S32 wait = S32((frameTime - getPlaybackTime()) * 1000.0f);
       if (!videoGoing)
@@ -660,6 +918,7 @@ void TheoraTexture::playThread()
       }
       if (wait > 0)
          mSemaphore->acquire(true, wait);
+      if (newFrame)
       {
          MutexHandle lock(mMutex);
          std::swap(mFront, mBack);
@@ -686,7 +945,7 @@ bool TheoraTexture::decodeVideoFrame(F32& frameTime)
       }
       if (theora_decode_packetin(&mTheoraState, &packet) != 0)
          continue;
-      mFrameDecoded = true;
+      noteFrame(packet);
       // The time the frame's showing ends: its index from 0, plus one, over the frame rate
       // (the library's own granule time already is an end time).
       const ogg_int64_t index = theora_granule_frame(&mTheoraState, mTheoraState.granulepos);
@@ -782,75 +1041,68 @@ void TheoraTexture::convertYUV(const yuv_buffer& yuv, S32 offsetX, S32 offsetY, 
       return;
    const ptrdiff_t bitmapPitch = ptrdiff_t(bitmap->getWidth()) * 3;
    U8* const bits = bitmap->getBits();
-   // Pixels go in 2 x 2 blocks; with halved chroma the block shares one chroma pair.
-   for (S32 y = 0; y < h; y += 2)
-   {
-      const S32 rows = std::min(2, h - y);
-      for (S32 dy = 0; dy < rows; dy += (hs && vs) ? 2 : 1)
-      {
-         const ptrdiff_t chromaRow = ptrdiff_t((offsetY >> vs) + ((y + dy) >> vs)) * yuv.uv_stride;
-         const U8* uRow = yuv.u + chromaRow + (offsetX >> hs);
-         const U8* vRow = yuv.v + chromaRow + (offsetX >> hs);
-         const U8* y0 = yuv.y + ptrdiff_t(offsetY + y + dy) * yuv.y_stride + offsetX;
-         U8* out0 = bits + ptrdiff_t(y + dy) * bitmapPitch;
-         if (hs && vs)
-         {
-            // 4:2:0: both rows of the block at once.
-            const bool second = rows == 2;
-            const U8* y1 = second ? y0 + yuv.y_stride : y0;
-            U8* out1 = second ? out0 + bitmapPitch : nullptr;
-            S32 x = 0;
 #ifdef __SSE2__
-            for (; x + 16 <= w; x += 16)
-               convert420Block16(y0 + x, y1 + x, uRow + (x >> 1), vRow + (x >> 1), out0 + x * 3,
-                                 out1 ? out1 + x * 3 : nullptr, x + 16 < w);
+   const StripConverter strip = stripConverter(hs != 0);
 #endif
-            for (; x < w; x += 2)
-            {
-               const S32 c = x >> 1;
-               const S32 rv = t.rv[vRow[c]], guv = t.gu[uRow[c]] + t.gv[vRow[c]], bu = t.bu[uRow[c]];
-               const S32 cols = std::min(2, w - x);
-               for (S32 dx = 0; dx < cols; ++dx)
-               {
-                  S32 luma = t.y[y0[x + dx]];
-                  U8* o = out0 + (x + dx) * 3;
-                  o[0] = t.clamp[luma + rv];
-                  o[1] = t.clamp[luma - guv];
-                  o[2] = t.clamp[luma + bu];
-                  if (out1)
-                  {
-                     luma = t.y[y1[x + dx]];
-                     o = out1 + (x + dx) * 3;
-                     o[0] = t.clamp[luma + rv];
-                     o[1] = t.clamp[luma - guv];
-                     o[2] = t.clamp[luma + bu];
-                  }
-               }
-            }
-            continue;
-         }
-         for (S32 x = 0; x < w; ++x)
+   // Rows go in pairs sharing one chroma row when it is halved downwards (4:2:0), else alone.
+   const S32 step = vs ? 2 : 1;
+   for (S32 y = 0; y < h; y += step)
+   {
+      const S32 rows = std::min(step, h - y);
+      const ptrdiff_t chromaRow = ptrdiff_t((offsetY >> vs) + (y >> vs)) * yuv.uv_stride;
+      const U8* uRow = yuv.u + chromaRow + (offsetX >> hs);
+      const U8* vRow = yuv.v + chromaRow + (offsetX >> hs);
+      const U8* luma[2] = { yuv.y + ptrdiff_t(offsetY + y) * yuv.y_stride + offsetX, nullptr };
+      U8* out[2] = { bits + ptrdiff_t(y) * bitmapPitch, nullptr };
+      if (rows == 2)
+      {
+         luma[1] = luma[0] + yuv.y_stride;
+         out[1] = out[0] + bitmapPitch;
+      }
+      S32 x = 0;
+#ifdef __SSE2__
+      x = w & ~15;
+      if (x > 0)
+         strip({ { luma[0], luma[1] }, { out[0], out[1] }, uRow, vRow, x, x < w });
+#endif
+      // The pixels left over at the right edge (all of them without SSE2).
+      for (; x < w; ++x)
+      {
+         const S32 c = x >> hs;
+         const S32 rv = t.rv[vRow[c]], guv = t.gu[uRow[c]] + t.gv[vRow[c]], bu = t.bu[uRow[c]];
+         for (S32 r = 0; r < rows; ++r)
          {
-            const S32 c = x >> hs;
-            const S32 luma = t.y[y0[x]];
-            U8* o = out0 + x * 3;
-            o[0] = t.clamp[luma + t.rv[vRow[c]]];
-            o[1] = t.clamp[luma - (t.gu[uRow[c]] + t.gv[vRow[c]])];
-            o[2] = t.clamp[luma + t.bu[uRow[c]]];
+            const S32 l = t.y[luma[r][x]];
+            U8* o = out[r] + x * 3;
+            o[0] = t.clamp[l + rv];
+            o[1] = t.clamp[l - guv];
+            o[2] = t.clamp[l + bu];
          }
       }
    }
 }
 
-void TheoraTexture::convertFrame()
+void TheoraTexture::noteFrame(const ogg_packet& packet)
+{
+   // An empty packet repeats the picture before it: nothing new to convert or show.
+   if (packet.bytes > 0)
+      mFrameDecoded = true;
+}
+
+bool TheoraTexture::convertFrame()
 {
    if (!mFrameDecoded || !mBack)
-      return;
+      return false;
    yuv_buffer yuv;
    if (theora_decode_YUVout(&mTheoraState, &yuv) != 0)
-      return;
+      return false;
+   mFrameDecoded = false;
    convertYUV(yuv, S32(mTheoraInfo.offset_x), S32(mTheoraInfo.offset_y), mBack->bitmap);
    mBack->changed = true;
+#ifdef ORVANE_TEST_SEAMS
+   ++sFramesConverted;
+#endif
+   return true;
 }
 
 F32 TheoraTexture::getPlaybackTime()

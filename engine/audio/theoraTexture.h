@@ -1,14 +1,14 @@
 #pragma once
 // Ogg Theora video into textures, with the file's Vorbis sound played through the audio core.
-// A play thread decodes each due frame, converts it from YUV 4:2:0 into the back one of two
+// A play thread decodes each due frame, converts it from YUV into the back one of two
 // RGB bitmaps and swaps them at the frame's time; the sound goes into an OggMixedStreamSource
 // whose play position is the video clock. The main thread draws the front texture.
 #include <atomic>
 #include <ogg/ogg.h>
-#include <theora/theora.h>
 #include <vorbis/codec.h>
 
 #include "audio/audio.h"
+#include "audio/theoraBinding.h"
 #include "dgl/gTexManager.h"
 
 class Mutex;
@@ -61,14 +61,20 @@ public:
    GBitmap* getBackBitmap() { return mBack ? mBack->bitmap : nullptr; }
    GBitmap* getFrontBitmap() { return mFront ? mFront->bitmap : nullptr; }
 
-   /// The YUV to RGB conversion of a decoded picture into an RGB bitmap; pixels outside
-   /// either are left alone. 4:2:0 pictures go 16 pixels of two rows at a time (SSE2), with
-   /// the same integer result as the table path.
+   /// The YUV to RGB conversion of a decoded picture (4:2:0, 4:2:2 or 4:4:4) into an RGB
+   /// bitmap; pixels outside either are left alone. Rows go 16 pixels at a time (two rows
+   /// sharing their chroma in 4:2:0; SSE2, or SSSE3 where the processor has it, or 32 with
+   /// AVX2) with the same integer result as the table path that finishes each row.
    static void convertYUV(const yuv_buffer& yuv, S32 offsetX, S32 offsetY, GBitmap* bitmap);
 
 #ifdef ORVANE_TEST_SEAMS
    /// The next pass of any play thread stalls this long first (as a thread the system holds).
    static void holdPlayThreadOnce(U32 ms);
+   /// Conversion uses no wider path than this (0 SSE2, 1 SSSE3, 2 AVX2, the default) even
+   /// where the processor has it.
+   static void limitConversionPath(S32 widest);
+   /// Pictures converted so far by every player.
+   static U32 framesConverted();
 #endif
 
 private:
@@ -80,7 +86,9 @@ private:
    bool createTextures(bool withTextures);
    bool decodeVideoFrame(F32& frameTime);
    bool feedAudio();
-   void convertFrame();
+   void noteFrame(const ogg_packet& packet);
+   /// Converts a newly decoded picture into the back frame; false when there was none.
+   bool convertFrame();
    void release(bool keep);
    void clearStates();
    void clearAudioStates();
@@ -111,7 +119,7 @@ private:
    vorbis_block mVorbisBlock;
    bool mVorbisHeadersInit = false, mVorbisSynthInit = false;
    S32 mTheoraHeaders = 0, mVorbisHeaders = 0;
-   bool mFrameDecoded = false;
+   bool mFrameDecoded = false;   ///< a new picture waits for conversion
 
    OggMixedStreamSource* mAudioStream = nullptr;
    AUDIOHANDLE mAudioHandle = NULL_AUDIOHANDLE;

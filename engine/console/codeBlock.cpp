@@ -40,6 +40,7 @@ CodeBlock::~CodeBlock()
    delete[] code;
    delete[] variableSites;
    delete[] appendSites;
+   delete[] arraySites;
    freeQuickForms();
    delete[] lineBreakPairs;
    delete[] breakList;

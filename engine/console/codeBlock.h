@@ -14,6 +14,7 @@
 
 class Stream;
 class Namespace;
+struct ScriptArray;
 
 class CodeBlock
 {
@@ -144,6 +145,9 @@ public:
    // What the interpreter learnt of the statements that append to a string variable, by the
    // ip of their variable load (made on first use, codeSize entries; see compiledEval.cpp).
    U32* appendSites = nullptr;
+   // The array each element access last named, by the ip of its SetVariableFromString (made
+   // on first use, codeSize entries; see arrayNames.h).
+   ScriptArray** arraySites = nullptr;
 
    // The frame layout of a function: the distinct %names its code uses, and the slot of each
    // parameter (NoSlot for a missing name).

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "console/arrayNames.h"
 #include "console/codeBlock.h"
 #include "console/telnetDebugger.h"
 #include "console/compiler.h"
@@ -519,6 +520,23 @@ static VariableEntry* findVariable(VariableDictionary* dict, StringTableEntry va
       Con::printWarningOfType(ConsoleLogEntry::Script, "Accessing local variable in global scope... failed: %s", var);
    if (!ve && !create && Con::gWarnUndefinedScriptVariables)
       Con::printWarningOfType(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", var);
+   return ve;
+}
+
+/// The variable a SetVariableFromString names: the array element found before it (with the
+/// entry it remembers), or the one the string stack's text names.
+[[gnu::noinline]] static VariableEntry* elementVariable(bool create)
+{
+   ArrayNames::Element* element = ArrayNames::take();
+   StringTableEntry var = element ? element->name : StringTable->insert(STR.getStringValue());
+   VariableDictionary* dict = variableTable(var);
+   VariableEntry* ve = element ? element->remembered(dict) : nullptr;
+   if (!ve)
+   {
+      ve = findVariable(dict, var, create);
+      if (element)
+         element->remember(dict, ve);
+   }
    return ve;
 }
 
@@ -2447,9 +2465,7 @@ checkInstruction:
             }
             else
             {
-               StringTableEntry var = StringTable->insert(STR.getStringValue());
-               gScriptState.currentVariable =
-                  findVariable(variableTable(var), var, instruction == SetVariableFromStringCreate);
+               gScriptState.currentVariable = elementVariable(instruction == SetVariableFromStringCreate);
             }
             ORV_NEXT;
          }
@@ -2812,11 +2828,18 @@ checkInstruction:
          ORV_EXITS(ORV_EXIT_NEXT(46))
          ORV_CASE(LoadIdentifier)
          {
+            // An element of variables' whole numbers: its SetVariableFromString runs next.
+            if (code[ip + 1] == AdvanceString)
+               if (const U32 skip = ArrayNames::elementOfVariables(this, ip - 1, locals))
+               {
+                  ip += skip - 1;
+                  ORV_NEXT_FROM(55);
+               }
             StringTableEntry id = (StringTableEntry)code[ip++];
             STR.setStringValue(id ? id : "");
             ORV_NEXT_FROM(47);
          }
-         ORV_EXITS(ORV_EXIT_NEXT(47))
+         ORV_EXITS(ORV_EXIT_NEXT(47) ORV_EXIT_NEXT(55))
 
          ORV_CASE(CallResolve)
          ORV_CASE(Call)
@@ -3112,7 +3135,10 @@ checkInstruction:
             STR.pushArgument();
             ORV_NEXT;
          ORV_CASE(RewindString)
-            STR.rewind();
+            if (code[ip] == SetVariableFromString || code[ip] == SetVariableFromStringCreate)
+               ArrayNames::rewindToElement(this, ip);
+            else
+               STR.rewind();
             ORV_NEXT;
          ORV_CASE(TerminateRewindString)
             STR.rewindTerminate();

@@ -8,7 +8,7 @@
 #include "platform/platformWindow.h"
 #include "util/messaging/message.h"
 
-#include <SDL.h>
+#include "platformLinux/linuxSDL.h"
 #include <string>
 
 IMPLEMENT_CONOBJECT(PopupMenu);

@@ -169,10 +169,29 @@ U32 Processor::report(const char *name, U32 properties, U32 measuredMhz, void (*
    return clock;
 }
 
-// The counter's rate against the monotonic clock over about 2 ms, scaled to one second: the
-// clock reads to well under a microsecond, so the figure is good to a fraction of a megahertz,
-// and start-up hardly waits on it. The thread sleeps through most of the interval and spins
-// only at its end.
+#if defined(__x86_64__) || defined(__i386__)
+namespace
+{
+   /// Both clocks read while the process starts: the measurement runs from here, so the
+   /// engine's own start-up fills most of its interval instead of a sleep.
+   struct ClockStart
+   {
+      timespec when;
+      U64 ticks;
+      ClockStart()
+      {
+         clock_gettime(CLOCK_MONOTONIC, &when);
+         ticks = __rdtsc();
+      }
+   };
+   const ClockStart gClockStart;
+}
+#endif
+
+// The counter's rate against the monotonic clock over at least 2 ms since the process
+// started, scaled to one second: the clock reads to well under a microsecond, so the figure
+// is good to a fraction of a megahertz, and start-up hardly waits on it. What is left of
+// the interval is slept through, spinning only at its end.
 static U32 measureMhz()
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -180,9 +199,9 @@ static U32 measureMhz()
    auto nsSince = [](const timespec &from, const timespec &to) {
       return (U64)(to.tv_sec - from.tv_sec) * 1000000000ull + (U64)(to.tv_nsec - from.tv_nsec);
    };
-   timespec start, now;
-   clock_gettime(CLOCK_MONOTONIC, &start);
-   U64 c0 = __rdtsc();
+   const timespec start = gClockStart.when;
+   const U64 c0 = gClockStart.ticks;
+   timespec now;
    U64 elapsedNs = 0;
    for (;;)
    {

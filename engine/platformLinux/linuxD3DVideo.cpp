@@ -7,7 +7,7 @@
 #include "console/console.h"
 #include "platform/gameInterface.h"
 
-#include <SDL.h>
+#include "platformLinux/linuxSDL.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -10,7 +10,7 @@
 #include "platform/platformString.h"
 #include "platformLinux/linuxWindow.h"
 
-#include <SDL.h>
+#include "platformLinux/linuxSDL.h"
 
 #include <algorithm>
 #include <cstdio>

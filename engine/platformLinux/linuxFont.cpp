@@ -11,6 +11,41 @@
 
 #include "core/unicode.h"
 #include "platform/platformString.h"
+#include "platformLinux/linuxLibrary.h"
+
+// Font configuration and the rasteriser are loaded with the first font (fontconfig brings
+// FreeType along; one handle finds the functions of both).
+#define ORVANE_FONT_FUNCTIONS(X)                                                                \
+   X(FT_Done_Face) X(FT_Done_FreeType) X(FT_Get_Sfnt_Table) X(FT_Init_FreeType) X(FT_Load_Char) \
+   X(FT_New_Face) X(FT_Set_Char_Size) X(FcConfigDestroy) X(FcConfigSubstitute)                  \
+   X(FcDefaultSubstitute) X(FcFini) X(FcFontMatch) X(FcInitLoadConfigAndFonts)                  \
+   X(FcPatternAddString) X(FcPatternCreate) X(FcPatternDestroy) X(FcPatternGetInteger)          \
+   X(FcPatternGetString)
+
+namespace FontBinding
+{
+   ORVANE_DECLARE_BINDING(ORVANE_FONT_FUNCTIONS)
+}
+ORVANE_DEFINE_BINDING(FontBinding, "libfontconfig.so.1", ORVANE_FONT_FUNCTIONS)
+
+#define FT_Done_Face (FontBinding::gFunctions.FT_Done_Face)
+#define FT_Done_FreeType (FontBinding::gFunctions.FT_Done_FreeType)
+#define FT_Get_Sfnt_Table (FontBinding::gFunctions.FT_Get_Sfnt_Table)
+#define FT_Init_FreeType (FontBinding::gFunctions.FT_Init_FreeType)
+#define FT_Load_Char (FontBinding::gFunctions.FT_Load_Char)
+#define FT_New_Face (FontBinding::gFunctions.FT_New_Face)
+#define FT_Set_Char_Size (FontBinding::gFunctions.FT_Set_Char_Size)
+#define FcConfigDestroy (FontBinding::gFunctions.FcConfigDestroy)
+#define FcConfigSubstitute (FontBinding::gFunctions.FcConfigSubstitute)
+#define FcDefaultSubstitute (FontBinding::gFunctions.FcDefaultSubstitute)
+#define FcFini (FontBinding::gFunctions.FcFini)
+#define FcFontMatch (FontBinding::gFunctions.FcFontMatch)
+#define FcInitLoadConfigAndFonts (FontBinding::gFunctions.FcInitLoadConfigAndFonts)
+#define FcPatternAddString (FontBinding::gFunctions.FcPatternAddString)
+#define FcPatternCreate (FontBinding::gFunctions.FcPatternCreate)
+#define FcPatternDestroy (FontBinding::gFunctions.FcPatternDestroy)
+#define FcPatternGetInteger (FontBinding::gFunctions.FcPatternGetInteger)
+#define FcPatternGetString (FontBinding::gFunctions.FcPatternGetString)
 
 namespace
 {
@@ -47,6 +82,8 @@ namespace
 
    bool openLocked()
    {
+      if (!FontBinding::loadOrReport("the font libraries"))
+         return false;
       if (!gLibrary && FT_Init_FreeType(&gLibrary) != 0)
       {
          gLibrary = nullptr;
@@ -67,8 +104,9 @@ bool Platform::openFontLibrary()
 void Platform::closeFontLibrary()
 {
    std::lock_guard<std::recursive_mutex> lock(gFontLock);
-   // A face still open keeps the library: freeing it under the face would be worse.
-   if (gLiveFaces)
+   // A face still open keeps the library: freeing it under the face would be worse. Nothing
+   // was opened while the libraries were never loaded.
+   if (gLiveFaces || !FontBinding::isLoaded())
       return;
    if (gLibrary)
       FT_Done_FreeType(gLibrary);

@@ -7,8 +7,8 @@
 #include "platform/platformVideo.h"
 #include "platformLinux/linuxWindow.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
+#include <SDL_syswm.h>   // before the binding, which renames SDL's functions
+#include "platformLinux/linuxSDL.h"
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 

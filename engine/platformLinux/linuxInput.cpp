@@ -12,7 +12,7 @@
 #include "platformLinux/linuxWindow.h"
 #include "platform/platformMenu.h"
 
-#include <SDL.h>
+#include "platformLinux/linuxSDL.h"
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -199,6 +199,7 @@ public:
    bool mMouseActive = false;
    bool mJoystickActive = false;
    bool mSdlStarted = false;
+   bool mJoysticksListed = false;
    /// The devices. The manager starts with the platform, before the object model, so
    /// its devices are kept here rather than registered as children.
    std::vector<DInputDevice*> mDevices;
@@ -217,19 +218,35 @@ public:
       return d;
    }
 
+   /// The keyboard and mouse devices. The joysticks (and SDL's joystick system, whose
+   /// device scan costs more than the rest of start-up) come when first asked for.
    bool enable() override
    {
       disable();
-      LinuxPlatform::applySdlHints();
-      if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS) != 0)
-      {
-         disable();
-         return false;
-      }
-      mSdlStarted = true;
       Input::setModifierKeys(0);
       addDevice(KeyboardDeviceType, 0, "keyboard");
       addDevice(MouseDeviceType, 0, "mouse");
+      mEnabled = true;
+      return true;
+   }
+
+   /// Starts SDL's joystick system and lists its joysticks, once while the manager is
+   /// enabled; false when it cannot start (the manager then has no joysticks).
+   bool listJoysticks()
+   {
+      if (!mEnabled)
+         return false;
+      if (mJoysticksListed)
+         return mSdlStarted;
+      mJoysticksListed = true;
+      if (!LinuxPlatform::startSdl())
+         return false;
+      if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS) != 0)
+      {
+         Con::printError("Unable to start the joystick system: %s", SDL_GetError());
+         return false;
+      }
+      mSdlStarted = true;
       const S32 count = SDL_NumJoysticks();
       U32 number = 0;
       for (S32 i = 0; i < count; i++)
@@ -243,7 +260,6 @@ public:
          }
          number++;
       }
-      mEnabled = true;
       return true;
    }
 
@@ -259,6 +275,7 @@ public:
       if (mSdlStarted)
          SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS);
       mSdlStarted = false;
+      mJoysticksListed = false;
       mEnabled = false;
    }
 
@@ -365,7 +382,7 @@ bool DInputManager::activateMouse()
 
 bool DInputManager::activateJoystick()
 {
-   if (mEnabled && gDirectInputActive && gPrefJoystick)
+   if (mEnabled && gDirectInputActive && gPrefJoystick && listJoysticks())
       mJoystickActive = acquire(JoystickDeviceType);
    return mJoystickActive;
 }
@@ -762,7 +779,7 @@ static S32 gVirtualJoystick = -1;
 
 ConsoleFunction(testSeamPlugJoystick, bool, 3, 3, "(axes, buttons) Plugs in a virtual joystick.")
 {
-   if (!gManager || !gManager->mSdlStarted || gVirtualJoystick >= 0)
+   if (!gManager || !gManager->listJoysticks() || gVirtualJoystick >= 0)
       return false;
    gVirtualJoystick = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, dAtoi(argv[1]), dAtoi(argv[2]), 0);
    if (gVirtualJoystick < 0)
@@ -800,12 +817,12 @@ ConsoleFunction(testSeamUnplugJoystick, bool, 1, 1, "() Pulls the virtual joysti
 
 ConsoleFunction(isJoystickDetected, bool, 1, 1, "()")
 {
-   return gManager && gManager->findDevice(JoystickDeviceType, 0) != nullptr;
+   return gManager && gManager->listJoysticks() && gManager->findDevice(JoystickDeviceType, 0) != nullptr;
 }
 
 ConsoleFunction(getJoystickAxes, const char*, 2, 2, "(instance)")
 {
-   DInputDevice* d = gManager ? gManager->findDevice(JoystickDeviceType, U32(dAtoi(argv[1]))) : nullptr;
+   DInputDevice* d = gManager && gManager->listJoysticks() ? gManager->findDevice(JoystickDeviceType, U32(dAtoi(argv[1]))) : nullptr;
    if (!d)
       return "";
    std::string text;

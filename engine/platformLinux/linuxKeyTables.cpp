@@ -6,12 +6,44 @@
 #include "console/console.h"
 #include "platform/event.h"
 
-#include <SDL.h>
+#include "platformLinux/linuxSDL.h"
 #include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
+
+// The keymap compiler is loaded with the first layout read (its X11 part brings the X
+// connection library along; one handle finds the functions of all three).
+#define ORVANE_XKB_FUNCTIONS(X)                                                                \
+   X(xcb_connect) X(xcb_connection_has_error) X(xcb_disconnect) X(xkb_context_new)             \
+   X(xkb_context_unref) X(xkb_keymap_mod_get_index) X(xkb_keymap_new_from_names)               \
+   X(xkb_keymap_unref) X(xkb_keysym_to_utf32) X(xkb_state_key_get_one_sym) X(xkb_state_new)    \
+   X(xkb_state_unref) X(xkb_state_update_mask) X(xkb_x11_get_core_keyboard_device_id)          \
+   X(xkb_x11_keymap_new_from_device) X(xkb_x11_setup_xkb_extension)
+
+namespace XkbBinding
+{
+   ORVANE_DECLARE_BINDING(ORVANE_XKB_FUNCTIONS)
+}
+ORVANE_DEFINE_BINDING(XkbBinding, "libxkbcommon-x11.so.0", ORVANE_XKB_FUNCTIONS)
+
+#define xcb_connect (XkbBinding::gFunctions.xcb_connect)
+#define xcb_connection_has_error (XkbBinding::gFunctions.xcb_connection_has_error)
+#define xcb_disconnect (XkbBinding::gFunctions.xcb_disconnect)
+#define xkb_context_new (XkbBinding::gFunctions.xkb_context_new)
+#define xkb_context_unref (XkbBinding::gFunctions.xkb_context_unref)
+#define xkb_keymap_mod_get_index (XkbBinding::gFunctions.xkb_keymap_mod_get_index)
+#define xkb_keymap_new_from_names (XkbBinding::gFunctions.xkb_keymap_new_from_names)
+#define xkb_keymap_unref (XkbBinding::gFunctions.xkb_keymap_unref)
+#define xkb_keysym_to_utf32 (XkbBinding::gFunctions.xkb_keysym_to_utf32)
+#define xkb_state_key_get_one_sym (XkbBinding::gFunctions.xkb_state_key_get_one_sym)
+#define xkb_state_new (XkbBinding::gFunctions.xkb_state_new)
+#define xkb_state_unref (XkbBinding::gFunctions.xkb_state_unref)
+#define xkb_state_update_mask (XkbBinding::gFunctions.xkb_state_update_mask)
+#define xkb_x11_get_core_keyboard_device_id (XkbBinding::gFunctions.xkb_x11_get_core_keyboard_device_id)
+#define xkb_x11_keymap_new_from_device (XkbBinding::gFunctions.xkb_x11_keymap_new_from_device)
+#define xkb_x11_setup_xkb_extension (XkbBinding::gFunctions.xkb_x11_setup_xkb_extension)
 
 namespace
 {
@@ -281,6 +313,8 @@ static void readKeyboardLayout()
    if (!gLayoutStale)
       return;
    gLayoutStale = false;
+   if (!XkbBinding::loadOrReport("the keymap compiler"))
+      return;
    xkb_context* ctx = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
    if (!ctx)
       return;

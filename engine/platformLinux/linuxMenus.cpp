@@ -13,7 +13,7 @@
 #include "platformLinux/linuxWindow.h"
 #include "console/simBase.h"
 
-#include <SDL.h>
+#include "platformLinux/linuxSDL.h"
 
 #include <algorithm>
 #include <cstring>

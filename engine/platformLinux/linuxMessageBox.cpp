@@ -2,7 +2,8 @@
 // standard error and answered with its default button.
 #include "platform/platformMessageBox.h"
 #include "platform/platformWindow.h"
-#include <SDL.h>
+#include "platformLinux/linuxSDL.h"
+#include "platformLinux/linuxWindow.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,7 +88,7 @@ namespace
    /// The box on the screen (standard error and the default button without a display).
    S32 showBox(const char *title, const char *message, S32 buttons, S32 icon)
    {
-      if (!haveDisplay())
+      if (!haveDisplay() || !LinuxPlatform::startSdl())
       {
          writeToStderr(title, message);
          return defaultAnswer(buttons);

@@ -7,7 +7,7 @@
 #include "platform/platformMessageBox.h"
 #include "platform/platformString.h"
 
-#include <SDL.h>
+#include "platformLinux/linuxSDL.h"
 
 #include <cstdio>
 #include <cstdlib>

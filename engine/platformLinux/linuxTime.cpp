@@ -1,12 +1,13 @@
 // The time manager: paces the main loop and posts one time event per iteration. While no
 // window of the engine has keyboard focus (or there is no window) it waits the background
 // interval, ending the wait early when the window system has an event for it (or, without a
-// window, when the network has traffic for the engine).
+// window, when the network has traffic for the engine). A step that queued the quit event
+// does not wait: the loop ends with it.
 #include "platform/platformVideo.h"
 #include "platform/platformWindow.h"
 #include "platformLinux/linuxWindow.h"
 
-#include <SDL.h>
+#include "platformLinux/linuxSDL.h"
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
@@ -79,7 +80,7 @@ void Platform::sleepAndPostTimeEvent()
    ElapsedTimer& timer = gTimeManagerTimer;
    S32 interval = Platform::isInBackground() ? gBackgroundSleepTime : gTimeManagerProcessInterval;
    U32 elapsed = timer.getElapsedMs();
-   if (interval > 0 && elapsed < U32(interval))
+   if (interval > 0 && elapsed < U32(interval) && !LinuxPlatform::isQuitQueued())
       waitMs(U32(interval) - elapsed);
 
    elapsed = timer.getElapsedMs();

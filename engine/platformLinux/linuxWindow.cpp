@@ -16,8 +16,9 @@
 #include "platformLinux/linuxConsoleEcho.h"
 #include "platformLinux/linuxWindow.h"
 
-#include <SDL.h>
+#include "platformLinux/linuxSDL.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +55,7 @@ namespace
       bool background = true;
       bool imeAttached = false;
       bool reactivatePending = false;   ///< the video layer comes back at the next step
+      bool quitQueued = false;          ///< this step queued the quit event
 
       U8 keyStates[259] = {};       ///< by key code, then the three mouse buttons
       U16 keyChars[256] = {};       ///< character of each key's last make
@@ -148,23 +150,25 @@ void Platform::releaseSingleInstances()
 // SDL set-up
 //-----------------------------------------------------------------------------
 
-void LinuxPlatform::applySdlHints()
+bool LinuxPlatform::startSdl()
 {
-   static bool done = false;
-   if (done)
-      return;
-   done = true;
-   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
-   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+   static std::atomic<bool> hintsSet{false};   // a message box may come first, on any thread
+   if (!LinuxSDL::loadOrReport("the SDL library"))
+      return false;
+   if (!hintsSet.exchange(true))
+   {
+      SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+      SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+      SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+      SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+   }
+   return true;
 }
 
 bool LinuxPlatform::startVideo()
 {
    if (gState.videoStarted)
       return true;
-   applySdlHints();
    // Without a display server SDL's probing of the window systems only fails (and leaves
    // what the system libraries allocated behind): say so at once.
    const char* x11 = getenv("DISPLAY");
@@ -174,6 +178,8 @@ bool LinuxPlatform::startVideo()
       Con::printError("Unable to start the video system: no display.");
       return false;
    }
+   if (!startSdl())
+      return false;
    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
    {
       Con::printError("Unable to start the video system: %s", SDL_GetError());
@@ -188,6 +194,11 @@ bool LinuxPlatform::startVideo()
 bool LinuxPlatform::isVideoStarted()
 {
    return gState.videoStarted;
+}
+
+bool LinuxPlatform::isQuitQueued()
+{
+   return gState.quitQueued;
 }
 
 U32 LinuxPlatform::getCdNotifyEventType()
@@ -423,7 +434,8 @@ void Platform::detachImeContext()
 void Platform::resetKeyboardState()
 {
    std::memset(gState.keyStates, 0, sizeof(gState.keyStates));
-   gState.capsLock = (SDL_GetModState() & KMOD_CAPS) != 0;
+   // Before SDL is loaded no key has been seen: SDL would answer no modifiers too.
+   gState.capsLock = LinuxSDL::isLoaded() && (SDL_GetModState() & KMOD_CAPS) != 0;
    if (gState.capsLock)
       gState.keyStates[KEY_CAPSLOCK] |= 1;
 }
@@ -924,11 +936,12 @@ void Platform::runPlatformStep()
 
    PROFILE_START(ProcessMessages);
    bool quit = false;
-   if (SDL_WasInit(SDL_INIT_EVENTS))
+   if (LinuxSDL::isLoaded() && SDL_WasInit(SDL_INIT_EVENTS))
       quit = !pumpWindowMessages();
    S32 exitCode = 0;
    if (takeQuitRequest(&exitCode))
       quit = true;
+   gState.quitQueued = quit && gGame;
    if (quit && gGame)
    {
       PROFILE_START(PostEvent);

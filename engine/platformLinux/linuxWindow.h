@@ -4,11 +4,15 @@
 
 namespace LinuxPlatform
 {
-   /// The SDL hints every part of the layer relies on (set once, before any SDL start).
-   void applySdlHints();
+   /// Loads SDL (the first time) and sets the hints every part of the layer relies on;
+   /// false, with a console error, when the library cannot be loaded. Called before any
+   /// SDL system starts.
+   bool startSdl();
    /// Starts the SDL video system (with the first window); false with a console error.
    bool startVideo();
    bool isVideoStarted();
+   /// True when the last platform step queued the quit event: the loop ends without waiting.
+   bool isQuitQueued();
    /// The SDL event type through which the CD layer's notifications reach the window.
    U32 getCdNotifyEventType();
    /// Posts one input record to the driver.

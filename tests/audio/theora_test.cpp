@@ -219,42 +219,57 @@ TEST(TheoraConvert, StaysInsidePlanesAndBitmap)
    }
 }
 
-// The 16-pixel path and the pixel-pair path give the integer formula's bytes exactly, on
-// random planes whose widths, heights and offsets put pixels in both paths.
+// The wide paths (SSE2 and, where the processor has them, SSSE3 and AVX2) and the per-pixel
+// path at the right edge give the integer formula's bytes exactly, in 4:2:0, 4:2:2 and 4:4:4,
+// on random planes whose widths (not multiples of 16, odd), heights and offsets (odd too) put
+// pixels in every path.
 TEST(TheoraConvert, BlocksMatchTheIntegerFormula)
 {
    const auto clamp = [](S32 v) { return U8(std::clamp(v, 0, 255)); };
-   struct Case { S32 yw, yh, ox, oy; };
-   const Case cases[] = { { 64, 4, 0, 0 }, { 50, 7, 0, 0 }, { 66, 9, 2, 1 }, { 40, 6, 3, 3 }, { 18, 2, 1, 0 } };
+   // hs, vs: chroma halved across, downwards.
+   struct Case { S32 yw, yh, ox, oy, hs, vs; };
+   const Case cases[] = {
+      { 64, 4, 0, 0, 1, 1 },  { 50, 7, 0, 0, 1, 1 },  { 66, 9, 2, 1, 1, 1 },   { 40, 6, 3, 3, 1, 1 },
+      { 18, 2, 1, 0, 1, 1 },  { 100, 5, 5, 0, 1, 1 }, { 34, 3, 0, 1, 1, 1 },   { 16, 1, 0, 0, 1, 1 },
+      { 64, 3, 0, 0, 1, 0 },  { 50, 5, 3, 1, 1, 0 },  { 82, 4, 2, 2, 1, 0 },
+      { 64, 3, 0, 0, 0, 0 },  { 49, 5, 0, 0, 0, 0 },  { 83, 4, 3, 1, 0, 0 },   { 33, 2, 17, 1, 0, 0 },
+   };
    U32 seed = 12345;
    const auto next = [&seed] { seed = seed * 1103515245u + 12345u; return U8(seed >> 16); };
-   for (const Case& c : cases)
+   for (const S32 path : { 2, 1, 0 })
    {
-      const S32 uw = c.yw / 2, uh = (c.yh + 1) / 2;
-      std::vector<U8> y(size_t(c.yw * c.yh)), u(size_t(uw * uh)), v(size_t(uw * uh));
-      for (auto* plane : { &y, &u, &v })
-         for (U8& b : *plane)
-            b = next();
-      // Extremes of every plane somewhere in the picture.
-      y[0] = 0, y[1] = 255, u[0] = 0, v[0] = 255, u[1] = 255, v[1] = 0;
-      yuv_buffer yuv = { c.yw, c.yh, c.yw, uw, uh, uw, y.data(), u.data(), v.data() };
-      const S32 w = c.yw - c.ox, h = c.yh - c.oy;
-      GBitmap bmp(U32(w), U32(h), false, GBitmap::RGB);
-      TheoraTexture::convertYUV(yuv, c.ox, c.oy, &bmp);
-      for (S32 py = 0; py < h; ++py)
-         for (S32 px = 0; px < w; ++px)
-         {
-            const S32 ci = ((c.oy >> 1) + (py >> 1)) * uw + (c.ox >> 1) + (px >> 1);
-            const S32 l = (298 * y[size_t((c.oy + py) * c.yw + c.ox + px)] - 4768) >> 8;
-            const S32 cu = u[size_t(ci)], cv = v[size_t(ci)];
-            const U8 want[3] = { clamp(l + ((409 * cv - 52224) >> 8)),
-                                 clamp(l - (((100 * cu - 12672) >> 8) + ((208 * cv - 26496) >> 8))),
-                                 clamp(l + ((516 * cu - 65920) >> 8)) };
-            const U8* got = bmp.getBits() + (py * w + px) * 3;
-            for (S32 k = 0; k < 3; ++k)
-               ASSERT_EQ(got[k], want[k]) << c.yw << "x" << c.yh << " at " << px << "," << py << " channel " << k;
-         }
+      TheoraTexture::limitConversionPath(path);
+      for (const Case& c : cases)
+      {
+         const S32 uw = c.hs ? c.yw / 2 : c.yw, uh = c.vs ? (c.yh + 1) / 2 : c.yh;
+         std::vector<U8> y(size_t(c.yw * c.yh)), u(size_t(uw * uh)), v(size_t(uw * uh));
+         for (auto* plane : { &y, &u, &v })
+            for (U8& b : *plane)
+               b = next();
+         // Extremes of every plane somewhere in the picture.
+         y[0] = 0, y[1] = 255, u[0] = 0, v[0] = 255, u[1] = 255, v[1] = 0;
+         yuv_buffer yuv = { c.yw, c.yh, c.yw, uw, uh, uw, y.data(), u.data(), v.data() };
+         const S32 w = c.yw - c.ox, h = c.yh - c.oy;
+         GBitmap bmp(U32(w), U32(h), false, GBitmap::RGB);
+         TheoraTexture::convertYUV(yuv, c.ox, c.oy, &bmp);
+         for (S32 py = 0; py < h; ++py)
+            for (S32 px = 0; px < w; ++px)
+            {
+               const S32 ci = ((c.oy >> c.vs) + (py >> c.vs)) * uw + (c.ox >> c.hs) + (px >> c.hs);
+               const S32 l = (298 * y[size_t((c.oy + py) * c.yw + c.ox + px)] - 4768) >> 8;
+               const S32 cu = u[size_t(ci)], cv = v[size_t(ci)];
+               const U8 want[3] = { clamp(l + ((409 * cv - 52224) >> 8)),
+                                    clamp(l - (((100 * cu - 12672) >> 8) + ((208 * cv - 26496) >> 8))),
+                                    clamp(l + ((516 * cu - 65920) >> 8)) };
+               const U8* got = bmp.getBits() + (py * w + px) * 3;
+               for (S32 k = 0; k < 3; ++k)
+                  ASSERT_EQ(got[k], want[k]) << c.yw << "x" << c.yh << " at " << c.ox << "," << c.oy << " chroma "
+                                             << c.hs << c.vs << " path " << path << ": pixel " << px
+                                             << "," << py << " channel " << k;
+            }
+      }
    }
+   TheoraTexture::limitConversionPath(2);
 }
 
 TEST_F(TheoraTest, SilentClipPlaysOutByTheTickClock)
@@ -304,6 +319,30 @@ TEST_F(TheoraTest, StopEndsALongWaitPromptly)
    // Playing again after a stop starts a new thread.
    EXPECT_TRUE(video.play());
    EXPECT_TRUE(video.isPlaying());
+}
+
+// Once the video is over while its sound plays on, the last picture stays: it is not
+// converted (nor swapped in and sent to its texture) again at every pass of the play thread.
+TEST_F(TheoraTest, SoundOutlastingTheVideoConvertsNoPictureTwice)
+{
+   run({ "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=0.4", "-f", "lavfi",
+         "-i", "sine=f=440:r=44100:duration=6", "-c:v", "libtheora", "-c:a", "libvorbis", "short.ogv" });
+   const std::string path = known("short.ogv");
+   TheoraTexture video;
+   const U32 before = TheoraTexture::framesConverted();
+   ASSERT_TRUE(video.setFile(path.c_str(), true));
+   ASSERT_TRUE(video.hasAudio());
+   const auto start = std::chrono::steady_clock::now();
+   while (video.isPlaying() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+   {
+      alxUpdate();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+   }
+   EXPECT_FALSE(video.isPlaying());
+   // At most the clip's 10 pictures (late ones are skipped, never converted).
+   const U32 converted = TheoraTexture::framesConverted() - before;
+   EXPECT_GE(converted, 1u);
+   EXPECT_LE(converted, 10u);
 }
 
 TEST_F(TheoraTest, SoundFeedsTheMixedStreamAndClock)

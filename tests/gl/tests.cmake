@@ -25,7 +25,7 @@ target_compile_definitions(orvane_test_gl PRIVATE ORVANE_GL_FAKES="${ORVANE_GL_F
 # Display tests that need a window: each on its own X server (tests/render/xrun).
 file(GLOB gl_window_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/window/*.cpp)
 add_executable(orvane_test_gl_window ${gl_window_srcs})
-target_link_libraries(orvane_test_gl_window PRIVATE orvane_engine GTest::gtest)
+target_link_libraries(orvane_test_gl_window PRIVATE orvane_engine PkgConfig::SDL2 GTest::gtest)
 target_include_directories(orvane_test_gl_window PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
 target_compile_definitions(orvane_test_gl_window PRIVATE ORVANE_GL_FAKES="${ORVANE_GL_FAKES}")
 set_target_properties(orvane_test_gl_window PROPERTIES BUILD_RPATH ${ORVANE_GL_FAKES})

@@ -165,6 +165,18 @@ def start_engine(exe, folder, script):
                             stderr=subprocess.STDOUT)
 
 def finish(proc, timeout=60):
+    """Waits for the engine to end (killing it after timeout); all it printed."""
+    pump = getattr(proc, "pump", None)
+    if pump:
+        # Its output has a reader already (watch_lines): reading here too would take lines
+        # from under it, so the reader is left to read up to the end.
+        try:
+            proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+        pump.join(timeout)
+        return "\n".join(proc.lines)
     try:
         out, _ = proc.communicate(timeout=timeout)
     except subprocess.TimeoutExpired:
@@ -255,11 +267,14 @@ def wait_ready(proc, port):
     return False
 
 def watch_lines(proc):
-    """A list that a thread fills with the engine's output lines as they come."""
+    """A list that a thread fills with the engine's output lines as they come; after
+    finish(proc) it holds them all."""
     import threading
     lines = []
     def pump():
         for raw in proc.stdout:
             lines.append(raw.decode("latin-1").rstrip("\n"))
-    threading.Thread(target=pump, daemon=True).start()
+    proc.lines = lines
+    proc.pump = threading.Thread(target=pump, daemon=True)
+    proc.pump.start()
     return lines

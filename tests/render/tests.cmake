@@ -22,7 +22,7 @@ endfunction()
 file(GLOB_RECURSE render_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_test.cpp)
 if(render_srcs)
   add_executable(orvane_test_render ${render_srcs} ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
-  target_link_libraries(orvane_test_render PRIVATE orvane_engine GTest::gtest GTest::gmock)
+  target_link_libraries(orvane_test_render PRIVATE orvane_engine PkgConfig::SDL2 GTest::gtest GTest::gmock)
   target_include_directories(orvane_test_render PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
   target_compile_definitions(orvane_test_render PRIVATE
     ORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORVANE_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -4,6 +4,9 @@
 
 #include <zlib.h>
 
+#include <random>
+#include <vector>
+
 #include "console/console.h"
 #include "core/chunkFile.h"
 #include "core/crc.h"
@@ -134,6 +137,38 @@ TEST(ChunkFile, EngineCrcHasNoFinalInversion)
    s.setPosition(17);
    EXPECT_EQ(computeCrc32OfStream(&s, 0xFFFFFFFF), engineCrc(big));
    EXPECT_EQ(s.getPosition(), 0u);
+}
+
+TEST(ChunkFile, EngineCrcMatchesTheBytewiseDefinition)
+{
+   // Long runs take a faster path: every length around its steps, at every alignment, from
+   // several starting values, and split anywhere, gives the byte-by-byte result.
+   auto bytewise = [](const U8 *p, size_t n, U32 crc) {
+      for (size_t i = 0; i < n; i++)
+      {
+         crc ^= p[i];
+         for (int k = 0; k < 8; k++)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+      }
+      return crc;
+   };
+   std::mt19937 rng(3);
+   std::vector<U8> data(200000 + 16);
+   for (U8 &b : data)
+      b = U8(rng());
+   std::vector<size_t> lengths = {65536, 65536 + 15, 100003, 200000};
+   for (size_t n = 0; n <= 700; n++)
+      lengths.push_back(n);
+   for (size_t n : lengths)
+      for (size_t offset : {size_t(0), size_t(1), size_t(7), size_t(13)})
+      {
+         const U32 initial = n % 3 == 0 ? 0xFFFFFFFFu : n % 3 == 1 ? 0u : U32(rng());
+         const U8 *p = data.data() + offset;
+         const U32 expected = bytewise(p, n, initial);
+         ASSERT_EQ(computeCrc32(p, U32(n), initial), expected) << n << " bytes at +" << offset;
+         const size_t cut = n / 3;
+         ASSERT_EQ(computeCrc32(p + cut, U32(n - cut), computeCrc32(p, U32(cut), initial)), expected) << n;
+      }
 }
 
 TEST(ChunkFile, SavedTextChunkMatchesTheFormat)

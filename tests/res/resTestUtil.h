@@ -8,11 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -86,7 +89,10 @@ struct ScratchDir
    ScratchDir()
    {
       char tmpl[] = "/tmp/orvane-res-XXXXXX";
-      path = mkdtemp(tmpl);
+      const char *made = mkdtemp(tmpl);
+      if (!made)
+         throw std::runtime_error(std::string("no scratch folder in /tmp: ") + std::strerror(errno));
+      path = made;
    }
    ~ScratchDir() { std::filesystem::remove_all(path); }
    std::string operator/(const std::string &name) const { return path + "/" + name; }

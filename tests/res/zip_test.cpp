@@ -268,30 +268,104 @@ TEST(ZipRead, DamagedDeflateDataFailsWithoutLooping)
       {"corrupt", compressed, 5, (U32)plain.size()},
       {"claims more", compressed, -1, (U32)plain.size() + 100},
    };
+   // Read whole, in pieces served from the reader's buffer, byte by byte, and in pieces of
+   // sizes in turn (some from the buffer, some straight, some both).
+   const std::vector<std::vector<U32>> pieceLists = {{0}, {1000}, {1}, {7, 20000, 1, 16384, 300}};
+   for (const Case &c : cases)
+      for (const std::vector<U32> &pieces : pieceLists)
+      {
+         SCOPED_TRACE(std::string(c.label) + " in pieces of " + std::to_string(pieces[0]) + "...");
+         std::vector<U8> data(out.begin(), out.begin() + c.keep);
+         if (c.corruptAt >= 0)
+            for (int k = 0; k < 8; k++)
+               data[c.corruptAt + k] ^= 0xA5;
+         MemStream source((U32)data.size(), data.data(), true, false);
+         ZipSubRStream r;
+         r.setUncompressedSize(c.claimedSize);
+         r.setCompressedSize((U32)data.size());
+         ASSERT_TRUE(r.attachStream(&source));
+         std::string got(c.claimedSize, '\0');
+         bool ok = true;
+         for (U32 at = 0, i = 0; ok && at < c.claimedSize; i++)
+         {
+            const U32 piece = pieces[i % pieces.size()];
+            const U32 n = piece ? std::min(piece, c.claimedSize - at) : c.claimedSize;
+            ok = r.read(n, &got[at]);
+            at += n;
+         }
+         if (std::string(c.label) == "intact")
+         {
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(got, plain);
+         }
+         else
+         {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(r.getStatus(), Stream::IOError);
+         }
+      }
+}
+
+TEST(ZipRead, DamagedEntriesAreRefusedAtTheirCrc)
+{
+   // A stored entry with one data byte changed, and a deflated one whose directory CRC no
+   // longer matches its data: data that inflates (or copies) without complaint yet is not
+   // what was packed.
+   ScratchDir dir;
+   ASSERT_EQ(runTool({"python3", "-c",
+                      "import zipfile,sys\n"
+                      "z=zipfile.ZipFile(sys.argv[1],'w')\n"
+                      "text='line of a text that compresses well\\n'*300\n"
+                      "z.writestr(zipfile.ZipInfo('stored.txt'),text)\n"
+                      "z.writestr('deflated.txt',text,compress_type=zipfile.ZIP_DEFLATED)\n"
+                      "z.writestr('intact.txt',text,compress_type=zipfile.ZIP_DEFLATED)\n"
+                      "z.close()\n"
+                      "b=bytearray(open(sys.argv[1],'rb').read())\n"
+                      "b[b.index(b'stored.txt')+10+500]^=1\n"
+                      "b[b.rindex(b'deflated.txt')-46+16]^=0x40\n"
+                      "open(sys.argv[1],'wb').write(b)\n",
+                      dir / "damaged.zip"})
+                .status,
+             0);
+   Zip::ZipArchive zip;
+   ASSERT_TRUE(zip.openArchive((dir / "damaged.zip").c_str()));
+   struct Case
+   {
+      const char *name;
+      U32 piece;   ///< bytes a read
+      bool intact;
+   };
+   const Case cases[] = {
+      {"stored.txt", 0, false}, {"stored.txt", 1000, false}, {"deflated.txt", 0, false},
+      {"deflated.txt", 1, false}, {"intact.txt", 0, true}, {"intact.txt", 777, true},
+   };
    for (const Case &c : cases)
    {
-      SCOPED_TRACE(c.label);
-      std::vector<U8> data(out.begin(), out.begin() + c.keep);
-      if (c.corruptAt >= 0)
-         for (int k = 0; k < 8; k++)
-            data[c.corruptAt + k] ^= 0xA5;
-      MemStream source((U32)data.size(), data.data(), true, false);
-      ZipSubRStream r;
-      r.setUncompressedSize(c.claimedSize);
-      r.setCompressedSize((U32)data.size());
-      ASSERT_TRUE(r.attachStream(&source));
-      std::string got(c.claimedSize, '\0');
-      bool ok = r.read(c.claimedSize, &got[0]);
-      if (std::string(c.label) == "intact")
+      SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(c.piece));
+      ConsoleCapture capture;
+      Stream *s = zip.openFile(c.name, Zip::ZipArchive::Read);
+      ASSERT_NE(s, nullptr);
+      // Read to the end in pieces (0: all at once), twice: rewound, it is checked again.
+      for (int pass = 0; pass < 2; pass++)
       {
-         EXPECT_TRUE(ok);
-         EXPECT_EQ(got, plain);
+         const U32 size = s->getStreamSize();
+         std::string data(size, '\0');
+         bool ok = true;
+         for (U32 at = 0; ok && at < size;)
+         {
+            const U32 n = c.piece ? std::min(c.piece, size - at) : size;
+            ok = s->read(n, &data[at]);
+            at += n;
+         }
+         EXPECT_EQ(ok, c.intact);
+         EXPECT_EQ(s->getStatus(), c.intact ? Stream::EOS : Stream::IOError);
+         ASSERT_TRUE(s->setPosition(0));
       }
-      else
-      {
-         EXPECT_FALSE(ok);
-         EXPECT_EQ(r.getStatus(), Stream::IOError);
-      }
+      zip.closeFile(s);
+      EXPECT_EQ(capture.contains(std::string("ZipArchive: ") + c.name + " in " + (dir / "damaged.zip") +
+                                 " is damaged"),
+                !c.intact)
+         << capture.text();
    }
 }
 

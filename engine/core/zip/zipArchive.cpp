@@ -257,13 +257,18 @@ Compressor* Compressor::findCompressor(S32 method)
    return nullptr;
 }
 
-/// Checks the CRC of an encrypted entry read front to back: a wrong password that passes
-/// the one-byte check (one time in 256) fails with IOError at the end instead of handing
-/// out garbage as data.
+/// Checks the CRC-32 of an entry read front to back (from position 0 on, piece after piece):
+/// when the last byte has been read and the CRC differs from the record's, the read fails
+/// with IOError and an error is printed, so damaged data (or a wrong password that passed
+/// the one-byte check) is never taken for the entry. A stream moved elsewhere than 0 is
+/// not checked until it is rewound.
 class ZipCrcCheckFilter : public FilterStream
 {
 public:
-   ZipCrcCheckFilter(U32 expected) : mExpected(expected) {}
+   ZipCrcCheckFilter(U32 expected, const char* entry, const char* archive)
+      : mExpected(expected), mEntry(entry), mArchive(archive)
+   {
+   }
    bool attachStream(Stream* inner) override
    {
       mStream = inner;
@@ -286,6 +291,9 @@ public:
          mNext = after;
          if (after == mStream->getStreamSize() && (mCrc ^ 0xFFFFFFFF) != mExpected)
          {
+            Con::printError("ZipArchive: %s in %s is damaged (CRC %08x, expected %08x); it was not read.",
+                            mEntry.c_str(), mArchive.c_str(), mCrc ^ 0xFFFFFFFF, mExpected);
+            mTracking = false;
             m_streamStatus = IOError;
             return false;
          }
@@ -310,6 +318,7 @@ public:
 private:
    Stream* mStream = nullptr;
    U32 mExpected;
+   std::string mEntry, mArchive;
    U32 mCrc = 0xFFFFFFFF;
    U32 mNext = 0;
    bool mTracking = true;
@@ -895,7 +904,7 @@ bool ZipArchive::rebuildZip(Stream* target)
    return eocd.write(target);
 }
 
-Stream* ZipArchive::openFileForRead(const CentralDir* constRecord)
+Stream* ZipArchive::openFileForRead(const CentralDir* constRecord, bool checkCrc)
 {
    CentralDir* record = const_cast<CentralDir*>(constRecord);
    if (!mOpen || (!mStream && !(record->mInternalFlags & CDFileDirty)))
@@ -979,13 +988,11 @@ Stream* ZipArchive::openFileForRead(const CentralDir* constRecord)
       delete crypt;
       return nullptr;
    }
-   if (crypt)
-   {
-      ZipCrcCheckFilter* check = new ZipCrcCheckFilter(record->mCRC32);
-      check->attachStream(s);
-      return check;
-   }
-   return s;
+   if (!checkCrc || s->getStreamSize() == 0)
+      return s;
+   ZipCrcCheckFilter* check = new ZipCrcCheckFilter(record->mCRC32, name, nameForMessages());
+   check->attachStream(s);
+   return check;
 }
 
 Stream* ZipArchive::openFile(const char* path, AccessMode mode)
@@ -1121,7 +1128,8 @@ bool ZipArchive::extractFile(const char* pathInZip, const char* filename, bool* 
    FileStream target;
    if (!gResourceManager->openForWriting(&target, filename, FileStream::Write))
       return false;
-   Stream* source = openFile(pathInZip, Read);
+   // The copy below checks the CRC itself, reporting a mismatch through crcFail.
+   Stream* source = openFileForRead(record, false);
    if (!source)
    {
       target.close();

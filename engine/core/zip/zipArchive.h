@@ -169,8 +169,10 @@ public:
    virtual Stream* openFile(const char* path, AccessMode mode = Read);
    virtual void closeFile(Stream* stream);
 
-   /// Opens an entry for reading by its record (the resource manager's way in).
-   Stream* openFileForRead(const CentralDir* record);
+   /// Opens an entry for reading by its record (the resource manager's way in). Read front
+   /// to back, its CRC-32 is checked as its last byte arrives (a mismatch fails the read
+   /// with an error), unless checkCrc is false (for a caller checking it itself).
+   Stream* openFileForRead(const CentralDir* record, bool checkCrc = true);
 
    bool addFile(const char* filename, const char* pathInZip, bool replace = true);
    bool extractFile(const char* pathInZip, const char* filename, bool* crcFail = nullptr);

@@ -1,5 +1,6 @@
 #include "core/zip/zipSubStream.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -100,6 +101,9 @@ void ZipSubRStream::detachStream()
    mZOpen = false;
    delete[] mInBuffer;
    mInBuffer = nullptr;
+   delete[] mOutBuffer;
+   mOutBuffer = nullptr;
+   mOutStart = mOutEnd = 0;
    mStream = nullptr;
    m_streamStatus = Closed;
 }
@@ -126,7 +130,10 @@ bool ZipSubRStream::restart()
    mCompressedRead = 0;
    mSourcePos = mStartPos;
    mPosition = 0;
+   mInflated = 0;
    mEnded = false;
+   mFailed = false;
+   mOutStart = mOutEnd = 0;
    mZ.next_in = mInBuffer;
    mZ.avail_in = 0;
    fillInput();
@@ -157,6 +164,28 @@ bool ZipSubRStream::fillInput()
    return true;
 }
 
+U32 ZipSubRStream::inflateInto(U8* dst, U32 size)
+{
+   const U32 left = mUncompressedSize - mInflated;
+   const U32 want = size < left ? size : left;
+   mZ.next_out = dst;
+   mZ.avail_out = want;
+   while (mZ.avail_out > 0 && !mEnded && !mFailed)
+   {
+      // Inflate first: it may hold output from input it already took.
+      int r = inflate(&mZ, Z_SYNC_FLUSH);
+      if (r == Z_STREAM_END)
+         mEnded = true;
+      else if (r != Z_OK && r != Z_BUF_ERROR)
+         mFailed = true;
+      else if (mZ.avail_out > 0 && mZ.avail_in == 0 && !fillInput())
+         mFailed = true;   // the compressed data ran out before the entry's size was produced
+   }
+   const U32 produced = want - mZ.avail_out;
+   mInflated += produced;
+   return produced;
+}
+
 bool ZipSubRStream::readBytes(U32 size, void* dst)
 {
    if (size == 0)
@@ -170,38 +199,32 @@ bool ZipSubRStream::readBytes(U32 size, void* dst)
       m_streamStatus = EOS;
       return false;
    }
-   mZ.next_out = static_cast<Bytef*>(dst);
-   mZ.avail_out = want;
-   while (mZ.avail_out > 0)
+   U8* out = static_cast<U8*>(dst);
+   U32 need = want;
+   // What the buffer holds first; then a large rest straight into the caller's memory, a
+   // small one through the buffer (filled only once it is empty).
+   const U32 buffered = std::min(need, mOutEnd - mOutStart);
+   if (buffered)
+      std::memcpy(out, mOutBuffer + mOutStart, buffered);
+   mOutStart += buffered;
+   need -= buffered;
+   if (need >= U32(OutputBufferSize))
+      need -= inflateInto(out + buffered, need);
+   else if (need > 0)
    {
-      if (mEnded)
-         break;
-      // Inflate first: it may hold output from input it already took.
-      int r = inflate(&mZ, Z_SYNC_FLUSH);
-      if (r == Z_STREAM_END)
-      {
-         mEnded = true;
-         break;
-      }
-      if (r != Z_OK && r != Z_BUF_ERROR)
-      {
-         m_streamStatus = IOError;
-         mPosition += want - mZ.avail_out;
-         return false;
-      }
-      if (mZ.avail_out > 0 && mZ.avail_in == 0 && !fillInput())
-      {
-         // The compressed data ran out before the entry's size was produced.
-         m_streamStatus = IOError;
-         mPosition += want - mZ.avail_out;
-         return false;
-      }
+      if (!mOutBuffer)
+         mOutBuffer = new U8[OutputBufferSize];
+      mOutStart = 0;
+      mOutEnd = inflateInto(mOutBuffer, OutputBufferSize);
+      const U32 taken = std::min(need, mOutEnd);
+      std::memcpy(out + buffered, mOutBuffer, taken);
+      mOutStart = taken;
+      need -= taken;
    }
-   U32 produced = want - mZ.avail_out;
-   mPosition += produced;
-   if (produced < want)
+   mPosition += want - need;
+   if (need > 0)
    {
-      // The deflate stream ended before the size the directory gave.
+      // Corrupt data, or the deflate stream ended before the size the directory gave.
       m_streamStatus = IOError;
       return false;
    }

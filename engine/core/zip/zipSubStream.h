@@ -6,7 +6,9 @@
 #include "core/filterStream.h"
 
 /// Inflates a deflated entry of a known uncompressed size. The compressed input is bounded
-/// by the entry's compressed size; truncated or corrupt data fails with IOError.
+/// by the entry's compressed size; truncated or corrupt data fails with IOError. Large reads
+/// inflate straight into the caller's memory; small ones are served from a buffer inflated
+/// a piece at a time, so a reader taking a few bytes at a time does not call inflate each time.
 class ZipSubRStream : public FilterStream
 {
 public:
@@ -28,10 +30,13 @@ public:
    U32 getStreamSize() override { return mUncompressedSize; }
 
 private:
-   enum { InputBufferSize = 65536, SkipPiece = 2048 };
+   enum { InputBufferSize = 65536, OutputBufferSize = 16384, SkipPiece = 2048 };
    bool restart();
    bool fillInput();
    bool skip(U32 bytes);
+   /// Inflates up to size bytes into dst (never past the entry's size); the bytes produced.
+   /// Sets mFailed when the data is corrupt or ends early.
+   U32 inflateInto(U8* dst, U32 size);
 
    Stream* mStream = nullptr;
    U32 mStartPos = 0;
@@ -39,8 +44,12 @@ private:
    U32 mCompressedSize = 0xFFFFFFFF;
    U32 mCompressedRead = 0;
    U32 mSourcePos = 0;  ///< where this stream reads next in its source (sources may be shared)
-   U32 mPosition = 0;
+   U32 mPosition = 0;   ///< bytes handed to the reader
+   U32 mInflated = 0;   ///< bytes inflate produced (the reader's and the buffered ones)
    bool mEnded = false;
+   bool mFailed = false;
+   U8* mOutBuffer = nullptr;
+   U32 mOutStart = 0, mOutEnd = 0;   ///< the buffered bytes not yet handed out
    bool mZOpen = false;
    z_stream mZ;
    U8* mInBuffer = nullptr;

@@ -1,0 +1,76 @@
+#pragma once
+// Array element names found without interning their text on every access.
+//
+// `$a[%i]` is the variable whose name is the array's name joined with the index's text
+// ("$a5"), and `$a[%i, %j]` joins the two indexes with "_" ("$a1_2"): the same variable a
+// by-name access finds, in the same table. The interpreter builds that text on the string
+// stack and interns it. For indexes that are whole numbers written as they print ("5", "-3";
+// not "05", "1.0", " 3" or "-0") the interned name is found instead in a table keyed by
+// (array name, indexes), filled once per element: chunks for indexes from 0 up, a hash for
+// the others. Each element also remembers the entry it was last found as, with the
+// stamp of its table (which moves whenever an entry may leave it: deleteVariables, a frame
+// emptied), so deleted, exported and local variables need nothing more; an entry that is no
+// longer certain is looked up by its name as before. An index kept on the string stack as a
+// number is used without parsing its text. Any other index takes the interned text.
+#include "console/consoleInternal.h"
+#include "core/stringTable.h"
+#include "platform/types.h"
+
+class CodeBlock;
+
+namespace ArrayNames
+{
+   /// Whether element names are found through the table (on by default); off, every access
+   /// interns its joined text.
+   extern bool gEnabled;
+
+   /// One element of an array: its interned name, and the entry a look-up last found for it
+   /// in a table (trusted while that table's stamp holds, so never after the entry left it).
+   struct Element
+   {
+      StringTableEntry name = nullptr;
+      VariableEntry* entry = nullptr;
+      U64 stamp = 0;
+
+      VariableEntry* remembered(const VariableDictionary* dict) const
+      {
+         return entry && dict && dict->hashTable && dict->hashTable->stamp == stamp ? entry : nullptr;
+      }
+      // Only table entries: a frame slot's presence changes without a stamp.
+      void remember(const VariableDictionary* dict, VariableEntry* found)
+      {
+         if (!found || !dict || !dict->hashTable || dict->isSlot(found))
+            return;
+         entry = found;
+         stamp = dict->hashTable->stamp;
+      }
+   };
+
+   /// At a LoadIdentifier (at ip of block) that begins `$a[%i]` or `$a[%i, %j]` with locals
+   /// of the running function (frame slots at locals) or existing globals holding whole
+   /// numbers as they print: finds the element at once and returns how many words up to the
+   /// SetVariableFromString that takes it, which then runs as if the name were built (the
+   /// element kept for it, see take; the string stack is left as it was, since nothing reads
+   /// the name's text after that instruction). 0, with nothing done, for anything else.
+   U32 elementOfVariables(CodeBlock* block, U32 ip, VariableEntry* locals);
+
+   /// The rewind of the string stack that ends an element's name: the instruction at ip of
+   /// block is the SetVariableFromString that takes it. Rewinds, leaving the string stack as
+   /// a plain rewind does, and keeps the element for take when it was found without interning
+   /// the joined text. An element stays where it is for the whole run.
+   void rewindToElement(CodeBlock* block, U32 ip);
+   /// The element found for the SetVariableFromString about to run, or null (its name is then
+   /// the string stack's text); given once.
+   Element* take();
+
+#ifdef ORVANE_TEST_SEAMS
+   /// Elements handed to SetVariableFromString by take since start-up (tests).
+   U64 elementsTaken();
+#endif
+
+   /// Whether text[0..len) is a whole number as it prints ("%d"); its value in value.
+   bool parseIndex(const char* text, U32 len, S32& value);
+   /// The interned name of base joined with one index, or two separated by "_".
+   StringTableEntry elementName(StringTableEntry base, S32 i);
+   StringTableEntry elementName(StringTableEntry base, S32 i, S32 j);
+}
