@@ -1576,7 +1576,6 @@ static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs,
 #include "console/quickFields.inl"
 #include "console/quickEval.inl"
 #include "console/quickRegions.inl"
-#include "console/quickNatives.inl"
 
 const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc,
                             const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame,
@@ -1892,21 +1891,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    };
 
    U32 instruction;
-   // Dispatch. On GCC and Clang every instruction ends by fetching the next one and jumping
-   // to its case through a table of label addresses (one jump per instruction, which the
-   // processor predicts for each instruction separately); other compilers run the same cases
-   // as a switch in a loop. ORV_DISPATCH runs the next instruction at once; ORV_NEXT first
-   // makes the checks every instruction that may touch the string stack or start unwinding
-   // needs. The code has one word past its end holding Invalid (see CodeBlock::read and
-   // compile), so a run that falls off the end reaches the default case without an end test.
-   // Defining ORVANE_SWITCH_DISPATCH builds the switch form on any compiler. Sanitizer builds
-   // keep it too: there every local of the cases takes a frame slot of its own once computed
-   // jumps join them, and a recursion 1,024 calls deep must still fit the stack.
-#if !defined(ORVANE_SWITCH_DISPATCH) && !defined(ORVANE_SANITIZE) && (defined(__GNUC__) || defined(__clang__))
-#define ORV_THREADED_DISPATCH 1
-#else
-#define ORV_THREADED_DISPATCH 0
-#endif
+   // Dispatch is threaded: every instruction ends by fetching the next one and jumping to its
+   // case through a table of label addresses (one jump per instruction, which the processor
+   // predicts for each instruction separately; GCC and Clang both build it). ORV_DISPATCH
+   // runs the next instruction at once; ORV_NEXT first makes the checks every instruction
+   // that may touch the string stack or start unwinding needs. The code has one word past
+   // its end holding Invalid (see CodeBlock::read and compile), so a run that falls off the
+   // end reaches the default case without an end test.
 #ifdef ORVANE_FUZZING
    // A spent budget unwinds every run, so loops and recursion end.
 #define ORV_FETCH_CHECKS                \
@@ -1922,7 +1913,6 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 #else
 #define ORV_FETCH_CHECKS
 #endif
-#if ORV_THREADED_DISPATCH
    // Indexed by instruction number (numbers beyond Invalid go to the default case).
    static const void* const dispatchTable[] = {
       &&op_DefineFunction, &&op_CreateObject, &&op_AddObject, &&op_EndObject, &&op_JumpIfFloatFalse,
@@ -2002,7 +1992,6 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    }
 #define ORV_CASE(op) op_##op:
 #define ORV_DEFAULT op_default:
-#define ORV_FALLTHROUGH
    ORV_DISPATCH;
 dispatch:
    ORV_JUMP(instruction);
@@ -2014,27 +2003,6 @@ checkInstruction:
    ORV_DISPATCH;
    {
       {
-#else
-#define ORV_DISPATCH continue
-#define ORV_NEXT break
-#define ORV_NEXT_FROM(n) break
-#define ORV_DISPATCH_FROM(n) continue
-#define ORV_EXIT_NEXT(n)
-#define ORV_EXIT_DISPATCH(n)
-#define ORV_EXITS(...)
-#define ORV_CASE(op) case op:
-#define ORV_DEFAULT default:
-#define ORV_FALLTHROUGH [[fallthrough]]
-   for (;;)
-   {
-      ORV_FETCH_CHECKS
-      if (ip >= codeSize)
-         break;
-      instruction = (U32)code[ip++];
-   dispatch:
-      switch (instruction)
-      {
-#endif
          ORV_CASE(DefineFunction)
          {
             StringTableEntry fnName = (StringTableEntry)code[ip];
@@ -2830,7 +2798,7 @@ checkInstruction:
                }
             }
          ORV_EXITS(ORV_EXIT_NEXT(45))
-            ORV_FALLTHROUGH;
+            // on into LoadString
          ORV_CASE(LoadString)
             STR.setStringValue(curStringTable ? curStringTable + code[ip] : "");
             ip++;
@@ -3205,20 +3173,9 @@ checkInstruction:
 
          ORV_DEFAULT
             goto leave;
-#if ORV_THREADED_DISPATCH
       }
       ORV_NEXT;   // a case that ends without either
    }
-#else
-      }
-
-      if (STR.mOverflow)
-         reportOverflow(this, ip);
-      if (gUnwinding)
-         goto leave;
-   }
-#endif
-#undef ORV_THREADED_DISPATCH
 #undef ORV_FETCH_CHECKS
 #undef ORV_JUMP
 #undef ORV_DISPATCH
@@ -3230,7 +3187,6 @@ checkInstruction:
 #undef ORV_EXITS
 #undef ORV_CASE
 #undef ORV_DEFAULT
-#undef ORV_FALLTHROUGH
 
 leave:
    const char* result;

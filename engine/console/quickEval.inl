@@ -79,7 +79,6 @@ namespace
       QuickSelectVariable,      // in a function with fields, an entry beginning with SetVariable
       QuickPushFrameArgs,       // a PushFrame with a local pushed as an argument behind it
       QuickRunCompareLocals,    // SetVariable %a, LoadVariableFloat, SetVariable %b, LoadVariableFloat, compare, JumpIfInt
-      QuickNativeSlice,         // at a PushFrame: a slice call on a field's text (see quickNatives.inl)
    };
 
 }
@@ -120,9 +119,6 @@ struct QuickOp
    // Whether calleeEntry, a native, was checked as callable with this call's arguments (see
    // admitNativeCall); the method memo's entries are not.
    mutable bool nativeAdmitted = false;
-   // QuickNativeSlice: the entries from here to its Call, and what follows the call.
-   U8 nativeSliceCall = 0;
-   U8 nativeSliceEnd = 0;
    // A QuickPushFrameArgs whose call's arguments are just this many locals (each a
    // QuickRunArgLoad), the call right behind them; 0 otherwise.
    U8 frameLocals = 0;
@@ -255,10 +251,6 @@ static inline bool argumentLocal(const QuickOp& q)
 }
 
 static void markLocalCompares(std::vector<QuickOp>& ops, U32 count);
-static void markNativeSlices(CodeBlock* block, std::vector<QuickOp>& ops, U32 count);
-[[gnu::noinline]] static const QuickOp* quickNativeSlice(CodeBlock* block, const QuickOp* ops, const QuickOp* q,
-                                                         VariableEntry* locals, VariableDictionary* frame,
-                                                         FieldState& fs);
 
 // The quick form of the function at offset (the word after its DefineFunction), or null. With
 // regionEnd, the form of the loop region [regionStart, regionEnd) of its body instead.
@@ -451,8 +443,6 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
             quick->ops[i].frameLocals = (U8)n;
       }
    markLocalCompares(quick->ops, count);
-   if (!regionEnd && hasFields)
-      markNativeSlices(block, quick->ops, count);
    QuickOp& last = quick->ops[count];
    last.kind = last.base = QuickReturn;
    last.ip = end;
@@ -1509,11 +1499,8 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                goto dispatch;
             }
             goto pushLocals;
-         default:   // QuickReturn, and a slice call on a field (here: a case of its own costs the others)
-            if (__builtin_expect(kind != QuickNativeSlice, 1))
-               goto leave;
-            q = quickNativeSlice(block, ops, q, locals, frame, quickFields(fields));
-            break;
+         default:   // QuickReturn
+            goto leave;
       }
    checkStacks:
       if (__builtin_expect(STR.mOverflow | gUnwinding, 0))

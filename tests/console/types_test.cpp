@@ -183,3 +183,33 @@ TEST(NumberText, TextToNumberIsDecimalOnly)
    EXPECT_TRUE(std::isinf(Con::textToF64("1e999")));
    EXPECT_EQ(Con::textToF64("1e-999"), 0.0);
 }
+
+// Decimal texts read exactly as the C library reads them, to the last bit: the texts numbers
+// are written as, and texts near the limits of the short decimal reading (15 digits, 22
+// places, leading zeros, a point at either end).
+TEST(NumberText, DecimalTextsReadAsTheLibraryReadsThem)
+{
+   const char* texts[] = {"0.1", "0.142857", "-0.333333", "123456.7", "0.000001", "1.", ".25", "-0.0",
+                          "999999999999999.5", "0.9999999999999999", "123456789012345.6", "0.0000000000000000000001",
+                          "0.00000000000000000000001", "000000000000000000001.5", "7.0000000000000000001",
+                          "9007199254740993.0", "1.5e3", "2.5x", "0.30000000000000004"};
+   for (const char* text : texts)
+   {
+      const double mine = Con::textToF64(text), ref = strtod(text, nullptr);
+      EXPECT_EQ(memcmp(&mine, &ref, sizeof(double)), 0) << text;
+   }
+   // What the engine writes: numbers of every size in six significant digits, and longer forms.
+   U64 state = 12345;
+   for (int i = 0; i < 20000; i++)
+   {
+      state = state * 6364136223846793005ull + 1442695040888963407ull;
+      const double v = std::ldexp((double)(state >> 11), (int)(state % 80) - 90);
+      for (const char* format : {"%g", "%.10f", "%.15g", "%.17g", "%f"})
+      {
+         char text[512];
+         snprintf(text, sizeof(text), format, v);
+         const double mine = Con::textToF64(text), ref = strtod(text, nullptr);
+         ASSERT_EQ(memcmp(&mine, &ref, sizeof(double)), 0) << text;
+      }
+   }
+}
