@@ -77,10 +77,12 @@ def one_run(exe, cs, directives, args, slow_paths, timeout):
     proc, scratch, _, _ = run.run_engine(exe, cs, directives, env, args)
     if proc is None:
         return None
-    # The scratch folder's name is the one thing that differs between the two runs.
-    place = scratch.encode()
-    return (proc.stdout.replace(place, b"<scratch>"), proc.stderr.replace(place, b"<scratch>"),
-            proc.returncode)
+    # The scratch folder's name differs between the two runs, and so may what the fixture
+    # masks for its own test (ids and other values that depend on timing).
+    def plain(data):
+        text = data.decode("latin-1").replace(scratch, "<scratch>")
+        return "\n".join(run.mask_lines(directives, text.split("\n"))).encode("latin-1")
+    return plain(proc.stdout), plain(proc.stderr), proc.returncode
 
 
 def first_difference(a, b):

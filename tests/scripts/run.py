@@ -55,6 +55,20 @@ def read_directives(cs):
                 break
     return directives
 
+def mask_lines(directives, lines):
+    """The lines with what the "mask" directive's groups match replaced by "<n>"."""
+    if "mask" not in directives:
+        return lines
+    mask = re.compile(directives["mask"])
+    def masked(m):
+        text, at = "", m.start()
+        for g in range(1, (m.lastindex or 0) + 1):
+            if m.start(g) >= 0:
+                text += m.string[at:m.start(g)] + "<n>"
+                at = m.end(g)
+        return text + m.string[at:m.end()]
+    return [mask.sub(masked, l) for l in lines]
+
 def run_engine(exe, cs, directives, extra_env=None, extra_args=()):
     """Runs the engine on the script in a fresh scratch folder as the directives say. Gives
     (process, scratch path, files changed outside the game, b""), or (None, scratch path, [],
@@ -127,16 +141,7 @@ def main():
             continue
         dropped = False
         lines.append(l)
-    if "mask" in directives:
-        mask = re.compile(directives["mask"])
-        def masked(m):
-            text, at = "", m.start()
-            for g in range(1, (m.lastindex or 0) + 1):
-                if m.start(g) >= 0:
-                    text += m.string[at:m.start(g)] + "<n>"
-                    at = m.end(g)
-            return text + m.string[at:m.end()]
-        lines = [mask.sub(masked, l) for l in lines]
+    lines = mask_lines(directives, lines)
     actual = "\n".join(lines).rstrip("\n") + "\n"
     if os.environ.get("ORVANE_UPDATE_EXPECTED") == "1":
         with open(expected_path, "w", encoding="latin-1", newline="\n") as f:
