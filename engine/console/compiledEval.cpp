@@ -1033,7 +1033,7 @@ static inline void loadVariableText(VariableEntry* ve)
    if (ve->type == VariableEntry::TypeInternalString)
    {
       if (ve->sval)
-         STR.setStringValue(ve->sval);
+         STR.setStringValue(ve->sval, ve->textLength());
       else
          STR.setEmpty();
    }
@@ -1417,7 +1417,7 @@ ORV_HOT_FORCE_INLINE static void readFieldRun(FieldState& fs, SimObject* object,
    else if (entry->textPending)
       STR.setNumberText(entry->text(), (S32)entry->number);
    else
-      STR.setStringValue(entry->mText);
+      STR.setStringValue(entry->mText, entry->length);
 }
 
 /// What the instructions of a statement `%x.f = %x.f op <right>;` leave behind (nameAt the

@@ -122,7 +122,7 @@ public:
    /// one has its own buffer.
    struct Entry
    {
-      enum { InlineSize = 22 };
+      enum { InlineSize = 18 };
       const char *slotName;
       Entry *next;
       F64 number = 0;
@@ -131,6 +131,7 @@ public:
       // The interpreter's note that the owner's class has no static field of this name (the
       // field lists' generation then, plus one; 0: not looked at).
       U32 plainSince = 0;
+      U32 length = 0;   // strlen(mText), kept by every write of the text
       bool hasNumber = false;   // number holds what the text reads as (Con::textToF64)
       // Written as a number only (storeNumber): mText is made from number when first read.
       bool textPending = false;

@@ -100,6 +100,7 @@ void DynamicFieldDictionary::setValue(const char *name, const char *value)
       const size_t n = std::strlen(value) + 1;
       e->hasNumber = false;
       e->textPending = false;
+      e->length = (U32)(n - 1);
       if (n <= e->capacity)
       {
          std::memmove(e->mText, value, n);
@@ -117,8 +118,9 @@ void DynamicFieldDictionary::setValue(const char *name, const char *value)
    Entry *e = newEntry();
    e->slotName = name;
    e->mText = e->mInline;
-   e->reserveText(std::strlen(value) + 1);
-   std::strcpy(e->mText, value);
+   e->length = (U32)std::strlen(value);
+   e->reserveText(e->length + 1);
+   std::memcpy(e->mText, value, e->length + 1);
    e->next = nullptr;
    *walk = e;
    mVersion++;
@@ -145,6 +147,7 @@ void DynamicFieldDictionary::Entry::makeText()
    if (n >= capacity)
       reserveText(16);
    std::memcpy(mText, buf, n + 1);
+   length = n;
    textPending = false;
 }
 
@@ -175,6 +178,7 @@ bool DynamicFieldDictionary::overwrite(Entry *e, const char *text, U32 length, c
    if (!length || length >= e->capacity)
       return false;
    std::memmove(e->mText, text, length + 1);
+   e->length = length;
    e->textPending = false;
    e->hasNumber = number != nullptr;
    if (number)

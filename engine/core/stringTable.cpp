@@ -116,14 +116,21 @@ StringTableEntry StringTable::insert(const char* text, bool caseSensitive)
    for (; *walk; walk = &(*walk)->next)
       if (sameText((*walk)->val, text, len + 1, caseSensitive)) return (*walk)->val;
 
+   return addNode(walk, text, len);
+}
+
+StringTableEntry StringTable::addNode(Node** walk, const char* text, dsize_t len)
+{
    Node* node = static_cast<Node*>(mMempool.alloc(sizeof(Node)));
    node->val = static_cast<char*>(mMempool.alloc(U32(len + 1)));
-   std::memcpy(node->val, text, len + 1);
+   std::memcpy(node->val, text, len);
+   node->val[len] = 0;
    node->next = nullptr;
    *walk = node; // end of the chain: the first spelling stays first
    mItemCount++;
+   StringTableEntry added = node->val;
    if (mItemCount > 2 * mNumBuckets) resize(4 * mNumBuckets - 1);
-   return node->val;
+   return added;
 }
 
 StringTableEntry StringTable::lookup(const char* text, bool caseSensitive) const
@@ -139,8 +146,12 @@ StringTableEntry StringTable::insertWithLength(const char* text, S32 length, boo
 {
    if (!text) text = "";
    if (length < 0) length = 0;
-   std::string copy(text, strnlen(text, dsize_t(length)));
-   return insert(copy.c_str(), caseSensitive);
+   // Hashed and compared in place: the text need not end at length.
+   const dsize_t len = strnlen(text, dsize_t(length));
+   Node** walk = &mBuckets[bucketHashn(text, len) % mNumBuckets];
+   for (; *walk; walk = &(*walk)->next)
+      if (sameText((*walk)->val, text, len, caseSensitive) && (*walk)->val[len] == 0) return (*walk)->val;
+   return addNode(walk, text, len);
 }
 
 StringTableEntry StringTable::lookupWithLength(const char* text, S32 length, bool caseSensitive) const

@@ -49,6 +49,8 @@ public:
 
 private:
    void resize(U32 newSize);
+   // Appends a node holding the len bytes at text (and a NUL) where walk points.
+   StringTableEntry addNode(Node** walk, const char* text, dsize_t len);
 
    Node**           mBuckets;
    U32              mNumBuckets;

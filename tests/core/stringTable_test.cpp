@@ -69,6 +69,23 @@ TEST(StringTable, WithLength)
    const char* l = t.insertWithLength(longName.c_str(), 1000);
    EXPECT_EQ(std::string(l), longName);
    EXPECT_EQ(t.insertWithLength("ab", 50), t.insert("ab"));
+   // Found in place: the first spelling, a prefix or a longer name never taken for it.
+   EXPECT_EQ(t.insertWithLength("ABCxyz", 3), abc);
+   EXPECT_NE(t.insertWithLength("abcdef", 2), abc);
+   EXPECT_STREQ(t.insertWithLength("abcdef", 2), "ab");
+   const char* upper = t.insertWithLength("ABCxyz", 3, true);
+   EXPECT_NE(upper, abc);
+   EXPECT_STREQ(upper, "ABC");
+   EXPECT_EQ(t.insertWithLength("ABC!", 3, true), upper);
+   // Entries made while the table grows stay where they were.
+   std::vector<const char*> made;
+   for (int i = 0; i < 5000; i++)
+   {
+      const std::string name = "n" + std::to_string(i) + "tail";
+      made.push_back(t.insertWithLength(name.c_str(), (S32)name.size() - 4));
+   }
+   for (int i = 0; i < 5000; i++)
+      EXPECT_EQ(t.lookup(("n" + std::to_string(i)).c_str()), made[i]);
 }
 
 TEST(StringTable, HashFoldsCaseAndUsesUnsignedBytes)
