@@ -256,13 +256,25 @@ public:
    /// Namespace link mask bits.
    enum { LinkClassName = BIT(0), LinkSuperClassName = BIT(1) };
 
-   /// A deletion-notification node.
+   /// A deletion-notification node. Lists are linked both ways (`prevNext` is the link
+   /// that points at the node: the list head or the previous node's `next`), and each half
+   /// of a watch points at its other half on the other object's list, so a watch is
+   /// dropped from both ends in constant time.
    struct Notify
    {
       enum Type { ClearNotify = 0, DeleteNotify = 1, ObjectRef = 2 } type;
       void *ptr;
       Notify *next;
+      Notify **prevNext;
+      /// The other half of a watch (a ClearNotify's DeleteNotify and back); null for an
+      /// ObjectRef.
+      Notify *partner;
    };
+#ifdef ORVANE_TEST_SEAMS
+   /// Test builds: notification nodes visited or unlinked by watching, unwatching,
+   /// tracking and deleting objects, so far.
+   static U64 smNotifySteps;
+#endif
 
    explicit SimObject(U8 namespaceLinkMask = 0);
    ~SimObject() override;

@@ -473,44 +473,68 @@ void SimObject::unlinkScriptNamespaces()
 // Deletion notifications
 //-----------------------------------------------------------------------------
 
-static void pushNotify(SimObject::Notify *&list, SimObject::Notify::Type type, void *ptr)
+#ifdef ORVANE_TEST_SEAMS
+U64 SimObject::smNotifySteps = 0;
+#define COUNT_NOTIFY_STEP() (SimObject::smNotifySteps++)
+#else
+#define COUNT_NOTIFY_STEP() ((void)0)
+#endif
+
+static SimObject::Notify *pushNotify(SimObject::Notify *&list, SimObject::Notify::Type type, void *ptr)
 {
-   SimObject::Notify *n = new SimObject::Notify;
-   n->type = type;
-   n->ptr = ptr;
-   n->next = list;
+   COUNT_NOTIFY_STEP();
+   SimObject::Notify *n = new SimObject::Notify{type, ptr, list, &list, nullptr};
+   if (list)
+      list->prevNext = &n->next;
    list = n;
+   return n;
 }
 
-static bool removeNotify(SimObject::Notify *&list, SimObject::Notify::Type type, void *ptr)
+static void unlinkNotify(SimObject::Notify *n)
 {
-   for (SimObject::Notify **walk = &list; *walk; walk = &(*walk)->next)
-   {
-      if ((*walk)->type == type && (*walk)->ptr == ptr)
-      {
-         SimObject::Notify *n = *walk;
-         *walk = n->next;
-         delete n;
-         return true;
-      }
-   }
-   return false;
+   COUNT_NOTIFY_STEP();
+   *n->prevNext = n->next;
+   if (n->next)
+      n->next->prevNext = n->prevNext;
+   delete n;
+}
+
+/// Drops one watch: the node and its other half.
+static void unlinkWatch(SimObject::Notify *n)
+{
+   unlinkNotify(n->partner);
+   unlinkNotify(n);
 }
 
 void SimObject::watchDeletionOf(SimObject *other)
 {
    if (!other || other == this)
       return;
-   pushNotify(other->mNotifyList, Notify::DeleteNotify, this);
-   pushNotify(mNotifyList, Notify::ClearNotify, other);
+   Notify *theirs = pushNotify(other->mNotifyList, Notify::DeleteNotify, this);
+   Notify *mine = pushNotify(mNotifyList, Notify::ClearNotify, other);
+   theirs->partner = mine;
+   mine->partner = theirs;
 }
 
 void SimObject::unwatchDeletionOf(SimObject *other)
 {
    if (!other)
       return;
-   removeNotify(other->mNotifyList, Notify::DeleteNotify, this);
-   removeNotify(mNotifyList, Notify::ClearNotify, other);
+   // Either half finds the watch: walk both lists side by side, so the search is as long
+   // as the shorter one (a set watching thousands of members is left by a member watched
+   // by a few).
+   Notify *mine = mNotifyList;
+   Notify *theirs = other->mNotifyList;
+   while (mine && theirs)
+   {
+      COUNT_NOTIFY_STEP();
+      if (mine->type == Notify::ClearNotify && mine->ptr == other)
+         return unlinkWatch(mine);
+      if (theirs->type == Notify::DeleteNotify && theirs->ptr == this)
+         return unlinkWatch(theirs);
+      mine = mine->next;
+      theirs = theirs->next;
+   }
 }
 
 void SimObject::trackPointer(SimObject **address)
@@ -521,54 +545,49 @@ void SimObject::trackPointer(SimObject **address)
 
 void SimObject::untrackPointer(SimObject **address)
 {
-   removeNotify(mNotifyList, Notify::ObjectRef, address);
+   for (Notify *n = mNotifyList; n; n = n->next)
+   {
+      COUNT_NOTIFY_STEP();
+      if (n->type == Notify::ObjectRef && n->ptr == address)
+         return unlinkNotify(n);
+   }
 }
 
 void SimObject::dropOwnWatches()
 {
-   Notify **walk = &mNotifyList;
-   while (*walk)
+   Notify *n = mNotifyList;
+   while (n)
    {
-      Notify *n = *walk;
+      COUNT_NOTIFY_STEP();
+      Notify *next = n->next;
       if (n->type == Notify::ClearNotify)
-      {
-         SimObject *watched = static_cast<SimObject *>(n->ptr);
-         *walk = n->next;
-         delete n;
-         removeNotify(watched->mNotifyList, Notify::DeleteNotify, this);
-      }
-      else
-         walk = &n->next;
+         unlinkWatch(n);
+      n = next;
    }
 }
 
 void SimObject::notifyDeletion()
 {
    // Each step takes the head node; callbacks may change the list.
-   while (mNotifyList)
+   while (Notify *n = mNotifyList)
    {
-      Notify *n = mNotifyList;
-      mNotifyList = n->next;
-      Notify::Type type = n->type;
+      const Notify::Type type = n->type;
       void *ptr = n->ptr;
-      delete n;
+      if (n->partner)
+         unlinkWatch(n);
+      else
+         unlinkNotify(n);
       switch (type)
       {
-      case Notify::DeleteNotify: {
-         SimObject *watcher = static_cast<SimObject *>(ptr);
-         removeNotify(watcher->mNotifyList, Notify::ClearNotify, this);
-         watcher->onWatchedObjectDeleted(this);
+      case Notify::DeleteNotify:
+         static_cast<SimObject *>(ptr)->onWatchedObjectDeleted(this);
          break;
-      }
       case Notify::ObjectRef:
          *static_cast<SimObject **>(ptr) = nullptr;
          break;
-      case Notify::ClearNotify: {
-         // A watch this object still holds: drop the other end.
-         SimObject *watched = static_cast<SimObject *>(ptr);
-         removeNotify(watched->mNotifyList, Notify::DeleteNotify, this);
+      case Notify::ClearNotify:
+         // A watch this object still held: both ends are gone now.
          break;
-      }
       }
    }
 }
