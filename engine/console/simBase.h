@@ -257,18 +257,16 @@ public:
    enum { LinkClassName = BIT(0), LinkSuperClassName = BIT(1) };
 
    /// A deletion-notification node. Lists are linked both ways (`prevNext` is the link
-   /// that points at the node: the list head or the previous node's `next`), and each half
-   /// of a watch points at its other half on the other object's list, so a watch is
-   /// dropped from both ends in constant time.
+   /// that points at the node: the list head or the previous node's `next`), and the two
+   /// halves of a watch are made together, the watcher's ClearNotify right before the
+   /// watched object's DeleteNotify, so each finds the other and a watch is dropped from
+   /// both lists in constant time.
    struct Notify
    {
       enum Type { ClearNotify = 0, DeleteNotify = 1, ObjectRef = 2 } type;
       void *ptr;
       Notify *next;
       Notify **prevNext;
-      /// The other half of a watch (a ClearNotify's DeleteNotify and back); null for an
-      /// ObjectRef.
-      Notify *partner;
    };
 #ifdef ORVANE_TEST_SEAMS
    /// Test builds: notification nodes visited or unlinked by watching, unwatching,

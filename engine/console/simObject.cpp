@@ -480,14 +480,14 @@ U64 SimObject::smNotifySteps = 0;
 #define COUNT_NOTIFY_STEP() ((void)0)
 #endif
 
-static SimObject::Notify *pushNotify(SimObject::Notify *&list, SimObject::Notify::Type type, void *ptr)
+static void linkNotify(SimObject::Notify *&list, SimObject::Notify *n, SimObject::Notify::Type type,
+                       void *ptr)
 {
    COUNT_NOTIFY_STEP();
-   SimObject::Notify *n = new SimObject::Notify{type, ptr, list, &list, nullptr};
+   *n = SimObject::Notify{type, ptr, list, &list};
    if (list)
       list->prevNext = &n->next;
    list = n;
-   return n;
 }
 
 static void unlinkNotify(SimObject::Notify *n)
@@ -496,24 +496,24 @@ static void unlinkNotify(SimObject::Notify *n)
    *n->prevNext = n->next;
    if (n->next)
       n->next->prevNext = n->prevNext;
-   delete n;
 }
 
-/// Drops one watch: the node and its other half.
-static void unlinkWatch(SimObject::Notify *n)
+/// Drops one watch, given either half: both halves leave their lists and go together.
+static void dropWatch(SimObject::Notify *n)
 {
-   unlinkNotify(n->partner);
-   unlinkNotify(n);
+   SimObject::Notify *halves = n->type == SimObject::Notify::ClearNotify ? n : n - 1;
+   unlinkNotify(&halves[0]);
+   unlinkNotify(&halves[1]);
+   delete[] halves;
 }
 
 void SimObject::watchDeletionOf(SimObject *other)
 {
    if (!other || other == this)
       return;
-   Notify *theirs = pushNotify(other->mNotifyList, Notify::DeleteNotify, this);
-   Notify *mine = pushNotify(mNotifyList, Notify::ClearNotify, other);
-   theirs->partner = mine;
-   mine->partner = theirs;
+   Notify *halves = new Notify[2];
+   linkNotify(mNotifyList, &halves[0], Notify::ClearNotify, other);
+   linkNotify(other->mNotifyList, &halves[1], Notify::DeleteNotify, this);
 }
 
 void SimObject::unwatchDeletionOf(SimObject *other)
@@ -529,9 +529,9 @@ void SimObject::unwatchDeletionOf(SimObject *other)
    {
       COUNT_NOTIFY_STEP();
       if (mine->type == Notify::ClearNotify && mine->ptr == other)
-         return unlinkWatch(mine);
+         return dropWatch(mine);
       if (theirs->type == Notify::DeleteNotify && theirs->ptr == this)
-         return unlinkWatch(theirs);
+         return dropWatch(theirs);
       mine = mine->next;
       theirs = theirs->next;
    }
@@ -540,7 +540,7 @@ void SimObject::unwatchDeletionOf(SimObject *other)
 void SimObject::trackPointer(SimObject **address)
 {
    if (address)
-      pushNotify(mNotifyList, Notify::ObjectRef, address);
+      linkNotify(mNotifyList, new Notify, Notify::ObjectRef, address);
 }
 
 void SimObject::untrackPointer(SimObject **address)
@@ -549,7 +549,11 @@ void SimObject::untrackPointer(SimObject **address)
    {
       COUNT_NOTIFY_STEP();
       if (n->type == Notify::ObjectRef && n->ptr == address)
-         return unlinkNotify(n);
+      {
+         unlinkNotify(n);
+         delete n;
+         return;
+      }
    }
 }
 
@@ -561,7 +565,7 @@ void SimObject::dropOwnWatches()
       COUNT_NOTIFY_STEP();
       Notify *next = n->next;
       if (n->type == Notify::ClearNotify)
-         unlinkWatch(n);
+         dropWatch(n);
       n = next;
    }
 }
@@ -573,10 +577,13 @@ void SimObject::notifyDeletion()
    {
       const Notify::Type type = n->type;
       void *ptr = n->ptr;
-      if (n->partner)
-         unlinkWatch(n);
-      else
+      if (type == Notify::ObjectRef)
+      {
          unlinkNotify(n);
+         delete n;
+      }
+      else
+         dropWatch(n);
       switch (type)
       {
       case Notify::DeleteNotify:
