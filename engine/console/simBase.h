@@ -257,13 +257,23 @@ public:
    /// Namespace link mask bits.
    enum { LinkClassName = BIT(0), LinkSuperClassName = BIT(1) };
 
-   /// A deletion-notification node.
+   /// A deletion-notification node. Lists are linked both ways (`prevNext` is the link
+   /// that points at the node: the list head or the previous node's `next`), and the two
+   /// halves of a watch are made together, the watcher's ClearNotify right before the
+   /// watched object's DeleteNotify, so each finds the other and a watch is dropped from
+   /// both lists in constant time.
    struct Notify
    {
       enum Type { ClearNotify = 0, DeleteNotify = 1, ObjectRef = 2 } type;
       void *ptr;
       Notify *next;
+      Notify **prevNext;
    };
+#ifdef ORVANE_TEST_SEAMS
+   /// Test builds: notification nodes visited or unlinked by watching, unwatching,
+   /// tracking and deleting objects, so far.
+   static U64 smNotifySteps;
+#endif
 
    explicit SimObject(U8 namespaceLinkMask = 0);
    ~SimObject() override;

@@ -473,102 +473,128 @@ void SimObject::unlinkScriptNamespaces()
 // Deletion notifications
 //-----------------------------------------------------------------------------
 
-static void pushNotify(SimObject::Notify *&list, SimObject::Notify::Type type, void *ptr)
+#ifdef ORVANE_TEST_SEAMS
+U64 SimObject::smNotifySteps = 0;
+#define COUNT_NOTIFY_STEP() (SimObject::smNotifySteps++)
+#else
+#define COUNT_NOTIFY_STEP() ((void)0)
+#endif
+
+static void linkNotify(SimObject::Notify *&list, SimObject::Notify *n, SimObject::Notify::Type type,
+                       void *ptr)
 {
-   SimObject::Notify *n = new SimObject::Notify;
-   n->type = type;
-   n->ptr = ptr;
-   n->next = list;
+   COUNT_NOTIFY_STEP();
+   *n = SimObject::Notify{type, ptr, list, &list};
+   if (list)
+      list->prevNext = &n->next;
    list = n;
 }
 
-static bool removeNotify(SimObject::Notify *&list, SimObject::Notify::Type type, void *ptr)
+static void unlinkNotify(SimObject::Notify *n)
 {
-   for (SimObject::Notify **walk = &list; *walk; walk = &(*walk)->next)
-   {
-      if ((*walk)->type == type && (*walk)->ptr == ptr)
-      {
-         SimObject::Notify *n = *walk;
-         *walk = n->next;
-         delete n;
-         return true;
-      }
-   }
-   return false;
+   COUNT_NOTIFY_STEP();
+   *n->prevNext = n->next;
+   if (n->next)
+      n->next->prevNext = n->prevNext;
+}
+
+/// Drops one watch, given either half: both halves leave their lists and go together.
+static void dropWatch(SimObject::Notify *n)
+{
+   SimObject::Notify *halves = n->type == SimObject::Notify::ClearNotify ? n : n - 1;
+   unlinkNotify(&halves[0]);
+   unlinkNotify(&halves[1]);
+   delete[] halves;
 }
 
 void SimObject::watchDeletionOf(SimObject *other)
 {
    if (!other || other == this)
       return;
-   pushNotify(other->mNotifyList, Notify::DeleteNotify, this);
-   pushNotify(mNotifyList, Notify::ClearNotify, other);
+   Notify *halves = new Notify[2];
+   linkNotify(mNotifyList, &halves[0], Notify::ClearNotify, other);
+   linkNotify(other->mNotifyList, &halves[1], Notify::DeleteNotify, this);
 }
 
 void SimObject::unwatchDeletionOf(SimObject *other)
 {
    if (!other)
       return;
-   removeNotify(other->mNotifyList, Notify::DeleteNotify, this);
-   removeNotify(mNotifyList, Notify::ClearNotify, other);
+   // Either half finds the watch: walk both lists side by side, so the search is as long
+   // as the shorter one (a set watching thousands of members is left by a member watched
+   // by a few).
+   Notify *mine = mNotifyList;
+   Notify *theirs = other->mNotifyList;
+   while (mine && theirs)
+   {
+      COUNT_NOTIFY_STEP();
+      if (mine->type == Notify::ClearNotify && mine->ptr == other)
+         return dropWatch(mine);
+      if (theirs->type == Notify::DeleteNotify && theirs->ptr == this)
+         return dropWatch(theirs);
+      mine = mine->next;
+      theirs = theirs->next;
+   }
 }
 
 void SimObject::trackPointer(SimObject **address)
 {
    if (address)
-      pushNotify(mNotifyList, Notify::ObjectRef, address);
+      linkNotify(mNotifyList, new Notify, Notify::ObjectRef, address);
 }
 
 void SimObject::untrackPointer(SimObject **address)
 {
-   removeNotify(mNotifyList, Notify::ObjectRef, address);
+   for (Notify *n = mNotifyList; n; n = n->next)
+   {
+      COUNT_NOTIFY_STEP();
+      if (n->type == Notify::ObjectRef && n->ptr == address)
+      {
+         unlinkNotify(n);
+         delete n;
+         return;
+      }
+   }
 }
 
 void SimObject::dropOwnWatches()
 {
-   Notify **walk = &mNotifyList;
-   while (*walk)
+   Notify *n = mNotifyList;
+   while (n)
    {
-      Notify *n = *walk;
+      COUNT_NOTIFY_STEP();
+      Notify *next = n->next;
       if (n->type == Notify::ClearNotify)
-      {
-         SimObject *watched = static_cast<SimObject *>(n->ptr);
-         *walk = n->next;
-         delete n;
-         removeNotify(watched->mNotifyList, Notify::DeleteNotify, this);
-      }
-      else
-         walk = &n->next;
+         dropWatch(n);
+      n = next;
    }
 }
 
 void SimObject::notifyDeletion()
 {
    // Each step takes the head node; callbacks may change the list.
-   while (mNotifyList)
+   while (Notify *n = mNotifyList)
    {
-      Notify *n = mNotifyList;
-      mNotifyList = n->next;
-      Notify::Type type = n->type;
+      const Notify::Type type = n->type;
       void *ptr = n->ptr;
-      delete n;
+      if (type == Notify::ObjectRef)
+      {
+         unlinkNotify(n);
+         delete n;
+      }
+      else
+         dropWatch(n);
       switch (type)
       {
-      case Notify::DeleteNotify: {
-         SimObject *watcher = static_cast<SimObject *>(ptr);
-         removeNotify(watcher->mNotifyList, Notify::ClearNotify, this);
-         watcher->onWatchedObjectDeleted(this);
+      case Notify::DeleteNotify:
+         static_cast<SimObject *>(ptr)->onWatchedObjectDeleted(this);
          break;
-      }
       case Notify::ObjectRef:
          *static_cast<SimObject **>(ptr) = nullptr;
          break;
-      case Notify::ClearNotify: {
-         // A watch this object still holds: drop the other end.
-         SimObject *watched = static_cast<SimObject *>(ptr);
-         removeNotify(watched->mNotifyList, Notify::DeleteNotify, this);
+      case Notify::ClearNotify:
+         // A watch this object still held: both ends are gone now.
          break;
-      }
       }
    }
 }

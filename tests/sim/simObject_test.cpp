@@ -307,6 +307,77 @@ TEST(SimObjectRefs, WatchersAreToldOnce)
    c->deleteObject();
 }
 
+TEST(SimObjectRefs, DroppingWatchesTakesConstantSteps)
+{
+   // A large set or group whose members are deleted oldest first (each member's watch is
+   // deep in the set's list) or leave it, and objects watched by several watchers at once:
+   // a few steps per watch however long the lists.
+   const int n = 20000;
+   for (bool group : {false, true})
+   {
+      SimSet *set = group ? new SimGroup : new SimSet;
+      set->registerObject();
+      std::vector<SimObject *> members;
+      for (int i = 0; i < n; i++)
+      {
+         members.push_back(new SimObject);
+         members.back()->registerObject();
+         set->addObject(members.back());
+      }
+      const U64 before = SimObject::smNotifySteps;
+      for (int i = 0; i < n; i += 2)
+         members[i]->deleteObject();
+      for (int i = 1; i < n / 2; i += 2)
+         set->removeObject(members[i]);
+      EXPECT_LE(SimObject::smNotifySteps - before, U64(8) * n) << group;
+      EXPECT_EQ(set->size(), n / 4) << group;
+      EXPECT_EQ(set->at(0), members[n / 2 + 1]) << group;
+      set->deleteObject();  // a group takes its members with it
+      if (!group)
+         for (int i = n / 2 + 1; i < n; i += 2)
+            members[i]->deleteObject();
+      for (int i = 1; i < n / 2; i += 2)
+         members[i]->deleteObject();
+   }
+
+   // Every watcher watches every target, twice over for the even ones (each watch is told
+   // on its own), less one watch of each target a multiple of four; the targets' first half
+   // is deleted, then the watchers, then the rest of the targets.
+   const int watchers = 100, targets = 200;
+   std::vector<Watcher> w(watchers);
+   std::vector<SimObject *> t;
+   for (int i = 0; i < targets; i++)
+   {
+      t.push_back(new SimObject);
+      t.back()->registerObject();
+   }
+   for (Watcher &each : w)
+      for (int i = 0; i < targets; i++)
+         for (int k = 0; k < (i % 2 ? 1 : 2); k++)
+            each.watchDeletionOf(t[i]);
+   for (Watcher &each : w)
+      for (int i = 0; i < targets; i += 4)
+         each.unwatchDeletionOf(t[i]);
+   const U64 before = SimObject::smNotifySteps;
+   for (int i = 0; i < targets / 2; i++)
+      t[i]->deleteObject();
+   for (Watcher &each : w)
+   {
+      std::vector<SimObject *> expected;
+      for (int i = 0; i < targets / 2; i++)
+         for (int k = 0; k < (i % 4 == 2 ? 2 : 1); k++)
+            expected.push_back(t[i]);
+      EXPECT_EQ(each.seen, expected);
+   }
+   w.clear();
+   for (int i = targets / 2; i < targets; i++)
+   {
+      EXPECT_EQ(t[i]->mNotifyList, nullptr);
+      t[i]->deleteObject();
+   }
+   EXPECT_LE(SimObject::smNotifySteps - before, U64(4) * watchers * targets * 2);
+}
+
 // dump lists only fields that hold a value: text fields never set (label, internalName,
 // class, superclass) are left out; once set, even to "", they show.
 namespace
