@@ -26,8 +26,8 @@ import run  # noqa: E402  (the script-test runner: directives and the engine run
 BENCH_SIZES = {
     "arith": 1, "array": 5000, "concat": 5000, "datablock": 20, "dispatch": 20,
     "fannkuch": 6, "fib": 16, "fields": 1, "globals": 20000, "life": 3, "locals": 1,
-    "method": 1, "nbody": 200, "objects": 30, "schedule": 1000, "sieve": 2, "sort": 1,
-    "spectral": 20, "strings": 500, "tick": 3, "trees": 6,
+    "matnorm": 20, "method": 1, "nbody": 200, "objects": 30, "schedule": 1000, "sieve": 2, "sort": 1,
+    "strings": 500, "tick": 3, "trees": 6,
 }
 
 SEED_ENTRY = 'exec("seed.cs");\nquit();\n'

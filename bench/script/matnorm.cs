@@ -1,4 +1,4 @@
-// The spectral norm of the infinite matrix A(i, j) = 1 / ((i + j)(i + j + 1) / 2 + i + 1),
+// The norm (largest singular value) of the infinite matrix A(i, j) = 1 / ((i + j)(i + j + 1) / 2 + i + 1),
 // cut to n by n, by the power method: vectors are script objects holding their elements in
 // the array field v[i]. The result is the norm to four decimals
 // (texts and fields keep six significant digits).
