@@ -3192,6 +3192,17 @@ leave:
    const char* result;
    bool resultIsNumber = false;
    S32 resultNumber = 0;
+   // An object this run made but never added (an unwinding left its field list, or the
+   // code ended inside it) belongs to nobody: it goes. Added ones are the simulation's.
+   for (;;)
+   {
+      if (currentNewObject && !currentNewObject->isProperlyAdded())
+         delete currentNewObject;
+      if (creationStack.empty())
+         break;
+      currentNewObject = creationStack.back().newObject;
+      creationStack.pop_back();
+   }
    if (gUnwinding)
    {
       // Put the stacks back as this run found them.
