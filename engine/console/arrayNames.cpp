@@ -113,27 +113,6 @@ ScriptArray*& siteOf(CodeBlock* block, U32 ip)
    return block->arraySites[ip];
 }
 
-// A present variable holding a whole number as it prints: an integer, a float that prints
-// as one, or such a text.
-bool indexOf(const VariableEntry* variable, S32& value)
-{
-   if (!variable || !variable->present)
-      return false;
-   switch (variable->type)
-   {
-      case VariableEntry::TypeInternalInt:
-         value = variable->ival;
-         return true;
-      case VariableEntry::TypeInternalFloat:
-         return consoleWholeNumber(variable->fval, value);
-      case VariableEntry::TypeInternalString:
-         return variable->sval &&
-                ArrayNames::parseIndex(variable->sval, const_cast<VariableEntry*>(variable)->textLength(), value);
-      default:
-         return false;
-   }
-}
-
 // The variable a SetVariable names (its name operand at ip): a local's frame slot, or a
 // global that exists; null for anything else.
 const VariableEntry* indexVariable(const CodeBlock* block, U32 ip, VariableEntry* locals)
@@ -218,6 +197,25 @@ bool parseIndex(const char* text, U32 len, S32& value)
       return false;
    value = (S32)number;
    return true;
+}
+
+bool indexOf(const VariableEntry* variable, S32& value)
+{
+   if (!variable || !variable->present)
+      return false;
+   switch (variable->type)
+   {
+      case VariableEntry::TypeInternalInt:
+         value = variable->ival;
+         return true;
+      case VariableEntry::TypeInternalFloat:
+         return consoleWholeNumber(variable->fval, value);
+      case VariableEntry::TypeInternalString:
+         return variable->sval &&
+                parseIndex(variable->sval, const_cast<VariableEntry*>(variable)->textLength(), value);
+      default:
+         return false;
+   }
 }
 
 StringTableEntry elementName(StringTableEntry base, S32 i) { return arrays().of(base).element(i).name; }
@@ -305,15 +303,17 @@ U32 elementOfVariables(CodeBlock* block, U32 ip, VariableEntry* locals)
    if (!indexOf(indexVariable(block, ip + 4, locals), first) ||
        (count == 2 && !indexOf(indexVariable(block, ip + 8, locals), second)))
       return 0;
-   const StringTableEntry base = (StringTableEntry)code[ip + 1];
-   ScriptArray*& array = siteOf(block, end);
+   sTaken = elementAt(block, end, (StringTableEntry)code[ip + 1], count, first, second);
+   return sTaken ? end - ip : 0;
+}
+
+Element* elementAt(CodeBlock* block, U32 ip, StringTableEntry base, U32 count, S32 first, S32 second)
+{
+   if (!gEnabled || !gScriptFastPaths || !base)
+      return nullptr;
+   ScriptArray*& array = siteOf(block, ip);
    if (!array || array->name != base)
-   {
-      if (!base)
-         return 0;
       array = &arrays().of(base);
-   }
-   sTaken = count == 1 ? &array->element(first) : &array->row(first).element(second);
-   return end - ip;
+   return count == 1 ? &array->element(first) : &array->row(first).element(second);
 }
 } // namespace ArrayNames

@@ -54,6 +54,14 @@ namespace ArrayNames
    /// the name's text after that instruction). 0, with nothing done, for anything else.
    U32 elementOfVariables(CodeBlock* block, U32 ip, VariableEntry* locals);
 
+   /// Whether a variable is present and holds a whole number as it prints (an integer, a float
+   /// that prints as one, or such a text); which, in value.
+   bool indexOf(const VariableEntry* variable, S32& value);
+   /// The element of base (an interned array name) at first, or at (first, second) when
+   /// count is 2, through the array the access site whose SetVariableFromString is at ip of
+   /// block last named; null when the table is off.
+   Element* elementAt(CodeBlock* block, U32 ip, StringTableEntry base, U32 count, S32 first, S32 second);
+
    /// The rewind of the string stack that ends an element's name: the instruction at ip of
    /// block is the SetVariableFromString that takes it. Rewinds, leaving the string stack as
    /// a plain rewind does, and keeps the element for take when it was found without interning

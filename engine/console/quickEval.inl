@@ -79,9 +79,26 @@ namespace
       QuickSelectVariable,      // in a function with fields, an entry beginning with SetVariable
       QuickPushFrameArgs,       // a PushFrame with a local pushed as an argument behind it
       QuickRunCompareLocals,    // SetVariable %a, LoadVariableFloat, SetVariable %b, LoadVariableFloat, compare, JumpIfInt
+      // Variables without a frame slot (globals, mostly) and array elements.
+      QuickSetGlobal,           // a SetVariable of a name without a slot, through its site (slot: the site's index)
+      QuickSetElement,          // SetVariableFromString: the element its name's rewind found, or the name
+      QuickElement,             // at LoadIdentifier: `$a[%i]`, `$a[%i, %j]` found at once (QuickElementNote)
    };
 
 }
+
+// What a QuickElement decodes of `$a[%i]` or `$a[%i, %j]` (from its LoadIdentifier to its
+// SetVariableFromString): each index variable's frame slot, or NoSlot and the ip of its name
+// operand (a global, through that site), the count of indexes, and the entry behind the
+// SetVariableFromString.
+struct QuickElementNote
+{
+   static constexpr U32 NoSlot = ~0u;
+   U32 slot[2];
+   U32 site[2];
+   U32 next;
+   U8 count;
+};
 
 // The most locals a call's frame pushes with them as one step (QuickOp::frameLocals).
 constexpr U32 MaxFrameLocals = 4;
@@ -98,7 +115,11 @@ struct QuickOp
    U32 ip;         // where the instruction starts in the block's code
    U32 slot;       // a local's slot; a jump's (or compare run's) target entry
    U32 runSlot;    // the local of a run
-   QuickFieldRunNote fieldRun;   // QuickFieldRead, QuickFieldUpdate (see quickFields.inl)
+   union
+   {
+      QuickFieldRunNote fieldRun;   // QuickFieldRead, QuickFieldUpdate (see quickFields.inl)
+      QuickElementNote element;     // QuickElement
+   };
    union
    {
       F64 number;          // LoadFloat, LoadInt, a run's constant
@@ -177,6 +198,7 @@ namespace
          case JumpIfIntTrueKeep: case StringToInt: case StringToFloat: case StringToNone: case FloatToInt:
          case FloatToString: case FloatToNone: case IntToFloat: case IntToString: case IntToNone:
          case PushFrame: case PushArgument: case Call: case CallResolve: case Return:
+         case SetVariableFromString: case SetVariableFromStringCreate:
             return true;
          default:
             return false;
@@ -192,6 +214,7 @@ namespace
          case LoadString: return QuickLoadString;
          case SetVariable: return QuickSetVariable;
          case SetVariableCreate: return QuickSetVariableCreate;
+         case SetVariableFromString: case SetVariableFromStringCreate: return QuickSetElement;
          case LoadVariableInt: return QuickLoadVariableInt;
          case LoadVariableFloat: return QuickLoadVariableFloat;
          case LoadVariableString: return QuickLoadVariableString;
@@ -229,18 +252,51 @@ namespace
    }
 }
 
-// Whether quick forms cover the instruction at ip: a quick instruction or a name, a variable a
-// local, a call a plain function or method call.
-static bool quickCovers(const CodeWord* code, const CodeBlock::VariableSite* sites, U32 ip)
+// Whether quick forms cover the instruction at ip: a quick instruction, a name, the joins and
+// rewinds that build an element's name, a call a plain function or method call.
+static bool quickCovers(const CodeWord* code, U32 ip)
 {
    const U32 op = (U32)code[ip];
-   if (op == LoadIdentifier)
-      return true;   // loaded as a text
+   if (op == LoadIdentifier || op == AdvanceString || op == AdvanceStringWithUnderscore || op == RewindString)
+      return true;
    if (!isQuickInstruction(op))
       return false;
-   if ((op == SetVariable || op == SetVariableCreate) && !sites[ip + 1].local)
-      return false;   // a global
    return (op != Call && op != CallResolve) || code[ip + 3] != ParentCall;
+}
+
+// The element access `$a[%i]` or `$a[%i, %j]` whose LoadIdentifier is at ip (each index a local
+// with a slot or a global), decoded into note (next left to the caller); false for any other.
+static bool decodeElement(const CodeWord* code, const CodeBlock::VariableSite* sites, U32 ip, U32 end,
+                          QuickElementNote& note)
+{
+   // LoadIdentifier a, AdvanceString, SetVariable i, LoadVariableString, then RewindString, or
+   // AdvanceStringWithUnderscore, SetVariable j, LoadVariableString, RewindString, RewindString;
+   // then SetVariableFromString(Create).
+   if (ip + 8 > end || code[ip + 2] != AdvanceString || code[ip + 3] != SetVariable || code[ip + 5] != LoadVariableString)
+      return false;
+   U32 last = ip + 7;
+   note.count = 1;
+   if (code[ip + 6] != RewindString)
+   {
+      if (ip + 13 > end || code[ip + 6] != AdvanceStringWithUnderscore || code[ip + 7] != SetVariable ||
+          code[ip + 9] != LoadVariableString || code[ip + 10] != RewindString || code[ip + 11] != RewindString)
+         return false;
+      last = ip + 12;
+      note.count = 2;
+   }
+   if ((code[last] != SetVariableFromString && code[last] != SetVariableFromStringCreate) || !code[ip + 1])
+      return false;
+   for (U32 k = 0; k < note.count; k++)
+   {
+      const U32 at = ip + 4 + 4 * k;
+      const StringTableEntry name = (StringTableEntry)code[at];
+      note.site[k] = at;
+      note.slot[k] = sites[at].local ? sites[at].local - 1 : QuickElementNote::NoSlot;
+      if (!sites[at].local && (!name || name[0] != '$'))
+         return false;
+   }
+   note.next = last;   // (an ip, made an entry index by the caller)
+   return true;
 }
 
 // Whether the entry pushes a local as an argument in one step (QuickRunArgLoad, in a function
@@ -276,7 +332,7 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
       // Field entries need the run's own object and field state, so a loop region of a general
       // run (which shares exec's) leaves them to exec.
       if (operands < 0 || ip + 1 + (U32)operands > end ||
-          (!quickCovers(code, sites, ip) && (regionEnd || !isQuickFieldInstruction((U32)code[ip]))))
+          (!quickCovers(code, ip) && (regionEnd || !isQuickFieldInstruction((U32)code[ip]))))
          return nullptr;
       // An append statement (`%s = %s @ ...;`) appends in place in the general interpreter, which
       // keeps building a long text linear; it stays there.
@@ -322,10 +378,21 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
                      : block->functionStrings ? block->functionStrings + code[ip + 1]
                                               : "";
             q.runSlot = (U32)strlen(q.text);   // for its push as an argument
+            if (op == LoadIdentifier && decodeElement(code, sites, ip, end, q.element) &&
+                entryAt(q.element.next) != ~0u)
+            {
+               q.kind = QuickElement;
+               q.element.next = entryAt(q.element.next) + 1;
+            }
             break;
          case SetVariable: case SetVariableCreate:
             q.name = (StringTableEntry)code[ip + 1];
             q.slot = sites[ip + 1].local - 1;
+            if (!sites[ip + 1].local)
+            {
+               q.kind = q.base = QuickSetGlobal;
+               q.slot = ip + 1;
+            }
             break;
          case Call: case CallResolve:
             q.name = (StringTableEntry)code[ip + 1];
@@ -415,14 +482,17 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
    // through this entry kind, the update and result-store runs (selectLocal) and the local
    // compares (markLocalCompares) themselves. An entry kind that begins with a SetVariable must
    // be one of these.
+   // (Joins and compares use no field state.)
    bool hasFields = false;
    for (U32 i = 0; i < count; i++)
-      hasFields |= quick->ops[i].kind >= QuickSetObject && quick->ops[i].kind <= QuickFieldRun;
+      hasFields |= quick->ops[i].kind >= QuickSetObject && quick->ops[i].kind <= QuickFieldRun &&
+                   quick->ops[i].kind != QuickTextStep && quick->ops[i].kind != QuickAdvanceNul;
    for (U32 i = 0; hasFields && i < count; i++)
    {
       QuickOp& q = quick->ops[i];
       if (q.kind == QuickSetVariable || q.kind == QuickSetVariableCreate || q.kind == QuickRunCompareJump ||
-          q.kind == QuickRunArgArithmetic || q.kind == QuickRunArgLoad)
+          q.kind == QuickRunArgArithmetic || q.kind == QuickRunArgLoad || q.kind == QuickSetGlobal ||
+          q.kind == QuickSetElement || q.kind == QuickElement)
       {
          q.ownKind = q.kind;
          q.kind = QuickSelectVariable;
@@ -807,6 +877,42 @@ template <U32 N>
          return false;
    }
    return STR.pushFrameWithNumbers<N>(values);
+}
+
+// The variable of a QuickElement (note) at once, in ve: false when an index variable is unset or
+// holds no whole number as it prints (or the table is off), so the single entries must run.
+// The element's name is not built: nothing reads it after its SetVariableFromString.
+[[gnu::always_inline]] static inline bool quickElement(CodeBlock* block, const QuickElementNote& note,
+                                                       VariableEntry* locals, VariableEntry*& ve)
+{
+   S32 index[2] = {0, 0};
+   for (U32 k = 0; k < note.count; k++)
+   {
+      const VariableEntry* variable;
+      if (note.slot[k] != QuickElementNote::NoSlot)
+         variable = &locals[note.slot[k]];
+      else
+      {
+         CodeBlock::VariableSite& site = block->variableSites[note.site[k]];
+         variable = rememberedAtSite(site, &gScriptState.globalVars);
+         if (!variable)
+         {
+            VariableEntry* found = gScriptState.globalVars.lookup((StringTableEntry)block->code[note.site[k]]);
+            if (found)
+               rememberAtSite(site, &gScriptState.globalVars, found);
+            variable = found;
+         }
+      }
+      if (!ArrayNames::indexOf(variable, index[k]))
+         return false;
+   }
+   const U32 last = note.site[0] + 3 + 5 * (note.count - 1);   // its SetVariableFromString
+   ArrayNames::Element* element =
+      ArrayNames::elementAt(block, last, (StringTableEntry)block->code[note.site[0] - 3], note.count, index[0], index[1]);
+   if (!element)
+      return false;
+   ve = elementEntry(element, block->code[last] == SetVariableFromStringCreate);
+   return true;
 }
 
 // What an entry that begins by selecting a local (a SetVariable) does to a function's field state
@@ -1457,6 +1563,30 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          }
          case QuickRegionExit:
             goto leave;
+         case QuickSetGlobal:
+            curFNDocBlock = nullptr;
+            curNSDocBlock = nullptr;
+            gScriptState.currentVariable =
+               siteVariable(block->variableSites[q->slot], q->name, q->code == SetVariableCreate);
+            q++;
+            break;   // (a warning may have been printed)
+         case QuickSetElement:
+            curFNDocBlock = nullptr;
+            curNSDocBlock = nullptr;
+            gScriptState.currentVariable = elementVariable(q->code == SetVariableFromStringCreate);
+            q++;
+            break;
+         case QuickElement:
+            if (VariableEntry* ve; quickElement(block, q->element, locals, ve))
+            {
+               curFNDocBlock = nullptr;
+               curNSDocBlock = nullptr;
+               gScriptState.currentVariable = ve;
+               q = ops + q->element.next;
+               break;   // (a warning may have been printed)
+            }
+            kind = q->base;
+            goto dispatch;
          case QuickRunCompareLocals:
          {
             selectLocal<Region>(fields);

@@ -173,7 +173,7 @@ static void markQuickRegions(CodeBlock* block, U32 offset)
       if (operands < 0 || ip + 1 + (U32)operands > end)
          return;
       isStart[ip - start] = 1;
-      if (!quickCovers(code, sites, ip))
+      if (!quickCovers(code, ip))
          count++;
       else if (closesLoop((U32)code[ip]) && code[ip + 1] <= ip)
          jumps.push_back(ip);
@@ -204,6 +204,7 @@ static bool selectsLocalFirst(const QuickFunction* quick)
       {
          case QuickSetVariable: case QuickSetVariableCreate: case QuickRunCompareJump: case QuickRunArgArithmetic:
          case QuickRunUpdate: case QuickRunArgLoad: case QuickRunStoreString: case QuickRunCompareLocals:
+         case QuickSetGlobal: case QuickSetElement: case QuickElement:
             return true;
          case QuickJump: case QuickJumpIf: case QuickRegionExit: case QuickReturn:
             return false;
