@@ -38,6 +38,21 @@ struct ScriptArray
 
    Element& element(S32 i)
    {
+      const size_t chunk = (size_t)(U32)i >> ChunkBits;
+      if (i >= 0 && chunk < chunks.size() && chunks[chunk])
+      {
+         Element& found = chunks[chunk][(U32)i & (ChunkSize - 1)];
+         if (found.name)
+            return found;
+      }
+      return make(i);
+   }
+   ScriptArray& row(S32 i);
+
+private:
+   // element's search when the element is not made yet or lies outside the chunks.
+   [[gnu::noinline]] Element& make(S32 i)
+   {
       Element* found = nullptr;
       const size_t chunk = (size_t)(U32)i >> ChunkBits;
       if (i >= 0 && chunk < chunks.size() && chunks[chunk])
@@ -56,9 +71,6 @@ struct ScriptArray
          found->name = intern(i);
       return *found;
    }
-   ScriptArray& row(S32 i);
-
-private:
    StringTableEntry intern(S32 i) const
    {
       char digits[16];
@@ -197,25 +209,6 @@ bool parseIndex(const char* text, U32 len, S32& value)
       return false;
    value = (S32)number;
    return true;
-}
-
-bool indexOf(const VariableEntry* variable, S32& value)
-{
-   if (!variable || !variable->present)
-      return false;
-   switch (variable->type)
-   {
-      case VariableEntry::TypeInternalInt:
-         value = variable->ival;
-         return true;
-      case VariableEntry::TypeInternalFloat:
-         return consoleWholeNumber(variable->fval, value);
-      case VariableEntry::TypeInternalString:
-         return variable->sval &&
-                parseIndex(variable->sval, const_cast<VariableEntry*>(variable)->textLength(), value);
-      default:
-         return false;
-   }
 }
 
 StringTableEntry elementName(StringTableEntry base, S32 i) { return arrays().of(base).element(i).name; }

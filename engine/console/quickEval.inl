@@ -83,6 +83,7 @@ namespace
       QuickSetGlobal,           // a SetVariable of a name without a slot, through its site (slot: the site's index)
       QuickSetElement,          // SetVariableFromString: the element its name's rewind found, or the name
       QuickElement,             // at LoadIdentifier: `$a[%i]`, `$a[%i, %j]` found at once (QuickElementNote)
+      QuickKindCount
    };
 
 }
@@ -1006,22 +1007,99 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
    const QuickOp* const ops = quick->ops.data();
    const QuickOp* q = ops;
    FieldState* fields = nullptr;   // taken by the first field entry (see quickFields.inl)
+   // Each entry ends with its own jump to the next one's code (threaded, as the general
+   // interpreter's dispatch), so the processor predicts each successor apart; fuzzing builds
+   // count each step against their budget first.
+   static const void* const quickLabels[] = {
+      &&q_QuickLoadInt,
+      &&q_QuickLoadFloat,
+      &&q_QuickLoadString,
+      &&q_QuickSetVariable,
+      &&q_QuickSetVariableCreate,
+      &&q_QuickLoadVariableInt,
+      &&q_QuickLoadVariableFloat,
+      &&q_QuickLoadVariableString,
+      &&q_QuickSaveVariableInt,
+      &&q_QuickSaveVariableFloat,
+      &&q_QuickSaveVariableString,
+      &&q_QuickFloatBinary,
+      &&q_QuickIntBinary,
+      &&q_QuickNot,
+      &&q_QuickNotFloat,
+      &&q_QuickComplement,
+      &&q_QuickNegate,
+      &&q_QuickJump,
+      &&q_QuickJumpIf,
+      &&q_QuickStringToInt,
+      &&q_QuickStringToFloat,
+      &&q_QuickNothing,
+      &&q_QuickFloatToInt,
+      &&q_QuickFloatToString,
+      &&q_QuickFloatToNone,
+      &&q_QuickIntToFloat,
+      &&q_QuickIntToString,
+      &&q_QuickIntToNone,
+      &&q_QuickPushFrame,
+      &&q_QuickPushArgument,
+      &&q_QuickCall,
+      &&q_default,
+      &&q_QuickRunCompareJump,
+      &&q_QuickRunArgArithmetic,
+      &&q_QuickRunReturnArithmetic,
+      &&q_QuickRunReturnLoad,
+      &&q_QuickMethodCall,
+      &&q_QuickRegionExit,
+      &&q_QuickRunUpdate,
+      &&q_QuickRunArgLoad,
+      &&q_QuickRunStoreString,
+      &&q_QuickSetObject,
+      &&q_QuickSetField,
+      &&q_QuickSetFieldIndex,
+      &&q_QuickLoadField,
+      &&q_QuickSaveField,
+      &&q_QuickTextStep,
+      &&q_QuickAdvanceNul,
+      &&q_QuickLoadObject,
+      &&q_QuickFieldRead,
+      &&q_QuickFieldUpdate,
+      &&q_QuickFieldUpdateLocal,
+      &&q_QuickFieldUpdateField,
+      &&q_QuickFieldRun,
+      &&q_QuickSelectVariable,
+      &&q_QuickPushFrameArgs,
+      &&q_QuickRunCompareLocals,
+      &&q_QuickSetGlobal,
+      &&q_QuickSetElement,
+      &&q_QuickElement,
+   };
+   static_assert(sizeof(quickLabels) / sizeof(quickLabels[0]) == QuickKindCount);
+#ifdef ORVANE_FUZZING
+#define QUICK_COUNT_STEP              \
+   if (gInstructionBudget == 0)       \
+   {                                  \
+      gUnwinding = true;              \
+      goto leave;                     \
+   }                                  \
+   if (gInstructionBudget > 0)        \
+      gInstructionBudget--;
+#else
+#define QUICK_COUNT_STEP
+#endif
+#define QUICK_NEXT               \
+   do                            \
+   {                             \
+      QUICK_COUNT_STEP           \
+      kind = q->kind;            \
+      goto* quickLabels[kind];   \
+   } while (0)
    for (;;)
    {
-#ifdef ORVANE_FUZZING
-      if (gInstructionBudget == 0)
-      {
-         gUnwinding = true;
-         goto leave;
-      }
-      if (gInstructionBudget > 0)
-         gInstructionBudget--;
-#endif
+      QUICK_COUNT_STEP
       U8 kind = q->kind;
    dispatch:
       switch (kind)
       {
-         case QuickRunCompareJump:
+         case QuickRunCompareJump: q_QuickRunCompareJump:
          {
             VariableEntry* ve = &locals[q->runSlot];
             if (!ve->present || floatTop + 2 > FloatStackSize || intTop >= IntStackSize)
@@ -1033,10 +1111,10 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             curFNDocBlock = nullptr;
             curNSDocBlock = nullptr;
             q = compareNumbers(q->runOp, ve->getFloatValue(), q->number) == (q->jumpOnTrue != 0) ? ops + q->slot : q + 5;
-            continue;
+            QUICK_NEXT;
          }
-         case QuickRunArgArithmetic:
-         case QuickRunReturnArithmetic:
+         case QuickRunArgArithmetic: q_QuickRunArgArithmetic:
+         case QuickRunReturnArithmetic: q_QuickRunReturnArithmetic:
          argArithmetic:
          {
             VariableEntry* ve = &locals[q->runSlot];
@@ -1069,7 +1147,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             q += 5;
             break;
          }
-         case QuickRunReturnLoad:   // at its SetVariable; the Return follows
+         case QuickRunReturnLoad: q_QuickRunReturnLoad:   // at its SetVariable; the Return follows
          {
             VariableEntry* ve = &locals[q->slot];
             if (!ve->present)
@@ -1099,12 +1177,12 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                reportOverflow(block, q->ip);
             goto leave;
          }
-         case QuickSelectVariable:
+         case QuickSelectVariable: q_QuickSelectVariable:
             // What the SetVariable this entry begins with does to the field state.
             selectLocal<Region>(fields);
             kind = q->ownKind;
             goto dispatch;
-         case QuickFieldRun:
+         case QuickFieldRun: q_QuickFieldRun:
          {
             const U32 next = quickFieldRun(block, locals, quickFields(fields), q->code, q->ip);
             if (!next)
@@ -1119,7 +1197,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             q = to;
             break;
          }
-         case QuickFieldRead:
+         case QuickFieldRead: q_QuickFieldRead:
             if (!quickFieldRead(block, locals, quickFields(fields), q->ip, q->fieldRun))
             {
                kind = QuickFieldRun;
@@ -1127,7 +1205,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             }
             q = ops + q->runSlot;
             break;
-         case QuickFieldUpdate: case QuickFieldUpdateLocal: case QuickFieldUpdateField:
+         case QuickFieldUpdate: q_QuickFieldUpdate: case QuickFieldUpdateLocal: q_QuickFieldUpdateLocal: case QuickFieldUpdateField: q_QuickFieldUpdateField:
          {
             FieldState& fs = quickFieldsToSet(fields);
             const int done =
@@ -1145,7 +1223,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             kind = done < 0 ? q->base : (U8)QuickFieldRun;
             goto dispatch;
          }
-         case QuickLoadObject:
+         case QuickLoadObject: q_QuickLoadObject:
             if (!quickFields(fields).setObjectFromVariable(gScriptState.currentVariable))
             {
                kind = q->base;
@@ -1153,43 +1231,43 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             }
             q += 2;
             break;
-         case QuickSetObject:
+         case QuickSetObject: q_QuickSetObject:
             quickFields(fields).setObject();
             q++;
             break;
-         case QuickSetField:
+         case QuickSetField: q_QuickSetField:
             quickFields(fields).setField(&block->code[q->ip + 1]);
             q++;
             break;
-         case QuickSetFieldIndex:
+         case QuickSetFieldIndex: q_QuickSetFieldIndex:
             quickFields(fields).curFieldArray = STR.getStringValue();
             q++;
             break;
-         case QuickLoadField:
+         case QuickLoadField: q_QuickLoadField:
             loadField(quickFields(fields), q->code, nullptr, block, q->ip + 1);
             q++;
             break;
-         case QuickSaveField:
+         case QuickSaveField: q_QuickSaveField:
             saveField(quickFields(fields), q->code, nullptr, &block->code[q->ip]);
             q++;
             break;
-         case QuickAdvanceNul:
+         case QuickAdvanceNul: q_QuickAdvanceNul:
             if (quickCompareWithConstant(block, q->ip))
             {
                q += 3;
                break;
             }
             [[fallthrough]];
-         case QuickTextStep:
+         case QuickTextStep: q_QuickTextStep:
             quickTextStep(block, q->code, q->ip);
             q++;
             break;
-         case QuickLoadInt:
+         case QuickLoadInt: q_QuickLoadInt:
             if (!pushInt((S64)q->number))
                reportOverflow(block, q[1].ip);
             q++;
             break;
-         case QuickLoadFloat:
+         case QuickLoadFloat: q_QuickLoadFloat:
             if (!pushFloat(q->number))
             {
                reportOverflow(block, q->ip + 1);
@@ -1197,8 +1275,8 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                break;
             }
             q++;
-            continue;
-         case QuickLoadString:
+            QUICK_NEXT;
+         case QuickLoadString: q_QuickLoadString:
             if (q[1].base == QuickPushArgument && STR.pushTextArgument(q->text, q->runSlot))
             {
                q += 2;
@@ -1207,8 +1285,8 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             STR.setStringValue(q->text);
             q++;
             break;
-         case QuickSetVariable:
-         case QuickSetVariableCreate:
+         case QuickSetVariable: q_QuickSetVariable:
+         case QuickSetVariableCreate: q_QuickSetVariableCreate:
          {
             curFNDocBlock = nullptr;
             curNSDocBlock = nullptr;
@@ -1223,9 +1301,9 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             }
             gScriptState.currentVariable = ve;
             q++;
-            continue;
+            QUICK_NEXT;
          }
-         case QuickLoadVariableInt:
+         case QuickLoadVariableInt: q_QuickLoadVariableInt:
          {
             VariableEntry* ve = gScriptState.currentVariable;
             if (!pushInt(ve ? ve->getIntValue() : 0))
@@ -1233,7 +1311,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             q++;
             break;
          }
-         case QuickLoadVariableFloat:
+         case QuickLoadVariableFloat: q_QuickLoadVariableFloat:
          {
             VariableEntry* ve = gScriptState.currentVariable;
             if (!pushFloat(ve ? ve->getFloatValue() : 0.0))
@@ -1243,9 +1321,9 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                break;
             }
             q++;
-            continue;
+            QUICK_NEXT;
          }
-         case QuickLoadVariableString:
+         case QuickLoadVariableString: q_QuickLoadVariableString:
          {
             VariableEntry* ve = gScriptState.currentVariable;
             q++;
@@ -1263,22 +1341,22 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             }
             break;
          }
-         case QuickSaveVariableInt:
+         case QuickSaveVariableInt: q_QuickSaveVariableInt:
             if (gScriptState.currentVariable)
                gScriptState.currentVariable->setIntValue((S32)(intTop ? intStack[intTop] : 0));
             q++;
             break;
-         case QuickSaveVariableFloat:
+         case QuickSaveVariableFloat: q_QuickSaveVariableFloat:
             if (gScriptState.currentVariable)
                gScriptState.currentVariable->setFloatValue((F32)(floatTop ? floatStack[floatTop] : 0.0));
             q++;
-            continue;
-         case QuickSaveVariableString:
+            QUICK_NEXT;
+         case QuickSaveVariableString: q_QuickSaveVariableString:
             if (VariableEntry* ve = gScriptState.currentVariable)
                saveVariableText(ve);
             q++;
             break;
-         case QuickFloatBinary:
+         case QuickFloatBinary: q_QuickFloatBinary:
          {
             const F64 left = popFloat();
             const F64 right = popFloat();
@@ -1287,9 +1365,9 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             else
                pushInt(compareNumbers(q->code, left, right) ? 1 : 0);
             q++;
-            continue;
+            QUICK_NEXT;
          }
-         case QuickIntBinary:
+         case QuickIntBinary: q_QuickIntBinary:
          {
             const S64 left = popInt();
             const S64 right = popInt();
@@ -1297,29 +1375,29 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             q++;
             break;
          }
-         case QuickNot:
+         case QuickNot: q_QuickNot:
             if (intTop)
                intStack[intTop] = intStack[intTop] == 0 ? 1 : 0;
             q++;
             break;
-         case QuickNotFloat:
+         case QuickNotFloat: q_QuickNotFloat:
             pushInt(popFloat() == 0.0 ? 1 : 0);
             q++;
             break;
-         case QuickComplement:
+         case QuickComplement: q_QuickComplement:
             if (intTop)
                intStack[intTop] = ~intStack[intTop];
             q++;
             break;
-         case QuickNegate:
+         case QuickNegate: q_QuickNegate:
             if (floatTop)
                floatStack[floatTop] = -floatStack[floatTop];
             q++;
             break;
-         case QuickJump:
+         case QuickJump: q_QuickJump:
             q = ops + q->slot;
-            continue;
-         case QuickJumpIf:
+            QUICK_NEXT;
+         case QuickJumpIf: q_QuickJumpIf:
          {
             bool jump;
             switch (q->code)
@@ -1340,9 +1418,9 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                   break;
             }
             q = jump ? ops + q->slot : q + 1;
-            continue;
+            QUICK_NEXT;
          }
-         case QuickStringToInt:
+         case QuickStringToInt: q_QuickStringToInt:
          {
             S32 number;
             q++;
@@ -1350,7 +1428,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                reportOverflow(block, q->ip);
             break;
          }
-         case QuickStringToFloat:
+         case QuickStringToFloat: q_QuickStringToFloat:
          {
             S32 number;
             q++;
@@ -1358,15 +1436,15 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                reportOverflow(block, q->ip);
             break;
          }
-         case QuickNothing:
+         case QuickNothing: q_QuickNothing:
             q++;
             break;
-         case QuickFloatToInt:
+         case QuickFloatToInt: q_QuickFloatToInt:
             pushInt(floatToInt(popFloat()));
             q++;
             break;
-         case QuickFloatToString:
-         case QuickIntToString:
+         case QuickFloatToString: q_QuickFloatToString:
+         case QuickIntToString: q_QuickIntToString:
          {
             const bool isFloat = kind == QuickFloatToString;
             const F64 floatValue = isFloat ? popFloat() : 0.0;
@@ -1396,19 +1474,19 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                STR.formatInt((S32)intValue);
             break;
          }
-         case QuickFloatToNone:
+         case QuickFloatToNone: q_QuickFloatToNone:
             popFloat();
             q++;
-            continue;
-         case QuickIntToFloat:
+            QUICK_NEXT;
+         case QuickIntToFloat: q_QuickIntToFloat:
             pushFloat((F64)popInt());
             q++;
             break;
-         case QuickIntToNone:
+         case QuickIntToNone: q_QuickIntToNone:
             popInt();
             q++;
             break;
-         case QuickPushFrame:
+         case QuickPushFrame: q_QuickPushFrame:
          pushFrame:
             if (q[1].kind == QuickRunArgArithmetic)
             {
@@ -1440,7 +1518,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             STR.pushFrame();
             q++;
             break;
-         case QuickPushFrameArgs:
+         case QuickPushFrameArgs: q_QuickPushFrameArgs:
          pushFrameArgs:
             if (q->frameLocals)
             {
@@ -1488,12 +1566,12 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                goto methodCall;
             if (q->kind == QuickPushFrameArgs)
                goto pushFrameArgs;
-            continue;
-         case QuickPushArgument:
+            QUICK_NEXT;
+         case QuickPushArgument: q_QuickPushArgument:
             STR.pushArgument();
             q++;
             break;
-         case QuickCall:
+         case QuickCall: q_QuickCall:
          call:
          {
             const U32 callIp = q->ip;
@@ -1534,9 +1612,9 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                break;
             if (q->kind == QuickPushFrame)
                goto pushFrame;   // (the next call's frame)
-            continue;
+            QUICK_NEXT;
          }
-         case QuickMethodCall:
+         case QuickMethodCall: q_QuickMethodCall:
          methodCall:
          {
             SimObject* const saveThis = gScriptState.thisObject;
@@ -1553,7 +1631,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             if (q->kind == QuickNothing)
             {
                q++;
-               continue;
+               QUICK_NEXT;
             }
             if (q->kind == QuickRunStoreString)
                goto storeString;
@@ -1561,22 +1639,22 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                goto methodCall;   // (a call on the result)
             break;
          }
-         case QuickRegionExit:
+         case QuickRegionExit: q_QuickRegionExit:
             goto leave;
-         case QuickSetGlobal:
+         case QuickSetGlobal: q_QuickSetGlobal:
             curFNDocBlock = nullptr;
             curNSDocBlock = nullptr;
             gScriptState.currentVariable =
                siteVariable(block->variableSites[q->slot], q->name, q->code == SetVariableCreate);
             q++;
             break;   // (a warning may have been printed)
-         case QuickSetElement:
+         case QuickSetElement: q_QuickSetElement:
             curFNDocBlock = nullptr;
             curNSDocBlock = nullptr;
             gScriptState.currentVariable = elementVariable(q->code == SetVariableFromStringCreate);
             q++;
             break;
-         case QuickElement:
+         case QuickElement: q_QuickElement:
             if (VariableEntry* ve; quickElement(block, q->element, locals, ve))
             {
                curFNDocBlock = nullptr;
@@ -1587,7 +1665,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             }
             kind = q->base;
             goto dispatch;
-         case QuickRunCompareLocals:
+         case QuickRunCompareLocals: q_QuickRunCompareLocals:
          {
             selectLocal<Region>(fields);
             VariableEntry* const right = &locals[q->slot];   // (pushed first)
@@ -1603,9 +1681,9 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             const F64 rightValue = right->getFloatValue();
             q = compareNumbers(q->runOp, left->getFloatValue(), rightValue) == (q->jumpOnTrue != 0) ? ops + q[5].slot
                                                                                                  : q + 6;
-            continue;
+            QUICK_NEXT;
          }
-         case QuickRunUpdate:
+         case QuickRunUpdate: q_QuickRunUpdate:
             selectLocal<Region>(fields);
             if (!quickUpdate(q, locals))
             {
@@ -1613,9 +1691,9 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                goto dispatch;
             }
             q += 6;
-            continue;
-         case QuickRunArgLoad:
-         case QuickRunStoreString:
+            QUICK_NEXT;
+         case QuickRunArgLoad: q_QuickRunArgLoad:
+         case QuickRunStoreString: q_QuickRunStoreString:
             if (kind == QuickRunStoreString)
             {
             storeString:
@@ -1630,6 +1708,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             }
             goto pushLocals;
          default:   // QuickReturn
+         q_default:
             goto leave;
       }
    checkStacks:
@@ -1640,8 +1719,11 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          if (gUnwinding)
             goto leave;
       }
+      QUICK_NEXT;
    }
 
+#undef QUICK_NEXT
+#undef QUICK_COUNT_STEP
 leave:
    if constexpr (Region)
    {
