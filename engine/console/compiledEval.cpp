@@ -1093,7 +1093,7 @@ static inline void loadVariableText(VariableEntry* ve)
 }
 
 // A numeric comparison instruction's result.
-static inline bool compareNumbers(U32 op, F64 left, F64 right)
+ORV_HOT_FORCE_INLINE static bool compareNumbers(U32 op, F64 left, F64 right)
 {
    switch (op)
    {

@@ -83,22 +83,26 @@ namespace
       QuickSetGlobal,           // a SetVariable of a name without a slot, through its site (slot: the site's index)
       QuickSetElement,          // SetVariableFromString: the element its name's rewind found, or the name
       QuickElement,             // at LoadIdentifier: `$a[%i]`, `$a[%i, %j]` found at once (QuickElementNote)
+      // A local's most common pairs, in functions without fields (markLocalPairs).
+      QuickLoadLocal,           // SetVariable %x, LoadVariableFloat or LoadVariableInt (runOp: the load)
+      QuickStoreLocal,          // SetVariableCreate %x, SaveVariableInt or SaveVariableFloat, IntToNone or FloatToNone
       QuickKindCount
    };
 
 }
 
-// What a QuickElement decodes of `$a[%i]` or `$a[%i, %j]` (from its LoadIdentifier to its
-// SetVariableFromString): each index variable's frame slot, or NoSlot and the ip of its name
-// operand (a global, through that site), the count of indexes, and the entry behind the
-// SetVariableFromString.
+// What a QuickElement decodes of `$a[%i]` or `$a[%i, %j]` (from its LoadIdentifier at ip to its
+// SetVariableFromString): each index variable's frame slot, or NoSlot for a global (through the
+// site of its name operand, at ip + 4 or ip + 8), the count of indexes, whether the array is
+// global, whether the SetVariableFromString creates, and the entry behind it.
 struct QuickElementNote
 {
    static constexpr U32 NoSlot = ~0u;
    U32 slot[2];
-   U32 site[2];
    U32 next;
    U8 count;
+   bool global;
+   bool create;
 };
 
 // The most locals a call's frame pushes with them as one step (QuickOp::frameLocals).
@@ -291,11 +295,12 @@ static bool decodeElement(const CodeWord* code, const CodeBlock::VariableSite* s
    {
       const U32 at = ip + 4 + 4 * k;
       const StringTableEntry name = (StringTableEntry)code[at];
-      note.site[k] = at;
       note.slot[k] = sites[at].local ? sites[at].local - 1 : QuickElementNote::NoSlot;
       if (!sites[at].local && (!name || name[0] != '$'))
          return false;
    }
+   note.global = ((StringTableEntry)code[ip + 1])[0] == '$';
+   note.create = code[last] == SetVariableFromStringCreate;
    note.next = last;   // (an ip, made an entry index by the caller)
    return true;
 }
@@ -308,6 +313,7 @@ static inline bool argumentLocal(const QuickOp& q)
 }
 
 static void markLocalCompares(std::vector<QuickOp>& ops, U32 count);
+static void markLocalPairs(std::vector<QuickOp>& ops, U32 count);
 
 // The quick form of the function at offset (the word after its DefineFunction), or null. With
 // regionEnd, the form of the loop region [regionStart, regionEnd) of its body instead.
@@ -514,6 +520,7 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
             quick->ops[i].frameLocals = (U8)n;
       }
    markLocalCompares(quick->ops, count);
+   markLocalPairs(quick->ops, count);
    QuickOp& last = quick->ops[count];
    last.kind = last.base = QuickReturn;
    last.ip = end;
@@ -883,7 +890,7 @@ template <U32 N>
 // The variable of a QuickElement (note) at once, in ve: false when an index variable is unset or
 // holds no whole number as it prints (or the table is off), so the single entries must run.
 // The element's name is not built: nothing reads it after its SetVariableFromString.
-[[gnu::always_inline]] static inline bool quickElement(CodeBlock* block, const QuickElementNote& note,
+[[gnu::always_inline]] static inline bool quickElement(CodeBlock* block, U32 ip, const QuickElementNote& note,
                                                        VariableEntry* locals, VariableEntry*& ve)
 {
    S32 index[2] = {0, 0};
@@ -894,11 +901,12 @@ template <U32 N>
          variable = &locals[note.slot[k]];
       else
       {
-         CodeBlock::VariableSite& site = block->variableSites[note.site[k]];
+         const U32 at = ip + 4 + 4 * k;
+         CodeBlock::VariableSite& site = block->variableSites[at];
          variable = rememberedAtSite(site, &gScriptState.globalVars);
          if (!variable)
          {
-            VariableEntry* found = gScriptState.globalVars.lookup((StringTableEntry)block->code[note.site[k]]);
+            VariableEntry* found = gScriptState.globalVars.lookup((StringTableEntry)block->code[at]);
             if (found)
                rememberAtSite(site, &gScriptState.globalVars, found);
             variable = found;
@@ -907,12 +915,18 @@ template <U32 N>
       if (!ArrayNames::indexOf(variable, index[k]))
          return false;
    }
-   const U32 last = note.site[0] + 3 + 5 * (note.count - 1);   // its SetVariableFromString
+   const U32 last = ip + 7 + 5 * (note.count - 1);   // its SetVariableFromString
    ArrayNames::Element* element =
-      ArrayNames::elementAt(block, last, (StringTableEntry)block->code[note.site[0] - 3], note.count, index[0], index[1]);
+      ArrayNames::elementAt(block, last, (StringTableEntry)block->code[ip + 1], note.count, index[0], index[1]);
    if (!element)
       return false;
-   ve = elementEntry(element, block->code[last] == SetVariableFromStringCreate);
+   // (The entry the element remembers, in the table its array's name says.)
+   const VariableDictionary* dict = note.global                  ? &gScriptState.globalVars
+                                    : gScriptState.stack.empty() ? nullptr
+                                                                 : gScriptState.stack.back();
+   ve = element->remembered(dict);
+   if (!ve)
+      ve = elementEntry(element, note.create);
    return true;
 }
 
@@ -1071,6 +1085,8 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
       &&q_QuickSetGlobal,
       &&q_QuickSetElement,
       &&q_QuickElement,
+      &&q_QuickLoadLocal,
+      &&q_QuickStoreLocal,
    };
    static_assert(sizeof(quickLabels) / sizeof(quickLabels[0]) == QuickKindCount);
 #ifdef ORVANE_FUZZING
@@ -1641,6 +1657,40 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          }
          case QuickRegionExit: q_QuickRegionExit:
             goto leave;
+         case QuickLoadLocal: q_QuickLoadLocal:
+         {
+            VariableEntry* ve = &locals[q->slot];
+            if (!ve->present)
+            {
+               kind = q->base;
+               goto dispatch;
+            }
+            curFNDocBlock = nullptr;
+            curNSDocBlock = nullptr;
+            gScriptState.currentVariable = ve;
+            if (q->runOp == LoadVariableFloat ? !pushFloat(ve->getFloatValue()) : !pushInt(ve->getIntValue()))
+            {
+               reportOverflow(block, q[2].ip);
+               q += 2;
+               break;
+            }
+            q += 2;
+            QUICK_NEXT;
+         }
+         case QuickStoreLocal: q_QuickStoreLocal:
+         {
+            VariableEntry* ve = &locals[q->slot];
+            ve->present = true;
+            curFNDocBlock = nullptr;
+            curNSDocBlock = nullptr;
+            gScriptState.currentVariable = ve;
+            if (q->runOp == SaveVariableInt)
+               ve->setIntValue((S32)popInt());
+            else
+               ve->setFloatValue((F32)popFloat());
+            q += 3;
+            QUICK_NEXT;
+         }
          case QuickSetGlobal: q_QuickSetGlobal:
             curFNDocBlock = nullptr;
             curNSDocBlock = nullptr;
@@ -1655,7 +1705,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             q++;
             break;
          case QuickElement: q_QuickElement:
-            if (VariableEntry* ve; quickElement(block, q->element, locals, ve))
+            if (VariableEntry* ve; quickElement(block, q->ip, q->element, locals, ve))
             {
                curFNDocBlock = nullptr;
                curNSDocBlock = nullptr;

@@ -137,6 +137,36 @@ static void markLocalCompares(std::vector<QuickOp>& ops, U32 count)
    }
 }
 
+// Marks a local's most common pairs in a quick form's entries (of a function without fields,
+// where a SetVariable is a plain QuickSetVariable): SetVariable %x and its LoadVariableFloat or
+// LoadVariableInt (QuickLoadLocal), and SetVariableCreate %x, SaveVariableInt or SaveVariableFloat
+// and the drop of the value (QuickStoreLocal), with no jump landing inside, each run as one step
+// that leaves what its entries leave; a load of an unset local runs the entries one by one. The
+// step's runOp is the instruction of its load or save.
+static void markLocalPairs(std::vector<QuickOp>& ops, U32 count)
+{
+   const std::vector<U8> landed = jumpTargets(ops, count);
+   for (U32 i = 0; i + 1 < count; i++)
+   {
+      QuickOp& q = ops[i];
+      const QuickOp& next = ops[i + 1];
+      if (landed[i + 1])
+         continue;
+      if (q.kind == QuickSetVariable && (next.kind == QuickLoadVariableFloat || next.kind == QuickLoadVariableInt))
+      {
+         q.kind = QuickLoadLocal;
+         q.runOp = next.code;
+      }
+      else if (q.kind == QuickSetVariableCreate && i + 2 < count && !landed[i + 2] &&
+               ((next.kind == QuickSaveVariableInt && ops[i + 2].kind == QuickIntToNone) ||
+                (next.kind == QuickSaveVariableFloat && ops[i + 2].kind == QuickFloatToNone)))
+      {
+         q.kind = QuickStoreLocal;
+         q.runOp = next.code;
+      }
+   }
+}
+
 // The runs the general interpreter takes as one step that end with the jump at `jump` (a
 // compare-and-jump, and an update chained into it), marked (chained 2) or not as closing a
 // loop region: exec then looks for the region only at their jumps back.
@@ -204,7 +234,7 @@ static bool selectsLocalFirst(const QuickFunction* quick)
       {
          case QuickSetVariable: case QuickSetVariableCreate: case QuickRunCompareJump: case QuickRunArgArithmetic:
          case QuickRunUpdate: case QuickRunArgLoad: case QuickRunStoreString: case QuickRunCompareLocals:
-         case QuickSetGlobal: case QuickSetElement: case QuickElement:
+         case QuickSetGlobal: case QuickSetElement: case QuickElement: case QuickLoadLocal: case QuickStoreLocal:
             return true;
          case QuickJump: case QuickJumpIf: case QuickRegionExit: case QuickReturn:
             return false;
