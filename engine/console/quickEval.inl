@@ -1298,7 +1298,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                q += 2;
                break;
             }
-            STR.setStringValue(q->text);
+            STR.setStringValue(q->text, q->runSlot);   // (its length known)
             q++;
             break;
          case QuickSetVariable: q_QuickSetVariable:
