@@ -86,6 +86,9 @@ namespace
       // A local's most common pairs, in functions without fields (markLocalPairs).
       QuickLoadLocal,           // SetVariable %x, LoadVariableFloat or LoadVariableInt (runOp: the load)
       QuickStoreLocal,          // SetVariableCreate %x, SaveVariableInt or SaveVariableFloat, IntToNone or FloatToNone
+      // An element of one computed index, `$a[%i + 1]` (markComputedElements).
+      QuickElementName,         // at LoadIdentifier: the name's first piece left unbuilt
+      QuickElementIndex,        // at the index's FloatToString or IntToString, with the RewindString and SetVariableFromString
       QuickKindCount
    };
 
@@ -314,6 +317,7 @@ static inline bool argumentLocal(const QuickOp& q)
 
 static void markLocalCompares(std::vector<QuickOp>& ops, U32 count);
 static void markLocalPairs(std::vector<QuickOp>& ops, U32 count);
+static void markComputedElements(std::vector<QuickOp>& ops, U32 count);
 
 // The quick form of the function at offset (the word after its DefineFunction), or null. With
 // regionEnd, the form of the loop region [regionStart, regionEnd) of its body instead.
@@ -521,6 +525,7 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
       }
    markLocalCompares(quick->ops, count);
    markLocalPairs(quick->ops, count);
+   markComputedElements(quick->ops, count);
    QuickOp& last = quick->ops[count];
    last.kind = last.base = QuickReturn;
    last.ip = end;
@@ -977,6 +982,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
    const U32 intMark = intTop;
    const U32 floatMark = floatTop;
    bool numberOnly = false;
+   bool nameSkipped = false;   // a QuickElementName left its name unbuilt for its QuickElementIndex
    S32 returnedNumber = 0;
 
    VariableDictionary* frame =
@@ -1087,6 +1093,8 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
       &&q_QuickElement,
       &&q_QuickLoadLocal,
       &&q_QuickStoreLocal,
+      &&q_QuickElementName,
+      &&q_QuickElementIndex,
    };
    static_assert(sizeof(quickLabels) / sizeof(quickLabels[0]) == QuickKindCount);
 #ifdef ORVANE_FUZZING
@@ -1676,6 +1684,57 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             }
             q += 2;
             QUICK_NEXT;
+         }
+         case QuickElementName: q_QuickElementName:
+            // (Room for the name's pieces without growing, as building it now would find, so
+            // building it later cannot fail: else built now.)
+            if (STR.mStartStackSize + 2 >= StringStack::MaxStackDepth ||
+                (U64)STR.mStart + q->runSlot + StringStack::FormatBufferSize + 2 > STR.mBufferSize)
+            {
+               kind = q->base;
+               goto dispatch;
+            }
+            nameSkipped = true;
+            q += 2;
+            QUICK_NEXT;
+         case QuickElementIndex: q_QuickElementIndex:
+         {
+            if (!nameSkipped)
+            {
+               kind = q->base;
+               goto dispatch;
+            }
+            nameSkipped = false;
+            const bool isFloat = q->code == FloatToString;
+            const F64 floatValue = isFloat ? popFloat() : 0.0;
+            const S64 intValue = isFloat ? 0 : popInt();
+            S32 index = (S32)intValue;
+            const U32 setIp = q[2].ip;   // the SetVariableFromString
+            if (!isFloat || consoleWholeNumber(floatValue, index))
+               if (ArrayNames::Element* element = ArrayNames::elementAt(block, setIp, q->text, 1, index, 0))
+               {
+                  const VariableDictionary* dict = q->text[0] == '$'          ? &gScriptState.globalVars
+                                                   : gScriptState.stack.empty() ? nullptr
+                                                                                : gScriptState.stack.back();
+                  VariableEntry* ve = element->remembered(dict);
+                  curFNDocBlock = nullptr;
+                  curNSDocBlock = nullptr;
+                  gScriptState.currentVariable =
+                     ve ? ve : elementEntry(element, block->code[setIp] == SetVariableFromStringCreate);
+                  q += 3;
+                  break;   // (a warning may have been printed)
+               }
+            // The name built now, as its entries would have built it (the string stack is as it
+            // was then); the SetVariableFromString takes it.
+            STR.setStringValue(q->text, q->runSlot);
+            STR.advance();   // (there was room: see QuickElementName)
+            if (isFloat)
+               STR.formatFloat(floatValue);
+            else
+               STR.formatInt((S32)intValue);
+            ArrayNames::rewindToElement(block, setIp);
+            q += 2;
+            break;
          }
          case QuickStoreLocal: q_QuickStoreLocal:
          {

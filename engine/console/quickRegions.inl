@@ -167,6 +167,49 @@ static void markLocalPairs(std::vector<QuickOp>& ops, U32 count)
    }
 }
 
+// Marks the elements of one computed index (`$a[%i + 1]`, `%p[%n - %k]`) in a quick form's
+// entries (of a function without fields): LoadIdentifier a and AdvanceString, an index made by
+// numeric entries alone (loads, locals, globals, arithmetic; nothing that touches the string
+// stack), its FloatToString or IntToString, RewindString and SetVariableFromString, with no jump
+// landing inside. The first entry (QuickElementName) leaves the name unbuilt; the conversion
+// (QuickElementIndex, holding the array's name) finds the element of a whole number at once, or
+// builds the name then, as the entries would have (the string stack is untouched in between).
+static void markComputedElements(std::vector<QuickOp>& ops, U32 count)
+{
+   auto numeric = [](const QuickOp& q) {
+      switch (q.kind)
+      {
+         case QuickLoadInt: case QuickLoadFloat: case QuickSetVariable: case QuickSetGlobal: case QuickLoadVariableInt:
+         case QuickLoadVariableFloat: case QuickLoadLocal: case QuickFloatBinary: case QuickIntBinary: case QuickNot:
+         case QuickNotFloat: case QuickComplement: case QuickNegate: case QuickFloatToInt: case QuickIntToFloat:
+            return true;
+         default:
+            return false;
+      }
+   };
+   const std::vector<U8> landed = jumpTargets(ops, count);
+   for (U32 i = 0; i + 5 < count; i++)
+   {
+      QuickOp& name = ops[i];
+      if (name.kind != QuickLoadString || name.code != LoadIdentifier || !name.runSlot ||
+          ops[i + 1].kind != QuickTextStep || ops[i + 1].code != AdvanceString || landed[i + 1])
+         continue;
+      U32 k = i + 2;
+      while (k < count && numeric(ops[k]) && !landed[k])
+         k++;
+      if (k == i + 2 || k + 2 >= count || landed[k] || landed[k + 1] || landed[k + 2] ||
+          (ops[k].kind != QuickFloatToString && ops[k].kind != QuickIntToString) || ops[k + 1].kind != QuickTextStep ||
+          ops[k + 1].code != RewindString || ops[k + 2].kind != QuickSetElement)
+         continue;
+      name.kind = QuickElementName;
+      QuickOp& index = ops[k];
+      index.kind = QuickElementIndex;
+      index.text = name.text;
+      index.runSlot = name.runSlot;
+      index.element.next = i;
+   }
+}
+
 // The runs the general interpreter takes as one step that end with the jump at `jump` (a
 // compare-and-jump, and an update chained into it), marked (chained 2) or not as closing a
 // loop region: exec then looks for the region only at their jumps back.

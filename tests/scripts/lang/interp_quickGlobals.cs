@@ -79,6 +79,25 @@ function swaps(%n)
    return %v[0] SPC %v[%n - 1] SPC $w[0] SPC $w[%n - 1];
 }
 
+// Computed indexes: whole numbers, numbers that are not (their text names the element), an
+// integer operation, a global in the index, and a local array.
+function computed(%n)
+{
+   for (%i = 0; %i < %n; %i++)
+      $c[%i + 1] = %i * 2;
+   %h = 0.5;
+   $c[%h + 1] = "one and a half";
+   $c[%n * 1000000] = "big";
+   $c[0 - %h * 0] = "zero";
+   $c[%n % 3] = "mod";
+   $c[$cbase - 1] = "global";
+   %p[%n - 1] = "local";
+   %t = "";
+   for (%i = 0; %i < %n + 2; %i++)
+      %t = %t SPC $c[%i] @ "/" @ %p[%i - 1 + 1];
+   return %t @ "|" @ $c["1.5"] @ "|" @ $c[%n @ "000000"] @ "|" @ $c[%n * 1000000] @ "|" @ $c[-1];
+}
+
 // Unset variables and elements warn as they always did.
 function unset(%i)
 {
@@ -141,6 +160,7 @@ echo("grid read back " @ $g[1, 2]);
 echo("swaps " @ swaps(7) SPC swaps(6));
 $Con::warnUndefinedVariables = true;
 echo("unset " @ unset(1));
+echo("computed " @ computed(4) @ "|" @ $c5 @ "|" @ $c4000000);
 $Con::warnUndefinedVariables = false;
 
 $base = 10;
