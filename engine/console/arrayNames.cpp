@@ -221,15 +221,15 @@ StringTableEntry elementName(StringTableEntry base, S32 i, S32 j)
 #ifdef ORVANE_TEST_SEAMS
 static U64 sTakenCount = 0;
 U64 elementsTaken() { return sTakenCount; }
+#define ORV_COUNT_ELEMENT(found) (sTakenCount += (found) != nullptr)
+#else
+#define ORV_COUNT_ELEMENT(found) ((void)0)
 #endif
 
 Element* take()
 {
    Element* element = sTaken;
    sTaken = nullptr;
-#ifdef ORVANE_TEST_SEAMS
-   sTakenCount += element != nullptr;
-#endif
    return element;
 }
 
@@ -251,6 +251,7 @@ void rewindToElement(CodeBlock* block, U32 ip)
    {
       stack.rewind();
       sTaken = &array->element(first);
+      ORV_COUNT_ELEMENT(sTaken);
       return;
    }
    stack.rewind();
@@ -268,6 +269,7 @@ void rewindToElement(CodeBlock* block, U32 ip)
       array = &found;
    }
    sTaken = count == 1 ? &array->element(first) : &array->row(first).element(second);
+   ORV_COUNT_ELEMENT(sTaken);
 }
 
 U32 elementOfVariables(CodeBlock* block, U32 ip, VariableEntry* locals)
@@ -307,6 +309,8 @@ Element* elementAt(CodeBlock* block, U32 ip, StringTableEntry base, U32 count, S
    ScriptArray*& array = siteOf(block, ip);
    if (!array || array->name != base)
       array = &arrays().of(base);
-   return count == 1 ? &array->element(first) : &array->row(first).element(second);
+   Element* found = count == 1 ? &array->element(first) : &array->row(first).element(second);
+   ORV_COUNT_ELEMENT(found);
+   return found;
 }
 } // namespace ArrayNames

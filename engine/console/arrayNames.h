@@ -70,7 +70,7 @@ namespace ArrayNames
    Element* take();
 
 #ifdef ORVANE_TEST_SEAMS
-   /// Elements handed to SetVariableFromString by take since start-up (tests).
+   /// Elements found through the table for an access since start-up (tests).
    U64 elementsTaken();
 #endif
 
