@@ -38,6 +38,21 @@ struct ScriptArray
 
    Element& element(S32 i)
    {
+      const size_t chunk = (size_t)(U32)i >> ChunkBits;
+      if (i >= 0 && chunk < chunks.size() && chunks[chunk])
+      {
+         Element& found = chunks[chunk][(U32)i & (ChunkSize - 1)];
+         if (found.name)
+            return found;
+      }
+      return make(i);
+   }
+   ScriptArray& row(S32 i);
+
+private:
+   // element's search when the element is not made yet or lies outside the chunks.
+   [[gnu::noinline]] Element& make(S32 i)
+   {
       Element* found = nullptr;
       const size_t chunk = (size_t)(U32)i >> ChunkBits;
       if (i >= 0 && chunk < chunks.size() && chunks[chunk])
@@ -56,9 +71,6 @@ struct ScriptArray
          found->name = intern(i);
       return *found;
    }
-   ScriptArray& row(S32 i);
-
-private:
    StringTableEntry intern(S32 i) const
    {
       char digits[16];
@@ -111,27 +123,6 @@ ScriptArray*& siteOf(CodeBlock* block, U32 ip)
    if (!block->arraySites)
       block->arraySites = new ScriptArray*[block->codeSize]();
    return block->arraySites[ip];
-}
-
-// A present variable holding a whole number as it prints: an integer, a float that prints
-// as one, or such a text.
-bool indexOf(const VariableEntry* variable, S32& value)
-{
-   if (!variable || !variable->present)
-      return false;
-   switch (variable->type)
-   {
-      case VariableEntry::TypeInternalInt:
-         value = variable->ival;
-         return true;
-      case VariableEntry::TypeInternalFloat:
-         return consoleWholeNumber(variable->fval, value);
-      case VariableEntry::TypeInternalString:
-         return variable->sval &&
-                ArrayNames::parseIndex(variable->sval, const_cast<VariableEntry*>(variable)->textLength(), value);
-      default:
-         return false;
-   }
 }
 
 // The variable a SetVariable names (its name operand at ip): a local's frame slot, or a
@@ -230,15 +221,15 @@ StringTableEntry elementName(StringTableEntry base, S32 i, S32 j)
 #ifdef ORVANE_TEST_SEAMS
 static U64 sTakenCount = 0;
 U64 elementsTaken() { return sTakenCount; }
+#define ORV_COUNT_ELEMENT(found) (sTakenCount += (found) != nullptr)
+#else
+#define ORV_COUNT_ELEMENT(found) ((void)0)
 #endif
 
 Element* take()
 {
    Element* element = sTaken;
    sTaken = nullptr;
-#ifdef ORVANE_TEST_SEAMS
-   sTakenCount += element != nullptr;
-#endif
    return element;
 }
 
@@ -260,6 +251,7 @@ void rewindToElement(CodeBlock* block, U32 ip)
    {
       stack.rewind();
       sTaken = &array->element(first);
+      ORV_COUNT_ELEMENT(sTaken);
       return;
    }
    stack.rewind();
@@ -277,6 +269,7 @@ void rewindToElement(CodeBlock* block, U32 ip)
       array = &found;
    }
    sTaken = count == 1 ? &array->element(first) : &array->row(first).element(second);
+   ORV_COUNT_ELEMENT(sTaken);
 }
 
 U32 elementOfVariables(CodeBlock* block, U32 ip, VariableEntry* locals)
@@ -305,15 +298,19 @@ U32 elementOfVariables(CodeBlock* block, U32 ip, VariableEntry* locals)
    if (!indexOf(indexVariable(block, ip + 4, locals), first) ||
        (count == 2 && !indexOf(indexVariable(block, ip + 8, locals), second)))
       return 0;
-   const StringTableEntry base = (StringTableEntry)code[ip + 1];
-   ScriptArray*& array = siteOf(block, end);
+   sTaken = elementAt(block, end, (StringTableEntry)code[ip + 1], count, first, second);
+   return sTaken ? end - ip : 0;
+}
+
+Element* elementAt(CodeBlock* block, U32 ip, StringTableEntry base, U32 count, S32 first, S32 second)
+{
+   if (!gEnabled || !gScriptFastPaths || !base)
+      return nullptr;
+   ScriptArray*& array = siteOf(block, ip);
    if (!array || array->name != base)
-   {
-      if (!base)
-         return 0;
       array = &arrays().of(base);
-   }
-   sTaken = count == 1 ? &array->element(first) : &array->row(first).element(second);
-   return end - ip;
+   Element* found = count == 1 ? &array->element(first) : &array->row(first).element(second);
+   ORV_COUNT_ELEMENT(found);
+   return found;
 }
 } // namespace ArrayNames

@@ -13,6 +13,7 @@
 // longer certain is looked up by its name as before. An index kept on the string stack as a
 // number is used without parsing its text. Any other index takes the interned text.
 #include "console/consoleInternal.h"
+#include "console/stringStack.h"
 #include "core/stringTable.h"
 #include "platform/types.h"
 
@@ -54,6 +55,11 @@ namespace ArrayNames
    /// the name's text after that instruction). 0, with nothing done, for anything else.
    U32 elementOfVariables(CodeBlock* block, U32 ip, VariableEntry* locals);
 
+   /// The element of base (an interned array name) at first, or at (first, second) when
+   /// count is 2, through the array the access site whose SetVariableFromString is at ip of
+   /// block last named; null when the table is off.
+   Element* elementAt(CodeBlock* block, U32 ip, StringTableEntry base, U32 count, S32 first, S32 second);
+
    /// The rewind of the string stack that ends an element's name: the instruction at ip of
    /// block is the SetVariableFromString that takes it. Rewinds, leaving the string stack as
    /// a plain rewind does, and keeps the element for take when it was found without interning
@@ -64,12 +70,33 @@ namespace ArrayNames
    Element* take();
 
 #ifdef ORVANE_TEST_SEAMS
-   /// Elements handed to SetVariableFromString by take since start-up (tests).
+   /// Elements found through the table for an access since start-up (tests).
    U64 elementsTaken();
 #endif
 
    /// Whether text[0..len) is a whole number as it prints ("%d"); its value in value.
    bool parseIndex(const char* text, U32 len, S32& value);
+   /// Whether a variable is present and holds a whole number as it prints (an integer, a float
+   /// that prints as one, or such a text); which, in value.
+   inline bool indexOf(const VariableEntry* variable, S32& value)
+   {
+      if (!variable || !variable->present)
+         return false;
+      switch (variable->type)
+      {
+         case VariableEntry::TypeInternalInt:
+            value = variable->ival;
+            return true;
+         case VariableEntry::TypeInternalFloat:
+            return consoleWholeNumber(variable->fval, value);
+         case VariableEntry::TypeInternalString:
+            return variable->sval &&
+                   parseIndex(variable->sval, const_cast<VariableEntry*>(variable)->textLength(), value);
+         default:
+            return false;
+      }
+   }
+
    /// The interned name of base joined with one index, or two separated by "_".
    StringTableEntry elementName(StringTableEntry base, S32 i);
    StringTableEntry elementName(StringTableEntry base, S32 i, S32 j);

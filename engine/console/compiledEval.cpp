@@ -525,9 +525,10 @@ static VariableEntry* findVariable(VariableDictionary* dict, StringTableEntry va
 
 /// The variable a SetVariableFromString names: the array element found before it (with the
 /// entry it remembers), or the one the string stack's text names.
-[[gnu::noinline]] static VariableEntry* elementVariable(bool create)
+/// The variable of an element found through the table (the entry it remembers, else found by
+/// its name, or made with create), or of the name the string stack's text holds (element null).
+static VariableEntry* elementEntry(ArrayNames::Element* element, bool create)
 {
-   ArrayNames::Element* element = ArrayNames::take();
    StringTableEntry var = element ? element->name : StringTable->insert(STR.getStringValue());
    VariableDictionary* dict = variableTable(var);
    VariableEntry* ve = element ? element->remembered(dict) : nullptr;
@@ -537,6 +538,41 @@ static VariableEntry* findVariable(VariableDictionary* dict, StringTableEntry va
       if (element)
          element->remember(dict, ve);
    }
+   return ve;
+}
+
+[[gnu::noinline]] static VariableEntry* elementVariable(bool create)
+{
+   return elementEntry(ArrayNames::take(), create);
+}
+
+/// The entry a variable site that is no frame slot (a global, mostly) found last, while its
+/// table has lost no entry since; else null.
+static inline VariableEntry* rememberedAtSite(const CodeBlock::VariableSite& site, const VariableDictionary* dict)
+{
+   return site.entry && dict && dict->hashTable && site.stamp == dict->hashTable->stamp ? site.entry : nullptr;
+}
+
+/// Keeps what a variable site that is no frame slot found (only table entries: a slot's
+/// presence changes without a stamp).
+static inline void rememberAtSite(CodeBlock::VariableSite& site, const VariableDictionary* dict, VariableEntry* ve)
+{
+   if (dict && dict->hashTable)
+   {
+      site.entry = dict->isSlot(ve) ? nullptr : ve;
+      site.stamp = dict->hashTable->stamp;
+   }
+}
+
+/// The variable a SetVariable (create: SetVariableCreate) of a name without a frame slot
+/// names, through its site: what SetVariable does for it, warnings included.
+static inline VariableEntry* siteVariable(CodeBlock::VariableSite& site, StringTableEntry var, bool create)
+{
+   VariableDictionary* dict = variableTable(var);
+   if (VariableEntry* ve = rememberedAtSite(site, dict))
+      return ve;
+   VariableEntry* ve = findVariable(dict, var, create);
+   rememberAtSite(site, dict, ve);
    return ve;
 }
 
@@ -1057,7 +1093,7 @@ static inline void loadVariableText(VariableEntry* ve)
 }
 
 // A numeric comparison instruction's result.
-static inline bool compareNumbers(U32 op, F64 left, F64 right)
+ORV_HOT_FORCE_INLINE static bool compareNumbers(U32 op, F64 left, F64 right)
 {
    switch (op)
    {
@@ -2446,20 +2482,15 @@ checkInstruction:
                }
                // The entry this site found last, while its table has lost no entry since.
                VariableDictionary* dict = variableTable(var);
-               if (site.entry && dict && dict->hashTable && site.stamp == dict->hashTable->stamp)
+               if (VariableEntry* ve = rememberedAtSite(site, dict))
                {
-                  gScriptState.currentVariable = site.entry;
+                  gScriptState.currentVariable = ve;
                   ORV_DISPATCH_FROM(17);
                }
                else
                {
-                  VariableEntry* ve = findVariable(dict, var, instruction == SetVariableCreate);
-                  if (dict && dict->hashTable)
-                  {
-                     // Only table entries: a slot's presence changes without a stamp.
-                     site.entry = dict->isSlot(ve) ? nullptr : ve;
-                     site.stamp = dict->hashTable->stamp;
-                  }
+                  ve = findVariable(dict, var, instruction == SetVariableCreate);
+                  rememberAtSite(site, dict, ve);
                   gScriptState.currentVariable = ve;
                }
             }

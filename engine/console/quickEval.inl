@@ -79,9 +79,34 @@ namespace
       QuickSelectVariable,      // in a function with fields, an entry beginning with SetVariable
       QuickPushFrameArgs,       // a PushFrame with a local pushed as an argument behind it
       QuickRunCompareLocals,    // SetVariable %a, LoadVariableFloat, SetVariable %b, LoadVariableFloat, compare, JumpIfInt
+      // Variables without a frame slot (globals, mostly) and array elements.
+      QuickSetGlobal,           // a SetVariable of a name without a slot, through its site (slot: the site's index)
+      QuickSetElement,          // SetVariableFromString: the element its name's rewind found, or the name
+      QuickElement,             // at LoadIdentifier: `$a[%i]`, `$a[%i, %j]` found at once (QuickElementNote)
+      // A local's most common pairs, in functions without fields (markLocalPairs).
+      QuickLoadLocal,           // SetVariable %x, LoadVariableFloat or LoadVariableInt (runOp: the load)
+      QuickStoreLocal,          // SetVariableCreate %x, SaveVariableInt or SaveVariableFloat, IntToNone or FloatToNone
+      // An element of one computed index, `$a[%i + 1]` (markComputedElements).
+      QuickElementName,         // at LoadIdentifier: the name's first piece left unbuilt
+      QuickElementIndex,        // at the index's FloatToString or IntToString, with the RewindString and SetVariableFromString
+      QuickKindCount
    };
 
 }
+
+// What a QuickElement decodes of `$a[%i]` or `$a[%i, %j]` (from its LoadIdentifier at ip to its
+// SetVariableFromString): each index variable's frame slot, or NoSlot for a global (through the
+// site of its name operand, at ip + 4 or ip + 8), the count of indexes, whether the array is
+// global, whether the SetVariableFromString creates, and the entry behind it.
+struct QuickElementNote
+{
+   static constexpr U32 NoSlot = ~0u;
+   U32 slot[2];
+   U32 next;
+   U8 count;
+   bool global;
+   bool create;
+};
 
 // The most locals a call's frame pushes with them as one step (QuickOp::frameLocals).
 constexpr U32 MaxFrameLocals = 4;
@@ -98,7 +123,11 @@ struct QuickOp
    U32 ip;         // where the instruction starts in the block's code
    U32 slot;       // a local's slot; a jump's (or compare run's) target entry
    U32 runSlot;    // the local of a run
-   QuickFieldRunNote fieldRun;   // QuickFieldRead, QuickFieldUpdate (see quickFields.inl)
+   union
+   {
+      QuickFieldRunNote fieldRun;   // QuickFieldRead, QuickFieldUpdate (see quickFields.inl)
+      QuickElementNote element;     // QuickElement
+   };
    union
    {
       F64 number;          // LoadFloat, LoadInt, a run's constant
@@ -177,6 +206,7 @@ namespace
          case JumpIfIntTrueKeep: case StringToInt: case StringToFloat: case StringToNone: case FloatToInt:
          case FloatToString: case FloatToNone: case IntToFloat: case IntToString: case IntToNone:
          case PushFrame: case PushArgument: case Call: case CallResolve: case Return:
+         case SetVariableFromString: case SetVariableFromStringCreate:
             return true;
          default:
             return false;
@@ -192,6 +222,7 @@ namespace
          case LoadString: return QuickLoadString;
          case SetVariable: return QuickSetVariable;
          case SetVariableCreate: return QuickSetVariableCreate;
+         case SetVariableFromString: case SetVariableFromStringCreate: return QuickSetElement;
          case LoadVariableInt: return QuickLoadVariableInt;
          case LoadVariableFloat: return QuickLoadVariableFloat;
          case LoadVariableString: return QuickLoadVariableString;
@@ -229,18 +260,52 @@ namespace
    }
 }
 
-// Whether quick forms cover the instruction at ip: a quick instruction or a name, a variable a
-// local, a call a plain function or method call.
-static bool quickCovers(const CodeWord* code, const CodeBlock::VariableSite* sites, U32 ip)
+// Whether quick forms cover the instruction at ip: a quick instruction, a name, the joins and
+// rewinds that build an element's name, a call a plain function or method call.
+static bool quickCovers(const CodeWord* code, U32 ip)
 {
    const U32 op = (U32)code[ip];
-   if (op == LoadIdentifier)
-      return true;   // loaded as a text
+   if (op == LoadIdentifier || op == AdvanceString || op == AdvanceStringWithUnderscore || op == RewindString)
+      return true;
    if (!isQuickInstruction(op))
       return false;
-   if ((op == SetVariable || op == SetVariableCreate) && !sites[ip + 1].local)
-      return false;   // a global
    return (op != Call && op != CallResolve) || code[ip + 3] != ParentCall;
+}
+
+// The element access `$a[%i]` or `$a[%i, %j]` whose LoadIdentifier is at ip (each index a local
+// with a slot or a global), decoded into note (next left to the caller); false for any other.
+static bool decodeElement(const CodeWord* code, const CodeBlock::VariableSite* sites, U32 ip, U32 end,
+                          QuickElementNote& note)
+{
+   // LoadIdentifier a, AdvanceString, SetVariable i, LoadVariableString, then RewindString, or
+   // AdvanceStringWithUnderscore, SetVariable j, LoadVariableString, RewindString, RewindString;
+   // then SetVariableFromString(Create).
+   if (ip + 8 > end || code[ip + 2] != AdvanceString || code[ip + 3] != SetVariable || code[ip + 5] != LoadVariableString)
+      return false;
+   U32 last = ip + 7;
+   note.count = 1;
+   if (code[ip + 6] != RewindString)
+   {
+      if (ip + 13 > end || code[ip + 6] != AdvanceStringWithUnderscore || code[ip + 7] != SetVariable ||
+          code[ip + 9] != LoadVariableString || code[ip + 10] != RewindString || code[ip + 11] != RewindString)
+         return false;
+      last = ip + 12;
+      note.count = 2;
+   }
+   if ((code[last] != SetVariableFromString && code[last] != SetVariableFromStringCreate) || !code[ip + 1])
+      return false;
+   for (U32 k = 0; k < note.count; k++)
+   {
+      const U32 at = ip + 4 + 4 * k;
+      const StringTableEntry name = (StringTableEntry)code[at];
+      note.slot[k] = sites[at].local ? sites[at].local - 1 : QuickElementNote::NoSlot;
+      if (!sites[at].local && (!name || name[0] != '$'))
+         return false;
+   }
+   note.global = ((StringTableEntry)code[ip + 1])[0] == '$';
+   note.create = code[last] == SetVariableFromStringCreate;
+   note.next = last;   // (an ip, made an entry index by the caller)
+   return true;
 }
 
 // Whether the entry pushes a local as an argument in one step (QuickRunArgLoad, in a function
@@ -251,6 +316,8 @@ static inline bool argumentLocal(const QuickOp& q)
 }
 
 static void markLocalCompares(std::vector<QuickOp>& ops, U32 count);
+static void markLocalPairs(std::vector<QuickOp>& ops, U32 count);
+static void markComputedElements(std::vector<QuickOp>& ops, U32 count);
 
 // The quick form of the function at offset (the word after its DefineFunction), or null. With
 // regionEnd, the form of the loop region [regionStart, regionEnd) of its body instead.
@@ -276,7 +343,7 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
       // Field entries need the run's own object and field state, so a loop region of a general
       // run (which shares exec's) leaves them to exec.
       if (operands < 0 || ip + 1 + (U32)operands > end ||
-          (!quickCovers(code, sites, ip) && (regionEnd || !isQuickFieldInstruction((U32)code[ip]))))
+          (!quickCovers(code, ip) && (regionEnd || !isQuickFieldInstruction((U32)code[ip]))))
          return nullptr;
       // An append statement (`%s = %s @ ...;`) appends in place in the general interpreter, which
       // keeps building a long text linear; it stays there.
@@ -322,10 +389,21 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
                      : block->functionStrings ? block->functionStrings + code[ip + 1]
                                               : "";
             q.runSlot = (U32)strlen(q.text);   // for its push as an argument
+            if (op == LoadIdentifier && decodeElement(code, sites, ip, end, q.element) &&
+                entryAt(q.element.next) != ~0u)
+            {
+               q.kind = QuickElement;
+               q.element.next = entryAt(q.element.next) + 1;
+            }
             break;
          case SetVariable: case SetVariableCreate:
             q.name = (StringTableEntry)code[ip + 1];
             q.slot = sites[ip + 1].local - 1;
+            if (!sites[ip + 1].local)
+            {
+               q.kind = q.base = QuickSetGlobal;
+               q.slot = ip + 1;
+            }
             break;
          case Call: case CallResolve:
             q.name = (StringTableEntry)code[ip + 1];
@@ -415,14 +493,17 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
    // through this entry kind, the update and result-store runs (selectLocal) and the local
    // compares (markLocalCompares) themselves. An entry kind that begins with a SetVariable must
    // be one of these.
+   // (Joins and compares use no field state.)
    bool hasFields = false;
    for (U32 i = 0; i < count; i++)
-      hasFields |= quick->ops[i].kind >= QuickSetObject && quick->ops[i].kind <= QuickFieldRun;
+      hasFields |= quick->ops[i].kind >= QuickSetObject && quick->ops[i].kind <= QuickFieldRun &&
+                   quick->ops[i].kind != QuickTextStep && quick->ops[i].kind != QuickAdvanceNul;
    for (U32 i = 0; hasFields && i < count; i++)
    {
       QuickOp& q = quick->ops[i];
       if (q.kind == QuickSetVariable || q.kind == QuickSetVariableCreate || q.kind == QuickRunCompareJump ||
-          q.kind == QuickRunArgArithmetic || q.kind == QuickRunArgLoad)
+          q.kind == QuickRunArgArithmetic || q.kind == QuickRunArgLoad || q.kind == QuickSetGlobal ||
+          q.kind == QuickSetElement || q.kind == QuickElement)
       {
          q.ownKind = q.kind;
          q.kind = QuickSelectVariable;
@@ -443,6 +524,8 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
             quick->ops[i].frameLocals = (U8)n;
       }
    markLocalCompares(quick->ops, count);
+   markLocalPairs(quick->ops, count);
+   markComputedElements(quick->ops, count);
    QuickOp& last = quick->ops[count];
    last.kind = last.base = QuickReturn;
    last.ip = end;
@@ -809,6 +892,49 @@ template <U32 N>
    return STR.pushFrameWithNumbers<N>(values);
 }
 
+// The variable of a QuickElement (note) at once, in ve: false when an index variable is unset or
+// holds no whole number as it prints (or the table is off), so the single entries must run.
+// The element's name is not built: nothing reads it after its SetVariableFromString.
+[[gnu::always_inline]] static inline bool quickElement(CodeBlock* block, U32 ip, const QuickElementNote& note,
+                                                       VariableEntry* locals, VariableEntry*& ve)
+{
+   S32 index[2] = {0, 0};
+   for (U32 k = 0; k < note.count; k++)
+   {
+      const VariableEntry* variable;
+      if (note.slot[k] != QuickElementNote::NoSlot)
+         variable = &locals[note.slot[k]];
+      else
+      {
+         const U32 at = ip + 4 + 4 * k;
+         CodeBlock::VariableSite& site = block->variableSites[at];
+         variable = rememberedAtSite(site, &gScriptState.globalVars);
+         if (!variable)
+         {
+            VariableEntry* found = gScriptState.globalVars.lookup((StringTableEntry)block->code[at]);
+            if (found)
+               rememberAtSite(site, &gScriptState.globalVars, found);
+            variable = found;
+         }
+      }
+      if (!ArrayNames::indexOf(variable, index[k]))
+         return false;
+   }
+   const U32 last = ip + 7 + 5 * (note.count - 1);   // its SetVariableFromString
+   ArrayNames::Element* element =
+      ArrayNames::elementAt(block, last, (StringTableEntry)block->code[ip + 1], note.count, index[0], index[1]);
+   if (!element)
+      return false;
+   // (The entry the element remembers, in the table its array's name says.)
+   const VariableDictionary* dict = note.global                  ? &gScriptState.globalVars
+                                    : gScriptState.stack.empty() ? nullptr
+                                                                 : gScriptState.stack.back();
+   ve = element->remembered(dict);
+   if (!ve)
+      ve = elementEntry(element, note.create);
+   return true;
+}
+
 // What an entry that begins by selecting a local (a SetVariable) does to a function's field state
 // (none yet; a loop region has no field entries).
 template <bool Region>
@@ -856,6 +982,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
    const U32 intMark = intTop;
    const U32 floatMark = floatTop;
    bool numberOnly = false;
+   bool nameSkipped = false;   // a QuickElementName left its name unbuilt for its QuickElementIndex
    S32 returnedNumber = 0;
 
    VariableDictionary* frame =
@@ -900,22 +1027,103 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
    const QuickOp* const ops = quick->ops.data();
    const QuickOp* q = ops;
    FieldState* fields = nullptr;   // taken by the first field entry (see quickFields.inl)
+   // Each entry ends with its own jump to the next one's code (threaded, as the general
+   // interpreter's dispatch), so the processor predicts each successor apart; fuzzing builds
+   // count each step against their budget first.
+   static const void* const quickLabels[] = {
+      &&q_QuickLoadInt,
+      &&q_QuickLoadFloat,
+      &&q_QuickLoadString,
+      &&q_QuickSetVariable,
+      &&q_QuickSetVariableCreate,
+      &&q_QuickLoadVariableInt,
+      &&q_QuickLoadVariableFloat,
+      &&q_QuickLoadVariableString,
+      &&q_QuickSaveVariableInt,
+      &&q_QuickSaveVariableFloat,
+      &&q_QuickSaveVariableString,
+      &&q_QuickFloatBinary,
+      &&q_QuickIntBinary,
+      &&q_QuickNot,
+      &&q_QuickNotFloat,
+      &&q_QuickComplement,
+      &&q_QuickNegate,
+      &&q_QuickJump,
+      &&q_QuickJumpIf,
+      &&q_QuickStringToInt,
+      &&q_QuickStringToFloat,
+      &&q_QuickNothing,
+      &&q_QuickFloatToInt,
+      &&q_QuickFloatToString,
+      &&q_QuickFloatToNone,
+      &&q_QuickIntToFloat,
+      &&q_QuickIntToString,
+      &&q_QuickIntToNone,
+      &&q_QuickPushFrame,
+      &&q_QuickPushArgument,
+      &&q_QuickCall,
+      &&q_default,
+      &&q_QuickRunCompareJump,
+      &&q_QuickRunArgArithmetic,
+      &&q_QuickRunReturnArithmetic,
+      &&q_QuickRunReturnLoad,
+      &&q_QuickMethodCall,
+      &&q_QuickRegionExit,
+      &&q_QuickRunUpdate,
+      &&q_QuickRunArgLoad,
+      &&q_QuickRunStoreString,
+      &&q_QuickSetObject,
+      &&q_QuickSetField,
+      &&q_QuickSetFieldIndex,
+      &&q_QuickLoadField,
+      &&q_QuickSaveField,
+      &&q_QuickTextStep,
+      &&q_QuickAdvanceNul,
+      &&q_QuickLoadObject,
+      &&q_QuickFieldRead,
+      &&q_QuickFieldUpdate,
+      &&q_QuickFieldUpdateLocal,
+      &&q_QuickFieldUpdateField,
+      &&q_QuickFieldRun,
+      &&q_QuickSelectVariable,
+      &&q_QuickPushFrameArgs,
+      &&q_QuickRunCompareLocals,
+      &&q_QuickSetGlobal,
+      &&q_QuickSetElement,
+      &&q_QuickElement,
+      &&q_QuickLoadLocal,
+      &&q_QuickStoreLocal,
+      &&q_QuickElementName,
+      &&q_QuickElementIndex,
+   };
+   static_assert(sizeof(quickLabels) / sizeof(quickLabels[0]) == QuickKindCount);
+#ifdef ORVANE_FUZZING
+#define QUICK_COUNT_STEP              \
+   if (gInstructionBudget == 0)       \
+   {                                  \
+      gUnwinding = true;              \
+      goto leave;                     \
+   }                                  \
+   if (gInstructionBudget > 0)        \
+      gInstructionBudget--;
+#else
+#define QUICK_COUNT_STEP
+#endif
+#define QUICK_NEXT               \
+   do                            \
+   {                             \
+      QUICK_COUNT_STEP           \
+      kind = q->kind;            \
+      goto* quickLabels[kind];   \
+   } while (0)
    for (;;)
    {
-#ifdef ORVANE_FUZZING
-      if (gInstructionBudget == 0)
-      {
-         gUnwinding = true;
-         goto leave;
-      }
-      if (gInstructionBudget > 0)
-         gInstructionBudget--;
-#endif
+      QUICK_COUNT_STEP
       U8 kind = q->kind;
    dispatch:
       switch (kind)
       {
-         case QuickRunCompareJump:
+         case QuickRunCompareJump: q_QuickRunCompareJump:
          {
             VariableEntry* ve = &locals[q->runSlot];
             if (!ve->present || floatTop + 2 > FloatStackSize || intTop >= IntStackSize)
@@ -927,10 +1135,10 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             curFNDocBlock = nullptr;
             curNSDocBlock = nullptr;
             q = compareNumbers(q->runOp, ve->getFloatValue(), q->number) == (q->jumpOnTrue != 0) ? ops + q->slot : q + 5;
-            continue;
+            QUICK_NEXT;
          }
-         case QuickRunArgArithmetic:
-         case QuickRunReturnArithmetic:
+         case QuickRunArgArithmetic: q_QuickRunArgArithmetic:
+         case QuickRunReturnArithmetic: q_QuickRunReturnArithmetic:
          argArithmetic:
          {
             VariableEntry* ve = &locals[q->runSlot];
@@ -963,7 +1171,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             q += 5;
             break;
          }
-         case QuickRunReturnLoad:   // at its SetVariable; the Return follows
+         case QuickRunReturnLoad: q_QuickRunReturnLoad:   // at its SetVariable; the Return follows
          {
             VariableEntry* ve = &locals[q->slot];
             if (!ve->present)
@@ -993,12 +1201,12 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                reportOverflow(block, q->ip);
             goto leave;
          }
-         case QuickSelectVariable:
+         case QuickSelectVariable: q_QuickSelectVariable:
             // What the SetVariable this entry begins with does to the field state.
             selectLocal<Region>(fields);
             kind = q->ownKind;
             goto dispatch;
-         case QuickFieldRun:
+         case QuickFieldRun: q_QuickFieldRun:
          {
             const U32 next = quickFieldRun(block, locals, quickFields(fields), q->code, q->ip);
             if (!next)
@@ -1013,7 +1221,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             q = to;
             break;
          }
-         case QuickFieldRead:
+         case QuickFieldRead: q_QuickFieldRead:
             if (!quickFieldRead(block, locals, quickFields(fields), q->ip, q->fieldRun))
             {
                kind = QuickFieldRun;
@@ -1021,7 +1229,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             }
             q = ops + q->runSlot;
             break;
-         case QuickFieldUpdate: case QuickFieldUpdateLocal: case QuickFieldUpdateField:
+         case QuickFieldUpdate: q_QuickFieldUpdate: case QuickFieldUpdateLocal: q_QuickFieldUpdateLocal: case QuickFieldUpdateField: q_QuickFieldUpdateField:
          {
             FieldState& fs = quickFieldsToSet(fields);
             const int done =
@@ -1039,7 +1247,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             kind = done < 0 ? q->base : (U8)QuickFieldRun;
             goto dispatch;
          }
-         case QuickLoadObject:
+         case QuickLoadObject: q_QuickLoadObject:
             if (!quickFields(fields).setObjectFromVariable(gScriptState.currentVariable))
             {
                kind = q->base;
@@ -1047,43 +1255,43 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             }
             q += 2;
             break;
-         case QuickSetObject:
+         case QuickSetObject: q_QuickSetObject:
             quickFields(fields).setObject();
             q++;
             break;
-         case QuickSetField:
+         case QuickSetField: q_QuickSetField:
             quickFields(fields).setField(&block->code[q->ip + 1]);
             q++;
             break;
-         case QuickSetFieldIndex:
+         case QuickSetFieldIndex: q_QuickSetFieldIndex:
             quickFields(fields).curFieldArray = STR.getStringValue();
             q++;
             break;
-         case QuickLoadField:
+         case QuickLoadField: q_QuickLoadField:
             loadField(quickFields(fields), q->code, nullptr, block, q->ip + 1);
             q++;
             break;
-         case QuickSaveField:
+         case QuickSaveField: q_QuickSaveField:
             saveField(quickFields(fields), q->code, nullptr, &block->code[q->ip]);
             q++;
             break;
-         case QuickAdvanceNul:
+         case QuickAdvanceNul: q_QuickAdvanceNul:
             if (quickCompareWithConstant(block, q->ip))
             {
                q += 3;
                break;
             }
             [[fallthrough]];
-         case QuickTextStep:
+         case QuickTextStep: q_QuickTextStep:
             quickTextStep(block, q->code, q->ip);
             q++;
             break;
-         case QuickLoadInt:
+         case QuickLoadInt: q_QuickLoadInt:
             if (!pushInt((S64)q->number))
                reportOverflow(block, q[1].ip);
             q++;
             break;
-         case QuickLoadFloat:
+         case QuickLoadFloat: q_QuickLoadFloat:
             if (!pushFloat(q->number))
             {
                reportOverflow(block, q->ip + 1);
@@ -1091,18 +1299,18 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                break;
             }
             q++;
-            continue;
-         case QuickLoadString:
+            QUICK_NEXT;
+         case QuickLoadString: q_QuickLoadString:
             if (q[1].base == QuickPushArgument && STR.pushTextArgument(q->text, q->runSlot))
             {
                q += 2;
                break;
             }
-            STR.setStringValue(q->text);
+            STR.setStringValue(q->text, q->runSlot);   // (its length known)
             q++;
             break;
-         case QuickSetVariable:
-         case QuickSetVariableCreate:
+         case QuickSetVariable: q_QuickSetVariable:
+         case QuickSetVariableCreate: q_QuickSetVariableCreate:
          {
             curFNDocBlock = nullptr;
             curNSDocBlock = nullptr;
@@ -1117,9 +1325,9 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             }
             gScriptState.currentVariable = ve;
             q++;
-            continue;
+            QUICK_NEXT;
          }
-         case QuickLoadVariableInt:
+         case QuickLoadVariableInt: q_QuickLoadVariableInt:
          {
             VariableEntry* ve = gScriptState.currentVariable;
             if (!pushInt(ve ? ve->getIntValue() : 0))
@@ -1127,7 +1335,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             q++;
             break;
          }
-         case QuickLoadVariableFloat:
+         case QuickLoadVariableFloat: q_QuickLoadVariableFloat:
          {
             VariableEntry* ve = gScriptState.currentVariable;
             if (!pushFloat(ve ? ve->getFloatValue() : 0.0))
@@ -1137,9 +1345,9 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                break;
             }
             q++;
-            continue;
+            QUICK_NEXT;
          }
-         case QuickLoadVariableString:
+         case QuickLoadVariableString: q_QuickLoadVariableString:
          {
             VariableEntry* ve = gScriptState.currentVariable;
             q++;
@@ -1157,22 +1365,22 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             }
             break;
          }
-         case QuickSaveVariableInt:
+         case QuickSaveVariableInt: q_QuickSaveVariableInt:
             if (gScriptState.currentVariable)
                gScriptState.currentVariable->setIntValue((S32)(intTop ? intStack[intTop] : 0));
             q++;
             break;
-         case QuickSaveVariableFloat:
+         case QuickSaveVariableFloat: q_QuickSaveVariableFloat:
             if (gScriptState.currentVariable)
                gScriptState.currentVariable->setFloatValue((F32)(floatTop ? floatStack[floatTop] : 0.0));
             q++;
-            continue;
-         case QuickSaveVariableString:
+            QUICK_NEXT;
+         case QuickSaveVariableString: q_QuickSaveVariableString:
             if (VariableEntry* ve = gScriptState.currentVariable)
                saveVariableText(ve);
             q++;
             break;
-         case QuickFloatBinary:
+         case QuickFloatBinary: q_QuickFloatBinary:
          {
             const F64 left = popFloat();
             const F64 right = popFloat();
@@ -1181,9 +1389,9 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             else
                pushInt(compareNumbers(q->code, left, right) ? 1 : 0);
             q++;
-            continue;
+            QUICK_NEXT;
          }
-         case QuickIntBinary:
+         case QuickIntBinary: q_QuickIntBinary:
          {
             const S64 left = popInt();
             const S64 right = popInt();
@@ -1191,29 +1399,29 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             q++;
             break;
          }
-         case QuickNot:
+         case QuickNot: q_QuickNot:
             if (intTop)
                intStack[intTop] = intStack[intTop] == 0 ? 1 : 0;
             q++;
             break;
-         case QuickNotFloat:
+         case QuickNotFloat: q_QuickNotFloat:
             pushInt(popFloat() == 0.0 ? 1 : 0);
             q++;
             break;
-         case QuickComplement:
+         case QuickComplement: q_QuickComplement:
             if (intTop)
                intStack[intTop] = ~intStack[intTop];
             q++;
             break;
-         case QuickNegate:
+         case QuickNegate: q_QuickNegate:
             if (floatTop)
                floatStack[floatTop] = -floatStack[floatTop];
             q++;
             break;
-         case QuickJump:
+         case QuickJump: q_QuickJump:
             q = ops + q->slot;
-            continue;
-         case QuickJumpIf:
+            QUICK_NEXT;
+         case QuickJumpIf: q_QuickJumpIf:
          {
             bool jump;
             switch (q->code)
@@ -1234,9 +1442,9 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                   break;
             }
             q = jump ? ops + q->slot : q + 1;
-            continue;
+            QUICK_NEXT;
          }
-         case QuickStringToInt:
+         case QuickStringToInt: q_QuickStringToInt:
          {
             S32 number;
             q++;
@@ -1244,7 +1452,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                reportOverflow(block, q->ip);
             break;
          }
-         case QuickStringToFloat:
+         case QuickStringToFloat: q_QuickStringToFloat:
          {
             S32 number;
             q++;
@@ -1252,15 +1460,15 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                reportOverflow(block, q->ip);
             break;
          }
-         case QuickNothing:
+         case QuickNothing: q_QuickNothing:
             q++;
             break;
-         case QuickFloatToInt:
+         case QuickFloatToInt: q_QuickFloatToInt:
             pushInt(floatToInt(popFloat()));
             q++;
             break;
-         case QuickFloatToString:
-         case QuickIntToString:
+         case QuickFloatToString: q_QuickFloatToString:
+         case QuickIntToString: q_QuickIntToString:
          {
             const bool isFloat = kind == QuickFloatToString;
             const F64 floatValue = isFloat ? popFloat() : 0.0;
@@ -1290,19 +1498,19 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                STR.formatInt((S32)intValue);
             break;
          }
-         case QuickFloatToNone:
+         case QuickFloatToNone: q_QuickFloatToNone:
             popFloat();
             q++;
-            continue;
-         case QuickIntToFloat:
+            QUICK_NEXT;
+         case QuickIntToFloat: q_QuickIntToFloat:
             pushFloat((F64)popInt());
             q++;
             break;
-         case QuickIntToNone:
+         case QuickIntToNone: q_QuickIntToNone:
             popInt();
             q++;
             break;
-         case QuickPushFrame:
+         case QuickPushFrame: q_QuickPushFrame:
          pushFrame:
             if (q[1].kind == QuickRunArgArithmetic)
             {
@@ -1334,7 +1542,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             STR.pushFrame();
             q++;
             break;
-         case QuickPushFrameArgs:
+         case QuickPushFrameArgs: q_QuickPushFrameArgs:
          pushFrameArgs:
             if (q->frameLocals)
             {
@@ -1382,12 +1590,12 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                goto methodCall;
             if (q->kind == QuickPushFrameArgs)
                goto pushFrameArgs;
-            continue;
-         case QuickPushArgument:
+            QUICK_NEXT;
+         case QuickPushArgument: q_QuickPushArgument:
             STR.pushArgument();
             q++;
             break;
-         case QuickCall:
+         case QuickCall: q_QuickCall:
          call:
          {
             const U32 callIp = q->ip;
@@ -1428,9 +1636,9 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                break;
             if (q->kind == QuickPushFrame)
                goto pushFrame;   // (the next call's frame)
-            continue;
+            QUICK_NEXT;
          }
-         case QuickMethodCall:
+         case QuickMethodCall: q_QuickMethodCall:
          methodCall:
          {
             SimObject* const saveThis = gScriptState.thisObject;
@@ -1447,7 +1655,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             if (q->kind == QuickNothing)
             {
                q++;
-               continue;
+               QUICK_NEXT;
             }
             if (q->kind == QuickRunStoreString)
                goto storeString;
@@ -1455,9 +1663,118 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                goto methodCall;   // (a call on the result)
             break;
          }
-         case QuickRegionExit:
+         case QuickRegionExit: q_QuickRegionExit:
             goto leave;
-         case QuickRunCompareLocals:
+         case QuickLoadLocal: q_QuickLoadLocal:
+         {
+            VariableEntry* ve = &locals[q->slot];
+            if (!ve->present)
+            {
+               kind = q->base;
+               goto dispatch;
+            }
+            curFNDocBlock = nullptr;
+            curNSDocBlock = nullptr;
+            gScriptState.currentVariable = ve;
+            if (q->runOp == LoadVariableFloat ? !pushFloat(ve->getFloatValue()) : !pushInt(ve->getIntValue()))
+            {
+               reportOverflow(block, q[2].ip);
+               q += 2;
+               break;
+            }
+            q += 2;
+            QUICK_NEXT;
+         }
+         case QuickElementName: q_QuickElementName:
+            // (Room for the name's pieces without growing, as building it now would find, so
+            // building it later cannot fail: else built now.)
+            if (STR.mStartStackSize + 2 >= StringStack::MaxStackDepth ||
+                (U64)STR.mStart + q->runSlot + StringStack::FormatBufferSize + 2 > STR.mBufferSize)
+            {
+               kind = q->base;
+               goto dispatch;
+            }
+            nameSkipped = true;
+            q += 2;
+            QUICK_NEXT;
+         case QuickElementIndex: q_QuickElementIndex:
+         {
+            if (!nameSkipped)
+            {
+               kind = q->base;
+               goto dispatch;
+            }
+            nameSkipped = false;
+            const bool isFloat = q->code == FloatToString;
+            const F64 floatValue = isFloat ? popFloat() : 0.0;
+            const S64 intValue = isFloat ? 0 : popInt();
+            S32 index = (S32)intValue;
+            const U32 setIp = q[2].ip;   // the SetVariableFromString
+            if (!isFloat || consoleWholeNumber(floatValue, index))
+               if (ArrayNames::Element* element = ArrayNames::elementAt(block, setIp, q->text, 1, index, 0))
+               {
+                  const VariableDictionary* dict = q->text[0] == '$'          ? &gScriptState.globalVars
+                                                   : gScriptState.stack.empty() ? nullptr
+                                                                                : gScriptState.stack.back();
+                  VariableEntry* ve = element->remembered(dict);
+                  curFNDocBlock = nullptr;
+                  curNSDocBlock = nullptr;
+                  gScriptState.currentVariable =
+                     ve ? ve : elementEntry(element, block->code[setIp] == SetVariableFromStringCreate);
+                  q += 3;
+                  break;   // (a warning may have been printed)
+               }
+            // The name built now, as its entries would have built it (the string stack is as it
+            // was then); the SetVariableFromString takes it.
+            STR.setStringValue(q->text, q->runSlot);
+            STR.advance();   // (there was room: see QuickElementName)
+            if (isFloat)
+               STR.formatFloat(floatValue);
+            else
+               STR.formatInt((S32)intValue);
+            ArrayNames::rewindToElement(block, setIp);
+            q += 2;
+            break;
+         }
+         case QuickStoreLocal: q_QuickStoreLocal:
+         {
+            VariableEntry* ve = &locals[q->slot];
+            ve->present = true;
+            curFNDocBlock = nullptr;
+            curNSDocBlock = nullptr;
+            gScriptState.currentVariable = ve;
+            if (q->runOp == SaveVariableInt)
+               ve->setIntValue((S32)popInt());
+            else
+               ve->setFloatValue((F32)popFloat());
+            q += 3;
+            QUICK_NEXT;
+         }
+         case QuickSetGlobal: q_QuickSetGlobal:
+            curFNDocBlock = nullptr;
+            curNSDocBlock = nullptr;
+            gScriptState.currentVariable =
+               siteVariable(block->variableSites[q->slot], q->name, q->code == SetVariableCreate);
+            q++;
+            break;   // (a warning may have been printed)
+         case QuickSetElement: q_QuickSetElement:
+            curFNDocBlock = nullptr;
+            curNSDocBlock = nullptr;
+            gScriptState.currentVariable = elementVariable(q->code == SetVariableFromStringCreate);
+            q++;
+            break;
+         case QuickElement: q_QuickElement:
+            if (VariableEntry* ve; quickElement(block, q->ip, q->element, locals, ve))
+            {
+               curFNDocBlock = nullptr;
+               curNSDocBlock = nullptr;
+               gScriptState.currentVariable = ve;
+               q = ops + q->element.next;
+               break;   // (a warning may have been printed)
+            }
+            kind = q->base;
+            goto dispatch;
+         case QuickRunCompareLocals: q_QuickRunCompareLocals:
          {
             selectLocal<Region>(fields);
             VariableEntry* const right = &locals[q->slot];   // (pushed first)
@@ -1473,9 +1790,9 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             const F64 rightValue = right->getFloatValue();
             q = compareNumbers(q->runOp, left->getFloatValue(), rightValue) == (q->jumpOnTrue != 0) ? ops + q[5].slot
                                                                                                  : q + 6;
-            continue;
+            QUICK_NEXT;
          }
-         case QuickRunUpdate:
+         case QuickRunUpdate: q_QuickRunUpdate:
             selectLocal<Region>(fields);
             if (!quickUpdate(q, locals))
             {
@@ -1483,9 +1800,9 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                goto dispatch;
             }
             q += 6;
-            continue;
-         case QuickRunArgLoad:
-         case QuickRunStoreString:
+            QUICK_NEXT;
+         case QuickRunArgLoad: q_QuickRunArgLoad:
+         case QuickRunStoreString: q_QuickRunStoreString:
             if (kind == QuickRunStoreString)
             {
             storeString:
@@ -1500,6 +1817,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             }
             goto pushLocals;
          default:   // QuickReturn
+         q_default:
             goto leave;
       }
    checkStacks:
@@ -1510,8 +1828,11 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          if (gUnwinding)
             goto leave;
       }
+      QUICK_NEXT;
    }
 
+#undef QUICK_NEXT
+#undef QUICK_COUNT_STEP
 leave:
    if constexpr (Region)
    {

@@ -107,11 +107,11 @@ static inline FieldState& quickFieldsToSet(FieldState* fields)
 /// of an update (a local's slot, or the FieldRun of the read of g), its op, and the run's fuse.
 struct QuickFieldRunNote
 {
-   U32 slot = 0;
-   U32 run = 0;
-   U32 right = 0;
-   U8 op = 0;
-   U8 fuse = 0;
+   U32 slot;
+   U32 run;
+   U32 right;
+   U8 op;
+   U8 fuse;
 };
 
 /// Where the read of f of a statement `%x.f = %x.f op <right>;` begins (its SetVariable), in the
@@ -270,7 +270,13 @@ static void quickTextStep(CodeBlock* block, U32 op, U32 ip)
       case AdvanceStringWithChar: STR.advanceChar((char)block->code[ip + 1]); break;
       case AdvanceStringWithUnderscore: STR.advanceChar('_'); break;
       case AdvanceStringWithNul: STR.advanceNul(); break;
-      case RewindString: STR.rewind(); break;
+      case RewindString:
+         // (the end of an element's name: the element found through the table when it can be)
+         if (block->code[ip + 1] == SetVariableFromString || block->code[ip + 1] == SetVariableFromStringCreate)
+            ArrayNames::rewindToElement(block, ip + 1);
+         else
+            STR.rewind();
+         break;
       case TerminateRewindString: STR.rewindTerminate(); break;
       default:
          if (!pushInt(STR.compare()))

@@ -137,6 +137,79 @@ static void markLocalCompares(std::vector<QuickOp>& ops, U32 count)
    }
 }
 
+// Marks a local's most common pairs in a quick form's entries (of a function without fields,
+// where a SetVariable is a plain QuickSetVariable): SetVariable %x and its LoadVariableFloat or
+// LoadVariableInt (QuickLoadLocal), and SetVariableCreate %x, SaveVariableInt or SaveVariableFloat
+// and the drop of the value (QuickStoreLocal), with no jump landing inside, each run as one step
+// that leaves what its entries leave; a load of an unset local runs the entries one by one. The
+// step's runOp is the instruction of its load or save.
+static void markLocalPairs(std::vector<QuickOp>& ops, U32 count)
+{
+   const std::vector<U8> landed = jumpTargets(ops, count);
+   for (U32 i = 0; i + 1 < count; i++)
+   {
+      QuickOp& q = ops[i];
+      const QuickOp& next = ops[i + 1];
+      if (landed[i + 1])
+         continue;
+      if (q.kind == QuickSetVariable && (next.kind == QuickLoadVariableFloat || next.kind == QuickLoadVariableInt))
+      {
+         q.kind = QuickLoadLocal;
+         q.runOp = next.code;
+      }
+      else if (q.kind == QuickSetVariableCreate && i + 2 < count && !landed[i + 2] &&
+               ((next.kind == QuickSaveVariableInt && ops[i + 2].kind == QuickIntToNone) ||
+                (next.kind == QuickSaveVariableFloat && ops[i + 2].kind == QuickFloatToNone)))
+      {
+         q.kind = QuickStoreLocal;
+         q.runOp = next.code;
+      }
+   }
+}
+
+// Marks the elements of one computed index (`$a[%i + 1]`, `%p[%n - %k]`) in a quick form's
+// entries (of a function without fields): LoadIdentifier a and AdvanceString, an index made by
+// numeric entries alone (loads, locals, globals, arithmetic; nothing that touches the string
+// stack), its FloatToString or IntToString, RewindString and SetVariableFromString, with no jump
+// landing inside. The first entry (QuickElementName) leaves the name unbuilt; the conversion
+// (QuickElementIndex, holding the array's name) finds the element of a whole number at once, or
+// builds the name then, as the entries would have (the string stack is untouched in between).
+static void markComputedElements(std::vector<QuickOp>& ops, U32 count)
+{
+   auto numeric = [](const QuickOp& q) {
+      switch (q.kind)
+      {
+         case QuickLoadInt: case QuickLoadFloat: case QuickSetVariable: case QuickSetGlobal: case QuickLoadVariableInt:
+         case QuickLoadVariableFloat: case QuickLoadLocal: case QuickFloatBinary: case QuickIntBinary: case QuickNot:
+         case QuickNotFloat: case QuickComplement: case QuickNegate: case QuickFloatToInt: case QuickIntToFloat:
+            return true;
+         default:
+            return false;
+      }
+   };
+   const std::vector<U8> landed = jumpTargets(ops, count);
+   for (U32 i = 0; i + 5 < count; i++)
+   {
+      QuickOp& name = ops[i];
+      if (name.kind != QuickLoadString || name.code != LoadIdentifier || !name.runSlot ||
+          ops[i + 1].kind != QuickTextStep || ops[i + 1].code != AdvanceString || landed[i + 1])
+         continue;
+      U32 k = i + 2;
+      while (k < count && numeric(ops[k]) && !landed[k])
+         k++;
+      if (k == i + 2 || k + 2 >= count || landed[k] || landed[k + 1] || landed[k + 2] ||
+          (ops[k].kind != QuickFloatToString && ops[k].kind != QuickIntToString) || ops[k + 1].kind != QuickTextStep ||
+          ops[k + 1].code != RewindString || ops[k + 2].kind != QuickSetElement)
+         continue;
+      name.kind = QuickElementName;
+      QuickOp& index = ops[k];
+      index.kind = QuickElementIndex;
+      index.text = name.text;
+      index.runSlot = name.runSlot;
+      index.element.next = i;
+   }
+}
+
 // The runs the general interpreter takes as one step that end with the jump at `jump` (a
 // compare-and-jump, and an update chained into it), marked (chained 2) or not as closing a
 // loop region: exec then looks for the region only at their jumps back.
@@ -173,7 +246,7 @@ static void markQuickRegions(CodeBlock* block, U32 offset)
       if (operands < 0 || ip + 1 + (U32)operands > end)
          return;
       isStart[ip - start] = 1;
-      if (!quickCovers(code, sites, ip))
+      if (!quickCovers(code, ip))
          count++;
       else if (closesLoop((U32)code[ip]) && code[ip + 1] <= ip)
          jumps.push_back(ip);
@@ -204,6 +277,7 @@ static bool selectsLocalFirst(const QuickFunction* quick)
       {
          case QuickSetVariable: case QuickSetVariableCreate: case QuickRunCompareJump: case QuickRunArgArithmetic:
          case QuickRunUpdate: case QuickRunArgLoad: case QuickRunStoreString: case QuickRunCompareLocals:
+         case QuickSetGlobal: case QuickSetElement: case QuickElement: case QuickLoadLocal: case QuickStoreLocal:
             return true;
          case QuickJump: case QuickJumpIf: case QuickRegionExit: case QuickReturn:
             return false;
