@@ -2,3 +2,12 @@
 add_test(NAME platform.libraries
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/libraries.py $<TARGET_FILE:orvane>)
 set_tests_properties(platform.libraries PROPERTIES TIMEOUT 120)
+
+# The leak check at exit with a thread-local block of a library loaded at run time.
+if(ORVANE_SANITIZE)
+  add_library(orvane_test_tls_module MODULE ${CMAKE_CURRENT_LIST_DIR}/tlsModule.c)
+  target_compile_options(orvane_test_tls_module PRIVATE -fno-sanitize=all)
+  add_dependencies(orvane_test_platform orvane_test_tls_module)
+  target_compile_definitions(orvane_test_platform PRIVATE
+    ORVANE_TLS_MODULE="$<TARGET_FILE:orvane_test_tls_module>")
+endif()

@@ -12,10 +12,9 @@
 inline void openTestWindow(const char *title)
 {
    // Mesa's software renderer otherwise starts rasterizer, compute and shader-cache
-   // threads that live until the process ends (its screen outlives the context). The
-   // leak check at exit must stop every thread, and under load its tracer crashed
-   // doing so ("Tracer caught signal 11"). Rendering on this thread, without the disk
-   // cache, leaves one thread at exit and draws the same pixels. Each case runs in its
+   // threads that live until the process ends (its screen outlives the context), and
+   // writes its shader cache under the home folder every test process shares. Rendering
+   // on this thread, without the disk cache, draws the same pixels. Each case runs in its
    // own process, before the first context reads these.
    setenv("LP_NUM_THREADS", "0", 1);
    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
