@@ -16,6 +16,9 @@
 #include "platform/types.h"
 
 U32 consoleFormatInt(char* buf, S32 value);
+/// The number `v`'s text (consoleFormatFloat) reads back as (Con::textToF64), found without
+/// writing the text for the usual magnitudes. For a finite v its own text is v's text.
+F64 consolePrintedNumber(F64 v);
 /// Whether `v` is a whole number below a million and not -0: its "%g" text is its "%d"
 /// text, so it may be kept as a number and its text written when first read.
 inline bool consoleKeepsAsWholeNumber(F64 v)
