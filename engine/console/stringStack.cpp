@@ -72,10 +72,12 @@ F64 consolePrintedNumber(F64 v)
    const F64 a = std::fabs(v);
    if (!(a >= 1e-15 && a < 1e26))
       return printedNumberByText(v);
-   int e2;
-   std::frexp(a, &e2);   // 2^(e2-1) <= a < 2^e2
-   // The decimal exponent, or one less: 10^e10 <= a.
-   const int e10 = (int)std::floor((e2 - 1) * 0.30102999566398120);
+   U64 bits;
+   std::memcpy(&bits, &a, sizeof bits);
+   const int e2 = (int)(bits >> 52) - 1023;   // 2^e2 <= a < 2^(e2+1) (a is normal here)
+   // The decimal exponent, or one less: 10^e10 <= a. (78913 / 2^18 is log10(2) closely
+   // enough for the floor to be right far beyond this range.)
+   const int e10 = (e2 * 78913) >> 18;
    int k = 5 - e10;   // (within 22 of zero in this range, and after the step down below)
    auto scaled = [&](int k) { return k >= 0 ? a * powersOfTen[k] : a / powersOfTen[-k]; };
    F64 t = scaled(k);
