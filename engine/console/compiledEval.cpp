@@ -1323,6 +1323,33 @@ struct FieldState
    }
 };
 
+/// The current string read as a number: a kept whole number, the text of a number formatted
+/// last (StringStack::currentFloatText, a fast path), or its text parsed.
+static inline F64 currentFloat()
+{
+   S32 whole;
+   if (STR.currentNumber(whole))
+      return whole;
+   F64 value;
+   if (gScriptFastPaths && STR.currentFloatText(value))
+      return value;
+   return Con::textToF64(STR.getStringValue());
+}
+
+/// The entry of dynamic field `name[index]` (the name joined with the index text), as readField
+/// and writeField find it, when the object's class has no static field `name` and the element
+/// is present; null otherwise. (A fast path: its number is then read or written directly.)
+static DynamicFieldDictionary::Entry* elementFieldOf(SimObject* object, StringTableEntry name, const char* index)
+{
+   DynamicFieldDictionary* dict = object->getFieldDictionary();
+   if (!gScriptFastPaths || !name || !index || !(object->getFlags() & SimObject::ModDynamicFields) || !dict ||
+       AbstractClassRep::findField(object->getClassRep(), name))
+      return nullptr;
+   std::string element = name;
+   element += index;
+   return dict->findDynamicField(internString(element.c_str()));
+}
+
 /// LoadFieldInt/Float/String (instruction) on the current object and field; at is where an
 /// overflow is reported.
 [[gnu::noinline]] static void loadField(FieldState& fs, U32 instruction, SimObject* building, CodeBlock* block, U32 at)
@@ -1350,6 +1377,15 @@ struct FieldState
    }
    else if (object)
    {
+      if (instruction != LoadFieldString && !fs.curFieldArray.empty())
+         if (DynamicFieldDictionary::Entry* element = elementFieldOf(object, fs.curField, indexText(fs.curFieldArray)))
+         {
+            // An element read as a number: its text is read once, not at every read.
+            if (!(instruction == LoadFieldFloat ? pushFloat(fieldNumber(element))
+                                                : pushInt(DynamicFieldDictionary::intOf(element))))
+               reportOverflow(block, at);
+            return;
+         }
       val = object->readField(fs.curField, indexText(fs.curFieldArray));
       if (!val)
          val = "";
@@ -1406,6 +1442,11 @@ __attribute__((noinline)) static void saveComponent(FieldState& fs, SimObject* b
    const bool isHeld = instruction == SaveFieldString && takeHeldFieldNumber(site, held);
    if (entry && storeNumberInField(entry, instruction, isHeld, held))
       return;
+   // A number written to a present element of an array field.
+   if (!entry && object && instruction != SaveFieldString && !fs.curFieldArray.empty())
+      if (DynamicFieldDictionary::Entry* element = elementFieldOf(object, fs.curField, indexText(fs.curFieldArray)))
+         if (storeNumberInField(element, instruction, false, 0))
+            return;
    if (instruction == SaveFieldInt)
       STR.setIntValue(intTop ? intStack[intTop] : 0);
    else if (instruction == SaveFieldFloat)
@@ -2673,8 +2714,7 @@ checkInstruction:
          ORV_EXITS(ORV_EXIT_NEXT(35))
          ORV_CASE(StringToFloat)
          {
-            S32 number;
-            if (!pushFloat(STR.currentNumber(number) ? number : Con::textToF64(STR.getStringValue())))
+            if (!pushFloat(currentFloat()))
                reportOverflow(this, ip);
             ORV_NEXT_FROM(36);
          }

@@ -238,7 +238,15 @@ void StringStack::formatFloat(F64 v)
       mNumValue = i;
    }
    else
+   {
       mNumStart = ~0u;
+      if (std::isfinite(v))
+      {
+         mFloatLen = mLen;
+         std::memcpy(mFloatText, mBuffer + mStart, mLen);
+         mFloatValue = consolePrintedNumber(v);
+      }
+   }
 }
 
 void StringStack::rewind()

@@ -54,6 +54,20 @@ echo(%p.x SPC %p.v SPC %p.w);
 echo(%p.i SPC %p.j SPC %p.k SPC %p.l SPC %p.m SPC (%p.m + 1) SPC %p.n SPC %p.o SPC (%p.o * 1e300));
 echo(%p.j + 3 SPC %p.i + 3);
 
+// Elements of an array field: read as numbers, written with numbers once present.
+%p.v[3] = 0.1;
+%p.v[3] = %p.v[3] + 1 / 3;
+%p.v[3] += 1e6;
+%p.v[4] = 7;
+%p.v[4] *= 0.3;
+echo(%p.v[3] SPC %p.v3 SPC %p.v[3] * 3 SPC (%p.v[3] | 0) SPC %p.v[4] SPC %p.v[4] / 7 SPC %p.v[5] + 1);
+
+// Fractional results used in arithmetic read as their text does, also when a longer or shorter
+// text follows the last one made.
+function third() { return 1 / 3; }
+function tiny(%k) { return 1 / (%k * 100000); }
+echo(third() * 3 SPC (third() @ "1") * 3 SPC getSubStr(third(), 0, 5) * 3 SPC tiny(3) * 3e5 SPC third() + tiny(7));
+
 echo(%p.save("floats.cs"));
 %p.delete();
 exec(".local/share/Belmoth/Orvane/floats.cs");
