@@ -403,6 +403,17 @@ static inline F64 fieldNumber(DynamicFieldDictionary::Entry* entry)
    return entry->hasNumber ? entry->number : DynamicFieldDictionary::numberOf(entry);
 }
 
+/// The text of a field written as a number, as the current string; a whole number below a million
+/// is kept there as that number too.
+static void setFieldText(DynamicFieldDictionary::Entry* entry)
+{
+   const char* text = entry->text();
+   if (consoleKeepsAsWholeNumber(entry->number))
+      STR.setNumberText(text, (S32)entry->number);
+   else
+      STR.setStringValue(text, entry->length);
+}
+
 /// The object a variable's value names by its plain id (a registered object), or null.
 static inline SimObject* objectOfVariable(const VariableEntry* ve)
 {
@@ -605,6 +616,14 @@ static bool storeInField(DynamicFieldDictionary::Entry* entry, U32 instruction)
    return DynamicFieldDictionary::overwrite(entry, text, (U32)std::strlen(text), known ? &number : nullptr);
 }
 
+/// Whether a dynamic field may keep `number` without its text (isFloat: its text is "%g", which
+/// DynamicFieldDictionary::keepsAsNumber allows for, changing number to what it keeps; else
+/// "%d", which only a whole number below a million shares).
+static inline bool keepsInField(F64& number, bool isFloat)
+{
+   return isFloat ? DynamicFieldDictionary::keepsAsNumber(number, number) : consoleKeepsAsWholeNumber(number);
+}
+
 /// A whole number on its way into a dynamic field (`%obj.x = %obj.x + 1;`): the conversion to
 /// text before the field store leaves it here instead, and the store takes it as a number (the
 /// field makes its text when something reads it). Kept only when the instructions between are
@@ -617,22 +636,23 @@ namespace
       const CodeWord* site = nullptr;
       U32 start = 0;
       U64 run = 0;
-      S32 number = 0;
+      F64 number = 0;   // as the field keeps it (DynamicFieldDictionary::keepsAsNumber)
    };
    HeldFieldNumber gHeldFieldNumber;
 }
 
-/// At a conversion of `number` to text (ip just behind it): whether a plain field store
-/// statement follows, `<value> Advance SetVariable v LoadVariableString SetObject SetField f
-/// TerminateRewind SaveFieldString StringToNone`; when it does, the number is held for it.
-static bool holdNumberForField(const CodeWord* code, U32 ip, U32 codeSize, F64 number)
+/// At a conversion of `number` to text (ip just behind it; isFloat: "%g", else "%d"): whether a
+/// plain field store statement follows, `<value> Advance SetVariable v LoadVariableString
+/// SetObject SetField f TerminateRewind SaveFieldString StringToNone`; when it does, the number
+/// is held for it.
+static bool holdNumberForField(const CodeWord* code, U32 ip, U32 codeSize, F64 number, bool isFloat)
 {
    if (ip + 9 >= codeSize || code[ip] != AdvanceString || code[ip + 1] != SetVariable ||
        code[ip + 3] != LoadVariableString || code[ip + 4] != SetObject || code[ip + 5] != SetField ||
        code[ip + 7] != TerminateRewindString || code[ip + 8] != SaveFieldString || code[ip + 9] != StringToNone ||
-       !DynamicFieldDictionary::keepsAsNumber(number))
+       !keepsInField(number, isFloat))
       return false;
-   gHeldFieldNumber = {&code[ip + 8], STR.mStart, gFoundRun, (S32)number};
+   gHeldFieldNumber = {&code[ip + 8], STR.mStart, gFoundRun, number};
    return true;
 }
 
@@ -663,7 +683,7 @@ static inline bool comparesWithConstant(const CodeWord* code, U32 ip, U32 codeSi
 }
 
 /// At a field store: the number held for it, if any (taken: it serves once).
-static bool takeHeldFieldNumber(const CodeWord* site, S32& number)
+static bool takeHeldFieldNumber(const CodeWord* site, F64& number)
 {
    HeldFieldNumber& held = gHeldFieldNumber;
    if (held.site != site || held.start != STR.mStart || held.run != gFoundRun)
@@ -674,20 +694,20 @@ static bool takeHeldFieldNumber(const CodeWord* site, S32& number)
 }
 
 /// Writes the value of a field store as a number without text into a present dynamic field,
-/// when the number allows (see DynamicFieldDictionary::keepsAsNumber): the value of `+=` and
-/// kin on the number stacks, or one held for the store.
-static bool storeNumberInField(DynamicFieldDictionary::Entry* entry, U32 instruction, bool isHeld, S32 held)
+/// when the number allows (see keepsInField): the value of `+=` and kin on the number stacks,
+/// or one held for the store (kept already).
+static bool storeNumberInField(DynamicFieldDictionary::Entry* entry, U32 instruction, bool isHeld, F64 held)
 {
    F64 number;
-   if (instruction == SaveFieldInt)
+   if (isHeld)
+      number = held;
+   else if (instruction == SaveFieldInt)
       number = (F64)(S32)(intTop ? intStack[intTop] : 0);
    else if (instruction == SaveFieldFloat)
       number = floatTop ? floatStack[floatTop] : 0.0;
-   else if (isHeld)
-      number = held;
    else
       return false;
-   if (!DynamicFieldDictionary::keepsAsNumber(number))
+   if (!isHeld && !keepsInField(number, instruction == SaveFieldFloat))
       return false;
    DynamicFieldDictionary::storeNumber(entry, number);
    return true;
@@ -1339,6 +1359,33 @@ struct FieldState
    }
 };
 
+/// The current string read as a number: a kept whole number, the text of a number formatted
+/// last (StringStack::currentFloatText, a fast path), or its text parsed.
+static inline F64 currentFloat()
+{
+   S32 whole;
+   if (STR.currentNumber(whole))
+      return whole;
+   F64 value;
+   if (gScriptFastPaths && STR.currentFloatText(value))
+      return value;
+   return Con::textToF64(STR.getStringValue());
+}
+
+/// The entry of dynamic field `name[index]` (the name joined with the index text), as readField
+/// and writeField find it, when the object's class has no static field `name` and the element
+/// is present; null otherwise. (A fast path: its number is then read or written directly.)
+static DynamicFieldDictionary::Entry* elementFieldOf(SimObject* object, StringTableEntry name, const char* index)
+{
+   DynamicFieldDictionary* dict = object->getFieldDictionary();
+   if (!gScriptFastPaths || !name || !index || !(object->getFlags() & SimObject::ModDynamicFields) || !dict ||
+       AbstractClassRep::findField(object->getClassRep(), name))
+      return nullptr;
+   std::string element = name;
+   element += index;
+   return dict->findDynamicField(internString(element.c_str()));
+}
+
 /// LoadFieldInt/Float/String (instruction) on the current object and field; at is where an
 /// overflow is reported.
 [[gnu::noinline]] static void loadField(FieldState& fs, U32 instruction, SimObject* building, CodeBlock* block, U32 at)
@@ -1352,21 +1399,29 @@ struct FieldState
       // A plain dynamic field: its text, and its number read once per text.
       if (instruction == LoadFieldFloat || (entry->textPending && instruction == LoadFieldInt))
       {
-         const F64 number = fieldNumber(entry);
-         if (!(instruction == LoadFieldFloat ? pushFloat(number) : pushInt((S32)number)))
+         if (!(instruction == LoadFieldFloat ? pushFloat(fieldNumber(entry))
+                                             : pushInt(DynamicFieldDictionary::intOf(entry))))
             reportOverflow(block, at);
          return;
       }
       if (entry->textPending)
       {
-         // A whole number below a million: the string keeps it as that number too.
-         STR.setNumberText(entry->text(), (S32)entry->number);
+         setFieldText(entry);
          return;
       }
       val = entry->mText;
    }
    else if (object)
    {
+      if (instruction != LoadFieldString && !fs.curFieldArray.empty())
+         if (DynamicFieldDictionary::Entry* element = elementFieldOf(object, fs.curField, indexText(fs.curFieldArray)))
+         {
+            // An element read as a number: its text is read once, not at every read.
+            if (!(instruction == LoadFieldFloat ? pushFloat(fieldNumber(element))
+                                                : pushInt(DynamicFieldDictionary::intOf(element))))
+               reportOverflow(block, at);
+            return;
+         }
       val = object->readField(fs.curField, indexText(fs.curFieldArray));
       if (!val)
          val = "";
@@ -1419,16 +1474,21 @@ __attribute__((noinline)) static void saveComponent(FieldState& fs, SimObject* b
    SimObject* object = fs.curObject.get(building);
    DynamicFieldDictionary::Entry* entry =
       object && fs.curFieldArray.empty() ? plainFieldAt(fs.curFieldSite, object, fs.curField) : nullptr;
-   S32 held = 0;
+   F64 held = 0;
    const bool isHeld = instruction == SaveFieldString && takeHeldFieldNumber(site, held);
    if (entry && storeNumberInField(entry, instruction, isHeld, held))
       return;
+   // A number written to a present element of an array field.
+   if (!entry && object && instruction != SaveFieldString && !fs.curFieldArray.empty())
+      if (DynamicFieldDictionary::Entry* element = elementFieldOf(object, fs.curField, indexText(fs.curFieldArray)))
+         if (storeNumberInField(element, instruction, false, 0))
+            return;
    if (instruction == SaveFieldInt)
       STR.setIntValue(intTop ? intStack[intTop] : 0);
    else if (instruction == SaveFieldFloat)
       STR.setFloatValue(floatTop ? floatStack[floatTop] : 0.0);
    else if (isHeld)
-      STR.setIntValue(held);   // the text the conversion left to the store
+      STR.setFloatValue(held);   // the text the conversion left to the store (held's text is the same)
    if (entry && storeInField(entry, instruction))
       ;
    else if (object)
@@ -1449,9 +1509,9 @@ ORV_HOT_FORCE_INLINE static void readFieldRun(FieldState& fs, SimObject* object,
    if (fuse == CodeBlock::RunFieldLoadFloat)
       floatStack[++floatTop] = fieldNumber(entry);
    else if (fuse == CodeBlock::RunFieldLoadInt)
-      intStack[++intTop] = entry->textPending ? (S32)entry->number : Con::textToS32(entry->mText);
+      intStack[++intTop] = DynamicFieldDictionary::intOf(entry);
    else if (entry->textPending)
-      STR.setNumberText(entry->text(), (S32)entry->number);
+      setFieldText(entry);
    else
       STR.setStringValue(entry->mText, entry->length);
 }
@@ -1479,7 +1539,7 @@ ORV_HOT_FORCE_INLINE static void leaveFieldStatement(FieldState& fs, VariableEnt
 // run them one by one. At a local's SetVariable (ve that local, at its next word): a read
 // of `%x.f`, or a whole statement `%x.f = %x.f op <%local|%x.g>;`; at LoadFloat's operand:
 // `%x.f = %x.f op c;`; at the AdvanceString behind a conversion: the tail of a number's
-// store. A statement's result that is no whole number kept without text runs the single
+// store. A statement's result that no field keeps as a number (infinity, NaN) runs the single
 // instructions (for `op %x.g`, from the read of f). The string stack is left as the
 // instructions leave it (the value's push and pop), and so is the object and field state.
 static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs, const CodeBlock::VariableSite& run,
@@ -1506,10 +1566,11 @@ static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs,
       curNSDocBlock = nullptr;
       gScriptState.currentVariable = ve;
       nameAt = at + 6;
-      if (DynamicFieldDictionary::keepsAsNumber(value))
+      F64 kept = value;
+      if (keepsInField(kept, isFloat))
       {
          STR.advanceRewindTerminate();
-         DynamicFieldDictionary::storeNumber(entry, value);
+         DynamicFieldDictionary::storeNumber(entry, kept);
       }
       else
       {
@@ -1585,8 +1646,8 @@ static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs,
          right = fuse == CodeBlock::RunFieldUpdateConst ? run.constant : ve->getFloatValue();
       if (STR.mStartStackSize >= StringStack::MaxStackDepth || floatTop + 2 > FloatStackSize)
          field = nullptr;
-      const F64 value = field ? arithmetic(run.op, fieldNumber(field), right) : 0;
-      if (field && DynamicFieldDictionary::keepsAsNumber(value))
+      F64 value = field ? arithmetic(run.op, fieldNumber(field), right) : 0;
+      if (field && DynamicFieldDictionary::keepsAsNumber(value, value))
       {
          leaveFieldStatement(fs, target, object, &block->code[readAt + 5]);
          DynamicFieldDictionary::storeNumber(field, value);
@@ -2684,8 +2745,7 @@ checkInstruction:
          ORV_EXITS(ORV_EXIT_NEXT(35))
          ORV_CASE(StringToFloat)
          {
-            S32 number;
-            if (!pushFloat(STR.currentNumber(number) ? number : Con::textToF64(STR.getStringValue())))
+            if (!pushFloat(currentFloat()))
                reportOverflow(this, ip);
             ORV_NEXT_FROM(36);
          }
@@ -2719,7 +2779,7 @@ checkInstruction:
                STR.setFloatValue(value);
                pushIfArgument(code, ip, codeSize);
             }
-            else if (!holdNumberForField(code, ip, codeSize, value))
+            else if (!holdNumberForField(code, ip, codeSize, value, true))
                STR.formatFloat(value);
             ORV_NEXT_FROM(39);
          }
@@ -2752,7 +2812,7 @@ checkInstruction:
                STR.setIntValue(value);
                pushIfArgument(code, ip, codeSize);
             }
-            else if (!holdNumberForField(code, ip, codeSize, (F64)(S32)value))
+            else if (!holdNumberForField(code, ip, codeSize, (F64)(S32)value, false))
                STR.formatInt((S32)value);
             ORV_NEXT_FROM(42);
          }

@@ -1454,9 +1454,8 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          }
          case QuickStringToFloat: q_QuickStringToFloat:
          {
-            S32 number;
             q++;
-            if (!pushFloat(STR.currentNumber(number) ? number : Con::textToF64(STR.getStringValue())))
+            if (!pushFloat(currentFloat()))
                reportOverflow(block, q->ip);
             break;
          }

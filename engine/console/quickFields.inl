@@ -210,7 +210,7 @@ ORV_HOT_FORCE_INLINE static DynamicFieldDictionary::Entry* heldEntryOf(DynamicFi
 /// does it, when heldObjectOf and heldEntryOf find its fields holding numbers: nothing read
 /// from the code's words. Done: 1; 0 when quickFieldRun must take the run (any other case); -1
 /// when the instructions must run one by one, as runFieldStep would decline (`op c` with a
-/// result that is no whole number kept without text).
+/// result that no field keeps as a number: infinity, NaN).
 template <U8 fuse>
 ORV_HOT_FORCE_INLINE static int quickFieldUpdate(CodeBlock* block, VariableEntry* locals, FieldState& fs, U32 ip,
                                                  const QuickFieldRunNote& note, const F64* constant)
@@ -243,9 +243,8 @@ ORV_HOT_FORCE_INLINE static int quickFieldUpdate(CodeBlock* block, VariableEntry
    }
    if (STR.mStartStackSize >= StringStack::MaxStackDepth || floatTop + 2 > FloatStackSize)
       return 0;
-   const F64 value = note.op == Compiler::Add ? field->number + right : arithmetic(note.op, field->number, right);
-   S32 whole;   // (DynamicFieldDictionary::keepsAsNumber, inline here: this runs per statement)
-   if (!consoleWholeNumber(value, whole))
+   F64 value = note.op == Compiler::Add ? field->number + right : arithmetic(note.op, field->number, right);
+   if (!DynamicFieldDictionary::keepsAsNumber(value, value))
       return fuse == CodeBlock::RunFieldUpdateConst ? -1 : 0;
    leaveFieldStatement(fs, target, object, &block->code[fieldUpdateReadAt(fuse, ip) + 5]);
    DynamicFieldDictionary::storeNumber(field, value);

@@ -172,13 +172,23 @@ public:
    /// Writes a non-empty text of `length` bytes in place when it fits the entry's buffer;
    /// false (nothing written) otherwise. `number`, unless null, is what the text reads as.
    static bool overwrite(Entry *e, const char *text, U32 length, const F64 *number);
-   /// Whether `number` may be written without its text: one whose text (the console's "%d"
-   /// or "%g") reads back as the same number, so arithmetic reads and text reads agree.
-   static bool keepsAsNumber(F64 number)
+   /// Whether `number` may be written without its text, and the number then kept: what its
+   /// text (the console's "%g") reads back as, whose text is the same, so arithmetic reads and
+   /// text reads agree. Every finite number is kept so (a whole number below a million as it
+   /// is); infinity and NaN are written as text.
+   static bool keepsAsNumber(F64 number, F64 &kept)
    {
-      return consoleKeepsAsWholeNumber(number);
+      kept = number;
+      return consoleKeepsAsWholeNumber(number) || keepsAsPrinted(kept);
    }
-   /// Writes a number that keepsAsNumber accepts; its text is made when something reads it.
+   static bool keepsAsPrinted(F64 &number);
+   /// The entry's value read as an integer (Con::textToS32 of its text).
+   static S32 intOf(Entry *e)
+   {
+      return e->textPending && consoleKeepsAsWholeNumber(e->number) ? (S32)e->number : intOfText(e);
+   }
+   static S32 intOfText(Entry *e);
+   /// Writes a number that keepsAsNumber kept; its text is made when something reads it.
    static void storeNumber(Entry *e, F64 number)
    {
       e->number = number;

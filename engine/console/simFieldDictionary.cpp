@@ -1,8 +1,10 @@
 // Dynamic fields: any name a script assigns to an object.
 #include "console/simBase.h"
+#include "console/codeBlock.h"
 #include "console/console.h"
 #include "console/stringStack.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -141,14 +143,26 @@ void DynamicFieldDictionary::Entry::reserveText(size_t n)
 
 void DynamicFieldDictionary::Entry::makeText()
 {
-   // Only whole numbers below a million are kept without text: "%d" spells them as "%g" does.
-   char buf[16];
-   const U32 n = consoleFormatInt(buf, (S32)number);
+   char buf[32];
+   const U32 n = consoleFormatFloat(buf, number);
    if (n >= capacity)
-      reserveText(16);
+      reserveText(n + 1);
    std::memcpy(mText, buf, n + 1);
    length = n;
    textPending = false;
+}
+
+bool DynamicFieldDictionary::keepsAsPrinted(F64 &number)
+{
+   if (!gScriptFastPaths || !std::isfinite(number))
+      return false;
+   number = consolePrintedNumber(number);
+   return true;
+}
+
+S32 DynamicFieldDictionary::intOfText(Entry *e)
+{
+   return Con::textToS32(e->text());
 }
 
 F64 DynamicFieldDictionary::numberOf(Entry *e)

@@ -1,4 +1,5 @@
 #include "console/stringStack.h"
+#include "console/console.h"
 
 #include <charconv>
 #include <cmath>
@@ -49,6 +50,46 @@ U32 consoleFormatFloat(char* buf, F64 value)
       return (U32)snprintf(buf, 32, "%g", value);
    *r.ptr = 0;
    return (U32)(r.ptr - buf);
+}
+
+static F64 printedNumberByText(F64 v)
+{
+   char buf[32];
+   consoleFormatFloat(buf, v);
+   return Con::textToF64(buf);
+}
+
+F64 consolePrintedNumber(F64 v)
+{
+   // The text has six significant digits: with t = |v| * 10^k in [1e5, 1e6], the digits are
+   // t rounded to a whole number m and the text's value is m / 10^k. With 10^|k| exact (k in
+   // -22..22) t is one rounding away from the true product, so m is right unless t lies near
+   // a half (then, and for every other magnitude, zero, infinity and NaN, the text is made and
+   // read); and m / 10^k, one correctly rounded operation on exact operands, is the double the
+   // parser gives for the text.
+   static constexpr F64 powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+   const F64 a = std::fabs(v);
+   if (!(a >= 1e-15 && a < 1e26))
+      return printedNumberByText(v);
+   U64 bits;
+   std::memcpy(&bits, &a, sizeof bits);
+   const int e2 = (int)(bits >> 52) - 1023;   // 2^e2 <= a < 2^(e2+1) (a is normal here)
+   // The decimal exponent, or one less: 10^e10 <= a. (78913 / 2^18 is log10(2) closely
+   // enough for the floor to be right far beyond this range.)
+   const int e10 = (e2 * 78913) >> 18;
+   int k = 5 - e10;   // (within 22 of zero in this range, and after the step down below)
+   auto scaled = [&](int k) { return k >= 0 ? a * powersOfTen[k] : a / powersOfTen[-k]; };
+   F64 t = scaled(k);
+   if (t >= 1e6)
+      t = scaled(--k);
+   const U32 whole = (U32)t;
+   const F64 fraction = t - (F64)whole;
+   if (std::fabs(fraction - 0.5) < 1e-6)
+      return printedNumberByText(v);
+   const F64 m = (F64)(whole + (fraction > 0.5));
+   const F64 r = k >= 0 ? m / powersOfTen[k] : m * powersOfTen[-k];
+   return v < 0 ? -r : r;
 }
 
 StringStack::StringStack()
@@ -197,7 +238,15 @@ void StringStack::formatFloat(F64 v)
       mNumValue = i;
    }
    else
+   {
       mNumStart = ~0u;
+      if (std::isfinite(v))
+      {
+         mFloatLen = mLen;
+         std::memcpy(mFloatText, mBuffer + mStart, mLen);
+         mFloatValue = consolePrintedNumber(v);
+      }
+   }
 }
 
 void StringStack::rewind()

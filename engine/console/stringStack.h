@@ -16,6 +16,9 @@
 #include "platform/types.h"
 
 U32 consoleFormatInt(char* buf, S32 value);
+/// The number `v`'s text (consoleFormatFloat) reads back as (Con::textToF64), found without
+/// writing the text for the usual magnitudes. For a finite v its own text is v's text.
+F64 consolePrintedNumber(F64 v);
 /// Whether `v` is a whole number below a million and not -0: its "%g" text is its "%d"
 /// text, so it may be kept as a number and its text written when first read.
 inline bool consoleKeepsAsWholeNumber(F64 v)
@@ -62,6 +65,13 @@ struct StringStack
    // always room for it behind mStart.
    bool mNumTextPending = false;
    enum : S64 { NoNumber = INT64_MIN };
+   // The text formatFloat wrote last for a number it does not keep (a fraction, or a whole
+   // number from a million up), and the number that text reads as: a current string with the
+   // same text reads as that number without being parsed, wherever it came from (a result
+   // returned, a copy), since the number depends on nothing but the text.
+   char mFloatText[FormatBufferSize];
+   U32 mFloatLen = ~0u;
+   F64 mFloatValue = 0;
 
    U32 mStartOffsets[MaxStackDepth];
    S64 mStartNumbers[MaxStackDepth + 1];   // [i + 1]: number of pushed string i, or NoNumber
@@ -166,6 +176,16 @@ struct StringStack
          mNumValue = value;
          mNumTextPending = false;
       }
+   }
+   // What the current string reads as, when its text is the one formatFloat wrote last (see
+   // mFloatText).
+   bool currentFloatText(F64& value)
+   {
+      const char* text = getStringValue();
+      if (mLen != mFloatLen || text[mLen] || std::memcmp(text, mFloatText, mLen) != 0)
+         return false;
+      value = mFloatValue;
+      return true;
    }
    // The number the current string holds (see mNumStart).
    bool currentNumber(S32& value) const

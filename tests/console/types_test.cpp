@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "console/consoleObject.h"
 #include "console/consoleTypes.h"
@@ -211,5 +212,61 @@ TEST(NumberText, DecimalTextsReadAsTheLibraryReadsThem)
          const double mine = Con::textToF64(text), ref = strtod(text, nullptr);
          ASSERT_EQ(memcmp(&mine, &ref, sizeof(double)), 0) << text;
       }
+   }
+}
+
+// What a number reads back as once printed, found without its text: bit for bit what the text
+// reads as, and (a finite one) the same text again, for numbers of every size, near-halves at the seventh
+// digit, powers of ten, carries into the next decade, signs and the values with no digits.
+TEST(NumberText, PrintedNumberIsWhatItsTextReadsAs)
+{
+   auto check = [](double v) {
+      char text[32], again[32];
+      consoleFormatFloat(text, v);
+      const double want = Con::textToF64(text), got = consolePrintedNumber(v);
+      if (memcmp(&want, &got, sizeof(double)) != 0)
+         return ::testing::AssertionFailure() << "%.17g " << v << " printed " << text << " read " << want << " got " << got;
+      consoleFormatFloat(again, got);
+      if (std::isfinite(v) && strcmp(text, again) != 0)
+         return ::testing::AssertionFailure() << text << " prints again as " << again;
+      return ::testing::AssertionSuccess();
+   };
+   const double fixed[] = {0.0, -0.0, 0.1 + 0.2, 1.0 / 3, 1e-5, 123456.7, 1e21, 999999.5e-3, 9999995e-10,
+                           0.5, 1.5, 2.5, 123456.5, 1234565, 999999.5, 9999995, 1e6, 1e7, 1e22, 1e23, 1e25, 1e26,
+                           1e27, 1e-15, 1e-16, 1e-17, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308,
+                           HUGE_VAL, -HUGE_VAL, NAN};
+   for (double v : fixed)
+   {
+      EXPECT_TRUE(check(v));
+      EXPECT_TRUE(check(-v));
+   }
+   for (int e = -30; e <= 30; e++)
+   {
+      const double p = std::pow(10.0, e);
+      for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, HUGE_VAL), p * 0.9999995, p * 0.99999949999,
+                       p * 0.99999950001, p * 1.0000005})
+      {
+         ASSERT_TRUE(check(v));
+         ASSERT_TRUE(check(-v));
+      }
+   }
+   U64 state = 977;
+   auto next = [&]() { return state = state * 6364136223846793005ull + 1442695040888963407ull; };
+   for (int i = 0; i < 2000000; i++)
+   {
+      const U64 r = next();
+      double v;
+      if (i % 4 == 0)   // any bits at all
+         memcpy(&v, &r, sizeof v);
+      else if (i % 4 == 1)   // the usual magnitudes
+         v = std::ldexp((double)(r >> 11), (int)(r % 140) - 110);
+      else   // six digits and a half at the seventh, at every decimal exponent
+      {
+         const double digits = (double)(100000 + (r >> 11) % 900000) + 0.5;
+         v = digits * std::pow(10.0, (int)(next() % 60) - 35);
+         if (i % 8 == 3)
+            v = std::nextafter(v, (next() & 1) ? HUGE_VAL : 0.0);
+      }
+      ASSERT_TRUE(check(v));
    }
 }
