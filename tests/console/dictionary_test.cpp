@@ -174,7 +174,9 @@ TEST(Dictionary, ExportWritesSortedEscapedLines)
    g.exportVariables("$pref::a", nullptr, false);
    EXPECT_EQ(cap.all(), "$pref::a = 1;\n");
 
-   g.deleteVariables("$pref::*");
+   // Only this test's own preferences go: the ones the engine binds stay for later tests.
+   for (const char* name : {"$pref::a", "$pref::b", "$Pref::C"})
+      g.deleteVariables(name);
    EXPECT_EQ(g.lookup(ste("$pref::a")), nullptr);
    EXPECT_NE(g.lookup(ste("$other")), nullptr);
 }
