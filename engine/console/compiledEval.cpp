@@ -1332,7 +1332,7 @@ struct FieldState
       prevObject = curObject;
       const char* text = STR.getStringValue();
       U32 id;
-      SimObject* named;
+      SimObject* named = nullptr;
       if (plainObjectId(text, id))
          curObject.setFound(findObjectByPlainId(id));
       else if (objectOfName(text, named))
