@@ -279,36 +279,38 @@ namespace
    NamedObject gNamedObjects[256];
 }
 
+[[gnu::noinline]] static SimObject* searchObjectByName(NamedObject& slot, const char* text, U32 length, U64 changes)
+{
+   slot.obj = Sim::resolveObject(text);
+   slot.changes = changes;
+   slot.length = length;
+   std::memcpy(slot.text, text, length);
+   return slot.obj;
+}
+
 /// The object a plain name names (null for none), in obj; false, with nothing done, for a text
 /// that is no plain name or is longer than a slot keeps, and with the fast paths off.
-static bool objectOfName(const char* text, SimObject*& obj)
+static inline bool objectOfName(const char* text, SimObject*& obj)
 {
    if (!gScriptFastPaths || (text[0] >= '0' && text[0] <= '9'))
       return false;
    U32 hash = 0;
    U32 length = 0;
-   for (; text[length]; length++)
+   for (; length < sizeof(NamedObject::text) - 1 && text[length]; length++)
    {
       const char c = text[length];
-      if (c == ' ' || c == '/' || length == sizeof(NamedObject::text) - 1)
+      if (c == ' ' || c == '/')
          return false;
       hash = hash * 31 + (U8)c;
    }
-   if (!length)
+   if (!length || text[length])
       return false;
    NamedObject& slot = gNamedObjects[(hash ^ (hash >> 8)) & 255];
    const U64 changes = SimNameDictionary::changes();
    bool same = slot.changes == changes && slot.length == length;
    for (U32 i = 0; same && i < length; i++)
       same = slot.text[i] == text[i];
-   if (!same)
-   {
-      slot.obj = Sim::resolveObject(text);
-      slot.changes = changes;
-      slot.length = length;
-      std::memcpy(slot.text, text, length);
-   }
-   obj = slot.obj;
+   obj = same ? slot.obj : searchObjectByName(slot, text, length, changes);
    return true;
 }
 
