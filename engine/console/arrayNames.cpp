@@ -218,6 +218,21 @@ StringTableEntry elementName(StringTableEntry base, S32 i, S32 j)
    return arrays().of(base).row(i).element(j).name;
 }
 
+StringTableEntry indexedName(StringTableEntry base, const char* index, U32 len)
+{
+   S32 first, second = 0;
+   if (!gEnabled || !gScriptFastPaths || !base)
+      return nullptr;
+   const U32 count = parseIndexes(index, len, first, second);
+   if (!count)
+      return nullptr;
+   // Field arrays are few and one is usually met many times in turn.
+   static ScriptArray* last = nullptr;
+   if (!last || last->name != base)
+      last = &arrays().of(base);
+   return count == 1 ? last->element(first).name : last->row(first).element(second).name;
+}
+
 #ifdef ORVANE_TEST_SEAMS
 static U64 sTakenCount = 0;
 U64 elementsTaken() { return sTakenCount; }

@@ -100,4 +100,9 @@ namespace ArrayNames
    /// The interned name of base joined with one index, or two separated by "_".
    StringTableEntry elementName(StringTableEntry base, S32 i);
    StringTableEntry elementName(StringTableEntry base, S32 i, S32 j);
+   /// The interned name of base joined with an index text (len bytes at index) that is one
+   /// whole number as it prints or two joined by "_" ("5", "1_2": an indexed field's `v[5]`
+   /// or `v[1, 2]`), found in the same tables; null for any other index, or with the table
+   /// or the fast paths off (the caller then joins and interns the text).
+   StringTableEntry indexedName(StringTableEntry base, const char* index, U32 len);
 }

@@ -90,6 +90,7 @@ namespace
       RunText& operator=(const RunText&) = delete;
       bool empty() const { return !mText || mText->empty(); }
       const char* c_str() const { return mText ? mText->c_str() : ""; }
+      U32 size() const { return mText ? (U32)mText->size() : 0; }
       void clear()
       {
          if (mText)
@@ -261,6 +262,58 @@ static inline SimObject* findObjectByPlainId(U32 id)
    return searchObjectById(id);
 }
 
+/// Objects found by a plain name (a text of up to 31 bytes with no space or '/' that does not
+/// start with a digit: "Grunt", a datablock's name held in a field), a slot per hash of the
+/// text, kept with the name dictionary's change count then. While that count holds the name
+/// still finds the same object (or still none), which is registered, so neither the string
+/// table nor the dictionary is searched again. Paths, ids and other texts are not kept.
+namespace
+{
+   struct NamedObject
+   {
+      U64 changes = 0;   // never a count the dictionary has
+      U32 length = 0;
+      char text[32];
+      SimObject* obj = nullptr;
+   };
+   NamedObject gNamedObjects[256];
+}
+
+[[gnu::noinline]] static SimObject* searchObjectByName(NamedObject& slot, const char* text, U32 length, U64 changes)
+{
+   slot.obj = Sim::resolveObject(text);
+   slot.changes = changes;
+   slot.length = length;
+   std::memcpy(slot.text, text, length);
+   return slot.obj;
+}
+
+/// The object a plain name names (null for none), in obj; false, with nothing done, for a text
+/// that is no plain name or is longer than a slot keeps, and with the fast paths off.
+static inline bool objectOfName(const char* text, SimObject*& obj)
+{
+   if (!gScriptFastPaths || (text[0] >= '0' && text[0] <= '9'))
+      return false;
+   U32 hash = 0;
+   U32 length = 0;
+   for (; length < sizeof(NamedObject::text) - 1 && text[length]; length++)
+   {
+      const char c = text[length];
+      if (c == ' ' || c == '/')
+         return false;
+      hash = hash * 31 + (U8)c;
+   }
+   if (!length || text[length])
+      return false;
+   NamedObject& slot = gNamedObjects[(hash ^ (hash >> 8)) & 255];
+   const U64 changes = SimNameDictionary::changes();
+   bool same = slot.changes == changes && slot.length == length;
+   for (U32 i = 0; same && i < length; i++)
+      same = slot.text[i] == text[i];
+   obj = same ? slot.obj : searchObjectByName(slot, text, length, changes);
+   return true;
+}
+
 /// What a field instruction found last, by the code word naming its field: the entry of a
 /// dynamic field whose class has no static field of that name, kept with the field lists'
 /// generation and its dictionary's serial and version then. Entries never move; a new or
@@ -424,8 +477,13 @@ static inline SimObject* objectOfVariable(const VariableEntry* ve)
          return nullptr;
       id = (U32)ve->ival;
    }
-   else if (ve->type != VariableEntry::TypeInternalString || !ve->sval || !plainObjectId(ve->sval, id))
+   else if (ve->type != VariableEntry::TypeInternalString || !ve->sval)
       return nullptr;
+   else if (!plainObjectId(ve->sval, id))
+   {
+      SimObject* named = nullptr;
+      return objectOfName(ve->sval, named) ? named : nullptr;
+   }
    return findObjectByPlainId(id);
 }
 
@@ -1271,10 +1329,12 @@ template <class Site = NoMethodMemo>
                                                                    const Site& site = Site())
 {
    U32 id;
+   SimObject* named = nullptr;
    const S64 idNumber = argc < 2 ? StringStack::NoNumber : STR.argNumbers()[1];
    SimObject* obj = argc < 2                      ? nullptr
                     : idNumber >= 0               ? findObjectByPlainId((U32)idNumber)
                     : plainObjectId(receiver, id) ? findObjectByPlainId(id)
+                    : objectOfName(receiver, named) ? named
                                                   : Sim::resolveObject(receiver);
    bool routed = false;
    if (obj)
@@ -1330,8 +1390,11 @@ struct FieldState
       prevObject = curObject;
       const char* text = STR.getStringValue();
       U32 id;
+      SimObject* named = nullptr;
       if (plainObjectId(text, id))
          curObject.setFound(findObjectByPlainId(id));
+      else if (objectOfName(text, named))
+         curObject.setFound(named);
       else if (strchr(text, ' '))
          curObject.clear();
       else
@@ -1386,14 +1449,46 @@ static DynamicFieldDictionary::Entry* elementFieldOf(SimObject* object, StringTa
    return dict->findDynamicField(internString(element.c_str()));
 }
 
+/// An indexed field (`%o.v[5]`, `%o.v[1, 2]`) whose index is whole numbers as they print, of an
+/// object with dynamic fields whose class has no static field of the name: the element's
+/// interned name (the field `%o.v5` or `%o.v1_2` names) in element, found without joining the
+/// texts, and its entry (null when the object has no such field yet). element stays null for
+/// anything else: readField and writeField then join and intern the index text.
+static DynamicFieldDictionary::Entry* elementFieldAt(const FieldState& fs, SimObject* object,
+                                                      StringTableEntry& element)
+{
+   element = nullptr;
+   if (!(object->getFlags() & SimObject::ModDynamicFields))
+      return nullptr;
+   StringTableEntry name = ArrayNames::indexedName(fs.curField, fs.curFieldArray.c_str(), fs.curFieldArray.size());
+   if (!name || AbstractClassRep::findField(object->getClassRep(), fs.curField))
+      return nullptr;
+   element = name;
+   DynamicFieldDictionary* dict = object->getFieldDictionary();
+   return dict ? dict->findDynamicField(name) : nullptr;
+}
+
+/// The dynamic field entry a field instruction reads or writes directly (a plain name or an
+/// element as elementFieldAt finds it), or null.
+static inline DynamicFieldDictionary::Entry* directFieldAt(const FieldState& fs, SimObject* object,
+                                                           StringTableEntry& element)
+{
+   element = nullptr;
+   if (!object)
+      return nullptr;
+   if (fs.curFieldArray.empty())
+      return plainFieldAt(fs.curFieldSite, object, fs.curField);
+   return elementFieldAt(fs, object, element);
+}
+
 /// LoadFieldInt/Float/String (instruction) on the current object and field; at is where an
 /// overflow is reported.
 [[gnu::noinline]] static void loadField(FieldState& fs, U32 instruction, SimObject* building, CodeBlock* block, U32 at)
 {
    const char* val;
    SimObject* object = fs.curObject.get(building);
-   DynamicFieldDictionary::Entry* entry =
-      object && fs.curFieldArray.empty() ? plainFieldAt(fs.curFieldSite, object, fs.curField) : nullptr;
+   StringTableEntry element;
+   DynamicFieldDictionary::Entry* entry = directFieldAt(fs, object, element);
    if (entry)
    {
       // A plain dynamic field: its text, and its number read once per text.
@@ -1411,6 +1506,8 @@ static DynamicFieldDictionary::Entry* elementFieldOf(SimObject* object, StringTa
       }
       val = entry->mText;
    }
+   else if (element)
+      val = "";   // no such element yet
    else if (object)
    {
       if (instruction != LoadFieldString && !fs.curFieldArray.empty())
@@ -1472,8 +1569,8 @@ __attribute__((noinline)) static void saveComponent(FieldState& fs, SimObject* b
 [[gnu::noinline]] static void saveField(FieldState& fs, U32 instruction, SimObject* building, const CodeWord* site)
 {
    SimObject* object = fs.curObject.get(building);
-   DynamicFieldDictionary::Entry* entry =
-      object && fs.curFieldArray.empty() ? plainFieldAt(fs.curFieldSite, object, fs.curField) : nullptr;
+   StringTableEntry element;
+   DynamicFieldDictionary::Entry* entry = directFieldAt(fs, object, element);
    F64 held = 0;
    const bool isHeld = instruction == SaveFieldString && takeHeldFieldNumber(site, held);
    if (entry && storeNumberInField(entry, instruction, isHeld, held))

@@ -59,6 +59,11 @@ public:
    S32 getBucketCount() const { return mHashTableSize; }
    S32 getEntryCount() const { return mHashEntryCount; }
 
+   /// Moves whenever the global dictionary (the one names are resolved in) is made, emptied
+   /// or gains or loses an object, so an object found by its name earlier is still the one
+   /// that name finds while it holds. Never 0.
+   static U64 changes() { return sChanges.load(std::memory_order_relaxed); }
+
 private:
    SimObject *&link(SimObject *obj);
    void grow();
@@ -68,6 +73,13 @@ private:
    S32 mHashTableSize;
    S32 mHashEntryCount;
    std::recursive_mutex mMutex;
+   static std::atomic<U64> sChanges;
+
+   void changed()
+   {
+      if (mKind == GlobalLink)
+         sChanges.fetch_add(1, std::memory_order_relaxed);
+   }
 };
 
 /// A lock held for a few instructions at a time (a table probe): taking and leaving it is

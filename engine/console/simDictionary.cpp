@@ -17,9 +17,12 @@ namespace
 // SimNameDictionary
 //-----------------------------------------------------------------------------
 
+std::atomic<U64> SimNameDictionary::sChanges{1};
+
 SimNameDictionary::SimNameDictionary(LinkKind kind, S32 initialBuckets)
    : mKind(kind), mHashTable(nullptr), mHashTableSize(0), mHashEntryCount(0)
 {
+   changed();
    if (initialBuckets > 0)
    {
       mHashTableSize = initialBuckets;
@@ -30,6 +33,7 @@ SimNameDictionary::SimNameDictionary(LinkKind kind, S32 initialBuckets)
 
 SimNameDictionary::~SimNameDictionary()
 {
+   changed();
    delete[] mHashTable;
 }
 
@@ -77,6 +81,7 @@ void SimNameDictionary::insert(SimObject *obj)
    link(obj) = mHashTable[b];
    mHashTable[b] = obj;
    mHashEntryCount++;
+   changed();
    if (mHashEntryCount > mHashTableSize)
       grow();
 }
@@ -95,6 +100,7 @@ void SimNameDictionary::remove(SimObject *obj)
          *walk = link(obj);
          link(obj) = nullptr;
          mHashEntryCount--;
+         changed();
          return;
       }
       walk = &link(*walk);

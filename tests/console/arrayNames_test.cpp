@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "console/arrayNames.h"
@@ -101,6 +102,31 @@ TEST(ArrayNames, ElementNamesAreTheJoinedNames)
    EXPECT_EQ(ArrayNames::elementName(base, 16000000), StringTable->insert("$names16000000"));
    EXPECT_EQ(ArrayNames::elementName(base, 2000000, -7), StringTable->insert("$names2000000_-7"));
    EXPECT_EQ(ArrayNames::elementName(base, 5), StringTable->insert("$names5"));
+}
+
+TEST(ArrayNames, IndexedNamesTakeOnlyWholeNumbersAsTheyPrint)
+{
+   ensureConsole();
+   const StringTableEntry base = StringTable->insert("cell");
+   struct Case
+   {
+      const char* index;
+      const char* joined;   // null: the caller joins the text itself
+   };
+   const Case cases[] = {
+      {"5", "cell5"},   {"-1", "cell-1"},   {"0", "cell0"},   {"1_2", "cell1_2"}, {"3_-4", "cell3_-4"},
+      {"05", nullptr},  {"-0", nullptr},    {"1.5", nullptr}, {"x", nullptr},     {"", nullptr},
+      {"1_", nullptr},  {"_1", nullptr},    {"1_2_3", nullptr}, {"1_02", nullptr}, {" 1", nullptr},
+      {"2147483648", nullptr},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.index);
+      const StringTableEntry got = ArrayNames::indexedName(base, c.index, (U32)std::strlen(c.index));
+      EXPECT_EQ(got, c.joined ? StringTable->insert(c.joined) : nullptr);
+   }
+   ElementTable off(false);
+   EXPECT_EQ(ArrayNames::indexedName(base, "5", 1), nullptr);
 }
 
 // Every index form writes and reads the variable its joined name names, with the table on or

@@ -201,6 +201,46 @@ TEST(SimObjectNames, AssignAndLookUp)
    EXPECT_EQ(Sim::findObject("NameTestB"), nullptr);
 }
 
+TEST(SimObjectNames, EveryChangeOfWhatANameFindsMovesTheChangeCount)
+{
+   // Whatever a name found stays what it finds while the count holds: naming, renaming,
+   // unnaming, registering a named object and deleting one all move it; looking up does not,
+   // and neither does a group's own dictionary.
+   U64 seen = SimNameDictionary::changes();
+   auto moved = [&seen]() {
+      const U64 now = SimNameDictionary::changes();
+      const bool changed = now != seen;
+      seen = now;
+      return changed;
+   };
+   Registered r;
+   EXPECT_FALSE(moved());
+   r.obj->assignName("CountedName");
+   EXPECT_TRUE(moved());
+   EXPECT_EQ(Sim::findObject("CountedName"), r.obj);
+   EXPECT_FALSE(moved());
+   r.obj->assignName("CountedOther");
+   EXPECT_TRUE(moved());
+   r.obj->assignName("");
+   EXPECT_TRUE(moved());
+
+   SimNameDictionary groupNames(SimNameDictionary::GroupLink, 29);
+   r.obj->assignName("CountedName");
+   moved();
+   groupNames.insert(r.obj);
+   groupNames.remove(r.obj);
+   EXPECT_FALSE(moved());
+
+   SimTestObject *named = new SimTestObject;
+   named->assignName("CountedLater");
+   EXPECT_FALSE(moved());   // not registered: in no dictionary yet
+   EXPECT_TRUE(named->registerObject());
+   EXPECT_TRUE(moved());
+   named->deleteObject();
+   EXPECT_TRUE(moved());
+   EXPECT_EQ(Sim::findObject("CountedLater"), nullptr);
+}
+
 TEST(SimObjectNames, GlobalDictionaryGrows)
 {
    SimNameDictionary dict(SimNameDictionary::GlobalLink, 29);
