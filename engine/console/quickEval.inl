@@ -79,6 +79,7 @@ namespace
       QuickSelectVariable,      // in a function with fields, an entry beginning with SetVariable
       QuickPushFrameArgs,       // a PushFrame with a local pushed as an argument behind it
       QuickRunCompareLocals,    // SetVariable %a, LoadVariableFloat, SetVariable %b, LoadVariableFloat, compare, JumpIfInt
+      QuickNewObject,           // CreateObject, AddObject, EndObject of an object without a body block
    };
 
 }
@@ -243,6 +244,18 @@ static bool quickCovers(const CodeWord* code, const CodeBlock::VariableSite* sit
    return (op != Call && op != CallResolve) || code[ip + 3] != ParentCall;
 }
 
+// The words of `CreateObject AddObject EndObject` at ip (an object made without a body block,
+// its creation failing on to right behind it), which a quick form runs as one entry; 0 when
+// the code at ip is something else.
+static U32 newObjectLength(const CodeWord* code, U32 ip, U32 end)
+{
+   constexpr U32 length = 10;
+   if (code[ip] != CreateObject || ip + length > end || code[ip + 5] != ip + length || code[ip + 6] != AddObject ||
+       code[ip + 8] != EndObject)
+      return 0;
+   return length;
+}
+
 // Whether the entry pushes a local as an argument in one step (QuickRunArgLoad, in a function
 // with fields behind a QuickSelectVariable).
 static inline bool argumentLocal(const QuickOp& q)
@@ -272,6 +285,12 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
    U32 count = 0;
    for (U32 ip = start; ip < end;)
    {
+      if (const U32 length = regionEnd ? 0 : newObjectLength(code, ip, end))
+      {
+         entryOf[ip - start] = count++;
+         ip += length;
+         continue;
+      }
       const S32 operands = getOperandCount(code, ip, codeSize);
       // Field entries need the run's own object and field state, so a loop region of a general
       // run (which shares exec's) leaves them to exec.
@@ -311,6 +330,12 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
       q.code = (U8)op;
       q.ip = ip;
       q.number = 0;
+      if (const U32 length = regionEnd ? 0 : newObjectLength(code, ip, end))
+      {
+         q.kind = q.base = QuickNewObject;
+         ip += length;
+         continue;
+      }
       switch (op)
       {
          case LoadInt: q.number = (S32)(U32)code[ip + 1]; break;
@@ -809,6 +834,22 @@ template <U32 N>
    return STR.pushFrameWithNumbers<N>(values);
 }
 
+// A QuickNewObject entry: what CreateObject, AddObject and EndObject at ip do in turn when the
+// creation has no body block (its frame of class, name and arguments pushed).
+[[gnu::noinline]] static void quickNewObject(CodeBlock* block, U32 ip)
+{
+   const CodeWord* code = block->code + ip;
+   const char* argv[StringStack::MaxArgs + 1];
+   const U32 argc = STR.getArgs(nullptr, argv);
+   STR.popFrame();
+   SimObject* object = createNewObject(block, ip, (StringTableEntry)code[1], code[2] != 0, code[3] != 0,
+                                       code[4] != 0, argc, argv);
+   curFNDocBlock = nullptr;
+   curNSDocBlock = nullptr;
+   if (object && addNewObject(block, ip + 6, object, code[7] != 0) && code[9] == 0)
+      popInt();
+}
+
 // What an entry that begins by selecting a local (a SetVariable) does to a function's field state
 // (none yet; a loop region has no field entries).
 template <bool Region>
@@ -1098,7 +1139,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                q += 2;
                break;
             }
-            STR.setStringValue(q->text);
+            STR.setStringValue(q->text, q->runSlot);
             q++;
             break;
          case QuickSetVariable:
@@ -1499,6 +1540,10 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                goto dispatch;
             }
             goto pushLocals;
+         case QuickNewObject:
+            quickNewObject(block, q->ip);
+            q++;
+            break;
          default:   // QuickReturn
             goto leave;
       }
