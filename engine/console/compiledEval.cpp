@@ -226,38 +226,46 @@ struct HeldObject
    }
 };
 
-/// Objects field expressions found by their plain ids, a slot per id's low bits (ids are handed
-/// out in sequence, so a thousand objects touched in turn keep their slots). While no object has
-/// left the id dictionary since a slot was filled, its id names the same registered object and
-/// needs no search (which takes the dictionary's lock). Only found objects are kept: an id that
-/// named nothing may name an object registered since.
+/// Objects field expressions found by their plain ids (or made by `new`), a slot per id's low
+/// bits (ids are handed out in sequence, so a thousand objects touched in turn keep their
+/// slots). While no object with the same low bits has left the id dictionary since a slot was
+/// filled (SimIdDictionary::removalsOf), its id names the same registered object and needs no
+/// search (which takes the dictionary's lock), however many other objects are deleted. Only
+/// registered objects are kept: an id that named nothing may name an object registered since.
 namespace
 {
    struct FoundObject
    {
       U32 id = 0;
+      U32 foundAt = 0;
       SimObject* obj = nullptr;
-      U64 foundAt = ~U64(0);
       U64 run = 0;
    };
-   FoundObject gFoundObjects[2048];
+   constexpr U32 FoundSlots = SimIdDictionary::RemovalSlots;
+   FoundObject gFoundObjects[FoundSlots];
    // Moves with every outermost run: the slots are only trusted within one.
    U64 gFoundRun = 1;
 }
 
+/// Keeps a registered object in its slot.
+static inline void noteFoundObject(SimObject* obj, U32 id, U32 removalsThen)
+{
+   gFoundObjects[id & (FoundSlots - 1)] = {id, removalsThen, obj, gFoundRun};
+}
+
 static SimObject* searchObjectById(U32 id)
 {
-   const U64 now = SimIdDictionary::removals();
+   const U32 now = SimIdDictionary::removalsOf(id);
    SimObject* obj = Sim::findObjectById(id);
    if (obj)
-      gFoundObjects[id & 2047] = {id, obj, now, gFoundRun};
+      noteFoundObject(obj, id, now);
    return obj;
 }
 
 static inline SimObject* findObjectByPlainId(U32 id)
 {
-   const FoundObject& slot = gFoundObjects[id & 2047];
-   if (id == slot.id && slot.foundAt == SimIdDictionary::removals() && slot.run == gFoundRun && slot.obj)
+   const FoundObject& slot = gFoundObjects[id & (FoundSlots - 1)];
+   if (id == slot.id && slot.foundAt == SimIdDictionary::removalsOf(id) && slot.run == gFoundRun && slot.obj)
       return slot.obj;
    return searchObjectById(id);
 }
@@ -1767,6 +1775,209 @@ static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs,
    return 5;
 }
 
+// ---- Objects made by `new` ----------------------------------------------------------------
+
+/// What CreateObject does once its frame is popped (argv[1] the class, argv[2] the name, the
+/// rest the constructor's arguments; createIp the instruction's first word, for messages):
+/// the object made and named, or null with the error printed.
+static SimObject* createNewObject(CodeBlock* block, U32 createIp, StringTableEntry objParent, bool isDataBlock,
+                                  bool isInternal, bool isMessage, U32 callArgc, const char** callArgv)
+{
+   // Copy the arguments: creating the object may run script. (Class and object names are
+   // short: no allocation.)
+   const std::string className(callArgc > 1 ? callArgv[1] : "");
+   const std::string objName(callArgc > 2 ? callArgv[2] : "");
+   std::vector<std::string> extra;
+   for (U32 i = 3; i < callArgc; i++)
+      extra.emplace_back(callArgv[i]);
+
+   if (isDataBlock && objName[0])
+   {
+      SimDataBlockGroup* dbGroup = Sim::getDataBlockGroup();
+      SimObject* db = dbGroup ? dbGroup->findObject(StringTable->insert(objName.c_str())) : nullptr;
+      if (db)
+      {
+         if (dStricmp(db->getClassName(), className.c_str()))
+         {
+            Con::printError("Cannot re-declare data block %s with a different class.", objName.c_str());
+            return nullptr;
+         }
+         return db;
+      }
+   }
+
+   // A class that makes no object, or not one of the kind asked for.
+   auto refuse = [&](const char* kind, ConsoleObject* made) -> SimObject* {
+      Con::printError("%s: Unable to instantiate non-%s class %s.", block->getFileLine(createIp), kind,
+                      className.c_str());
+      delete made;
+      return nullptr;
+   };
+   ConsoleObject* object = AbstractClassRep::createByName(className.c_str());
+   if (!object)
+      return refuse("conobject", nullptr);
+   if (isDataBlock)
+   {
+      SimDataBlock* dataBlock = cachedDynamicCast<SimDataBlock>(object);
+      if (!dataBlock)
+         return refuse("datablock", object);
+      dataBlock->assignId();
+   }
+   SimObject* newObject = cachedDynamicCast<SimObject>(object);
+   if (!newObject)
+      return refuse("SimObject", object);
+
+   if (!isMessage && objParent && objParent[0])
+   {
+      SimObject* parent = Sim::resolveObject(objParent);
+      if (parent)
+         newObject->copyFieldsFrom(parent);
+      else
+         Con::printError("%s: Unable to find parent object %s for %s.", block->getFileLine(createIp), objParent,
+                         className.c_str());
+   }
+
+   if (isMessage)
+   {
+      AbstractClassRep* msgRep = AbstractClassRep::findClassRep("Message");
+      AbstractClassRep* rep = newObject->getClassRep();
+      if (!msgRep || !rep || !AbstractClassRep::isDerivedFrom(rep, msgRep))
+      {
+         Con::printError("%s: Attempting to use newmsg on non-message type %s", block->getFileLine(createIp),
+                         className.c_str());
+         delete newObject;
+         return nullptr;
+      }
+   }
+   else if (objName[0])
+   {
+      if (isInternal)
+         newObject->setInternalName(objName.c_str());
+      else
+         newObject->assignName(objName.c_str());
+   }
+
+   std::vector<const char*> ctorArgs;
+   for (const std::string& arg : extra)
+      ctorArgs.push_back(arg.c_str());
+   if (!newObject->processArguments((S32)ctorArgs.size(), ctorArgs.data()))
+   {
+      delete newObject;
+      return nullptr;
+   }
+   if (!isDataBlock)
+      newObject->setFlags(SimObject::ModStaticFields | SimObject::ModDynamicFields);
+   return newObject;
+}
+
+/// What AddObject does with the object CreateObject made (addIp the instruction's first word):
+/// registers it (unless it is already), prepares a datablock, puts it in its group or set and
+/// leaves its id on the int stack. False, with the object deleted and the message printed, when
+/// that fails.
+static bool addNewObject(CodeBlock* block, U32 addIp, SimObject* newObject, bool placeAtRoot)
+{
+   const U64 removalsBefore = SimIdDictionary::removals();
+   if (!newObject->isProperlyAdded())
+   {
+      // A message takes the lowest free id of the message range.
+      bool registered;
+      if (cachedDynamicCast<Message>(newObject))
+      {
+         S32 msgId = Message::nextFreeMessageId();
+         if (msgId == -1)
+            Con::printError("%s: No more object IDs available for messages", block->getFileLine(addIp));
+         registered = msgId != -1 && newObject->registerObject((U32)msgId);
+      }
+      else
+         registered = newObject->registerObject();
+      if (!registered)
+      {
+         const char* nm = newObject->getName();
+         Con::printWarning("%s: Register object failed for object %s of class %s.", block->getFileLine(addIp),
+                           nm ? nm : "", newObject->getClassName());
+         delete newObject;
+         return false;
+      }
+   }
+
+   if (SimDataBlock* dataBlock = cachedDynamicCast<SimDataBlock>(newObject))
+   {
+      char errorBuffer[256];
+      errorBuffer[0] = 0;
+      if (!dataBlock->prepareForUse(true, errorBuffer))
+      {
+         const char* nm = newObject->getName();
+         Con::printError("%s: preload failed for %s: %s.", block->getFileLine(addIp), nm ? nm : "", errorBuffer);
+         dataBlock->deleteObject();
+         return false;
+      }
+   }
+
+   if (!placeAtRoot || !newObject->getGroup())
+   {
+      SimGroup* root = Sim::getRootGroup();
+      if (cachedDynamicCast<Message>(newObject))
+      {
+         if (root)
+            root->addObject(newObject);
+      }
+      else if (!placeAtRoot)
+      {
+         SimObject* enclosing = intTop ? Sim::findObjectById((SimObjectId)intStack[intTop]) : nullptr;
+         if (SimGroup* grp = dynamic_cast<SimGroup*>(enclosing))
+            grp->addObject(newObject);
+         else if (SimComponent* owner = dynamic_cast<SimComponent*>(enclosing))
+         {
+            SimComponent* comp = dynamic_cast<SimComponent*>(newObject);
+            if (!comp || !owner->addComponent(comp))
+               Con::printError("%s: Unable to add component %s, template not loaded?", block->getFileLine(addIp),
+                               newObject->getName() ? newObject->getName() : "");
+            SimGroup* ig = nullptr;
+            const char* igName = instantGroupName();
+            if (igName[0])
+               ig = dynamic_cast<SimGroup*>(Sim::resolveObject(igName));
+            if (!ig)
+               ig = root;
+            if (ig)
+               ig->addObject(newObject);
+         }
+         else if (SimSet* set = dynamic_cast<SimSet*>(enclosing))
+         {
+            if (root)
+               root->addObject(newObject);
+            set->addObject(newObject);
+         }
+         else if (root)
+            root->addObject(newObject);
+      }
+      else
+      {
+         SimGroup* grp = nullptr;
+         const char* ig = instantGroupName();
+         if (ig[0])
+            grp = dynamic_cast<SimGroup*>(Sim::resolveObject(ig));
+         if (grp)
+            grp->addObject(newObject);
+         else if (root)
+            root->addObject(newObject);
+      }
+   }
+
+   if (placeAtRoot)
+   {
+      if (intTop)
+         intStack[intTop] = newObject->getId();
+      else if (!pushInt(newObject->getId()))
+         reportOverflow(block, addIp + 2);
+   }
+   else if (!pushInt(newObject->getId()))
+      reportOverflow(block, addIp + 2);
+   // Field expressions on the new object find it at once (unless its callbacks deleted objects).
+   if (SimIdDictionary::removals() == removalsBefore && newObject->isProperlyAdded())
+      noteFoundObject(newObject, newObject->getId(), SimIdDictionary::removalsOf(newObject->getId()));
+   return true;
+}
+
 #include "console/quickFields.inl"
 #include "console/quickEval.inl"
 #include "console/quickRegions.inl"
@@ -2242,223 +2453,33 @@ checkInstruction:
                ORV_NEXT_FROM(1);
             }
 
-            // Copy the arguments: creating the object may run script.
             U32 callArgc = STR.getArgs(nullptr, callArgv);
             STR.popFrame();
-            std::vector<std::string> args;
-            for (U32 i = 1; i < callArgc; i++)
-               args.emplace_back(callArgv[i]);
-            while (args.size() < 2)
-               args.emplace_back();
-            const char* className = args[0].c_str();
-            const char* objName = args[1].c_str();
-
-            currentNewObject = nullptr;
-            if (isDataBlock && objName[0])
-            {
-               SimDataBlockGroup* dbGroup = Sim::getDataBlockGroup();
-               SimObject* db = dbGroup ? dbGroup->findObject(StringTable->insert(objName)) : nullptr;
-               if (db)
-               {
-                  if (dStricmp(db->getClassName(), className))
-                  {
-                     Con::printError("Cannot re-declare data block %s with a different class.", objName);
-                     ip = failCreation();
-                     ORV_NEXT_FROM(2);
-                  }
-                  currentNewObject = db;
-               }
-            }
-
-            if (!currentNewObject)
-            {
-               ConsoleObject* object = AbstractClassRep::createByName(className);
-               if (!object)
-               {
-                  Con::printError("%s: Unable to instantiate non-conobject class %s.", getFileLine(ip - 6), className);
-                  ip = failCreation();
-                  ORV_NEXT_FROM(3);
-               }
-               if (isDataBlock)
-               {
-                  SimDataBlock* dataBlock = cachedDynamicCast<SimDataBlock>(object);
-                  if (!dataBlock)
-                  {
-                     Con::printError("%s: Unable to instantiate non-datablock class %s.", getFileLine(ip - 6), className);
-                     delete object;
-                     ip = failCreation();
-                     ORV_NEXT_FROM(4);
-                  }
-                  dataBlock->assignId();
-               }
-               currentNewObject = cachedDynamicCast<SimObject>(object);
-               if (!currentNewObject)
-               {
-                  Con::printError("%s: Unable to instantiate non-SimObject class %s.", getFileLine(ip - 6), className);
-                  delete object;
-                  ip = failCreation();
-                  ORV_NEXT_FROM(5);
-               }
-
-               if (!isMessage && objParent && objParent[0])
-               {
-                  SimObject* parent = Sim::resolveObject(objParent);
-                  if (parent)
-                     currentNewObject->copyFieldsFrom(parent);
-                  else
-                     Con::printError("%s: Unable to find parent object %s for %s.", getFileLine(ip - 6), objParent, className);
-               }
-
-               if (isMessage)
-               {
-                  AbstractClassRep* msgRep = AbstractClassRep::findClassRep("Message");
-                  AbstractClassRep* rep = currentNewObject->getClassRep();
-                  if (!msgRep || !rep || !AbstractClassRep::isDerivedFrom(rep, msgRep))
-                  {
-                     Con::printError("%s: Attempting to use newmsg on non-message type %s", getFileLine(ip - 6), className);
-                     delete currentNewObject;
-                     currentNewObject = nullptr;
-                     ip = failCreation();
-                     ORV_NEXT_FROM(6);
-                  }
-               }
-               else if (objName[0])
-               {
-                  if (isInternal)
-                     currentNewObject->setInternalName(objName);
-                  else
-                     currentNewObject->assignName(objName);
-               }
-
-               std::vector<const char*> ctorArgs;
-               for (size_t i = 2; i < args.size(); i++)
-                  ctorArgs.push_back(args[i].c_str());
-               if (!currentNewObject->processArguments((S32)ctorArgs.size(), ctorArgs.data()))
-               {
-                  delete currentNewObject;
-                  currentNewObject = nullptr;
-                  ip = failCreation();
-                  ORV_NEXT_FROM(7);
-               }
-               if (!isDataBlock)
-                  currentNewObject->setFlags(SimObject::ModStaticFields | SimObject::ModDynamicFields);
-            }
-            ORV_NEXT_FROM(8);
-         }
-         ORV_EXITS(ORV_EXIT_NEXT(1) ORV_EXIT_NEXT(2) ORV_EXIT_NEXT(3) ORV_EXIT_NEXT(4) ORV_EXIT_NEXT(5) ORV_EXIT_NEXT(6) ORV_EXIT_NEXT(7) ORV_EXIT_NEXT(8))
-
-         ORV_CASE(AddObject)
-         {
-            bool placeAtRoot = code[ip++] != 0;
-            curFNDocBlock = nullptr;
-            curNSDocBlock = nullptr;
+            currentNewObject = createNewObject(this, ip - 6, objParent, isDataBlock, isInternal, isMessage, callArgc,
+                                               callArgv);
             if (!currentNewObject)
             {
                ip = failCreation();
+               ORV_NEXT_FROM(2);
+            }
+            ORV_NEXT_FROM(8);
+         }
+         ORV_EXITS(ORV_EXIT_NEXT(1) ORV_EXIT_NEXT(2) ORV_EXIT_NEXT(8))
+
+         ORV_CASE(AddObject)
+         {
+            const bool placeAtRoot = code[ip++] != 0;
+            curFNDocBlock = nullptr;
+            curNSDocBlock = nullptr;
+            if (!currentNewObject || !addNewObject(this, ip - 2, currentNewObject, placeAtRoot))
+            {
+               currentNewObject = nullptr;
+               ip = failCreation();
                ORV_NEXT_FROM(9);
             }
-            if (!currentNewObject->isProperlyAdded())
-            {
-               // A message takes the lowest free id of the message range.
-               bool registered;
-               if (cachedDynamicCast<Message>(currentNewObject))
-               {
-                  S32 msgId = Message::nextFreeMessageId();
-                  if (msgId == -1)
-                     Con::printError("%s: No more object IDs available for messages", getFileLine(ip - 2));
-                  registered = msgId != -1 && currentNewObject->registerObject((U32)msgId);
-               }
-               else
-                  registered = currentNewObject->registerObject();
-               if (!registered)
-               {
-                  const char* nm = currentNewObject->getName();
-                  Con::printWarning("%s: Register object failed for object %s of class %s.", getFileLine(ip - 2),
-                                    nm ? nm : "", currentNewObject->getClassName());
-                  delete currentNewObject;
-                  currentNewObject = nullptr;
-                  ip = failCreation();
-                  ORV_NEXT_FROM(10);
-               }
-            }
-
-            if (SimDataBlock* dataBlock = cachedDynamicCast<SimDataBlock>(currentNewObject))
-            {
-               char errorBuffer[256];
-               errorBuffer[0] = 0;
-               if (!dataBlock->prepareForUse(true, errorBuffer))
-               {
-                  const char* nm = currentNewObject->getName();
-                  Con::printError("%s: preload failed for %s: %s.", getFileLine(ip - 2), nm ? nm : "", errorBuffer);
-                  dataBlock->deleteObject();
-                  currentNewObject = nullptr;
-                  ip = failCreation();
-                  ORV_NEXT_FROM(11);
-               }
-            }
-
-            if (!placeAtRoot || !currentNewObject->getGroup())
-            {
-               SimGroup* root = Sim::getRootGroup();
-               if (cachedDynamicCast<Message>(currentNewObject))
-               {
-                  if (root)
-                     root->addObject(currentNewObject);
-               }
-               else if (!placeAtRoot)
-               {
-                  SimObject* enclosing = intTop ? Sim::findObjectById((SimObjectId)intStack[intTop]) : nullptr;
-                  if (SimGroup* grp = dynamic_cast<SimGroup*>(enclosing))
-                     grp->addObject(currentNewObject);
-                  else if (SimComponent* owner = dynamic_cast<SimComponent*>(enclosing))
-                  {
-                     SimComponent* comp = dynamic_cast<SimComponent*>(currentNewObject);
-                     if (!comp || !owner->addComponent(comp))
-                        Con::printError("%s: Unable to add component %s, template not loaded?", getFileLine(ip - 2),
-                                        currentNewObject->getName() ? currentNewObject->getName() : "");
-                     SimGroup* ig = nullptr;
-                     const char* igName = instantGroupName();
-                     if (igName[0])
-                        ig = dynamic_cast<SimGroup*>(Sim::resolveObject(igName));
-                     if (!ig)
-                        ig = root;
-                     if (ig)
-                        ig->addObject(currentNewObject);
-                  }
-                  else if (SimSet* set = dynamic_cast<SimSet*>(enclosing))
-                  {
-                     if (root)
-                        root->addObject(currentNewObject);
-                     set->addObject(currentNewObject);
-                  }
-                  else if (root)
-                     root->addObject(currentNewObject);
-               }
-               else
-               {
-                  SimGroup* grp = nullptr;
-                  const char* ig = instantGroupName();
-                  if (ig[0])
-                     grp = dynamic_cast<SimGroup*>(Sim::resolveObject(ig));
-                  if (grp)
-                     grp->addObject(currentNewObject);
-                  else if (root)
-                     root->addObject(currentNewObject);
-               }
-            }
-
-            if (placeAtRoot)
-            {
-               if (intTop)
-                  intStack[intTop] = currentNewObject->getId();
-               else if (!pushInt(currentNewObject->getId()))
-                  reportOverflow(this, ip);
-            }
-            else if (!pushInt(currentNewObject->getId()))
-               reportOverflow(this, ip);
             ORV_NEXT_FROM(12);
          }
-         ORV_EXITS(ORV_EXIT_NEXT(9) ORV_EXIT_NEXT(10) ORV_EXIT_NEXT(11) ORV_EXIT_NEXT(12))
+         ORV_EXITS(ORV_EXIT_NEXT(9) ORV_EXIT_NEXT(12))
 
          ORV_CASE(EndObject)
          {

@@ -89,6 +89,7 @@ namespace
       // An element of one computed index, `$a[%i + 1]` (markComputedElements).
       QuickElementName,         // at LoadIdentifier: the name's first piece left unbuilt
       QuickElementIndex,        // at the index's FloatToString or IntToString, with the RewindString and SetVariableFromString
+      QuickNewObject,           // CreateObject, AddObject, EndObject of an object without a body block
       QuickKindCount
    };
 
@@ -308,6 +309,18 @@ static bool decodeElement(const CodeWord* code, const CodeBlock::VariableSite* s
    return true;
 }
 
+// The words of `CreateObject AddObject EndObject` at ip (an object made without a body block,
+// its creation failing on to right behind it), which a quick form runs as one entry; 0 when
+// the code at ip is something else.
+static U32 newObjectLength(const CodeWord* code, U32 ip, U32 end)
+{
+   constexpr U32 length = 10;
+   if (code[ip] != CreateObject || ip + length > end || code[ip + 5] != ip + length || code[ip + 6] != AddObject ||
+       code[ip + 8] != EndObject)
+      return 0;
+   return length;
+}
+
 // Whether the entry pushes a local as an argument in one step (QuickRunArgLoad, in a function
 // with fields behind a QuickSelectVariable).
 static inline bool argumentLocal(const QuickOp& q)
@@ -339,6 +352,12 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
    U32 count = 0;
    for (U32 ip = start; ip < end;)
    {
+      if (const U32 length = regionEnd ? 0 : newObjectLength(code, ip, end))
+      {
+         entryOf[ip - start] = count++;
+         ip += length;
+         continue;
+      }
       const S32 operands = getOperandCount(code, ip, codeSize);
       // Field entries need the run's own object and field state, so a loop region of a general
       // run (which shares exec's) leaves them to exec.
@@ -378,6 +397,12 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
       q.code = (U8)op;
       q.ip = ip;
       q.number = 0;
+      if (const U32 length = regionEnd ? 0 : newObjectLength(code, ip, end))
+      {
+         q.kind = q.base = QuickNewObject;
+         ip += length;
+         continue;
+      }
       switch (op)
       {
          case LoadInt: q.number = (S32)(U32)code[ip + 1]; break;
@@ -935,6 +960,22 @@ template <U32 N>
    return true;
 }
 
+// A QuickNewObject entry: what CreateObject, AddObject and EndObject at ip do in turn when the
+// creation has no body block (its frame of class, name and arguments pushed).
+[[gnu::noinline]] static void quickNewObject(CodeBlock* block, U32 ip)
+{
+   const CodeWord* code = block->code + ip;
+   const char* argv[StringStack::MaxArgs + 1];
+   const U32 argc = STR.getArgs(nullptr, argv);
+   STR.popFrame();
+   SimObject* object = createNewObject(block, ip, (StringTableEntry)code[1], code[2] != 0, code[3] != 0,
+                                       code[4] != 0, argc, argv);
+   curFNDocBlock = nullptr;
+   curNSDocBlock = nullptr;
+   if (object && addNewObject(block, ip + 6, object, code[7] != 0) && code[9] == 0)
+      popInt();
+}
+
 // What an entry that begins by selecting a local (a SetVariable) does to a function's field state
 // (none yet; a loop region has no field entries).
 template <bool Region>
@@ -1095,6 +1136,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
       &&q_QuickStoreLocal,
       &&q_QuickElementName,
       &&q_QuickElementIndex,
+      &&q_QuickNewObject,
    };
    static_assert(sizeof(quickLabels) / sizeof(quickLabels[0]) == QuickKindCount);
 #ifdef ORVANE_FUZZING
@@ -1815,6 +1857,10 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                goto dispatch;
             }
             goto pushLocals;
+         case QuickNewObject: q_QuickNewObject:
+            quickNewObject(block, q->ip);
+            q++;
+            break;
          default:   // QuickReturn
          q_default:
             goto leave;

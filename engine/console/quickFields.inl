@@ -163,9 +163,9 @@ ORV_HOT_FORCE_INLINE static DynamicFieldDictionary* heldObjectOf(const VariableE
    if (!ve->present || ve->type != VariableEntry::TypeInternalInt || (U32)ve->ival - 1 >= 999999999u)
       return nullptr;
    const U32 id = (U32)ve->ival;
-   const FoundObject& found = gFoundObjects[id & 2047];
+   const FoundObject& found = gFoundObjects[id & (FoundSlots - 1)];
    // (A slot holding the id holds its object: ids are never 0.)
-   if (id != found.id || found.foundAt != SimIdDictionary::removals() || found.run != gFoundRun)
+   if (id != found.id || found.foundAt != SimIdDictionary::removalsOf(id) || found.run != gFoundRun)
       return nullptr;
    object = found.obj;
    return dynamicFieldsOf(object);

@@ -99,6 +99,49 @@ private:
    std::atomic<bool> mHeld{false};
 };
 
+/// The lock of a set's member list: recursive (a set's callbacks may change it again). Sets
+/// are all but always used by the main thread alone, so taking it when free is one atomic
+/// step and leaving it one store; a thread that finds it held by another yields until it is free.
+class SimSetLock
+{
+public:
+   void lock()
+   {
+      const U32 me = threadTag();
+      if (mOwner.load(std::memory_order_relaxed) == me)
+      {
+         mDepth++;
+         return;
+      }
+      U32 expected = 0;
+      while (!mOwner.compare_exchange_weak(expected, me, std::memory_order_acquire, std::memory_order_relaxed))
+      {
+         wait();
+         expected = 0;
+      }
+      mDepth = 1;
+   }
+   void unlock()
+   {
+      if (--mDepth == 0)
+         mOwner.store(0, std::memory_order_release);
+   }
+
+private:
+   /// A number of the calling thread's own, never 0.
+   static U32 threadTag()
+   {
+      thread_local U32 tag = 0;
+      if (!tag) [[unlikely]]
+         tag = newThreadTag();
+      return tag;
+   }
+   static U32 newThreadTag();
+   void wait();
+   std::atomic<U32> mOwner{0};   // the holding thread's tag, 0 when free
+   U32 mDepth = 0;               // written by the holder only
+};
+
 /// Registered objects by id: 4,096 buckets (id AND 0xFFF).
 class SimIdDictionary
 {
@@ -115,10 +158,16 @@ public:
    /// Moves whenever an object leaves any id dictionary: a holder that found an object by
    /// id knows it is still registered while the count has not moved.
    static U64 removals() { return sRemovals.load(std::memory_order_relaxed); }
+   /// The same for the ids with the low bits of id (id AND 2047) alone: it moves when such an
+   /// object leaves an id dictionary (and every one moves when a dictionary goes), so objects
+   /// made and deleted elsewhere leave a holder of this id trusting what it found.
+   static U32 removalsOf(U32 id) { return sRemovalsOf[id & (RemovalSlots - 1)].load(std::memory_order_relaxed); }
+   static constexpr U32 RemovalSlots = 2048;
 
 private:
    void grow();
    static std::atomic<U64> sRemovals;
+   static std::atomic<U32> sRemovalsOf[RemovalSlots];
    std::vector<SimObject *> mTable;   // chains by id, a power of two of them
    U32 mCount = 0;
    U32 mHighestId = 0;
@@ -597,7 +646,7 @@ public:
    /// True when the set, or a set nested in it, holds the object (cycles are safe).
    bool containsDeep(SimObject *obj);
 
-   std::recursive_mutex &getMutex() { return mMutex; }
+   SimSetLock &getMutex() { return mMutex; }
 
 protected:
    /// Closes the gaps that members leaving leave in the list (the rest keep their order);
@@ -620,7 +669,7 @@ protected:
    /// Lists up to this long close up at once when a member leaves.
    static constexpr size_t ShortList = 32;
 
-   mutable std::recursive_mutex mMutex;
+   mutable SimSetLock mMutex;
 
 private:
    /// A member's place in the list (-1: no member), from the member itself or the table.

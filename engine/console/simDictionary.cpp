@@ -129,13 +129,28 @@ void SimShortLock::wait()
       std::this_thread::yield();
 }
 
+U32 SimSetLock::newThreadTag()
+{
+   static std::atomic<U32> sTags{0};
+   return sTags.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void SimSetLock::wait()
+{
+   while (mOwner.load(std::memory_order_relaxed) != 0)
+      std::this_thread::yield();
+}
+
 std::atomic<U64> SimIdDictionary::sRemovals{0};
+std::atomic<U32> SimIdDictionary::sRemovalsOf[RemovalSlots];
 
 SimIdDictionary::SimIdDictionary() : mTable(TableSize, nullptr) {}
 
 SimIdDictionary::~SimIdDictionary()
 {
    sRemovals.fetch_add(1, std::memory_order_relaxed);
+   for (std::atomic<U32> &count : sRemovalsOf)
+      count.fetch_add(1, std::memory_order_relaxed);
 }
 
 void SimIdDictionary::insert(SimObject *obj)
@@ -182,6 +197,7 @@ void SimIdDictionary::remove(SimObject *obj)
          *walk = obj->nextIdObject;
          obj->nextIdObject = nullptr;
          sRemovals.fetch_add(1, std::memory_order_relaxed);
+         sRemovalsOf[obj->mId & (RemovalSlots - 1)].fetch_add(1, std::memory_order_relaxed);
          return;
       }
       walk = &(*walk)->nextIdObject;

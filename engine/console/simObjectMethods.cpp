@@ -195,6 +195,7 @@ ConsoleMethod(SimObject, delete, void, 2, 2, "obj.delete()")
 {
    object->destroySelf();
 }
+ConsoleMethodTakesNumbers(SimObject, delete);   // (reads no argument: the id need not be written)
 
 ConsoleMethod(SimObject, getDynamicFieldCount, S32, 2, 2, "obj.getDynamicFieldCount()")
 {

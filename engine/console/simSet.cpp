@@ -13,14 +13,14 @@
 IMPLEMENT_CONOBJECT(SimSet);
 IMPLEMENT_CONOBJECT(SimGroup);
 
-typedef std::lock_guard<std::recursive_mutex> SetLock;
+typedef std::lock_guard<SimSetLock> SetLock;
 
 void SimSet::initPersistFields() { Parent::initPersistFields(); }
 
 SimSet::~SimSet()
 {
    // Wait for a thread that may still hold the list.
-   std::lock_guard<std::recursive_mutex> lock(mMutex);
+   SetLock lock(mMutex);
    mObjectList.clear();
 }
 

@@ -76,12 +76,21 @@ namespace
    // Small blocks (up to 512 bytes) freed on a thread wait in that thread's cache, one list
    // per block size, and its next requests of that size take them back without the heap's
    // lock. A list that runs dry is refilled from the heap in one locked batch, a list that
-   // grows past its limit hands half back in one locked batch. To the heap a cached block is
+   // grows past its limit hands half back in one locked batch (a list holds up to 128 KB of
+   // blocks, at least 64, so a script that frees a few thousand objects and makes as many again
+   // never reaches the heap's lock). To the heap a cached block is
    // still allocated; the dump returns the calling thread's cache to the heap first, so
    // its blocks count as free there. A thread's cache goes back to the heap when it ends.
    const U32 CachedMaxSize = 512;
    const U32 CacheClasses = CachedMaxSize / 16;
-   const U32 CacheLimit = 64;  // blocks per size
+   const U32 CacheMinLimit = 64;       // blocks per size, at least
+   const U32 CacheBytes = 128 * 1024;  // bytes per size, at most (above that least)
+   const U32 CacheBatch = 64;          // blocks handed back per locked batch
+   constexpr U32 cacheLimit(U32 cls)
+   {
+      const U32 blocks = CacheBytes / ((cls + 1) * 16);
+      return blocks > CacheMinLimit ? blocks : CacheMinLimit;
+   }
    const U32 CacheRefill = 16; // blocks taken per refill
    // Larger blocks (up to 32 KB, hash tables among them) wait in a few slots per thread, and a
    // request takes the smallest one that fits it within a quarter of its size.
@@ -125,14 +134,14 @@ namespace
       CachedBlock *b = *cut;
       *cut = nullptr;
       cache.count[cls] = keep;
-      void *batch[CacheLimit];
+      void *batch[CacheBatch];
       U32 n = 0;
       while (b)
       {
          CachedBlock *next = b->next; // read before the heap reuses the block's bytes
          batch[n++] = b;
          b = next;
-         if (n == CacheLimit)
+         if (n == CacheBatch)
          {
             heap()->freeBatch(batch, n);
             n = 0;
@@ -289,8 +298,8 @@ namespace
       CachedBlock *b = (CachedBlock *)ptr;
       b->next = cache->head[cls];
       cache->head[cls] = b;
-      if (++cache->count[cls] > CacheLimit)
-         releaseClass(*cache, cls, CacheLimit / 2);
+      if (++cache->count[cls] > cacheLimit(cls))
+         releaseClass(*cache, cls, cacheLimit(cls) / 2);
    }
 }
 #endif

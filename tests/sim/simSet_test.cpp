@@ -1,6 +1,8 @@
 // Sets, groups, paths and the lookup of objects.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -456,4 +458,29 @@ TEST(SimSetModel, MembershipTakesConstantSteps)
          for (size_t i = 1; i < members.size(); i += 2)
             members[i]->deleteObject();
    }
+}
+
+TEST(SimSetLock, RecursiveForItsHolderExclusiveAcrossThreads)
+{
+   SimSetLock lock;
+   // The holder takes it again; it is free once each taking is left.
+   lock.lock();
+   lock.lock();
+   lock.unlock();
+   lock.unlock();
+   // Two threads counting under it lose no step (the count is a plain integer).
+   U32 count = 0;
+   const U32 steps = 20000;
+   auto work = [&] {
+      for (U32 i = 0; i < steps; i++)
+      {
+         std::lock_guard<SimSetLock> outer(lock);
+         std::lock_guard<SimSetLock> inner(lock);
+         count++;
+      }
+   };
+   std::thread other(work);
+   work();
+   other.join();
+   EXPECT_EQ(count, 2 * steps);
 }
