@@ -90,12 +90,22 @@ namespace
       QuickElementName,         // at LoadIdentifier: the name's first piece left unbuilt
       QuickElementIndex,        // at the index's FloatToString or IntToString, with the RewindString and SetVariableFromString
       // An append statement `%s = %s @ ...;` (findAppendSite), appending in place as exec does.
-      QuickAppendLoad,          // at its LoadVariableString (slot: the save's entry; text, runSlot: a lone literal piece)
+      QuickAppendLoad,          // at its LoadVariableString (slot: the save's entry; ownKind: its AppendPiece)
       QuickAppendSave,          // at its SaveVariableString (runOp: the text is read after it)
       QuickKindCount
    };
 
 }
+
+// What a QuickAppendLoad appends at once, when its statement appends one piece (and its text is
+// not read after it): AppendPieceText (text, runSlot: the constant and its length) or
+// AppendPieceLocal (runSlot: the local's slot), behind the separator in runOp (0: none).
+enum : U8
+{
+   AppendPieceNone,
+   AppendPieceText,
+   AppendPieceLocal,
+};
 
 // What a QuickElement decodes of `$a[%i]` or `$a[%i, %j]` (from its LoadIdentifier at ip to its
 // SetVariableFromString): each index variable's frame slot, or NoSlot for a global (through the
@@ -122,7 +132,7 @@ struct QuickOp
    U8 code;        // the instruction
    U8 runOp;       // a run's arithmetic or comparison
    U8 jumpOnTrue;  // a compare run
-   U8 ownKind;     // QuickSelectVariable: the entry's own kind
+   U8 ownKind;     // QuickSelectVariable: the entry's own kind; QuickAppendLoad: its AppendPiece
    U32 ip;         // where the instruction starts in the block's code
    U32 slot;       // a local's slot; a jump's (or compare run's) target entry
    U32 runSlot;    // the local of a run
@@ -336,18 +346,26 @@ static void markAppend(CodeBlock* block, QuickFunction& quick, U32 i, U32 ip, co
    q.kind = QuickAppendLoad;
    q.slot = saveEntry;
    q.jumpOnTrue = site & 1;   // (for the save, marked by markAppendSaves)
-   q.text = nullptr;
-   // One literal piece (with its separator) is appended at once, the statement's other entries
-   // skipped (they would only move it there).
+   q.ownKind = AppendPieceNone;
+   // One literal piece or local (with its separator) is appended at once, the statement's other
+   // entries skipped (they would only move it there).
    const U32 at = ip + 1 + (code[ip + 1] == AdvanceStringWithChar ? 2 : 1);
-   if (!(site & 1) && block->functionStrings && code[at] == LoadString && code[at + 2] == RewindString &&
-       at + 5 == save)
+   q.runOp = code[ip + 1] == AdvanceStringWithChar ? (U8)code[ip + 2]
+             : code[ip + 1] == AdvanceStringWithUnderscore ? (U8)'_'
+                                                            : 0;
+   if (site & 1)
+      return;
+   if (block->functionStrings && code[at] == LoadString && code[at + 2] == RewindString && at + 5 == save)
    {
+      q.ownKind = AppendPieceText;
       q.text = block->functionStrings + code[at + 1];
       q.runSlot = block->textLengths(true)[code[at + 1]];
-      q.runOp = code[ip + 1] == AdvanceStringWithChar ? (U8)code[ip + 2]
-                : code[ip + 1] == AdvanceStringWithUnderscore ? (U8)'_'
-                                                               : 0;
+   }
+   else if (code[at] == SetVariable && block->variableSites[at + 1].local && code[at + 2] == LoadVariableString &&
+            code[at + 3] == RewindString && at + 6 == save)
+   {
+      q.ownKind = AppendPieceLocal;
+      q.runSlot = block->variableSites[at + 1].local - 1;
    }
 }
 
@@ -1440,11 +1458,21 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             VariableEntry* ve = gScriptState.currentVariable;
             if (!gScriptFastPaths || !ve || ve->type != VariableEntry::TypeInternalString)
                goto q_QuickLoadVariableString;
-            if (q->text && appendLiteralPiece(ve, (char)q->runOp, q->text, q->runSlot))
+            if (q->ownKind == AppendPieceText && appendLiteralPiece(ve, (char)q->runOp, q->text, q->runSlot))
             {
                q = ops + q->slot + 1;
                break;
             }
+            // A local's text (not the variable's own, which the append may move) as a literal's;
+            // a local that is unset (its SetVariable warns) or holds a number runs the entries.
+            if (q->ownKind == AppendPieceLocal)
+               if (VariableEntry* piece = &locals[q->runSlot];
+                   piece != ve && piece->present && piece->type == VariableEntry::TypeInternalString &&
+                   appendLiteralPiece(ve, (char)q->runOp, piece->sval ? piece->sval : "", piece->textLength()))
+               {
+                  q = ops + q->slot + 1;
+                  break;
+               }
             beginAppend(append, ve);
             appendSave = ops + q->slot;
             q++;

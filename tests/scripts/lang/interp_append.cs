@@ -178,6 +178,22 @@ function numbersFirst()
    return %s SPC %f;
 }
 
+function localPieces()
+{
+   %s = "s";
+   %n = 7;
+   %f = 2.5;
+   %t = "t";
+   %s = %s @ %n;
+   %s = %s SPC %f;
+   %s = %s TAB %t;
+   %s = %s @ %s;
+   %s = %s NL %unset;
+   %s = %s SPC %t;
+   return strreplace(strreplace(%s, "\t", "<t>"), "\n", "<n>");
+}
+
+echo(localPieces());
 echo(growGlobal(200000) SPC getSubStr($grown, 599994, 6));
 echo(growElement(12) SPC $part1);
 echo(empties());
