@@ -40,6 +40,8 @@ CodeBlock::~CodeBlock()
       removeFromCodeList();
    delete[] globalStrings;
    delete[] functionStrings;
+   delete[] globalStringLengths;
+   delete[] functionStringLengths;
    delete[] globalFloats;
    delete[] functionFloats;
    delete[] code;
@@ -115,11 +117,47 @@ void CodeBlock::dropLastReference()
 void CodeBlock::freeGlobalTables()
 {
    delete[] globalStrings;
+   delete[] globalStringLengths;
    delete[] globalFloats;
    globalStrings = nullptr;
+   globalStringLengths = nullptr;
    globalFloats = nullptr;
    globalStringsSize = 0;
    globalFloatsCount = 0;
+}
+
+// Measures the texts of table at the offsets [0, end), walking back from end (whose length is
+// already in lengths): each offset's text is one longer than the next one's, or empty at a NUL.
+static void measureTexts(U32* lengths, const char* table, U32 end)
+{
+   for (U32 i = end; i-- > 0;)
+      lengths[i] = table[i] ? lengths[i + 1] + 1 : 0;
+}
+
+const U32* CodeBlock::textLengths(bool inFunction)
+{
+   U32*& lengths = inFunction ? functionStringLengths : globalStringLengths;
+   const char* table = inFunction ? functionStrings : globalStrings;
+   if (lengths || !table)
+      return lengths;
+   const U32 size = inFunction ? functionStringsSize : globalStringsSize;
+   // (the image's last text ends at its size at the latest)
+   lengths = new U32[(size_t)size + 1];
+   lengths[size] = 0;
+   measureTexts(lengths, table, size);
+   return lengths;
+}
+
+void CodeBlock::textRewritten(bool inFunction, U32 offset)
+{
+   U32* lengths = inFunction ? functionStringLengths : globalStringLengths;
+   const char* table = inFunction ? functionStrings : globalStrings;
+   if (!lengths || !table)
+      return;
+   // Only the rewritten text and its new end changed.
+   const U32 end = offset + (U32)strlen(table + offset);
+   lengths[end] = 0;
+   measureTexts(lengths + offset, table + offset, end - offset);
 }
 
 // ---- names -------------------------------------------------------------------------------

@@ -39,6 +39,10 @@ public:
 
    char* globalStrings = nullptr;        // table image; the text at an offset is NUL-terminated
    char* functionStrings = nullptr;
+   // The length of the text at every offset of each string table (made on first run; see
+   // textLengths), so loading or appending a text constant never measures it.
+   U32* globalStringLengths = nullptr;
+   U32* functionStringLengths = nullptr;
    F64* globalFloats = nullptr;
    F64* functionFloats = nullptr;
 
@@ -290,6 +294,11 @@ public:
 
    // Frees the global tables once the top-level code has run.
    void freeGlobalTables();
+   // The lengths of the texts of the global or function string table, by offset (null for a
+   // block without that table).
+   const U32* textLengths(bool inFunction);
+   // The text at offset was rewritten in place (a tagged string's tag): its lengths again.
+   void textRewritten(bool inFunction, U32 offset);
 
    // Sets name, full path, mod path (and mod root when fromFile) from a file name.
    void setNames(StringTableEntry fileName, bool fromFile);

@@ -1178,6 +1178,58 @@ static inline void loadVariableText(VariableEntry* ve)
       ve->setStringValue(STR.getStringValue(), STR.getStringLength());
 }
 
+// An append statement running (see findAppendSite): the variable, and the string stack's start
+// and depth when its load was skipped.
+struct AppendRun
+{
+   VariableEntry* to = nullptr;
+   U32 start = 0;
+   U32 depth = 0;
+};
+
+// The statement's one literal piece (with its separator, 0 for none) appended at once, the
+// string stack's current string left empty; false (nothing done) when the text would outgrow
+// the string stack.
+static inline bool appendLiteralPiece(VariableEntry* ve, char separator, const char* piece, U32 len)
+{
+   if ((U64)STR.mStart + ve->textLength() + len + 2 > StringStack::sizeLimit())
+      return false;
+   if (separator)
+      ve->appendText(&separator, 1);
+   ve->appendText(piece, len);
+   STR.setEmpty();
+   return true;
+}
+
+// At the skipped load: the pieces are joined from an empty string.
+static inline void beginAppend(AppendRun& run, VariableEntry* ve)
+{
+   run.to = ve;
+   STR.setEmpty();
+   run.start = STR.mStart;
+   run.depth = STR.mStartStackSize;
+}
+
+// At the statement's save: the joined pieces appended to the variable's text (copied back onto
+// the string stack when readAfter), true; or, when the pieces did not end where they began
+// (or the text would outgrow the stack), the variable's text put in front of them, false: the
+// save then runs as written (unless the stack overflowed).
+static inline bool finishAppend(const AppendRun& run, bool readAfter)
+{
+   VariableEntry* from = run.to;
+   const U32 pieces = STR.getStringLength();
+   if (from == gScriptState.currentVariable && STR.mStart == run.start && STR.mStartStackSize == run.depth &&
+       (U64)run.start + from->textLength() + pieces + 1 <= StringStack::sizeLimit())
+   {
+      const U32 len = from->appendText(STR.getStringValue(), pieces);
+      if (readAfter)
+         STR.setStringValue(from->sval, len);
+      return true;
+   }
+   STR.prependText(from->sval ? from->sval : "", from->textLength());
+   return false;
+}
+
 // A numeric comparison instruction's result.
 ORV_HOT_FORCE_INLINE static bool compareNumbers(U32 op, F64 left, F64 right)
 {
@@ -2038,6 +2090,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
    F64* curFloatTable;
    char* curStringTable;
+   const U32* curStringLengths;   // the length of the text at each offset of curStringTable
    StringTableEntry thisFunctionName = nullptr;
    bool popFrame = false;
 
@@ -2089,11 +2142,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       ip = ip + fnArgc + 6;
       curFloatTable = functionFloats;
       curStringTable = functionStrings;
+      curStringLengths = textLengths(true);
    }
    else
    {
       curFloatTable = globalFloats;
       curStringTable = globalStrings;
+      curStringLengths = textLengths(false);
       if (setFrame < 0)
       {
          gScriptState.pushFrame(nullptr, nullptr);
@@ -2130,9 +2185,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    // The append statement running (see findAppendSite): its save, the variable, and the
    // string stack's start and depth when its load was skipped.
    U32 appendSave = 0;
-   VariableEntry* appendTo = nullptr;
-   U32 appendStart = 0;
-   U32 appendDepth = 0;
+   AppendRun append;
    bool appendReadAfter = false;
 
    // A run of instructions on a local taken as one step (see CodeBlock::LocalRun), after the
@@ -2733,14 +2786,9 @@ checkInstruction:
                   const U32 save = (site - 2) / 2;
                   if (code[at] == LoadString && code[at + 2] == RewindString && at + 5 == save)
                   {
-                     const char* piece = curStringTable + code[at + 1];
-                     const U32 len = (U32)strlen(piece);
-                     if ((U64)STR.mStart + ve->textLength() + len + 2 <= StringStack::sizeLimit())
+                     const U32 piece = (U32)code[at + 1];
+                     if (appendLiteralPiece(ve, separator, curStringTable + piece, curStringLengths[piece]))
                      {
-                        if (separator)
-                           ve->appendText(&separator, 1);
-                        ve->appendText(piece, len);
-                        STR.setEmpty();
                         ip = save + 1;
                         ORV_NEXT_FROM(23);
                      }
@@ -2751,10 +2799,7 @@ checkInstruction:
                   // The pieces are joined from an empty string; the save appends them.
                   appendSave = (site - 2) / 2;
                   appendReadAfter = (site & 1) != 0;
-                  appendTo = ve;
-                  STR.setEmpty();
-                  appendStart = STR.mStart;
-                  appendDepth = STR.mStartStackSize;
+                  beginAppend(append, ve);
                   ORV_NEXT_FROM(24);
                }
             }
@@ -2782,19 +2827,9 @@ checkInstruction:
             if (appendSave && ip - 1 == appendSave)
             {
                appendSave = 0;
-               VariableEntry* from = appendTo;
-               const U32 pieces = STR.getStringLength();
-               if (from == gScriptState.currentVariable && STR.mStart == appendStart &&
-                   STR.mStartStackSize == appendDepth &&
-                   (U64)appendStart + from->textLength() + pieces + 1 <= StringStack::sizeLimit())
-               {
-                  const U32 len = from->appendText(STR.getStringValue(), pieces);
-                  if (appendReadAfter)
-                     STR.setStringValue(from->sval, len);
+               if (finishAppend(append, appendReadAfter))
                   ORV_NEXT_FROM(26);
-               }
-               // Otherwise the statement ends as written: the variable's text goes in front.
-               STR.prependText(from->sval ? from->sval : "", from->textLength());
+               // Otherwise the statement ends as written: the variable's text went in front.
                if (STR.mOverflow)
                   ORV_NEXT_FROM(27);
             }
@@ -2996,6 +3031,7 @@ checkInstruction:
                if (U32(dSprintf(tag, sizeof(tag), "\x01%u", id)) < 7)
                {
                   std::memcpy(literal, tag, std::strlen(tag) + 1);
+                  textRewritten(curStringTable == functionStrings, (U32)code[ip]);
                   if (code[ip - 1] == LoadTaggedString)
                      code[ip - 1] = LoadString;
                }
@@ -3009,7 +3045,10 @@ checkInstruction:
          ORV_EXITS(ORV_EXIT_NEXT(45))
             // on into LoadString
          ORV_CASE(LoadString)
-            STR.setStringValue(curStringTable ? curStringTable + code[ip] : "");
+            if (curStringTable)
+               STR.setStringValue(curStringTable + code[ip], curStringLengths[code[ip]]);
+            else
+               STR.setEmpty();
             ip++;
             ORV_NEXT;
          ORV_CASE(DocString)

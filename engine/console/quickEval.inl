@@ -90,10 +90,23 @@ namespace
       QuickElementName,         // at LoadIdentifier: the name's first piece left unbuilt
       QuickElementIndex,        // at the index's FloatToString or IntToString, with the RewindString and SetVariableFromString
       QuickNewObject,           // CreateObject, AddObject, EndObject of an object without a body block
+      // An append statement `%s = %s @ ...;` (findAppendSite), appending in place as exec does.
+      QuickAppendLoad,          // at its LoadVariableString (slot: the save's entry; ownKind: its AppendPiece)
+      QuickAppendSave,          // at its SaveVariableString (runOp: the text is read after it)
       QuickKindCount
    };
 
 }
+
+// What a QuickAppendLoad appends at once, when its statement appends one piece (and its text is
+// not read after it): AppendPieceText (text, runSlot: the constant and its length) or
+// AppendPieceLocal (runSlot: the local's slot), behind the separator in runOp (0: none).
+enum : U8
+{
+   AppendPieceNone,
+   AppendPieceText,
+   AppendPieceLocal,
+};
 
 // What a QuickElement decodes of `$a[%i]` or `$a[%i, %j]` (from its LoadIdentifier at ip to its
 // SetVariableFromString): each index variable's frame slot, or NoSlot for a global (through the
@@ -120,7 +133,7 @@ struct QuickOp
    U8 code;        // the instruction
    U8 runOp;       // a run's arithmetic or comparison
    U8 jumpOnTrue;  // a compare run
-   U8 ownKind;     // QuickSelectVariable: the entry's own kind
+   U8 ownKind;     // QuickSelectVariable: the entry's own kind; QuickAppendLoad: its AppendPiece
    U32 ip;         // where the instruction starts in the block's code
    U32 slot;       // a local's slot; a jump's (or compare run's) target entry
    U32 runSlot;    // the local of a run
@@ -328,6 +341,62 @@ static inline bool argumentLocal(const QuickOp& q)
    return q.kind == QuickRunArgLoad || (q.kind == QuickSelectVariable && q.ownKind == QuickRunArgLoad);
 }
 
+// Makes the entry i, a LoadVariableString at ip, and its statement's save the two ends of an
+// append statement (see findAppendSite), when it is one and its save is an entry of the form.
+// Entries up to i are decoded; the save's own entry comes later and is marked there.
+template <class EntryAt>
+static void markAppend(CodeBlock* block, QuickFunction& quick, U32 i, U32 ip, const EntryAt& entryAt)
+{
+   const CodeWord* code = block->code;
+   const U32 site = findAppendSite(code, block->codeSize, ip);
+   if (site == AppendNone)
+      return;
+   const U32 save = (site - 2) / 2;
+   const U32 saveEntry = entryAt(save);
+   if (saveEntry == ~0u || saveEntry == 0)
+      return;
+   QuickOp& q = quick.ops[i];
+   q.kind = QuickAppendLoad;
+   q.slot = saveEntry;
+   q.jumpOnTrue = site & 1;   // (for the save, marked by markAppendSaves)
+   q.ownKind = AppendPieceNone;
+   // One literal piece or local (with its separator) is appended at once, the statement's other
+   // entries skipped (they would only move it there).
+   const U32 at = ip + 1 + (code[ip + 1] == AdvanceStringWithChar ? 2 : 1);
+   q.runOp = code[ip + 1] == AdvanceStringWithChar ? (U8)code[ip + 2]
+             : code[ip + 1] == AdvanceStringWithUnderscore ? (U8)'_'
+                                                            : 0;
+   if (site & 1)
+      return;
+   if (block->functionStrings && code[at] == LoadString && code[at + 2] == RewindString && at + 5 == save)
+   {
+      q.ownKind = AppendPieceText;
+      q.text = block->functionStrings + code[at + 1];
+      q.runSlot = block->textLengths(true)[code[at + 1]];
+   }
+   else if (code[at] == SetVariable && block->variableSites[at + 1].local && code[at + 2] == LoadVariableString &&
+            code[at + 3] == RewindString && at + 6 == save)
+   {
+      q.ownKind = AppendPieceLocal;
+      q.runSlot = block->variableSites[at + 1].local - 1;
+   }
+}
+
+// Marks the saves of the append statements markAppend found; their stores run alone.
+static void markAppendSaves(std::vector<QuickOp>& ops, U32 count)
+{
+   for (U32 i = 0; i < count; i++)
+      if (ops[i].kind == QuickAppendLoad)
+      {
+         QuickOp& save = ops[ops[i].slot];
+         save.kind = QuickAppendSave;
+         save.runOp = ops[i].jumpOnTrue;
+         QuickOp& store = ops[ops[i].slot - 1];
+         if (store.kind == QuickRunStoreString)
+            store.kind = store.base;
+      }
+}
+
 static void markLocalCompares(std::vector<QuickOp>& ops, U32 count);
 static void markLocalPairs(std::vector<QuickOp>& ops, U32 count);
 static void markComputedElements(std::vector<QuickOp>& ops, U32 count);
@@ -363,11 +432,6 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
       // run (which shares exec's) leaves them to exec.
       if (operands < 0 || ip + 1 + (U32)operands > end ||
           (!quickCovers(code, ip) && (regionEnd || !isQuickFieldInstruction((U32)code[ip]))))
-         return nullptr;
-      // An append statement (`%s = %s @ ...;`) appends in place in the general interpreter, which
-      // keeps building a long text linear; it stays there.
-      if (code[ip] == LoadVariableString && ip + 1 < end && isJoinAdvance(code, ip + 1, codeSize) &&
-          findAppendSite(code, codeSize, ip) != AppendNone)
          return nullptr;
       entryOf[ip - start] = count++;
       ip += 1 + (U32)operands;
@@ -511,8 +575,11 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
                      : q.fieldRun.fuse == CodeBlock::RunFieldUpdateField ? QuickFieldUpdateField
                                                                           : QuickFieldRead;
       }
+      if (op == LoadVariableString && ip + 1 < end && isJoinAdvance(code, ip + 1, codeSize))
+         markAppend(block, *quick, i, ip, entryAt);
       ip += 1 + (U32)getOperandCount(code, ip, codeSize);
    }
+   markAppendSaves(quick->ops, count);
    // In a function with fields, the entries that begin with a SetVariable empty the field state
    // first (the single SetVariable and the runs beginning with LoadFloat that continue): these
    // through this entry kind, the update and result-store runs (selectLocal) and the local
@@ -1025,6 +1092,9 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
    bool numberOnly = false;
    bool nameSkipped = false;   // a QuickElementName left its name unbuilt for its QuickElementIndex
    S32 returnedNumber = 0;
+   // The append statement running (QuickAppendLoad): its save's entry and its state.
+   const QuickOp* appendSave = nullptr;
+   AppendRun append;
 
    VariableDictionary* frame =
       Region ? region->frame
@@ -1137,6 +1207,8 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
       &&q_QuickElementName,
       &&q_QuickElementIndex,
       &&q_QuickNewObject,
+      &&q_QuickAppendLoad,
+      &&q_QuickAppendSave,
    };
    static_assert(sizeof(quickLabels) / sizeof(quickLabels[0]) == QuickKindCount);
 #ifdef ORVANE_FUZZING
@@ -1422,6 +1494,43 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                saveVariableText(ve);
             q++;
             break;
+         case QuickAppendLoad: q_QuickAppendLoad:
+         {
+            // As exec: a text variable keeps its text while the pieces are joined.
+            VariableEntry* ve = gScriptState.currentVariable;
+            if (!gScriptFastPaths || !ve || ve->type != VariableEntry::TypeInternalString)
+               goto q_QuickLoadVariableString;
+            if (q->ownKind == AppendPieceText && appendLiteralPiece(ve, (char)q->runOp, q->text, q->runSlot))
+            {
+               q = ops + q->slot + 1;
+               break;
+            }
+            // A local's text (not the variable's own, which the append may move) as a literal's;
+            // a local that is unset (its SetVariable warns) or holds a number runs the entries.
+            if (q->ownKind == AppendPieceLocal)
+               if (VariableEntry* piece = &locals[q->runSlot];
+                   piece != ve && piece->present && piece->type == VariableEntry::TypeInternalString &&
+                   appendLiteralPiece(ve, (char)q->runOp, piece->sval ? piece->sval : "", piece->textLength()))
+               {
+                  q = ops + q->slot + 1;
+                  break;
+               }
+            beginAppend(append, ve);
+            appendSave = ops + q->slot;
+            q++;
+            break;
+         }
+         case QuickAppendSave: q_QuickAppendSave:
+            if (appendSave == q)
+            {
+               appendSave = nullptr;
+               if (finishAppend(append, q->runOp) || STR.mOverflow)
+               {
+                  q++;
+                  break;
+               }
+            }
+            goto q_QuickSaveVariableString;
          case QuickFloatBinary: q_QuickFloatBinary:
          {
             const F64 left = popFloat();

@@ -237,7 +237,7 @@ public:
    /// text (the console's "%g") reads back as, whose text is the same, so arithmetic reads and
    /// text reads agree. Every finite number is kept so (a whole number below a million as it
    /// is); infinity and NaN are written as text.
-   static bool keepsAsNumber(F64 number, F64 &kept)
+   ORV_HOT_FORCE_INLINE static bool keepsAsNumber(F64 number, F64 &kept)
    {
       kept = number;
       return consoleKeepsAsWholeNumber(number) || keepsAsPrinted(kept);

@@ -21,7 +21,7 @@ U32 consoleFormatInt(char* buf, S32 value);
 F64 consolePrintedNumber(F64 v);
 /// Whether `v` is a whole number below a million and not -0: its "%g" text is its "%d"
 /// text, so it may be kept as a number and its text written when first read.
-inline bool consoleKeepsAsWholeNumber(F64 v)
+ORV_HOT_FORCE_INLINE bool consoleKeepsAsWholeNumber(F64 v)
 {
    return v > -1e6 && v < 1e6 && v == (F64)(S32)v && (v != 0 || !std::signbit(v));
 }

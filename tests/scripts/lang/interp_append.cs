@@ -86,4 +86,120 @@ function inEval()
 }
 echo(inEval());
 echo(eval("$g = $g @ \"+\";") SPC $g);
+
+// Appends inside functions of every kind: to a global, an element and a local, with empty
+// pieces, tabs and newlines, a right side that calls a function changing the same variable,
+// the statement's value read, and a long text built linearly.
+function growGlobal(%n)
+{
+   $grown = "";
+   for (%i = 0; %i < %n; %i++)
+      $grown = $grown @ "xyz";
+   return strlen($grown);
+}
+
+function growElement(%n)
+{
+   for (%i = 0; %i < %n; %i++)
+      $part[1] = $part[1] @ %i;
+   return $part[1];
+}
+
+function empties()
+{
+   %s = "";
+   %e = "";
+   %s = %s @ "";
+   %s = %s @ %e;
+   %s = %s SPC %e;
+   %s = %s @ %e @ "" @ %e;
+   return "[" @ %s @ "]" SPC strlen(%s);
+}
+
+function controls()
+{
+   %s = "a\tb";
+   %s = %s TAB "c\nd";
+   %s = %s NL "";
+   %s = %s @ "\te";
+   return strlen(%s) SPC getFieldCount(%s) SPC getRecordCount(%s) SPC strreplace(strreplace(%s, "\t", "<t>"), "\n", "<n>");
+}
+
+function setAppended(%v)
+{
+   $appended = %v;
+   return "!";
+}
+
+function sideEffect()
+{
+   $appended = "a";
+   $appended = $appended @ setAppended("b");
+   %s = "s";
+   %s = %s @ changeLocal(%s);
+   return $appended SPC %s;
+}
+
+function changeLocal(%s)
+{
+   %s = %s @ "inner";
+   return %s;
+}
+
+function readBack(%s)
+{
+   %t = %s = %s @ "1";
+   echo(%s = %s SPC "2");
+   return %s = %s @ "3";
+}
+
+function ifElseBuild(%n)
+{
+   %line = "";
+   for (%k = 0; %k < %n; %k++)
+   {
+      %word = "w" @ %k % 3;
+      if (%k == 0)
+         %line = %word;
+      else
+         %line = %line SPC %word;
+   }
+   return %line SPC getWordCount(%line);
+}
+
+function numbersFirst()
+{
+   %s = 12;
+   %s = %s @ 3;
+   %s = %s * 2;
+   %s = %s @ "";
+   %f = 0.5;
+   %f = %f SPC 1;
+   return %s SPC %f;
+}
+
+function localPieces()
+{
+   %s = "s";
+   %n = 7;
+   %f = 2.5;
+   %t = "t";
+   %s = %s @ %n;
+   %s = %s SPC %f;
+   %s = %s TAB %t;
+   %s = %s @ %s;
+   %s = %s NL %unset;
+   %s = %s SPC %t;
+   return strreplace(strreplace(%s, "\t", "<t>"), "\n", "<n>");
+}
+
+echo(localPieces());
+echo(growGlobal(200000) SPC getSubStr($grown, 599994, 6));
+echo(growElement(12) SPC $part1);
+echo(empties());
+echo(controls());
+echo(sideEffect());
+echo(readBack("r"));
+echo(ifElseBuild(7));
+echo(numbersFirst());
 quit();
