@@ -1613,6 +1613,17 @@ static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs,
 #include "console/quickEval.inl"
 #include "console/quickRegions.inl"
 
+// What a run started outside any other does first: a fresh string stack (unless argv lies on
+// it), no unwinding left over, empty number stacks, and a new run for the found objects.
+static void startOutermostRun(U32 argc, const char** argv)
+{
+   resetStringStackIfIdle((S32)argc, argv);
+   gFoundRun++;
+   gUnwinding = false;
+   intTop = 0;
+   floatTop = 0;
+}
+
 const char* CodeBlock::execFunction(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc,
                                     const char** argv, StringTableEntry packageName)
 {
@@ -1623,13 +1634,7 @@ const char* CodeBlock::execFunction(U32 ip, const char* functionName, Namespace*
    // arguments lying on the string stack are kept behind the run's strings.
    gScriptCall = gNumberWanted = false;
    if (gInterpreterDepth == 0)
-   {
-      resetStringStackIfIdle((S32)argc, argv);
-      gFoundRun++;
-      gUnwinding = false;
-      intTop = 0;
-      floatTop = 0;
-   }
+      startOutermostRun(argc, argv);
    STR.settle();
    const U32 argMark = STR.mArgMark;
    STR.protectArgs(argc, argv);
@@ -1665,13 +1670,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 #endif
    {
       if (gInterpreterDepth == 0)
-      {
-         resetStringStackIfIdle((S32)argc, argv);
-         gFoundRun++;
-         gUnwinding = false;
-         intTop = 0;
-         floatTop = 0;
-      }
+         startOutermostRun(argc, argv);
       if (gUnwinding)
          return "";
       if (gInterpreterDepth >= MaxRunDepth)
