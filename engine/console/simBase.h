@@ -725,10 +725,9 @@ public:
    SimTime time;
    U32 sequenceCount;  ///< the event's id
    SimObject *destObject;
-   // The queue's own links (under its lock): the place in its heap, the posting order that
-   // breaks ties of time, and the list of events queued on the same object.
+   // The queue's own links (under its lock): the place in its heap and the list of events
+   // queued on the same object.
    U32 heapIndex = 0;
-   U64 postOrder = 0;
    SimEvent *objectPrev = nullptr, *objectNext = nullptr;
 
    SimEvent() : startTime(0), time(0), sequenceCount(0), destObject(nullptr) {}

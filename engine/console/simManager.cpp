@@ -24,7 +24,7 @@ namespace
    {
    public:
       bool empty() const { return mHeap.empty(); }
-      SimEvent *first() const { return mHeap.front(); }
+      SimEvent *first() const { return mHeap.front().event; }
       size_t size() const { return mHeap.size(); }
 
       /// Takes the event under a fresh id (ids wrap around past 2^32 - 1, skipping 0 and any
@@ -37,9 +37,8 @@ namespace
             if (nextId == 0)
                nextId = 1;
          } while (!mById.try_emplace(e->sequenceCount, e).second);
-         e->postOrder = mNextOrder++;
          e->heapIndex = (U32)mHeap.size();
-         mHeap.push_back(e);
+         mHeap.push_back(Slot{e->time, mNextOrder++, e});
          siftUp(e->heapIndex);
          SimObject *obj = e->destObject;
          e->objectPrev = nullptr;
@@ -61,14 +60,13 @@ namespace
       {
          mById.erase(e->sequenceCount);
          const U32 at = e->heapIndex;
-         SimEvent *last = mHeap.back();
+         const Slot last = mHeap.back();
          mHeap.pop_back();
-         if (last != e)
+         if (last.event != e)
          {
-            mHeap[at] = last;
-            last->heapIndex = at;
+            place(last, at);
             siftDown(at);
-            siftUp(last->heapIndex);
+            siftUp(last.event->heapIndex);
          }
          if (e->objectPrev)
             e->objectPrev->objectNext = e->objectNext;
@@ -96,8 +94,9 @@ namespace
       SimEvent *removeAll()
       {
          SimEvent *dead = nullptr;
-         for (SimEvent *e : mHeap)
+         for (const Slot &slot : mHeap)
          {
+            SimEvent *e = slot.event;
             if (e->destObject)
                e->destObject->mQueuedEvents = nullptr;
             e->objectNext = dead;
@@ -113,20 +112,29 @@ namespace
 #endif
 
    private:
-      static bool before(const SimEvent *a, const SimEvent *b)
+      /// A heap entry holds its event's order keys, so a walk compares without reading
+      /// the events.
+      struct Slot
       {
-         return a->time != b->time ? a->time < b->time : a->postOrder < b->postOrder;
+         SimTime time;
+         U64 order;
+         SimEvent *event;
+      };
+
+      static bool before(const Slot &a, const Slot &b)
+      {
+         return a.time != b.time ? a.time < b.time : a.order < b.order;
       }
 
-      void place(SimEvent *e, U32 at)
+      void place(const Slot &slot, U32 at)
       {
-         mHeap[at] = e;
-         e->heapIndex = at;
+         mHeap[at] = slot;
+         slot.event->heapIndex = at;
       }
 
       void siftUp(U32 at)
       {
-         SimEvent *e = mHeap[at];
+         const Slot e = mHeap[at];
          while (at > 0)
          {
 #ifdef ORVANE_TEST_SEAMS
@@ -143,7 +151,7 @@ namespace
 
       void siftDown(U32 at)
       {
-         SimEvent *e = mHeap[at];
+         const Slot e = mHeap[at];
          const U32 n = (U32)mHeap.size();
          for (;;)
          {
@@ -163,7 +171,7 @@ namespace
          place(e, at);
       }
 
-      std::vector<SimEvent *> mHeap;
+      std::vector<Slot> mHeap;
       std::unordered_map<U32, SimEvent *> mById;
       U64 mNextOrder = 0;
    };
