@@ -2034,6 +2034,48 @@ static bool addNewObject(CodeBlock* block, U32 addIp, SimObject* newObject, bool
 #include "console/quickEval.inl"
 #include "console/quickRegions.inl"
 
+// What a run started outside any other does first: a fresh string stack (unless argv lies on
+// it), no unwinding left over, empty number stacks, and a new run for the found objects.
+static void startOutermostRun(U32 argc, const char** argv)
+{
+   resetStringStackIfIdle((S32)argc, argv);
+   gFoundRun++;
+   gUnwinding = false;
+   intTop = 0;
+   floatTop = 0;
+}
+
+const char* CodeBlock::execFunction(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc,
+                                    const char** argv, StringTableEntry packageName)
+{
+   QuickFunction* quick = gScriptFastPaths ? quickFormOf(this, ip) : nullptr;
+   if (!quick)
+      return exec(ip, functionName, thisNamespace, argc, argv, false, packageName, -1);
+   // What exec does first for a call from native code: the outermost run starts afresh, and
+   // arguments lying on the string stack are kept behind the run's strings.
+   gScriptCall = gNumberWanted = false;
+   if (gInterpreterDepth == 0)
+      startOutermostRun(argc, argv);
+   STR.settle();
+   const U32 argMark = STR.mArgMark;
+   STR.protectArgs(argc, argv);
+   const U64 runStart = (U64)STR.mStart + STR.mLen + 1 + STR.mArgMark;
+   const char* ret = runQuick<false>(quick, this, functionName, thisNamespace, argc, argv, packageName, nullptr);
+   STR.mArgMark = argMark;
+   if (ret == gNumberOnlyText)
+   {
+      // A whole number left without text: native code reads text, written where exec
+      // would have left it (the start of the run's strings).
+      if (!STR.validateBufferSize(runStart + 16))
+         return "";
+      char* text = STR.mBuffer + runStart;
+      consoleFormatInt(text, gReturnNumber.value);
+      gReturnNumber.text = text;
+      return text;
+   }
+   return ret;
+}
+
 const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc,
                             const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame,
                             const S64* argNumbers)
@@ -2049,13 +2091,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 #endif
    {
       if (gInterpreterDepth == 0)
-      {
-         resetStringStackIfIdle((S32)argc, argv);
-         gFoundRun++;
-         gUnwinding = false;
-         intTop = 0;
-         floatTop = 0;
-      }
+         startOutermostRun(argc, argv);
       if (gUnwinding)
          return "";
       if (gInterpreterDepth >= MaxRunDepth)

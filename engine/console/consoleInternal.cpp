@@ -57,7 +57,7 @@ const char* Namespace::Entry::execute(S32 argc, const char** argv, ScriptState* 
    if (mType == ScriptFunctionType)
    {
       if (mFunctionOffset && mCode)
-         return mCode->exec(mFunctionOffset, argv[0], mNamespace, argc, argv, false, mPackage, -1);
+         return mCode->execFunction(mFunctionOffset, argv[0], mNamespace, (U32)argc, argv, mPackage);
       return "";
    }
 

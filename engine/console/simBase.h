@@ -14,6 +14,7 @@ class Stream;
 class BitStream;
 class Namespace;
 class SimObject;
+class SimEvent;
 class SimSet;
 class SimGroup;
 class SimDataBlock;
@@ -492,9 +493,9 @@ public:
    /// which no other set ever has. Its places in other sets are in their tables.
    U64 mPlaceSetSerial = 0;
    U32 mPlace = 0;
-   /// Events queued on the object (counted under the queue's lock): one with none leaves
-   /// without a walk of the queue.
-   U32 mQueuedEvents = 0;
+   /// The first of the events queued on the object (a list kept under the queue's lock), so
+   /// its deletion drops them without a walk of the queue.
+   SimEvent *mQueuedEvents = nullptr;
    Notify *mNotifyList;
    std::vector<const char *> mFieldFilter;
    const char *mInternalName;
@@ -791,13 +792,16 @@ public:
 class SimEvent
 {
 public:
-   SimEvent *nextEvent;
    SimTime startTime;
    SimTime time;
-   U32 sequenceCount;
+   U32 sequenceCount;  ///< the event's id
    SimObject *destObject;
+   // The queue's own links (under its lock): the place in its heap and the list of events
+   // queued on the same object.
+   U32 heapIndex = 0;
+   SimEvent *objectPrev = nullptr, *objectNext = nullptr;
 
-   SimEvent() : nextEvent(nullptr), startTime(0), time(0), sequenceCount(0), destObject(nullptr) {}
+   SimEvent() : startTime(0), time(0), sequenceCount(0), destObject(nullptr) {}
    virtual ~SimEvent() {}
    virtual void fire(SimObject *object) = 0;
 };
@@ -908,6 +912,10 @@ namespace Sim
    S32 getEventTimeLeft(U32 eventId);
    S32 getScheduleDuration(U32 eventId);
    S32 getTimeSinceStart(U32 eventId);
+#ifdef ORVANE_TEST_SEAMS
+   /// Test builds: heap levels and list entries the event queue visited, so far.
+   U64 eventQueueSteps();
+#endif
    void advanceToTime(SimTime time);
    void advanceTimeBy(SimTime delta);
    inline void advanceTime(SimTime delta) { advanceTimeBy(delta); }

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -14,13 +16,173 @@ namespace
    const U32 Detaching = BIT(8);
    const U32 DeleteRequested = BIT(9);
 
+   /// The timed events: a binary heap ordered by (time, posting order), so events of one
+   /// time run in the order they were posted, a table from id to event, and on each object
+   /// the list of its events. Posting, cancelling, finding and running an event each cost at
+   /// most a walk up or down the heap. Used under the state's queue lock.
+   class EventQueue
+   {
+   public:
+      bool empty() const { return mHeap.empty(); }
+      SimEvent *first() const { return mHeap.front().event; }
+      size_t size() const { return mHeap.size(); }
+
+      /// Takes the event under a fresh id (ids wrap around past 2^32 - 1, skipping 0 and any
+      /// still pending); the id.
+      U32 push(SimEvent *e, U32 &nextId)
+      {
+         do
+         {
+            e->sequenceCount = nextId++;
+            if (nextId == 0)
+               nextId = 1;
+         } while (!mById.try_emplace(e->sequenceCount, e).second);
+         e->heapIndex = (U32)mHeap.size();
+         mHeap.push_back(Slot{e->time, mNextOrder++, e});
+         siftUp(e->heapIndex);
+         SimObject *obj = e->destObject;
+         e->objectPrev = nullptr;
+         e->objectNext = obj->mQueuedEvents;
+         if (e->objectNext)
+            e->objectNext->objectPrev = e;
+         obj->mQueuedEvents = e;
+         return e->sequenceCount;
+      }
+
+      SimEvent *find(U32 id) const
+      {
+         auto it = mById.find(id);
+         return it == mById.end() ? nullptr : it->second;
+      }
+
+      /// Takes the event out of the heap, the id table and its object's list.
+      void remove(SimEvent *e)
+      {
+         mById.erase(e->sequenceCount);
+         const U32 at = e->heapIndex;
+         const Slot last = mHeap.back();
+         mHeap.pop_back();
+         if (last.event != e)
+         {
+            place(last, at);
+            siftDown(at);
+            siftUp(last.event->heapIndex);
+         }
+         if (e->objectPrev)
+            e->objectPrev->objectNext = e->objectNext;
+         else if (e->destObject && e->destObject->mQueuedEvents == e)
+            e->destObject->mQueuedEvents = e->objectNext;
+         if (e->objectNext)
+            e->objectNext->objectPrev = e->objectPrev;
+         e->objectPrev = e->objectNext = nullptr;
+      }
+
+      /// Takes every event queued on the object out; they are chained through objectNext.
+      SimEvent *removeAllOf(SimObject *obj)
+      {
+         SimEvent *dead = nullptr;
+         while (SimEvent *e = obj->mQueuedEvents)
+         {
+            remove(e);
+            e->objectNext = dead;
+            dead = e;
+         }
+         return dead;
+      }
+
+      /// Takes every event out; they are chained through objectNext.
+      SimEvent *removeAll()
+      {
+         SimEvent *dead = nullptr;
+         for (const Slot &slot : mHeap)
+         {
+            SimEvent *e = slot.event;
+            if (e->destObject)
+               e->destObject->mQueuedEvents = nullptr;
+            e->objectNext = dead;
+            dead = e;
+         }
+         mHeap.clear();
+         mById.clear();
+         return dead;
+      }
+
+#ifdef ORVANE_TEST_SEAMS
+      U64 steps = 0;
+#endif
+
+   private:
+      /// A heap entry holds its event's order keys, so a walk compares without reading
+      /// the events.
+      struct Slot
+      {
+         SimTime time;
+         U64 order;
+         SimEvent *event;
+      };
+
+      static bool before(const Slot &a, const Slot &b)
+      {
+         return a.time != b.time ? a.time < b.time : a.order < b.order;
+      }
+
+      void place(const Slot &slot, U32 at)
+      {
+         mHeap[at] = slot;
+         slot.event->heapIndex = at;
+      }
+
+      void siftUp(U32 at)
+      {
+         const Slot e = mHeap[at];
+         while (at > 0)
+         {
+#ifdef ORVANE_TEST_SEAMS
+            steps++;
+#endif
+            const U32 parent = (at - 1) / 2;
+            if (!before(e, mHeap[parent]))
+               break;
+            place(mHeap[parent], at);
+            at = parent;
+         }
+         place(e, at);
+      }
+
+      void siftDown(U32 at)
+      {
+         const Slot e = mHeap[at];
+         const U32 n = (U32)mHeap.size();
+         for (;;)
+         {
+#ifdef ORVANE_TEST_SEAMS
+            steps++;
+#endif
+            U32 child = 2 * at + 1;
+            if (child >= n)
+               break;
+            if (child + 1 < n && before(mHeap[child + 1], mHeap[child]))
+               child++;
+            if (!before(mHeap[child], e))
+               break;
+            place(mHeap[child], at);
+            at = child;
+         }
+         place(e, at);
+      }
+
+      std::vector<Slot> mHeap;
+      std::unordered_map<U32, SimEvent *> mById;
+      U64 mNextOrder = 0;
+   };
+
    struct SimState
    {
       bool started = false;
       SimTime currentTime = 0;
       SimTime targetTime = 0;
       U32 nextEventId = 1;
-      SimEvent *eventQueue = nullptr;
+      EventQueue events;
       std::recursive_mutex queueMutex;
 
       SimIdDictionary *idDictionary = nullptr;
@@ -42,6 +204,18 @@ namespace
    {
       static SimState s;
       return s;
+   }
+}
+
+/// Deletes a chain of events taken out of the queue (outside its lock: an event's
+/// destructor may release a waiting thread).
+static void deleteEvents(SimEvent *dead)
+{
+   while (dead)
+   {
+      SimEvent *n = dead->objectNext;
+      delete dead;
+      dead = n;
    }
 }
 
@@ -303,7 +477,7 @@ void Sim::startUp()
       s.currentTime = 0;
       s.targetTime = 0;
       s.nextEventId = 1;
-      s.eventQueue = nullptr;
+      deleteEvents(s.events.removeAll());
    }
    s.idDictionary = new SimIdDictionary;
    s.nameDictionary = new SimNameDictionary(SimNameDictionary::GlobalLink, 29);
@@ -358,12 +532,7 @@ void Sim::tearDown()
    s.idDictionary = nullptr;
 
    std::lock_guard<std::recursive_mutex> lock(s.queueMutex);
-   while (s.eventQueue)
-   {
-      SimEvent *e = s.eventQueue;
-      s.eventQueue = e->nextEvent;
-      delete e;
-   }
+   deleteEvents(s.events.removeAll());
    s.started = false;
 }
 
@@ -386,41 +555,18 @@ U32 Sim::queueEvent(SimObject *obj, SimEvent *event, S64 time)
       delete event;
       return 0;
    }
-   event->sequenceCount = s.nextEventId++;
-   if (s.nextEventId == 0)
-      s.nextEventId = 1;
-   SimEvent **walk = &s.eventQueue;
-   while (*walk && (*walk)->time <= event->time)
-      walk = &(*walk)->nextEvent;
-   event->nextEvent = *walk;
-   *walk = event;
-   obj->mQueuedEvents++;
-   return event->sequenceCount;
-}
-
-/// Counts an event out of its object's queued events (under the queue's lock).
-static void leftQueue(SimEvent *e)
-{
-   if (e->destObject && e->destObject->mQueuedEvents)
-      e->destObject->mQueuedEvents--;
+   return s.events.push(event, s.nextEventId);
 }
 
 void Sim::cancelQueuedEvent(U32 eventId)
 {
    SimState &s = state();
-   SimEvent *found = nullptr;
+   SimEvent *found;
    {
       std::lock_guard<std::recursive_mutex> lock(s.queueMutex);
-      for (SimEvent **walk = &s.eventQueue; *walk; walk = &(*walk)->nextEvent)
-      {
-         if ((*walk)->sequenceCount == eventId)
-         {
-            found = *walk;
-            *walk = found->nextEvent;
-            leftQueue(found);
-            break;
-         }
-      }
+      found = s.events.find(eventId);
+      if (found)
+         s.events.remove(found);
    }
    delete found;
 }
@@ -428,81 +574,58 @@ void Sim::cancelQueuedEvent(U32 eventId)
 void Sim::cancelObjectEvents(SimObject *obj)
 {
    SimState &s = state();
-   SimEvent *dead = nullptr;
+   SimEvent *dead;
    {
       std::lock_guard<std::recursive_mutex> lock(s.queueMutex);
-      // Most objects never had an event: they leave without a walk of the queue.
-      if (!obj->mQueuedEvents)
-         return;
-      obj->mQueuedEvents = 0;
-      SimEvent **walk = &s.eventQueue;
-      while (*walk)
-      {
-         if ((*walk)->destObject == obj)
-         {
-            SimEvent *e = *walk;
-            *walk = e->nextEvent;
-            e->nextEvent = dead;
-            dead = e;
-         }
-         else
-            walk = &(*walk)->nextEvent;
-      }
+      dead = s.events.removeAllOf(obj);
    }
-   while (dead)
-   {
-      SimEvent *n = dead->nextEvent;
-      delete dead;
-      dead = n;
-   }
-}
-
-static SimEvent *findQueued(U32 eventId)
-{
-   for (SimEvent *e = state().eventQueue; e; e = e->nextEvent)
-      if (e->sequenceCount == eventId)
-         return e;
-   return nullptr;
+   deleteEvents(dead);
 }
 
 bool Sim::isEventPending(U32 eventId)
 {
    std::lock_guard<std::recursive_mutex> lock(state().queueMutex);
-   return findQueued(eventId) != nullptr;
+   return state().events.find(eventId) != nullptr;
 }
 
 S32 Sim::getEventTimeLeft(U32 eventId)
 {
    std::lock_guard<std::recursive_mutex> lock(state().queueMutex);
-   SimEvent *e = findQueued(eventId);
+   SimEvent *e = state().events.find(eventId);
    return e ? (S32)(e->time - state().currentTime) : 0;
 }
 
 S32 Sim::getScheduleDuration(U32 eventId)
 {
    std::lock_guard<std::recursive_mutex> lock(state().queueMutex);
-   SimEvent *e = findQueued(eventId);
+   SimEvent *e = state().events.find(eventId);
    return e ? (S32)(e->time - e->startTime) : 0;
 }
 
 S32 Sim::getTimeSinceStart(U32 eventId)
 {
    std::lock_guard<std::recursive_mutex> lock(state().queueMutex);
-   SimEvent *e = findQueued(eventId);
+   SimEvent *e = state().events.find(eventId);
    return e ? (S32)(state().currentTime - e->startTime) : 0;
 }
+
+#ifdef ORVANE_TEST_SEAMS
+U64 Sim::eventQueueSteps()
+{
+   std::lock_guard<std::recursive_mutex> lock(state().queueMutex);
+   return state().events.steps;
+}
+#endif
 
 void Sim::advanceToTime(SimTime t)
 {
    SimState &s = state();
    std::unique_lock<std::recursive_mutex> lock(s.queueMutex);
    s.targetTime = t;
-   while (s.eventQueue && s.eventQueue->time <= t)
+   while (!s.events.empty() && s.events.first()->time <= t)
    {
-      SimEvent *e = s.eventQueue;
-      s.eventQueue = e->nextEvent;
-      e->nextEvent = nullptr;
-      leftQueue(e);
+      SimEvent *e = s.events.first();
+      s.events.remove(e);
       s.currentTime = e->time;
       // Fire without holding the queue lock, so that other threads can post
       // (and wait for) events while a script runs.

@@ -1,6 +1,7 @@
 // Timed events, datablock ids and calls from other threads.
 #include <gtest/gtest.h>
 #include <atomic>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,6 +86,133 @@ TEST(SimEvents, EachObjectTakesOnlyItsOwnEventsAlong)
    Sim::advanceTimeBy(10);
    EXPECT_EQ(gFired.back(), 7);
    kept->deleteObject();
+}
+
+namespace
+{
+   /// Records its tag; a chaining one posts another event for its own time as it fires.
+   class TaggedEvent : public SimEvent
+   {
+   public:
+      int tag;
+      bool chain;
+      TaggedEvent(int t, bool c) : tag(t), chain(c) {}
+      void fire(SimObject *obj) override
+      {
+         gFired.push_back(tag);
+         if (chain)
+            Sim::queueEvent(obj, new TaggedEvent(tag + 1000000, false), Sim::currentTime());
+      }
+   };
+}
+
+TEST(SimEvents, ManyEventsRunAsASortedListWouldInFewSteps)
+{
+   // The same posts, cancels, deletions and advances on the queue and on a plain sorted
+   // list (a multimap keeps equal keys in insertion order): the same events run in the same
+   // order, and the queue's work grows as n log n, not n squared.
+   struct Ref { int tag; bool chain; int owner; };
+   std::multimap<SimTime, Ref> ref;
+   std::map<U32, std::multimap<SimTime, Ref>::iterator> refById;
+   std::vector<int> expected;
+   gFired.clear();
+   const int objects = 4;
+   SimObject *objs[objects];
+   for (SimObject *&o : objs)
+   {
+      o = new SimObject;
+      ASSERT_TRUE(o->registerObject());
+   }
+   auto refAdvance = [&](SimTime t) {
+      while (!ref.empty() && ref.begin()->first <= t)
+      {
+         auto it = ref.begin();
+         const SimTime at = it->first;
+         const Ref r = it->second;
+         for (auto idIt = refById.begin(); idIt != refById.end(); ++idIt)
+            if (idIt->second == it)
+            {
+               refById.erase(idIt);
+               break;
+            }
+         ref.erase(it);
+         expected.push_back(r.tag);
+         if (r.chain)
+            ref.emplace(at, Ref{r.tag + 1000000, false, r.owner});
+      }
+   };
+
+   U32 seed = 12345;
+   auto next = [&](U32 n) { seed = seed * 1103515245u + 12345u; return (seed >> 8) % n; };
+   const U64 stepsBefore = Sim::eventQueueSteps();
+   const int rounds = 40, perRound = 300;
+   int tag = 0, operations = 0;
+   std::vector<U32> live;
+   for (int round = 0; round < rounds; round++)
+   {
+      const SimTime now = Sim::currentTime();
+      for (int i = 0; i < perRound; i++, operations++)
+      {
+         const int owner = (int)next(objects);
+         const SimTime at = now + 1 + next(i % 2 ? 8 : 400);  // many share a time
+         const bool chain = next(16) == 0;
+         tag++;
+         const U32 id = Sim::queueEvent(objs[owner], new TaggedEvent(tag, chain), at);
+         ASSERT_NE(id, 0u);
+         refById[id] = ref.emplace(at, Ref{tag, chain, owner});
+         live.push_back(id);
+         if (next(5) == 0)
+         {
+            // Cancel one posted earlier (perhaps already run, or cancelled).
+            const U32 victim = live[next((U32)live.size())];
+            Sim::cancelQueuedEvent(victim);
+            auto found = refById.find(victim);
+            if (found != refById.end())
+            {
+               ref.erase(found->second);
+               refById.erase(found);
+            }
+         }
+      }
+      if (round % 10 == 9)
+      {
+         // An object goes with events pending; a new one takes its place.
+         const int owner = (int)next(objects);
+         objs[owner]->deleteObject();
+         for (auto it = ref.begin(); it != ref.end();)
+         {
+            if (it->second.owner == owner)
+            {
+               for (auto idIt = refById.begin(); idIt != refById.end(); ++idIt)
+                  if (idIt->second == it)
+                  {
+                     refById.erase(idIt);
+                     break;
+                  }
+               it = ref.erase(it);
+            }
+            else
+               ++it;
+         }
+         objs[owner] = new SimObject;
+         ASSERT_TRUE(objs[owner]->registerObject());
+      }
+      const SimTime step = 1 + next(120);
+      Sim::advanceTimeBy(step);
+      refAdvance(now + step);
+      for (const auto &[id, it] : refById)
+         ASSERT_TRUE(Sim::isEventPending(id));
+   }
+   Sim::advanceTimeBy(1000);
+   refAdvance(Sim::currentTime());
+   EXPECT_TRUE(ref.empty());
+   EXPECT_EQ(gFired, expected);
+   EXPECT_GT(gFired.size(), 5000u);
+   // A few heap levels per operation (posting, cancelling, running): about log2(12000) = 14.
+   const U64 steps = Sim::eventQueueSteps() - stepsBefore;
+   EXPECT_LT(steps, (U64)operations * 3 * 40);
+   for (SimObject *o : objs)
+      o->deleteObject();
 }
 
 TEST(SimEvents, NowCancelAndNullDestination)
