@@ -89,6 +89,8 @@ namespace
       // An element of one computed index, `$a[%i + 1]` (markComputedElements).
       QuickElementName,         // at LoadIdentifier: the name's first piece left unbuilt
       QuickElementIndex,        // at the index's FloatToString or IntToString, with the RewindString and SetVariableFromString
+      // A copy statement `%x = <variable>;` or `%a[%i] = <variable>;` (markCopies).
+      QuickCopy,                // at the source's LoadVariableString (slot: the target's entry)
       QuickKindCount
    };
 
@@ -318,6 +320,7 @@ static inline bool argumentLocal(const QuickOp& q)
 static void markLocalCompares(std::vector<QuickOp>& ops, U32 count);
 static void markLocalPairs(std::vector<QuickOp>& ops, U32 count);
 static void markComputedElements(std::vector<QuickOp>& ops, U32 count);
+static void markCopies(std::vector<QuickOp>& ops, U32 count);
 
 // The quick form of the function at offset (the word after its DefineFunction), or null. With
 // regionEnd, the form of the loop region [regionStart, regionEnd) of its body instead.
@@ -523,6 +526,7 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
          if (n && (call == QuickCall || call == QuickMethodCall))
             quick->ops[i].frameLocals = (U8)n;
       }
+   markCopies(quick->ops, count);
    markLocalCompares(quick->ops, count);
    markLocalPairs(quick->ops, count);
    markComputedElements(quick->ops, count);
@@ -944,6 +948,42 @@ template <bool Region>
       fields->selectVariable();
 }
 
+// A QuickCopy entry's statement as one step (see markCopies): the entry to go on from, or null
+// (nothing done) when the source is unset or an element target is not found at once, for the
+// entries to run.
+template <bool Region>
+[[gnu::noinline]] static const QuickOp* quickCopy(CodeBlock* block, const QuickOp* ops, const QuickOp* q,
+                                                  VariableEntry* locals, FieldState* fields)
+{
+   VariableEntry* const from = gScriptState.currentVariable;
+   const QuickOp* const target = ops + q->slot;
+   VariableEntry* to;
+   const QuickOp* after;
+   if (!from)
+      return nullptr;
+   if (target->base == QuickSetVariableCreate)
+   {
+      to = &locals[target->slot];
+      to->present = true;
+      after = target + 3;
+   }
+   else if (target->base == QuickSetGlobal)
+   {
+      to = siteVariable(block->variableSites[target->slot], target->name, true);
+      after = target + 3;
+   }
+   else if (quickElement(block, target->ip, target->element, locals, to))
+      after = ops + target->element.next + 3;
+   else
+      return nullptr;
+   selectLocal<Region>(fields);
+   curFNDocBlock = nullptr;
+   curNSDocBlock = nullptr;
+   gScriptState.currentVariable = to;
+   finishCopy(from, to);
+   return after;
+}
+
 template <bool Nested, bool Region>
 static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* functionName, Namespace* thisNamespace,
                             U32 argc, const char** argv, StringTableEntry packageName, const S64* argNumbers,
@@ -1095,6 +1135,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
       &&q_QuickStoreLocal,
       &&q_QuickElementName,
       &&q_QuickElementIndex,
+      &&q_QuickCopy,
    };
    static_assert(sizeof(quickLabels) / sizeof(quickLabels[0]) == QuickKindCount);
 #ifdef ORVANE_FUZZING
@@ -1749,6 +1790,14 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             q += 3;
             QUICK_NEXT;
          }
+         case QuickCopy: q_QuickCopy:
+            if (const QuickOp* after = quickCopy<Region>(block, ops, q, locals, fields))
+            {
+               q = after;
+               break;   // (a warning may have been printed)
+            }
+            kind = q->base;
+            goto dispatch;
          case QuickSetGlobal: q_QuickSetGlobal:
             curFNDocBlock = nullptr;
             curNSDocBlock = nullptr;
