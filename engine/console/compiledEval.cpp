@@ -1230,6 +1230,83 @@ static inline bool finishAppend(const AppendRun& run, bool readAfter)
    return false;
 }
 
+// A copy `to = from;` of one variable into another (a statement whose value nobody reads) with
+// the value's kind: an integer stays one, a text is copied once, and a float whose text has no
+// exponent is stored as the number that text reads as (consolePrintedNumber), so every read of
+// `to`, as text or as either number, gives what storing the text would have given. The string
+// stack is left holding the value as the load of its text leaves it (a function's last
+// statement hands it on as its result). False, with nothing done, for any other value: a bound
+// variable on either side, a float printed with an exponent (its text reads as another integer
+// than the float's), infinity or NaN, a text too long for the string stack.
+static bool copyKeepingKind(VariableEntry* from, VariableEntry* to)
+{
+   if (to->type > VariableEntry::TypeInternalString)
+      return false;
+   switch (from->type)
+   {
+      case VariableEntry::TypeInternalInt:
+      {
+         const S32 value = from->ival;
+         to->setIntValue(value);
+         STR.setIntValue(value);
+         return true;
+      }
+      case VariableEntry::TypeInternalFloat:
+      {
+         const F64 value = from->fval;
+         if (consoleKeepsAsWholeNumber(value))
+         {
+            // (its text is the integer's)
+            to->setIntValue((S32)value);
+            STR.setIntValue((S32)value);
+            return true;
+         }
+         if (!std::isfinite(value))
+            return false;
+         const F64 printed = consolePrintedNumber(value);
+         const F64 size = std::fabs(printed);
+         if (!(printed == 0 || (size >= 1e-4 && size < 1e6)))
+            return false;
+         STR.setFloatValue(value);
+         to->setFloatValue((F32)printed);
+         return true;
+      }
+      case VariableEntry::TypeInternalString:
+      {
+         const U32 length = from->textLength();
+         if ((U64)STR.mStart + length + 4096 > StringStack::sizeLimit())
+            return false;
+         const char* text = from->sval ? from->sval : "";
+         STR.setStringValue(text, length);
+         if (to != from)
+         {
+            to->setStringValue(text, length);
+            to->textLen = length;
+            if (!from->numbersStale)
+            {
+               to->numbersStale = false;
+               to->ival = from->ival;
+               to->fval = from->fval;
+            }
+         }
+         return true;
+      }
+      default:
+         return false;
+   }
+}
+
+// The rest of a copy statement once its target is known (null: a name that names nothing, the
+// text then going nowhere), kind kept where copyKeepingKind can, else as text.
+static void finishCopy(VariableEntry* from, VariableEntry* to)
+{
+   if (to && copyKeepingKind(from, to))
+      return;
+   loadVariableText(from);
+   if (to)
+      saveVariableText(to);
+}
+
 // A numeric comparison instruction's result.
 ORV_HOT_FORCE_INLINE static bool compareNumbers(U32 op, F64 left, F64 right)
 {
@@ -2030,6 +2107,54 @@ static bool addNewObject(CodeBlock* block, U32 addIp, SimObject* newObject, bool
    return true;
 }
 
+// A copy statement whose source from was just selected, the LoadVariableString at ip - 1:
+//    LoadVariableString, SetVariableCreate %x, SaveVariableString, StringToNone
+//    LoadVariableString, AdvanceString, <the element `a[%i]` or `a[%i, %j]` of present whole
+//       numbers, as ArrayNames::elementOfVariables finds it>, SetVariableFromStringCreate,
+//       TerminateRewindString, SaveVariableString, StringToNone
+// runs as one step that does what the instructions do, the value keeping its kind
+// (finishCopy), and gives the ip behind it; 0 for anything else.
+[[gnu::noinline]] static U32 copyStatement(CodeBlock* block, U32 ip, VariableEntry* locals, FieldState& fields,
+                                           VariableEntry* from)
+{
+   const CodeWord* code = block->code;
+   const U32 size = block->codeSize;
+   VariableEntry* to;
+   U32 after;
+   if (ip + 4 <= size && code[ip] == SetVariableCreate && code[ip + 2] == SaveVariableString &&
+       code[ip + 3] == StringToNone)
+   {
+      CodeBlock::VariableSite& site = block->variableSites[ip + 1];
+      if (site.local && locals)
+      {
+         to = &locals[site.local - 1];
+         to->present = true;
+      }
+      else
+         to = siteVariable(site, (StringTableEntry)code[ip + 1], true);
+      after = ip + 4;
+   }
+   else if (ip + 17 <= size && code[ip] == AdvanceString && code[ip + 1] == LoadIdentifier)
+   {
+      // (the target's SetVariableFromStringCreate follows one index or two)
+      const U32 end = code[ip + 7] == RewindString ? ip + 8 : ip + 13;
+      if (code[end] != SetVariableFromStringCreate || code[end + 1] != TerminateRewindString ||
+          code[end + 2] != SaveVariableString || code[end + 3] != StringToNone ||
+          ArrayNames::elementOfVariables(block, ip + 1, locals) != end - (ip + 1))
+         return 0;
+      to = elementVariable(true);
+      after = end + 4;
+   }
+   else
+      return 0;
+   fields.selectVariable();
+   curFNDocBlock = nullptr;
+   curNSDocBlock = nullptr;
+   gScriptState.currentVariable = to;
+   finishCopy(from, to);
+   return after;
+}
+
 #include "console/quickFields.inl"
 #include "console/quickEval.inl"
 #include "console/quickRegions.inl"
@@ -2800,6 +2925,12 @@ checkInstruction:
                ip++;
                ORV_NEXT_FROM(22);
             }
+            if (gScriptFastPaths && ve && (code[ip] == SetVariableCreate || code[ip] == AdvanceString))
+               if (const U32 after = copyStatement(this, ip, locals, fields, ve))
+               {
+                  ip = after;
+                  ORV_NEXT_FROM(56);
+               }
             if (gScriptFastPaths && ve && ve->type == VariableEntry::TypeInternalString && ip < codeSize &&
                 isJoinAdvance(code, ip, codeSize))
             {
@@ -2849,7 +2980,7 @@ checkInstruction:
             }
             ORV_NEXT_FROM(25);
          }
-         ORV_EXITS(ORV_EXIT_NEXT(22) ORV_EXIT_NEXT(23) ORV_EXIT_NEXT(24) ORV_EXIT_NEXT(25))
+         ORV_EXITS(ORV_EXIT_NEXT(22) ORV_EXIT_NEXT(23) ORV_EXIT_NEXT(24) ORV_EXIT_NEXT(25) ORV_EXIT_NEXT(56))
 
          ORV_CASE(SaveVariableInt)
             if (gScriptState.currentVariable)

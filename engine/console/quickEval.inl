@@ -93,6 +93,8 @@ namespace
       // An append statement `%s = %s @ ...;` (findAppendSite), appending in place as exec does.
       QuickAppendLoad,          // at its LoadVariableString (slot: the save's entry; ownKind: its AppendPiece)
       QuickAppendSave,          // at its SaveVariableString (runOp: the text is read after it)
+      // A copy statement `%x = <variable>;` or `%a[%i] = <variable>;` (markCopies).
+      QuickCopy,                // at the source's LoadVariableString (slot: the target's entry)
       QuickKindCount
    };
 
@@ -400,6 +402,7 @@ static void markAppendSaves(std::vector<QuickOp>& ops, U32 count)
 static void markLocalCompares(std::vector<QuickOp>& ops, U32 count);
 static void markLocalPairs(std::vector<QuickOp>& ops, U32 count);
 static void markComputedElements(std::vector<QuickOp>& ops, U32 count);
+static void markCopies(std::vector<QuickOp>& ops, U32 count);
 
 // The quick form of the function at offset (the word after its DefineFunction), or null. With
 // regionEnd, the form of the loop region [regionStart, regionEnd) of its body instead.
@@ -615,6 +618,7 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
          if (n && (call == QuickCall || call == QuickMethodCall))
             quick->ops[i].frameLocals = (U8)n;
       }
+   markCopies(quick->ops, count);
    markLocalCompares(quick->ops, count);
    markLocalPairs(quick->ops, count);
    markComputedElements(quick->ops, count);
@@ -1052,6 +1056,42 @@ template <bool Region>
       fields->selectVariable();
 }
 
+// A QuickCopy entry's statement as one step (see markCopies): the entry to go on from, or null
+// (nothing done) when the source is unset or an element target is not found at once, for the
+// entries to run.
+template <bool Region>
+[[gnu::noinline]] static const QuickOp* quickCopy(CodeBlock* block, const QuickOp* ops, const QuickOp* q,
+                                                  VariableEntry* locals, FieldState* fields)
+{
+   VariableEntry* const from = gScriptState.currentVariable;
+   const QuickOp* const target = ops + q->slot;
+   VariableEntry* to;
+   const QuickOp* after;
+   if (!from)
+      return nullptr;
+   if (target->base == QuickSetVariableCreate)
+   {
+      to = &locals[target->slot];
+      to->present = true;
+      after = target + 3;
+   }
+   else if (target->base == QuickSetGlobal)
+   {
+      to = siteVariable(block->variableSites[target->slot], target->name, true);
+      after = target + 3;
+   }
+   else if (quickElement(block, target->ip, target->element, locals, to))
+      after = ops + target->element.next + 3;
+   else
+      return nullptr;
+   selectLocal<Region>(fields);
+   curFNDocBlock = nullptr;
+   curNSDocBlock = nullptr;
+   gScriptState.currentVariable = to;
+   finishCopy(from, to);
+   return after;
+}
+
 template <bool Nested, bool Region>
 static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* functionName, Namespace* thisNamespace,
                             U32 argc, const char** argv, StringTableEntry packageName, const S64* argNumbers,
@@ -1209,6 +1249,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
       &&q_QuickNewObject,
       &&q_QuickAppendLoad,
       &&q_QuickAppendSave,
+      &&q_QuickCopy,
    };
    static_assert(sizeof(quickLabels) / sizeof(quickLabels[0]) == QuickKindCount);
 #ifdef ORVANE_FUZZING
@@ -1900,6 +1941,14 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             q += 3;
             QUICK_NEXT;
          }
+         case QuickCopy: q_QuickCopy:
+            if (const QuickOp* after = quickCopy<Region>(block, ops, q, locals, fields))
+            {
+               q = after;
+               break;   // (a warning may have been printed)
+            }
+            kind = q->base;
+            goto dispatch;
          case QuickSetGlobal: q_QuickSetGlobal:
             curFNDocBlock = nullptr;
             curNSDocBlock = nullptr;

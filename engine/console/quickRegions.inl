@@ -210,6 +210,43 @@ static void markComputedElements(std::vector<QuickOp>& ops, U32 count)
    }
 }
 
+// Marks the copy statements in a quick form's entries: a variable's LoadVariableString, then
+// SetVariableCreate of a local or a global, SaveVariableString and StringToNone; or AdvanceString,
+// a QuickElement that creates, TerminateRewindString, SaveVariableString and StringToNone. Nothing
+// reads the text in between, so the value is copied with its kind (QuickCopy, at the load, slot:
+// the target's entry). The entries stay, for jumps landing among them and for the cases the
+// copy leaves to them.
+static void markCopies(std::vector<QuickOp>& ops, U32 count)
+{
+   auto is = [&](U32 i, U32 code) { return i < count && ops[i].code == code; };
+   for (U32 i = 0; i + 4 <= count; i++)
+   {
+      QuickOp& load = ops[i];
+      if (load.kind != QuickLoadVariableString)
+         continue;
+      const QuickOp& target = ops[i + 1];
+      if (is(i + 1, SetVariableCreate) && (target.base == QuickSetVariableCreate || target.base == QuickSetGlobal) &&
+          is(i + 2, SaveVariableString) && is(i + 3, StringToNone))
+      {
+         load.kind = QuickCopy;
+         load.slot = i + 1;
+         continue;
+      }
+      const QuickOp& element = ops[i + 2];
+      const bool isElement =
+         element.kind == QuickElement || (element.kind == QuickSelectVariable && element.ownKind == QuickElement);
+      if (!is(i + 1, AdvanceString) || !isElement || !element.element.create)
+         continue;
+      const U32 next = element.element.next;
+      if (is(next - 1, SetVariableFromStringCreate) && is(next, TerminateRewindString) && is(next + 1, SaveVariableString) &&
+          is(next + 2, StringToNone))
+      {
+         load.kind = QuickCopy;
+         load.slot = i + 2;
+      }
+   }
+}
+
 // The runs the general interpreter takes as one step that end with the jump at `jump` (a
 // compare-and-jump, and an update chained into it), marked (chained 2) or not as closing a
 // loop region: exec then looks for the region only at their jumps back.
