@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -29,6 +30,8 @@ namespace
    const U32 kNoSheet = 0xFFFF;
    const U32 kEmptyFirst = 0x7FFFFFFF;
    const U32 kGlyphRecordBytes = 2 + 7 * 4;
+   // The largest origin or advance a glyph may have (far past any sheet: 256 pixels).
+   const S64 kMaxGlyphMetric = 65535;
    const U32 kPngSignatureBytes = 8;
 
    inline U32 swapBytes(U32 v) { return __builtin_bswap32(v); }
@@ -645,6 +648,10 @@ bool GFont::read(Stream& stream)
       return fail("invalid sheet count!");
    for (const CharInfo& ci : glyphs)
    {
+      // Origins and advances beyond any sheet are no glyph's: measuring text sums them.
+      if (std::abs(S64(ci.xOrigin)) > kMaxGlyphMetric || std::abs(S64(ci.yOrigin)) > kMaxGlyphMetric ||
+          std::abs(S64(ci.xIncrement)) > kMaxGlyphMetric)
+         return fail("invalid glyph record!");
       if (U16(ci.bitmapIndex) == kNoSheet)
          continue;
       if (ci.bitmapIndex < 0 || U32(ci.bitmapIndex) >= sheetCount || ci.xOffset < 0 || ci.yOffset < 0 ||

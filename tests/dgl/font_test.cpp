@@ -334,6 +334,8 @@ TEST(FontCache, BrokenFilesFailTheirRead)
       { "glyph on a missing sheet", patch16(glyph0, 5) },
       { "glyph past the sheet's edge", patch32(glyph0 + 2, 300) },
       { "negative glyph width", patch32(glyph0 + 10, 0xFFFFFFF0) },
+      { "advance past any sheet", patch32(glyph0 + 26, 1112747369) },
+      { "origin past any sheet", patch32(glyph0 + 18, 0x80000000) },
       { "truncated sheet", std::vector<U8>(good.begin(), good.begin() + glyph0 + 2 * 30 + 100) },
       { "last past 0xFFFF", patch32(remapAt + 4, 0x10000) },
       { "range longer than the data", patch32(remapAt, 0) },
