@@ -1572,20 +1572,6 @@ static inline F64 currentFloat()
    return Con::textToF64(STR.getStringValue());
 }
 
-/// The entry of dynamic field `name[index]` (the name joined with the index text), as readField
-/// and writeField find it, when the object's class has no static field `name` and the element
-/// is present; null otherwise. (A fast path: its number is then read or written directly.)
-static DynamicFieldDictionary::Entry* elementFieldOf(SimObject* object, StringTableEntry name, const char* index)
-{
-   DynamicFieldDictionary* dict = object->getFieldDictionary();
-   if (!gScriptFastPaths || !name || !index || !(object->getFlags() & SimObject::ModDynamicFields) || !dict ||
-       AbstractClassRep::findField(object->getClassRep(), name))
-      return nullptr;
-   std::string element = name;
-   element += index;
-   return dict->findDynamicField(internString(element.c_str()));
-}
-
 /// An indexed field (`%o.v[5]`, `%o.v[1, 2]`) whose index is whole numbers as they print, of an
 /// object with dynamic fields whose class has no static field of the name: the element's
 /// interned name (the field `%o.v5` or `%o.v1_2` names) in element, found without joining the
@@ -1647,15 +1633,6 @@ static inline DynamicFieldDictionary::Entry* directFieldAt(const FieldState& fs,
       val = "";   // no such element yet
    else if (object)
    {
-      if (instruction != LoadFieldString && !fs.curFieldArray.empty())
-         if (DynamicFieldDictionary::Entry* element = elementFieldOf(object, fs.curField, indexText(fs.curFieldArray)))
-         {
-            // An element read as a number: its text is read once, not at every read.
-            if (!(instruction == LoadFieldFloat ? pushFloat(fieldNumber(element))
-                                                : pushInt(DynamicFieldDictionary::intOf(element))))
-               reportOverflow(block, at);
-            return;
-         }
       val = object->readField(fs.curField, indexText(fs.curFieldArray));
       if (!val)
          val = "";
@@ -1712,11 +1689,6 @@ __attribute__((noinline)) static void saveComponent(FieldState& fs, SimObject* b
    const bool isHeld = instruction == SaveFieldString && takeHeldFieldNumber(site, held);
    if (entry && storeNumberInField(entry, instruction, isHeld, held))
       return;
-   // A number written to a present element of an array field.
-   if (!entry && object && instruction != SaveFieldString && !fs.curFieldArray.empty())
-      if (DynamicFieldDictionary::Entry* element = elementFieldOf(object, fs.curField, indexText(fs.curFieldArray)))
-         if (storeNumberInField(element, instruction, false, 0))
-            return;
    if (instruction == SaveFieldInt)
       STR.setIntValue(intTop ? intStack[intTop] : 0);
    else if (instruction == SaveFieldFloat)
