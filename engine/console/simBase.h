@@ -628,11 +628,11 @@ public:
 
    iterator begin() { settle(); return mObjectList.begin(); }
    iterator end() { settle(); return mObjectList.end(); }
-   S32 size() const { settle(); return (S32)mObjectList.size(); }
-   bool empty() const { settle(); return mObjectList.empty(); }
+   S32 size() const { return (S32)(mObjectList.size() - mGaps); }
+   bool empty() const { return mObjectList.size() == mGaps; }
    SimObject *at(S32 index) const;
    SimObject *operator[](S32 index) const { return at(index); }
-   SimObject *first() const { settle(); return mObjectList.empty() ? nullptr : mObjectList.front(); }
+   SimObject *first() const { return at(0); }
    SimObject *last() const { settle(); return mObjectList.empty() ? nullptr : mObjectList.back(); }
    bool isMember(SimObject *obj);
    /// isMember, looking first at the given place in the list.
@@ -651,7 +651,8 @@ public:
 
 protected:
    /// Closes the gaps that members leaving leave in the list (the rest keep their order);
-   /// everything that reads the list by place settles it first.
+   /// everything that reads the list by place settles it first, except a read before the
+   /// first gap, whose place closing would not move.
    void settle() const
    {
       if (mGaps)
@@ -690,8 +691,10 @@ private:
 
    const U64 mSetSerial;   // unique to this set for the whole run
    mutable ObjectList mObjectList;
-   /// Null entries in mObjectList.
+   /// Null entries in mObjectList, and the place of the first (meaningful while there are
+   /// any); the list never ends with one.
    mutable U32 mGaps = 0;
+   mutable U32 mFirstGap = 0;
    mutable SimMemberSlots mSlots;
 };
 

@@ -132,9 +132,11 @@ void SimSet::renumber(size_t from) const
 void SimSet::closeGaps() const
 {
    SetLock lock(mMutex);
-   U32 kept = 0;
-   for (SimObject *obj : mObjectList)
+   // (Members before the first gap keep their places.)
+   U32 kept = mFirstGap;
+   for (size_t i = mFirstGap; i < mObjectList.size(); i++)
    {
+      SimObject *obj = mObjectList[i];
       if (!obj)
          continue;
       setPlace(obj, kept);
@@ -182,11 +184,15 @@ bool SimSet::listErase(SimObject *obj)
    else if (mObjectList.size() <= ShortList)
    {
       mObjectList.erase(mObjectList.begin() + slot);
+      if (mGaps && slot < mFirstGap)
+         mFirstGap--;
       renumber(slot);
    }
    else
    {
       mObjectList[slot] = nullptr;
+      if (!mGaps || slot < mFirstGap)
+         mFirstGap = (U32)slot;
       if (++mGaps > mObjectList.size() / 2 + 16)
          closeGaps();
    }
@@ -204,7 +210,8 @@ void SimSet::listSortById()
 
 SimObject *SimSet::at(S32 index) const
 {
-   settle();
+   if (mGaps && (U32)index >= mFirstGap)
+      closeGaps();
    if (index < 0 || index >= (S32)mObjectList.size())
       return nullptr;
    return mObjectList[index];

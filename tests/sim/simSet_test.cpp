@@ -323,10 +323,13 @@ TEST(SimSetModel, OperationsMatchAPlainList)
    };
    auto matches = [&](int s) {
       SimSet *set = sets[s];
-      std::vector<SimObject *> walked(set->begin(), set->end()), byIndex;
+      // By place first, from the front: places before a gap left by the last step are read
+      // while the gap is still open.
+      std::vector<SimObject *> byIndex;
       for (S32 i = 0; i < set->size(); i++)
          byIndex.push_back(set->at(i));
-      if (walked != model[s] || byIndex != model[s])
+      std::vector<SimObject *> walked(set->begin(), set->end());
+      if (walked != model[s] || byIndex != model[s] || set->empty() != model[s].empty())
          return false;
       for (SimObject *obj : pool)
       {
