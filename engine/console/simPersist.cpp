@@ -205,18 +205,20 @@ bool SimSet::readBinary(Stream &stream)
       Con::printError("Sim::restoreObjectStream - member count %u is larger than the stream allows.", count);
       return false;
    }
-   std::vector<SimObject *> restored;
+   // The members made so far, by id: deleting one may delete others (a group takes the
+   // members that named it as their parent group with it).
+   std::vector<std::pair<SimObjectId, SimObject *>> restored;
    for (U32 i = 0; i < count; i++)
    {
       SimObject *member = Sim::restoreObjectStream(stream);
       if (!member)
       {
-         for (SimObject *m : restored)
-            if (Sim::findObjectById(m->getId()) == m)
+         for (const auto &[id, m] : restored)
+            if (Sim::findObjectById(id) == m)
                m->destroySelf();
          return false;
       }
-      restored.push_back(member);
+      restored.emplace_back(member->getId(), member);
       addRestoredMember(member);
    }
    return true;

@@ -1,6 +1,7 @@
 // Binary object streams, the script text form and console loggers.
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -117,6 +118,32 @@ TEST(ObjectStream, EveryTruncationFailsCleanly)
       EXPECT_EQ(readStream(part), nullptr) << len;
    }
    // Whatever was registered on the way has gone again.
+   for (SimObjectId id = before; id < Sim::peekNextObjectId(); id++)
+      EXPECT_EQ(Sim::findObjectById(id), nullptr);
+}
+
+TEST(ObjectStream, FailedSetLoadDeletesMembersThatOthersTookAlong)
+{
+   // A set of three: a group, an object naming that group as its parent group (so it joins
+   // it), and a member cut short. The failed load deletes what it made; the group takes the
+   // object with it, which must not be deleted again.
+   std::vector<U8> bytes;
+   auto text = [&](const char *t) {
+      bytes.push_back((U8)strlen(t));
+      for (const char *c = t; *c; c++)
+         bytes.push_back((U8)*c);
+   };
+   auto number = [&](U32 n) {
+      for (int shift = 0; shift < 32; shift += 8)
+         bytes.push_back((U8)(n >> shift));
+   };
+   text("SimSet"), text(""), number(0), number(3);
+   text("SimGroup"), text("LoadedParent"), number(0), number(0);
+   text("SimObject"), text(""), number(1), text("parentGroup"), text("LoadedParent");
+   text("SimObject");
+   const SimObjectId before = Sim::peekNextObjectId();
+   EXPECT_EQ(readStream(bytes), nullptr);
+   EXPECT_EQ(Sim::findObject("LoadedParent"), nullptr);
    for (SimObjectId id = before; id < Sim::peekNextObjectId(); id++)
       EXPECT_EQ(Sim::findObjectById(id), nullptr);
 }
