@@ -64,6 +64,7 @@ namespace
       QuickRunStoreString,      // SetVariableCreate %x, SaveVariableString, StringToNone
       // Objects, fields, text joins and compares (see quickFields.inl).
       QuickSetObject,
+      QuickSetObjectNew,        // the object a `new` block is building
       QuickSetField,
       QuickSetFieldIndex,
       QuickLoadField,           // code holds the instruction
@@ -95,6 +96,11 @@ namespace
       QuickAppendSave,          // at its SaveVariableString (runOp: the text is read after it)
       // A copy statement `%x = <variable>;` or `%a[%i] = <variable>;` (markCopies).
       QuickCopy,                // at the source's LoadVariableString (slot: the target's entry)
+      // An object made with a body block: CreateObject (slot: its failure's entry), the body's
+      // entries, AddObject (the same failure), the children's, EndObject (see QuickCreation).
+      QuickCreateObject,
+      QuickAddObject,
+      QuickEndObject,
       QuickKindCount
    };
 
@@ -164,6 +170,9 @@ struct QuickOp
    // Whether calleeEntry, a native, was checked as callable with this call's arguments (see
    // admitNativeCall); the method memo's entries are not.
    mutable bool nativeAdmitted = false;
+   // A Call of `Parent::`: its function is looked up in the parent of the running function's
+   // namespace, every time (the kept callee is not trusted without that look-up).
+   bool parentCall = false;
    // A QuickPushFrameArgs whose call's arguments are just this many locals (each a
    // QuickRunArgLoad), the call right behind them; 0 otherwise.
    U8 frameLocals = 0;
@@ -277,15 +286,16 @@ namespace
 }
 
 // Whether quick forms cover the instruction at ip: a quick instruction, a name, the joins and
-// rewinds that build an element's name, a call a plain function or method call.
-static bool quickCovers(const CodeWord* code, U32 ip)
+// rewinds that build an element's name, a call (a `Parent::` call only in a whole function's
+// form, which knows the function's namespace as the general run does; a loop region does not).
+static bool quickCovers(const CodeWord* code, U32 ip, bool region)
 {
    const U32 op = (U32)code[ip];
    if (op == LoadIdentifier || op == AdvanceString || op == AdvanceStringWithUnderscore || op == RewindString)
       return true;
    if (!isQuickInstruction(op))
       return false;
-   return (op != Call && op != CallResolve) || code[ip + 3] != ParentCall;
+   return (op != Call && op != CallResolve) || code[ip + 3] != ParentCall || !region;
 }
 
 // The element access `$a[%i]` or `$a[%i, %j]` whose LoadIdentifier is at ip (each index a local
@@ -434,7 +444,7 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
       // Field entries need the run's own object and field state, so a loop region of a general
       // run (which shares exec's) leaves them to exec.
       if (operands < 0 || ip + 1 + (U32)operands > end ||
-          (!quickCovers(code, ip) && (regionEnd || !isQuickFieldInstruction((U32)code[ip]))))
+          (!quickCovers(code, ip, regionEnd != 0) && (regionEnd || !isQuickFieldInstruction((U32)code[ip]))))
          return nullptr;
       entryOf[ip - start] = count++;
       ip += 1 + (U32)operands;
@@ -500,6 +510,7 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
          case Call: case CallResolve:
             q.name = (StringTableEntry)code[ip + 1];
             q.callNamespace = (StringTableEntry)code[ip + 2];
+            q.parentCall = code[ip + 3] == ParentCall;
             if (code[ip + 3] == MethodCall)
             {
                q.kind = q.base = QuickMethodCall;
@@ -553,6 +564,18 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
          switch (op)
          {
             case SetObject: q.kind = QuickSetObject; break;
+            case SetObjectNew: q.kind = QuickSetObjectNew; break;
+            case CreateObject:
+               q.kind = QuickCreateObject;
+               q.slot = entryAt(code[ip + 5]);
+               if (q.slot == ~0u)
+               {
+                  delete quick;
+                  return nullptr;
+               }
+               break;
+            case AddObject: q.kind = QuickAddObject; break;
+            case EndObject: q.kind = QuickEndObject; break;
             case SetField: q.kind = QuickSetField; break;
             case SetFieldIndex: q.kind = QuickSetFieldIndex; break;
             case LoadFieldInt: case LoadFieldFloat: case LoadFieldString: q.kind = QuickLoadField; break;
@@ -1047,6 +1070,40 @@ template <U32 N>
       popInt();
 }
 
+/// A QuickCreateObject entry: CreateObject (its frame of class, name and arguments pushed). Gives
+/// the entry to go on at: the body's first, or the failure's.
+[[gnu::noinline]] static const QuickOp* quickCreateObject(CodeBlock* block, const QuickOp* ops, const QuickOp* q,
+                                                          QuickCreation& creation)
+{
+   const CodeWord* code = block->code + q->ip;
+   creation.enter(q->slot);
+   const char* argv[StringStack::MaxArgs + 1];
+   const U32 argc = STR.getArgs(nullptr, argv);
+   STR.popFrame();
+   creation.current = createNewObject(block, q->ip, (StringTableEntry)code[1], code[2] != 0, code[3] != 0,
+                                      code[4] != 0, argc, argv);
+   if (creation.current)
+      return q + 1;
+   const U32 fail = creation.failEntry;
+   creation.leave();
+   return ops + fail;
+}
+
+/// A QuickAddObject entry: AddObject (registers, places and pushes the id of the object made),
+/// or the failure's entry.
+[[gnu::noinline]] static const QuickOp* quickAddObject(CodeBlock* block, const QuickOp* ops, const QuickOp* q,
+                                                       QuickCreation& creation)
+{
+   curFNDocBlock = nullptr;
+   curNSDocBlock = nullptr;
+   if (creation.current && addNewObject(block, q->ip, creation.current, block->code[q->ip + 1] != 0))
+      return q + 1;
+   creation.current = nullptr;
+   const U32 fail = creation.failEntry;
+   creation.leave();
+   return ops + fail;
+}
+
 // What an entry that begins by selecting a local (a SetVariable) does to a function's field state
 // (none yet; a loop region has no field entries).
 template <bool Region>
@@ -1178,6 +1235,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
    const QuickOp* const ops = quick->ops.data();
    const QuickOp* q = ops;
    FieldState* fields = nullptr;   // taken by the first field entry (see quickFields.inl)
+   QuickCreation* creating = nullptr;   // taken by the first QuickCreateObject
    // Each entry ends with its own jump to the next one's code (threaded, as the general
    // interpreter's dispatch), so the processor predicts each successor apart; fuzzing builds
    // count each step against their budget first.
@@ -1224,6 +1282,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
       &&q_QuickRunArgLoad,
       &&q_QuickRunStoreString,
       &&q_QuickSetObject,
+      &&q_QuickSetObjectNew,
       &&q_QuickSetField,
       &&q_QuickSetFieldIndex,
       &&q_QuickLoadField,
@@ -1250,6 +1309,9 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
       &&q_QuickAppendLoad,
       &&q_QuickAppendSave,
       &&q_QuickCopy,
+      &&q_QuickCreateObject,
+      &&q_QuickAddObject,
+      &&q_QuickEndObject,
    };
    static_assert(sizeof(quickLabels) / sizeof(quickLabels[0]) == QuickKindCount);
 #ifdef ORVANE_FUZZING
@@ -1414,6 +1476,22 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             quickFields(fields).setObject();
             q++;
             break;
+         case QuickSetObjectNew: q_QuickSetObjectNew:
+            quickFields(fields).curObject.set(building(creating));
+            q++;
+            QUICK_NEXT;
+         case QuickCreateObject: q_QuickCreateObject:
+            q = quickCreateObject(block, ops, q, quickCreation(creating));
+            break;   // (a message may have been printed, script run)
+         case QuickAddObject: q_QuickAddObject:
+            q = quickAddObject(block, ops, q, quickCreation(creating));
+            break;
+         case QuickEndObject: q_QuickEndObject:
+            if (block->code[q->ip + 1] == 0)
+               popInt();
+            quickCreation(creating).leave();
+            q++;
+            QUICK_NEXT;
          case QuickSetField: q_QuickSetField:
             quickFields(fields).setField(&block->code[q->ip + 1]);
             q++;
@@ -1423,11 +1501,11 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             q++;
             break;
          case QuickLoadField: q_QuickLoadField:
-            loadField(quickFields(fields), q->code, nullptr, block, q->ip + 1);
+            loadField(quickFields(fields), q->code, building(creating), block, q->ip + 1);
             q++;
             break;
          case QuickSaveField: q_QuickSaveField:
-            saveField(quickFields(fields), q->code, nullptr, &block->code[q->ip]);
+            saveField(quickFields(fields), q->code, building(creating), &block->code[q->ip]);
             q++;
             break;
          case QuickAdvanceNul: q_QuickAdvanceNul:
@@ -1792,13 +1870,26 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             const U32 callIp = q->ip;
             StringTableEntry fnName = q->name;
             // A script function whose quick form the call keeps: the entry its lookup gave.
-            Namespace::Entry* nsEntry =
-               q->callee && q->calleeSequence == Namespace::mCacheSequence ? q->calleeEntry : nullptr;
+            Namespace::Entry* nsEntry = q->callee && q->calleeSequence == Namespace::mCacheSequence && !q->parentCall
+                                           ? q->calleeEntry
+                                           : nullptr;
             frame->code = block;
             frame->ip = callIp;
             q++;
             if (nsEntry)
                ;
+            else if (q[-1].parentCall)
+            {
+               Namespace* const ns = thisNamespace ? thisNamespace->mParent : nullptr;
+               nsEntry = ns ? lookupAt(block->code + callIp, ns, fnName) : nullptr;
+               if (!nsEntry)
+               {
+                  reportUnknownCommand(block, callIp, fnName, nullptr, ns);
+                  STR.popFrame();
+                  STR.setEmpty();
+                  break;
+               }
+            }
             else if (const U64 kindWord = block->code[callIp + 3];
                      kindWord > ParentCall && (kindWord >> 48) == (Namespace::mCacheSequence & 0xFFFF))
                nsEntry = (Namespace::Entry*)(uintptr_t)(kindWord & kEntryMask);
@@ -2043,6 +2134,8 @@ leave:
       return nullptr;
    }
    // What exec does at its end.
+   if (creating)
+      creating->finish();
    const char* result;
    bool resultIsNumber = false;
    S32 resultNumber = 0;

@@ -13,7 +13,8 @@ namespace
    {
       switch (op)
       {
-         case SetObject: case SetField: case SetFieldIndex: case LoadFieldInt: case LoadFieldFloat:
+         case SetObject: case SetObjectNew: case CreateObject: case AddObject: case EndObject:
+         case SetField: case SetFieldIndex: case LoadFieldInt: case LoadFieldFloat:
          case LoadFieldString: case SaveFieldInt: case SaveFieldFloat: case SaveFieldString: case AdvanceString:
          case AdvanceStringWithChar: case AdvanceStringWithUnderscore: case AdvanceStringWithNul: case RewindString:
          case TerminateRewindString: case CompareStrings:
@@ -46,7 +47,72 @@ namespace
 
    // The field state of each quick run that uses one, by its run depth.
    FieldState gQuickFields[MaxRunDepth + 1];
+
+   // The objects a quick run is making with body blocks, as the general run keeps them: the
+   // one being made (its body's field entries write to it before it is registered) with the
+   // entry its failure goes on at, and the enclosing ones.
+   struct QuickCreation
+   {
+      SimObject* current = nullptr;
+      U32 failEntry = 0;
+      std::vector<std::pair<SimObject*, U32>> outer;
+
+      void enter(U32 fail)
+      {
+         if (current)
+            outer.emplace_back(current, failEntry);
+         failEntry = fail;
+      }
+      // EndObject, and a failure: back to the enclosing object.
+      void leave()
+      {
+         if (outer.empty())
+         {
+            current = nullptr;
+            return;
+         }
+         current = outer.back().first;
+         failEntry = outer.back().second;
+         outer.pop_back();
+      }
+      // The run's end: an object made but never added (an unwinding left its body) belongs to
+      // nobody and goes; added ones are the simulation's.
+      void finish()
+      {
+         for (;;)
+         {
+            if (current && !current->isProperlyAdded())
+               delete current;
+            if (outer.empty())
+               break;
+            current = outer.back().first;
+            outer.pop_back();
+         }
+         current = nullptr;
+      }
+   };
+   QuickCreation gQuickCreations[MaxRunDepth + 1];
 }
+
+/// The object state of the quick run at this depth, taken at its first QuickCreateObject.
+static inline QuickCreation& quickCreation(QuickCreation*& creating)
+{
+   if (!creating)
+   {
+      creating = &gQuickCreations[gInterpreterDepth];
+      creating->current = nullptr;
+      creating->outer.clear();
+   }
+   return *creating;
+}
+
+/// The object a `new` block of the run is making (what field entries may write to before it is
+/// registered), or null.
+static inline SimObject* building(const QuickCreation* creating)
+{
+   return creating ? creating->current : nullptr;
+}
+
 
 /// The field state of the quick run at this depth, emptied: what a general run starts with.
 [[gnu::noinline]] static FieldState* takeQuickFields()

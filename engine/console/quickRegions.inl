@@ -91,14 +91,17 @@ static inline bool quickUpdate(const QuickOp* q, VariableEntry* locals)
    return q + 3;
 }
 
-// Which of a quick form's entries (and its end, at count) a jump lands on: 1 at each.
+// Which of a quick form's entries (and its end, at count) a jump lands on: 1 at each. (A failed
+// creation goes on at its CreateObject's failure entry.)
 static std::vector<U8> jumpTargets(const std::vector<QuickOp>& ops, U32 count)
 {
    std::vector<U8> landed(count + 1, 0);
    for (U32 i = 0; i < count; i++)
    {
       const QuickOp& q = ops[i];
-      if ((q.kind == QuickJump || q.kind == QuickJumpIf || q.kind == QuickRunCompareJump) && q.slot <= count)
+      if ((q.kind == QuickJump || q.kind == QuickJumpIf || q.kind == QuickRunCompareJump ||
+           q.kind == QuickCreateObject) &&
+          q.slot <= count)
          landed[q.slot] = 1;
    }
    return landed;
@@ -283,7 +286,7 @@ static void markQuickRegions(CodeBlock* block, U32 offset)
       if (operands < 0 || ip + 1 + (U32)operands > end)
          return;
       isStart[ip - start] = 1;
-      if (!quickCovers(code, ip))
+      if (!quickCovers(code, ip, true))
          count++;
       else if (closesLoop((U32)code[ip]) && code[ip + 1] <= ip)
          jumps.push_back(ip);
