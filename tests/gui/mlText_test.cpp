@@ -24,7 +24,10 @@ namespace
    typedef GuiMLTextCtrl::Atom Atom;
    typedef GuiMLTextCtrl::Line Line;
 
-   const char* kFontDir = "/orvane-mltext-fonts";
+   // The stand-in fonts' cache folder. Each font writes its cache there when the process ends;
+   // every run installs its own stand-ins again, so what an earlier run left there (only the
+   // characters it used) is never read.
+   const char* kFontDir = ORVANE_BINARY_DIR "/tests/mltext-fonts";
 
    class FixedFont : public PlatformFont
    {
@@ -64,9 +67,8 @@ namespace
          for (U32 size : { 10u, 20u, 64u })
          {
             const std::string path = GFont::getFontCacheFilename("Fixed", size, kFontDir, 0);
-            if (!gResourceManager->find(path.c_str()))
-               gResourceManager->addInstance(path.c_str(), GFont::createFromPlatformFont(new FixedFont(size), "Fixed", size, 0),
-                                             true);
+            ASSERT_TRUE(gResourceManager->addInstance(
+               path.c_str(), GFont::createFromPlatformFont(new FixedFont(size), "Fixed", size, 0), true));
          }
       }
       void SetUp() override
