@@ -90,13 +90,12 @@ namespace
       // An element of one computed index, `$a[%i + 1]` (markComputedElements).
       QuickElementName,         // at LoadIdentifier: the name's first piece left unbuilt
       QuickElementIndex,        // at the index's FloatToString or IntToString, with the RewindString and SetVariableFromString
-      QuickNewObject,           // CreateObject, AddObject, EndObject of an object without a body block
       // An append statement `%s = %s @ ...;` (findAppendSite), appending in place as exec does.
       QuickAppendLoad,          // at its LoadVariableString (slot: the save's entry; ownKind: its AppendPiece)
       QuickAppendSave,          // at its SaveVariableString (runOp: the text is read after it)
       // A copy statement `%x = <variable>;` or `%a[%i] = <variable>;` (markCopies).
       QuickCopy,                // at the source's LoadVariableString (slot: the target's entry)
-      // An object made with a body block: CreateObject (slot: its failure's entry), the body's
+      // An object made by `new`: CreateObject (slot: its failure's entry), a body block's field
       // entries, AddObject (the same failure), the children's, EndObject (see QuickCreation).
       QuickCreateObject,
       QuickAddObject,
@@ -334,18 +333,6 @@ static bool decodeElement(const CodeWord* code, const CodeBlock::VariableSite* s
    return true;
 }
 
-// The words of `CreateObject AddObject EndObject` at ip (an object made without a body block,
-// its creation failing on to right behind it), which a quick form runs as one entry; 0 when
-// the code at ip is something else.
-static U32 newObjectLength(const CodeWord* code, U32 ip, U32 end)
-{
-   constexpr U32 length = 10;
-   if (code[ip] != CreateObject || ip + length > end || code[ip + 5] != ip + length || code[ip + 6] != AddObject ||
-       code[ip + 8] != EndObject)
-      return 0;
-   return length;
-}
-
 // Whether the entry pushes a local as an argument in one step (QuickRunArgLoad, in a function
 // with fields behind a QuickSelectVariable).
 static inline bool argumentLocal(const QuickOp& q)
@@ -434,12 +421,6 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
    U32 count = 0;
    for (U32 ip = start; ip < end;)
    {
-      if (const U32 length = regionEnd ? 0 : newObjectLength(code, ip, end))
-      {
-         entryOf[ip - start] = count++;
-         ip += length;
-         continue;
-      }
       const S32 operands = getOperandCount(code, ip, codeSize);
       // Field entries need the run's own object and field state, so a loop region of a general
       // run (which shares exec's) leaves them to exec.
@@ -474,12 +455,6 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
       q.code = (U8)op;
       q.ip = ip;
       q.number = 0;
-      if (const U32 length = regionEnd ? 0 : newObjectLength(code, ip, end))
-      {
-         q.kind = q.base = QuickNewObject;
-         ip += length;
-         continue;
-      }
       switch (op)
       {
          case LoadInt: q.number = (S32)(U32)code[ip + 1]; break;
@@ -1054,22 +1029,6 @@ template <U32 N>
    return true;
 }
 
-// A QuickNewObject entry: what CreateObject, AddObject and EndObject at ip do in turn when the
-// creation has no body block (its frame of class, name and arguments pushed).
-[[gnu::noinline]] static void quickNewObject(CodeBlock* block, U32 ip)
-{
-   const CodeWord* code = block->code + ip;
-   const char* argv[StringStack::MaxArgs + 1];
-   const U32 argc = STR.getArgs(nullptr, argv);
-   STR.popFrame();
-   SimObject* object = createNewObject(block, ip, (StringTableEntry)code[1], code[2] != 0, code[3] != 0,
-                                       code[4] != 0, argc, argv);
-   curFNDocBlock = nullptr;
-   curNSDocBlock = nullptr;
-   if (object && addNewObject(block, ip + 6, object, code[7] != 0) && code[9] == 0)
-      popInt();
-}
-
 /// A QuickCreateObject entry: CreateObject (its frame of class, name and arguments pushed). Gives
 /// the entry to go on at: the body's first, or the failure's.
 [[gnu::noinline]] static const QuickOp* quickCreateObject(CodeBlock* block, const QuickOp* ops, const QuickOp* q,
@@ -1305,7 +1264,6 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
       &&q_QuickStoreLocal,
       &&q_QuickElementName,
       &&q_QuickElementIndex,
-      &&q_QuickNewObject,
       &&q_QuickAppendLoad,
       &&q_QuickAppendSave,
       &&q_QuickCopy,
@@ -2106,10 +2064,6 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                goto dispatch;
             }
             goto pushLocals;
-         case QuickNewObject: q_QuickNewObject:
-            quickNewObject(block, q->ip);
-            q++;
-            break;
          default:   // QuickReturn
          q_default:
             goto leave;
