@@ -16,71 +16,6 @@ using namespace Compiler;
 
 using ArrayNames::Element;
 
-// The elements of one text an index is joined to: "$a" for `$a[i]`, "$a3_" for `$a[3, j]`.
-// Indexes from 0 up sit in chunks made as the indexes reach them (while they stay near those
-// made), others in a hash; the rows of a second index the same way. An element never moves
-// once made.
-struct ScriptArray
-{
-   enum : U32
-   {
-      ChunkBits = 8,
-      ChunkSize = 1u << ChunkBits,
-      DenseLimit = 1u << 24,
-   };
-   std::string text;
-   StringTableEntry name = nullptr;   // text interned, for an array of a name
-   std::vector<std::unique_ptr<Element[]>> chunks;
-   U32 chunksMade = 0;
-   std::unordered_map<S32, Element> sparse;
-   std::vector<ScriptArray*> denseRows;
-   std::unordered_map<S32, ScriptArray*> sparseRows;
-
-   Element& element(S32 i)
-   {
-      const size_t chunk = (size_t)(U32)i >> ChunkBits;
-      if (i >= 0 && chunk < chunks.size() && chunks[chunk])
-      {
-         Element& found = chunks[chunk][(U32)i & (ChunkSize - 1)];
-         if (found.name)
-            return found;
-      }
-      return make(i);
-   }
-   ScriptArray& row(S32 i);
-
-private:
-   // element's search when the element is not made yet or lies outside the chunks.
-   [[gnu::noinline]] Element& make(S32 i)
-   {
-      Element* found = nullptr;
-      const size_t chunk = (size_t)(U32)i >> ChunkBits;
-      if (i >= 0 && chunk < chunks.size() && chunks[chunk])
-         found = &chunks[chunk][(U32)i & (ChunkSize - 1)];
-      else if (i >= 0 && (U32)i < DenseLimit && chunk <= (size_t)chunksMade * 2 + 4)
-      {
-         if (chunk >= chunks.size())
-            chunks.resize(chunk + 1);
-         chunks[chunk].reset(new Element[ChunkSize]);
-         chunksMade++;
-         found = &chunks[chunk][(U32)i & (ChunkSize - 1)];
-      }
-      else
-         found = &sparse[i];
-      if (!found->name)
-         found->name = intern(i);
-      return *found;
-   }
-   StringTableEntry intern(S32 i) const
-   {
-      char digits[16];
-      const U32 length = consoleFormatInt(digits, i);
-      std::string name = text;
-      name.append(digits, length);
-      return StringTable->insertWithLength(name.c_str(), (S32)name.size());
-   }
-};
-
 namespace
 {
 // Every array for the whole run (the string table keeps their names as long): those of an
@@ -161,7 +96,7 @@ U32 parseIndexes(const char* text, U32 len, S32& first, S32& second)
 }
 } // namespace
 
-ScriptArray& ScriptArray::row(S32 i)
+ScriptArray& ScriptArray::makeRow(S32 i)
 {
    ScriptArray** found;
    if (i >= 0 && (size_t)i < denseRows.size())
@@ -234,9 +169,9 @@ StringTableEntry indexedName(StringTableEntry base, const char* index, U32 len)
 }
 
 #ifdef ORVANE_TEST_SEAMS
-static U64 sTakenCount = 0;
-U64 elementsTaken() { return sTakenCount; }
-#define ORV_COUNT_ELEMENT(found) (sTakenCount += (found) != nullptr)
+U64 gElementsTaken = 0;
+U64 elementsTaken() { return gElementsTaken; }
+#define ORV_COUNT_ELEMENT(found) ORV_COUNT_ARRAY_ELEMENT(found)
 #else
 #define ORV_COUNT_ELEMENT(found) ((void)0)
 #endif
@@ -317,7 +252,7 @@ U32 elementOfVariables(CodeBlock* block, U32 ip, VariableEntry* locals)
    return sTaken ? end - ip : 0;
 }
 
-Element* elementAt(CodeBlock* block, U32 ip, StringTableEntry base, U32 count, S32 first, S32 second)
+Element* elementAtSite(CodeBlock* block, U32 ip, StringTableEntry base, U32 count, S32 first, S32 second)
 {
    if (!gEnabled || !gScriptFastPaths || !base)
       return nullptr;

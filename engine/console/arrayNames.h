@@ -16,11 +16,24 @@
 #include "console/stringStack.h"
 #include "core/stringTable.h"
 #include "platform/types.h"
+#include "console/codeBlock.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 class CodeBlock;
 
 namespace ArrayNames
 {
+#ifdef ORVANE_TEST_SEAMS
+   extern U64 gElementsTaken;
+#define ORV_COUNT_ARRAY_ELEMENT(found) (ArrayNames::gElementsTaken += (found) != nullptr)
+#else
+#define ORV_COUNT_ARRAY_ELEMENT(found) ((void)0)
+#endif
+
    /// Whether element names are found through the table (on by default); off, or with the
    /// interpreter's fast paths off (gScriptFastPaths), every access interns its joined text.
    extern bool gEnabled;
@@ -47,6 +60,82 @@ namespace ArrayNames
       }
    };
 
+}
+
+// The elements of one text an index is joined to: "$a" for `$a[i]`, "$a3_" for `$a[3, j]`.
+// Indexes from 0 up sit in chunks made as the indexes reach them (while they stay near those
+// made), others in a hash; the rows of a second index the same way. An element never moves
+// once made.
+struct ScriptArray
+{
+   enum : U32
+   {
+      ChunkBits = 8,
+      ChunkSize = 1u << ChunkBits,
+      DenseLimit = 1u << 24,
+   };
+   std::string text;
+   StringTableEntry name = nullptr;   // text interned, for an array of a name
+   std::vector<std::unique_ptr<ArrayNames::Element[]>> chunks;
+   U32 chunksMade = 0;
+   std::unordered_map<S32, ArrayNames::Element> sparse;
+   std::vector<ScriptArray*> denseRows;
+   std::unordered_map<S32, ScriptArray*> sparseRows;
+
+   ArrayNames::Element& element(S32 i)
+   {
+      const size_t chunk = (size_t)(U32)i >> ChunkBits;
+      if (i >= 0 && chunk < chunks.size() && chunks[chunk])
+      {
+         ArrayNames::Element& found = chunks[chunk][(U32)i & (ChunkSize - 1)];
+         if (found.name)
+            return found;
+      }
+      return make(i);
+   }
+   ScriptArray& row(S32 i)
+   {
+      if (i >= 0 && (size_t)i < denseRows.size() && denseRows[i])
+         return *denseRows[i];
+      return makeRow(i);
+   }
+
+private:
+   // row's search when the row is not made yet or lies outside the dense rows.
+   [[gnu::noinline]] ScriptArray& makeRow(S32 i);
+   // element's search when the element is not made yet or lies outside the chunks.
+   [[gnu::noinline]] ArrayNames::Element& make(S32 i)
+   {
+      ArrayNames::Element* found = nullptr;
+      const size_t chunk = (size_t)(U32)i >> ChunkBits;
+      if (i >= 0 && chunk < chunks.size() && chunks[chunk])
+         found = &chunks[chunk][(U32)i & (ChunkSize - 1)];
+      else if (i >= 0 && (U32)i < DenseLimit && chunk <= (size_t)chunksMade * 2 + 4)
+      {
+         if (chunk >= chunks.size())
+            chunks.resize(chunk + 1);
+         chunks[chunk].reset(new ArrayNames::Element[ChunkSize]);
+         chunksMade++;
+         found = &chunks[chunk][(U32)i & (ChunkSize - 1)];
+      }
+      else
+         found = &sparse[i];
+      if (!found->name)
+         found->name = intern(i);
+      return *found;
+   }
+   StringTableEntry intern(S32 i) const
+   {
+      char digits[16];
+      const U32 length = consoleFormatInt(digits, i);
+      std::string name = text;
+      name.append(digits, length);
+      return StringTable->insertWithLength(name.c_str(), (S32)name.size());
+   }
+};
+
+namespace ArrayNames
+{
    /// At a LoadIdentifier (at ip of block) that begins `$a[%i]` or `$a[%i, %j]` with locals
    /// of the running function (frame slots at locals) or existing globals holding whole
    /// numbers as they print: finds the element at once and returns how many words up to the
@@ -58,7 +147,19 @@ namespace ArrayNames
    /// The element of base (an interned array name) at first, or at (first, second) when
    /// count is 2, through the array the access site whose SetVariableFromString is at ip of
    /// block last named; null when the table is off.
-   Element* elementAt(CodeBlock* block, U32 ip, StringTableEntry base, U32 count, S32 first, S32 second);
+   Element* elementAtSite(CodeBlock* block, U32 ip, StringTableEntry base, U32 count, S32 first, S32 second);
+   /// The same, inline where the site already names the array and the element is made.
+   inline Element* elementAt(CodeBlock* block, U32 ip, StringTableEntry base, U32 count, S32 first, S32 second)
+   {
+      ScriptArray* const array = block->arraySites ? block->arraySites[ip] : nullptr;
+      if (array && array->name == base && base && gEnabled && gScriptFastPaths)
+      {
+         Element* found = count == 1 ? &array->element(first) : &array->row(first).element(second);
+         ORV_COUNT_ARRAY_ELEMENT(found);
+         return found;
+      }
+      return elementAtSite(block, ip, base, count, first, second);
+   }
 
    /// The rewind of the string stack that ends an element's name: the instruction at ip of
    /// block is the SetVariableFromString that takes it. Rewinds, leaving the string stack as
