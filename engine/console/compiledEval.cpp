@@ -1881,6 +1881,27 @@ static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs,
 /// What CreateObject does once its frame is popped (argv[1] the class, argv[2] the name, the
 /// rest the constructor's arguments; createIp the instruction's first word, for messages):
 /// the object made and named, or null with the error printed.
+/// LoadTaggedString (its operand at ip, an offset into strings, the block's global or function
+/// strings): the first load joins the literal's text to the network string table and writes its
+/// tag (byte 1 and the id) over the literal, within its 7 reserved bytes, the instruction
+/// becoming a plain load. Gives the text to load: the literal (now holding its tag), or tag when
+/// the tag does not fit there.
+static const char* tagLiteral(CodeBlock* block, char* strings, U32 ip, char (&tag)[16])
+{
+   CodeWord* code = block->code;
+   char* literal = strings + code[ip];
+   if (literal[0] == 1 || !gNetStringTable)
+      return literal;
+   const U32 id = gNetStringTable->addFromScript(literal);
+   if (U32(dSprintf(tag, sizeof(tag), "\x01%u", id)) >= 7)
+      return tag;
+   std::memcpy(literal, tag, std::strlen(tag) + 1);
+   block->textRewritten(strings == block->functionStrings, (U32)code[ip]);
+   if (code[ip - 1] == LoadTaggedString)
+      code[ip - 1] = LoadString;
+   return literal;
+}
+
 static SimObject* createNewObject(CodeBlock* block, U32 createIp, StringTableEntry objParent, bool isDataBlock,
                                   bool isInternal, bool isMessage, U32 callArgc, const char** callArgv)
 {
@@ -3164,17 +3185,8 @@ checkInstruction:
             // the id) replaces it in the literal's 7 reserved bytes; then a plain load.
             if (curStringTable && curStringTable[code[ip]] != 1 && gNetStringTable)
             {
-               char* literal = curStringTable + code[ip];
-               const U32 id = gNetStringTable->addFromScript(literal);
                char tag[16];
-               if (U32(dSprintf(tag, sizeof(tag), "\x01%u", id)) < 7)
-               {
-                  std::memcpy(literal, tag, std::strlen(tag) + 1);
-                  textRewritten(curStringTable == functionStrings, (U32)code[ip]);
-                  if (code[ip - 1] == LoadTaggedString)
-                     code[ip - 1] = LoadString;
-               }
-               else
+               if (const char* text = tagLiteral(this, curStringTable, ip, tag); text == tag)
                {
                   STR.setStringValue(tag);
                   ip++;

@@ -100,6 +100,7 @@ namespace
       QuickCreateObject,
       QuickAddObject,
       QuickEndObject,
+      QuickLoadTagged,          // LoadTaggedString (see tagLiteral)
       QuickKindCount
    };
 
@@ -230,7 +231,7 @@ namespace
          case JumpIfIntTrueKeep: case StringToInt: case StringToFloat: case StringToNone: case FloatToInt:
          case FloatToString: case FloatToNone: case IntToFloat: case IntToString: case IntToNone:
          case PushFrame: case PushArgument: case Call: case CallResolve: case Return:
-         case SetVariableFromString: case SetVariableFromStringCreate:
+         case SetVariableFromString: case SetVariableFromStringCreate: case LoadTaggedString:
             return true;
          default:
             return false;
@@ -244,6 +245,7 @@ namespace
          case LoadInt: return QuickLoadInt;
          case LoadFloat: return QuickLoadFloat;
          case LoadString: return QuickLoadString;
+         case LoadTaggedString: return QuickLoadTagged;
          case SetVariable: return QuickSetVariable;
          case SetVariableCreate: return QuickSetVariableCreate;
          case SetVariableFromString: case SetVariableFromStringCreate: return QuickSetElement;
@@ -1270,6 +1272,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
       &&q_QuickCreateObject,
       &&q_QuickAddObject,
       &&q_QuickEndObject,
+      &&q_QuickLoadTagged,
    };
    static_assert(sizeof(quickLabels) / sizeof(quickLabels[0]) == QuickKindCount);
 #ifdef ORVANE_FUZZING
@@ -1444,6 +1447,16 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          case QuickAddObject: q_QuickAddObject:
             q = quickAddObject(block, ops, q, quickCreation(creating));
             break;
+         case QuickLoadTagged: q_QuickLoadTagged:
+         {
+            char tag[16];
+            if (block->functionStrings)
+               STR.setStringValue(tagLiteral(block, block->functionStrings, q->ip + 1, tag));
+            else
+               STR.setEmpty();
+            q++;
+            break;
+         }
          case QuickEndObject: q_QuickEndObject:
             if (block->code[q->ip + 1] == 0)
                popInt();
