@@ -16,7 +16,7 @@ class Stream;
 class Namespace;
 struct ScriptArray;
 
-// Whether the interpreter may take its fast paths (quick forms, loop regions, fused runs,
+// Whether the interpreter may take its fast paths (quick forms, fused runs,
 // in-place appends). Every place that chooses a fast path over the general interpreter checks
 // it. Test builds read it once from the environment (ORVANE_TEST_NO_FAST_PATHS set turns them
 // all off, so a script's output can be compared with and without them); elsewhere it is

@@ -2150,7 +2150,7 @@ static bool addNewObject(CodeBlock* block, U32 addIp, SimObject* newObject, bool
 
 #include "console/quickFields.inl"
 #include "console/quickEval.inl"
-#include "console/quickRegions.inl"
+#include "console/quickMarks.inl"
 
 // What a run started outside any other does first: a fresh string stack (unless argv lies on
 // it), no unwinding left over, empty number stacks, and a new run for the found objects.
@@ -2705,14 +2705,8 @@ checkInstruction:
          }
          ORV_EXITS(ORV_EXIT_NEXT(13))
 
-         // A jump taken (ip at its operand); one that closes a loop region runs the loop quick.
-#define ORV_TAKE_JUMP                                \
-   do                                                \
-   {                                                 \
-      if (__builtin_expect(sites[ip].fuse != 0, 0)) \
-         goto quickRegion;                           \
-      ip = (U32)code[ip];                            \
-   } while (0)
+         // A jump taken (ip at its operand).
+#define ORV_TAKE_JUMP ip = (U32)code[ip]
          ORV_CASE(JumpIfFloatFalse)
             if (popFloat() == 0.0)
                ORV_TAKE_JUMP;
@@ -2759,16 +2753,6 @@ checkInstruction:
             ORV_TAKE_JUMP;
             ORV_DISPATCH;
 #undef ORV_TAKE_JUMP
-      quickRegion:
-         {
-            const U32 head = (U32)code[ip];
-            ip = runQuickRegion(this, ip, noCalls ? nullptr : locals, functionName);
-            // A loop run there began by selecting a local, which clears the object state.
-            if (ip != head)
-               fields.selectVariable();
-            ORV_NEXT_FROM(320);
-         }
-         ORV_EXITS(ORV_EXIT_NEXT(320))
 
          // Numeric instructions touch neither the string stack nor the unwinding state
          // (they pop before they push, or report a failed push), so they skip the checks
@@ -3148,12 +3132,6 @@ checkInstruction:
                {
                   if (const U32 length = runFromConstant(sites[ip], ip))
                   {
-                     // A jump back by a run whose jump (its last words) closes a loop region.
-                     if (__builtin_expect(sites[ip].chained > 1, 0) && (S32)length < 0)
-                     {
-                        ip += fuse == RunCompareJump ? 6 : 14;
-                        goto quickRegion;
-                     }
                      ip += length;
                      ORV_DISPATCH_FROM(44);
                   }

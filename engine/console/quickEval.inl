@@ -56,9 +56,8 @@ namespace
       QuickRunArgArithmetic,    // LoadFloat c, SetVariable %x, LoadVariableFloat, op, FloatToString, PushArgument
       QuickRunReturnArithmetic, // the same ending in FloatToString before a Return
       QuickRunReturnLoad,       // SetVariable %x, LoadVariableString before a Return
-      // Method calls (the receiver is the first argument), and the ends of a loop region.
+      // Method calls (the receiver is the first argument).
       QuickMethodCall,
-      QuickRegionExit,          // ip: where the general interpreter goes on
       QuickRunUpdate,           // LoadFloat c, SetVariableCreate %x, LoadVariableFloat, op, SaveVariableFloat, FloatToNone
       QuickRunArgLoad,          // SetVariable %x, LoadVariableString, PushArgument
       QuickRunStoreString,      // SetVariableCreate %x, SaveVariableString, StringToNone
@@ -198,14 +197,7 @@ struct QuickFunction
    U32 argc = 0;               // declared parameters
 };
 
-// Method calls and loop regions (quickRegions.inl).
-struct QuickRegionRun
-{
-   VariableEntry* locals;      // the function's frame slots
-   VariableDictionary* frame;  // its frame
-   U32 exitIp;                 // where the general run goes on
-};
-static void markQuickRegions(CodeBlock* block, U32 offset);
+// Method calls and the steps marks make (quickMarks.inl).
 [[gnu::always_inline]] static inline const QuickOp* quickMethodCall(CodeBlock* block, const QuickOp* q,
                                                                     SimObject* saveThis, const char* functionName);
 static inline bool quickUpdate(const QuickOp* q, VariableEntry* locals);
@@ -287,16 +279,13 @@ namespace
 }
 
 // Whether quick forms cover the instruction at ip: a quick instruction, a name, the joins and
-// rewinds that build an element's name, a call (a `Parent::` call only in a whole function's
-// form, which knows the function's namespace as the general run does; a loop region does not).
-static bool quickCovers(const CodeWord* code, U32 ip, bool region)
+// rewinds that build an element's name, a call.
+static bool quickCovers(const CodeWord* code, U32 ip)
 {
    const U32 op = (U32)code[ip];
    if (op == LoadIdentifier || op == AdvanceString || op == AdvanceStringWithUnderscore || op == RewindString)
       return true;
-   if (!isQuickInstruction(op))
-      return false;
-   return (op != Call && op != CallResolve) || code[ip + 3] != ParentCall || !region;
+   return isQuickInstruction(op);
 }
 
 // The element access `$a[%i]` or `$a[%i, %j]` whose LoadIdentifier is at ip (each index a local
@@ -403,9 +392,8 @@ static void markLocalPairs(std::vector<QuickOp>& ops, U32 count);
 static void markComputedElements(std::vector<QuickOp>& ops, U32 count);
 static void markCopies(std::vector<QuickOp>& ops, U32 count);
 
-// The quick form of the function at offset (the word after its DefineFunction), or null. With
-// regionEnd, the form of the loop region [regionStart, regionEnd) of its body instead.
-static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regionStart = 0, U32 regionEnd = 0)
+// The quick form of the function at offset (the word after its DefineFunction), or null.
+static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset)
 {
    const CodeWord* code = block->code;
    const U32 codeSize = block->codeSize;
@@ -413,8 +401,8 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
    if (offset + 6 > codeSize || !sites[offset].local)
       return nullptr;
    const U32 argc = (U32)code[offset + 5];
-   const U32 start = regionEnd ? regionStart : offset + 6 + argc;
-   const U32 end = regionEnd ? regionEnd : (U32)code[offset + 4];
+   const U32 start = offset + 6 + argc;
+   const U32 end = (U32)code[offset + 4];
    if (end > codeSize || start >= end)
       return nullptr;
 
@@ -424,10 +412,8 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
    for (U32 ip = start; ip < end;)
    {
       const S32 operands = getOperandCount(code, ip, codeSize);
-      // Field entries need the run's own object and field state, so a loop region of a general
-      // run (which shares exec's) leaves them to exec.
       if (operands < 0 || ip + 1 + (U32)operands > end ||
-          (!quickCovers(code, ip, regionEnd != 0) && (regionEnd || !isQuickFieldInstruction((U32)code[ip]))))
+          (!quickCovers(code, ip) && !isQuickFieldInstruction((U32)code[ip])))
          return nullptr;
       entryOf[ip - start] = count++;
       ip += 1 + (U32)operands;
@@ -498,7 +484,7 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset, U32 regio
             if (q.kind == QuickJump || q.kind == QuickJumpIf)
             {
                q.slot = entryAt(code[ip + 1]);
-               if (q.slot == ~0u && !regionEnd)   // a region's exits are added after
+               if (q.slot == ~0u)
                {
                   delete quick;
                   return nullptr;
@@ -651,10 +637,7 @@ void CodeBlock::freeQuickForms()
    {
       quick = buildQuickFunction(block, offset);
       if (!quick)
-      {
          quick = &gNotQuick;
-         markQuickRegions(block, offset);
-      }
    }
    return quick == &gNotQuick ? nullptr : quick;
 }
@@ -704,13 +687,11 @@ void QuickOp::remember(Namespace* ns, Namespace::Entry* entry) const
 
 // A quick run. Nested: called by a quick run, the arguments lie in the string stack's top frame
 // (argc, argv and argNumbers are not used), and the caller pops that frame as soon as it
-// returns. Region: a loop region's run inside a general run of its function (see
-// quickRegions.inl).
-template <bool Nested, bool Region = false>
+// returns.
+template <bool Nested>
 [[gnu::noinline]] static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* functionName,
                                               Namespace* thisNamespace, U32 argc, const char** argv,
-                                              StringTableEntry packageName, const S64* argNumbers,
-                                              QuickRegionRun* region = nullptr);
+                                              StringTableEntry packageName, const S64* argNumbers);
 
 // A call from a quick run of a script function without a quick form: what the general
 // interpreter's call does.
@@ -1066,18 +1047,16 @@ template <U32 N>
 }
 
 // What an entry that begins by selecting a local (a SetVariable) does to a function's field state
-// (none yet; a loop region has no field entries).
-template <bool Region>
+// (none yet: nothing).
 [[gnu::always_inline]] static inline void selectLocal(FieldState* fields)
 {
-   if (!Region && fields)
+   if (fields)
       fields->selectVariable();
 }
 
 // A QuickCopy entry's statement as one step (see markCopies): the entry to go on from, or null
 // (nothing done) when the source is unset or an element target is not found at once, for the
 // entries to run.
-template <bool Region>
 [[gnu::noinline]] static const QuickOp* quickCopy(CodeBlock* block, const QuickOp* ops, const QuickOp* q,
                                                   VariableEntry* locals, FieldState* fields)
 {
@@ -1102,7 +1081,7 @@ template <bool Region>
       after = ops + target->element.next + 3;
    else
       return nullptr;
-   selectLocal<Region>(fields);
+   selectLocal(fields);
    curFNDocBlock = nullptr;
    curNSDocBlock = nullptr;
    gScriptState.currentVariable = to;
@@ -1110,10 +1089,9 @@ template <bool Region>
    return after;
 }
 
-template <bool Nested, bool Region>
+template <bool Nested>
 static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* functionName, Namespace* thisNamespace,
-                            U32 argc, const char** argv, StringTableEntry packageName, const S64* argNumbers,
-                            QuickRegionRun* region)
+                            U32 argc, const char** argv, StringTableEntry packageName, const S64* argNumbers)
 {
    if constexpr (Nested)
    {
@@ -1124,27 +1102,22 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
       argv = nullptr;
       argNumbers = STR.mStartNumbers + first;
    }
-   // What exec does at the start of a function's run called by script with tracing off. (A
-   // region runs inside its function's general run, in its frame: none of this.)
-   if constexpr (!Region)
+   // What exec does at the start of a function's run called by script with tracing off.
+   if (gUnwinding || gInterpreterDepth >= MaxRunDepth)
    {
-      if (gUnwinding || gInterpreterDepth >= MaxRunDepth)
-      {
-         gReturnNumber.text = nullptr;
-         if (!gUnwinding)
-            reportOverflow(block, quick->offset);
-         return "";
-      }
-      block->incRef();
-      gInterpreterDepth++;
+      gReturnNumber.text = nullptr;
+      if (!gUnwinding)
+         reportOverflow(block, quick->offset);
+      return "";
    }
+   block->incRef();
+   gInterpreterDepth++;
 
    // (A nested run that unwinds leaves the string stack to its caller's unwinding.)
-   StringStack::Mark strMark;   // (read only by a run that is neither)
-   if constexpr (!Nested && !Region)
+   StringStack::Mark strMark;   // (read only by a run that is not nested)
+   if constexpr (!Nested)
       strMark = STR.mark();
-   if constexpr (!Region)
-      STR.skipReservations();
+   STR.skipReservations();
    const U32 intMark = intTop;
    const U32 floatMark = floatTop;
    bool numberOnly = false;
@@ -1155,10 +1128,8 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
    AppendRun append;
 
    VariableDictionary* frame =
-      Region ? region->frame
-             : gScriptState.pushFrame(quick->name, thisNamespace, quick->slotCount, quick->slotNames, quick->layoutSerial);
-   VariableEntry* const locals = Region ? region->locals : frame->slots;
-   if constexpr (!Region)
+      gScriptState.pushFrame(quick->name, thisNamespace, quick->slotCount, quick->slotNames, quick->layoutSerial);
+   VariableEntry* const locals = frame->slots;
    {
       U32 filled = argc > 0 ? argc - 1 : 0;
       if (filled > quick->argc)
@@ -1186,12 +1157,9 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
    }
 
    CodeBlock* saveCodeBlock = CodeBlock::smCurrentCodeBlock;
-   if constexpr (!Region)
-   {
-      CodeBlock::smCurrentCodeBlock = block;
-      if (saveCodeBlock != block && block->name)
-         Con::setCurrentFile(block->name, block->mRoot);
-   }
+   CodeBlock::smCurrentCodeBlock = block;
+   if (saveCodeBlock != block && block->name)
+      Con::setCurrentFile(block->name, block->mRoot);
 
    const QuickOp* const ops = quick->ops.data();
    const QuickOp* q = ops;
@@ -1238,7 +1206,6 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
       &&q_QuickRunReturnArithmetic,
       &&q_QuickRunReturnLoad,
       &&q_QuickMethodCall,
-      &&q_QuickRegionExit,
       &&q_QuickRunUpdate,
       &&q_QuickRunArgLoad,
       &&q_QuickRunStoreString,
@@ -1381,7 +1348,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          }
          case QuickSelectVariable: q_QuickSelectVariable:
             // What the SetVariable this entry begins with does to the field state.
-            selectLocal<Region>(fields);
+            selectLocal(fields);
             kind = q->ownKind;
             goto dispatch;
          case QuickFieldRun: q_QuickFieldRun:
@@ -1801,7 +1768,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                {
                   // What the locals' entries leave.
                   if (q[1].kind == QuickSelectVariable)
-                     selectLocal<Region>(fields);
+                     selectLocal(fields);
                   q += 1 + 3 * q->frameLocals;
                   gScriptState.currentVariable = &locals[q[-3].slot];
                   curFNDocBlock = nullptr;
@@ -1821,7 +1788,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             while (argumentLocal(*q) && locals[q->slot].present)
             {
                if (q->kind == QuickSelectVariable)
-                  selectLocal<Region>(fields);
+                  selectLocal(fields);
                q = quickLocalText(q, QuickRunArgLoad, &locals[q->slot]);
                if (STR.mOverflow)
                   goto checkStacks;
@@ -1916,8 +1883,6 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                goto methodCall;   // (a call on the result)
             break;
          }
-         case QuickRegionExit: q_QuickRegionExit:
-            goto leave;
          case QuickLoadLocal: q_QuickLoadLocal:
          {
             VariableEntry* ve = &locals[q->slot];
@@ -2004,7 +1969,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             QUICK_NEXT;
          }
          case QuickCopy: q_QuickCopy:
-            if (const QuickOp* after = quickCopy<Region>(block, ops, q, locals, fields))
+            if (const QuickOp* after = quickCopy(block, ops, q, locals, fields))
             {
                q = after;
                break;   // (a warning may have been printed)
@@ -2037,7 +2002,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             goto dispatch;
          case QuickRunCompareLocals: q_QuickRunCompareLocals:
          {
-            selectLocal<Region>(fields);
+            selectLocal(fields);
             VariableEntry* const right = &locals[q->slot];   // (pushed first)
             VariableEntry* const left = &locals[q->runSlot];
             if (!right->present || !left->present || floatTop + 2 > FloatStackSize || intTop >= IntStackSize)
@@ -2054,7 +2019,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             QUICK_NEXT;
          }
          case QuickRunUpdate: q_QuickRunUpdate:
-            selectLocal<Region>(fields);
+            selectLocal(fields);
             if (!quickUpdate(q, locals))
             {
                kind = q->base;
@@ -2067,7 +2032,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             if (kind == QuickRunStoreString)
             {
             storeString:
-               selectLocal<Region>(fields);
+               selectLocal(fields);
                q = quickLocalText(q, QuickRunStoreString, &locals[q->slot]);
                break;
             }
@@ -2095,11 +2060,6 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
 #undef QUICK_NEXT
 #undef QUICK_COUNT_STEP
 leave:
-   if constexpr (Region)
-   {
-      region->exitIp = q->ip;   // unwinding: exec leaves
-      return nullptr;
-   }
    // What exec does at its end.
    if (creating)
       creating->finish();
