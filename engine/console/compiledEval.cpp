@@ -1604,6 +1604,31 @@ static inline DynamicFieldDictionary::Entry* directFieldAt(const FieldState& fs,
    return elementFieldAt(fs, object, element);
 }
 
+/// SetObjectChild at ip (`<object>->name`): pushes the id of the current object's child whose
+/// internal name the current string holds (searched through nested groups when recursive), 0
+/// for none or an object that is no group (which is reported).
+[[gnu::noinline]] static void pushChildOfObject(CodeBlock* block, FieldState& fs, SimObject* building, U32 ip)
+{
+   const bool recursive = block->code[ip + 1] != 0;
+   S64 id = 0;
+   if (SimObject* object = fs.curObject.get(building))
+   {
+      if (SimGroup* group = dynamic_cast<SimGroup*>(object))
+      {
+         SimObject* child = group->findObjectByInternalName(StringTable->insert(STR.getStringValue()), recursive);
+         id = child ? child->getId() : 0;
+      }
+      else
+      {
+         const char* nm = object->getName();
+         Con::printErrorOfType(ConsoleLogEntry::Script, "%s: Attempt to use -> on non-group %s of class %s.",
+                               block->getFileLine(ip), nm ? nm : "", object->getClassName());
+      }
+   }
+   if (!pushInt(id))
+      reportOverflow(block, ip + 2);
+}
+
 /// LoadFieldInt/Float/String (instruction) on the current object and field; at is where an
 /// overflow is reported.
 [[gnu::noinline]] static void loadField(FieldState& fs, U32 instruction, SimObject* building, CodeBlock* block, U32 at)
@@ -2989,29 +3014,9 @@ checkInstruction:
             fields.curObject.set(currentNewObject);
             ORV_NEXT;
          ORV_CASE(SetObjectChild)
-         {
-            bool recursive = code[ip++] != 0;
-            S64 id = 0;
-            if (SimObject* object = fields.curObject.get(currentNewObject))
-            {
-               SimGroup* group = dynamic_cast<SimGroup*>(object);
-               if (group)
-               {
-                  SimObject* child = group->findObjectByInternalName(StringTable->insert(STR.getStringValue()), recursive);
-                  id = child ? child->getId() : 0;
-               }
-               else
-               {
-                  const char* nm = object->getName();
-                  Con::printErrorOfType(ConsoleLogEntry::Script, "%s: Attempt to use -> on non-group %s of class %s.",
-                                        getFileLine(ip - 2), nm ? nm : "", object->getClassName());
-               }
-            }
-            if (!pushInt(id))
-               reportOverflow(this, ip);
-            ORV_NEXT_FROM(29);
-         }
-         ORV_EXITS(ORV_EXIT_NEXT(29))
+            pushChildOfObject(this, fields, currentNewObject, ip - 1);
+            ip++;
+            ORV_NEXT;
 
          ORV_CASE(SetField)
             fields.setField(&code[ip++]);

@@ -100,6 +100,7 @@ namespace
       QuickAddObject,
       QuickEndObject,
       QuickLoadTagged,          // LoadTaggedString (see tagLiteral)
+      QuickObjectChild,         // SetObjectChild, `<object>->name` (see pushChildOfObject)
       QuickKindCount
    };
 
@@ -528,6 +529,7 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset)
          {
             case SetObject: q.kind = QuickSetObject; break;
             case SetObjectNew: q.kind = QuickSetObjectNew; break;
+            case SetObjectChild: q.kind = QuickObjectChild; break;
             case CreateObject:
                q.kind = QuickCreateObject;
                q.slot = entryAt(code[ip + 5]);
@@ -1240,6 +1242,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
       &&q_QuickAddObject,
       &&q_QuickEndObject,
       &&q_QuickLoadTagged,
+      &&q_QuickObjectChild,
    };
    static_assert(sizeof(quickLabels) / sizeof(quickLabels[0]) == QuickKindCount);
 #ifdef ORVANE_FUZZING
@@ -1413,6 +1416,10 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             break;   // (a message may have been printed, script run)
          case QuickAddObject: q_QuickAddObject:
             q = quickAddObject(block, ops, q, quickCreation(creating));
+            break;
+         case QuickObjectChild: q_QuickObjectChild:
+            pushChildOfObject(block, quickFields(fields), building(creating), q->ip);
+            q++;
             break;
          case QuickLoadTagged: q_QuickLoadTagged:
          {

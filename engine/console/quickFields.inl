@@ -13,7 +13,7 @@ namespace
    {
       switch (op)
       {
-         case SetObject: case SetObjectNew: case CreateObject: case AddObject: case EndObject:
+         case SetObject: case SetObjectNew: case SetObjectChild: case CreateObject: case AddObject: case EndObject:
          case SetField: case SetFieldIndex: case LoadFieldInt: case LoadFieldFloat:
          case LoadFieldString: case SaveFieldInt: case SaveFieldFloat: case SaveFieldString: case AdvanceString:
          case AdvanceStringWithChar: case AdvanceStringWithUnderscore: case AdvanceStringWithNul: case RewindString:

@@ -1,6 +1,7 @@
 // Objects made with a body block inside functions: fields from arguments, expressions and
-// calls, array fields, children joining a group, failures going on behind the block, and an
-// unwinding that leaves bodies unfinished (the objects never added are deleted, none leaks).
+// calls, array fields, children joining a group and found again by `->`, failures going on
+// behind the block, and an unwinding that leaves bodies unfinished (the objects never added
+// are deleted, none leaks).
 function onExit() {}
 
 function twice(%v) { return %v * 2; }
@@ -24,9 +25,10 @@ function makeGroup(%name)
    %g = new SimGroup(%name)
    {
       kind = "box";
-      new ScriptObject() { n = 1; };
+      new ScriptObject() { n = 1; internalName = "kid"; };
       new ScriptObject() { n = twice(1); };
       new SimSet() { n = 3; };
+      new SimGroup() { new ScriptObject() { internalName = "inner"; }; };
    };
    return %g;
 }
@@ -53,6 +55,13 @@ function makeDeep(%n)
    return new ScriptObject() { depth = %n; inner = makeDeep(%n + 1); };
 }
 
+function childOf(%g, %deep)
+{
+   if (%deep)
+      return %g-->inner;
+   return (%g->kid).n SPC %g->missing;
+}
+
 function fieldsOf(%o)
 {
    return %o.x SPC %o.y SPC %o.label SPC %o.copied SPC %o.v0 SPC %o.v[%o.x];
@@ -71,6 +80,8 @@ echo(fieldsOf(%made[0]) @ "; " @ fieldsOf(%made[2]));
 %g = makeGroup("Box");
 echo(%g.getName() SPC %g.kind SPC %g.getCount() SPC %g.getObject(0).n SPC %g.getObject(1).n SPC
      %g.getObject(2).getClassName() SPC %g.getObject(2).n);
+
+echo(childOf(%g, false) SPC (childOf(%g, true) > 0) SPC "[" @ childOf(%first, false) @ "]");
 
 %count = RootGroup.getCount();
 echo(makeBad());
