@@ -952,18 +952,6 @@ void CodeBlock::fuseLocalRuns()
          }
       }
    }
-   // Runs followed straight by another: an argument load by another local's (an argument
-   // list), an update by a compare-and-jump (a loop's step and test).
-   for (U32 s : starts)
-   {
-      const U8 fuse = variableSites[s + 1].fuse;
-      if (fuse == RunArgLoad && at(s + 4) == SetVariable && s + 5 < codeSize &&
-          variableSites[s + 5].fuse == RunArgLoad && straight(s, 5))
-         variableSites[s + 1].chained = 1;
-      else if (fuse == RunUpdate && at(s) == LoadFloat && at(s + 8) == LoadFloat && s + 9 < codeSize &&
-               variableSites[s + 9].fuse == RunCompareJump && straight(s, 9))
-         variableSites[s + 1].chained = 1;
-   }
 }
 
 void CodeBlock::calcBreakList()

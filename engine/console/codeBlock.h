@@ -108,8 +108,7 @@ public:
    // A run that starts with LoadFloat keeps its constant, its local's slot + 1 and (for a
    // compare run) its jump target and whether it jumps on true, where a variable site keeps
    // what it found. A field run keeps its object's local slot + 1 and the index of its
-   // FieldRun in target. A run marked chained goes on straight into the run behind it: an
-   // argument load into the next local's, an update into a compare-and-jump.
+   // FieldRun in target.
    struct VariableSite
    {
       union
@@ -126,7 +125,6 @@ public:
       U8 fuse;
       U8 op;
       U8 jumpOnTrue;
-      U8 chained;
    };
    VariableSite* variableSites = nullptr;
    // What a field run found last: the last class seen to have no static field of that name

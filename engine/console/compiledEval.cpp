@@ -2367,151 +2367,6 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    AppendRun append;
    bool appendReadAfter = false;
 
-   // A run of instructions on a local taken as one step (see CodeBlock::LocalRun), after the
-   // SetVariable of the local: the words of the run it used up (0 when the stacks are too
-   // full, so the instructions run one by one and report it).
-   auto runOnLocal = [&](U8 fuse, VariableEntry* ve) -> U32 {
-      switch (fuse)
-      {
-         case RunLoadFloat:
-            if (floatTop >= FloatStackSize)
-               return 0;
-            floatStack[++floatTop] = ve->getFloatValue();
-            return 1;
-         case RunLoadInt:
-            if (intTop >= IntStackSize)
-               return 0;
-            intStack[++intTop] = ve->getIntValue();
-            return 1;
-         case RunStoreFloat:
-            ve->setFloatValue((F32)popFloat());
-            return 2;
-         case RunStoreInt:
-            ve->setIntValue((S32)popInt());
-            return 2;
-         default:
-            return 0;
-      }
-   };
-   // The same for a run that reads or writes the local as a text (at the word behind its
-   // SetVariable). A run that ends at a Return stops there: the Return runs on its own.
-   auto runOnLocalText = [&](U8 fuse, VariableEntry* ve, U32 at) -> U32 {
-      switch (fuse)
-      {
-         case RunStoreString:
-            // An append statement's save keeps its own instruction.
-            if (appendSave == at)
-               return 0;
-            saveVariableText(ve);
-            return 2;
-         case RunArgLoad:
-         {
-            // The loads of an argument list of locals, one after the other; a local not
-            // present stops it (its SetVariable warns).
-            U32 used = 0;
-            for (U32 site = at - 1;;)
-            {
-               if (ve->type == VariableEntry::TypeInternalInt)
-                  STR.pushIntArgument(ve->ival);
-               else
-               {
-                  loadVariableText(ve);
-                  // A text stops at its overflow; a number is pushed as LoadVariableString does.
-                  if (STR.mOverflow && ve->type != VariableEntry::TypeInternalFloat)
-                     return used + 1;
-                  STR.pushArgument();
-               }
-               used += 2;
-               if (!sites[site].chained)
-                  return used;
-               site = at + used + 1;
-               VariableEntry* next = &locals[sites[site].local - 1];
-               if (!next->present)
-                  return used;
-               ve = next;
-               gScriptState.currentVariable = ve;
-               used += 2;
-            }
-         }
-         case RunReturnLoad:
-            loadVariableText(ve);
-            return 1;
-         default:
-            return 0;
-      }
-   };
-
-   // What the SetVariable of a run that starts with LoadFloat does besides finding the local.
-   auto selectLocal = [&](VariableEntry* ve) {
-      fields.selectVariable();
-      curFNDocBlock = nullptr;
-      curNSDocBlock = nullptr;
-      gScriptState.currentVariable = ve;
-   };
-   // Whether a compare-and-jump run with the local's value left jumps.
-   auto jumps = [](const VariableSite& run, F64 left) -> bool {
-      return compareNumbers(run.op, left, run.constant) == (run.jumpOnTrue != 0);
-   };
-   // The same for a run that starts with LoadFloat (ip at its operand): a local compared
-   // with or updated by a constant. Gives the ip advance, 0 to run the words one by one.
-   auto runFromConstant = [&](const VariableSite& run, U32 at) -> U32 {
-      VariableEntry* ve = &locals[run.local - 1];
-      const bool creates = run.fuse == RunUpdate;
-      if ((!creates && !ve->present) || floatTop + 2 > FloatStackSize || intTop >= IntStackSize)
-         return 0;
-      ve->present = true;
-      selectLocal(ve);
-      const F64 left = ve->getFloatValue();
-      // The jump's target, or the word after the run.
-      if (run.fuse == RunCompareJump)
-         return jumps(run, left) ? run.target - at : 7;
-      const F64 value = arithmetic(run.op, left, run.constant);
-      if (run.fuse == RunArithmetic)
-      {
-         floatStack[++floatTop] = value;
-         return 5;
-      }
-      ve->setFloatValue((F32)value);
-      if (run.fuse != RunUpdate)
-         return 9;
-      if (!run.chained)
-         return 7;
-      // A chained update: the compare-and-jump behind it (its LoadFloat runs on its own when
-      // its local is not present).
-      const VariableSite& test = sites[at + 8];
-      VariableEntry* tested = &locals[test.local - 1];
-      if (!tested->present)
-         return 7;
-      gScriptState.currentVariable = tested;
-      return jumps(test, tested->getFloatValue()) ? test.target - at : 15;
-   };
-   // The same for a run whose value `%x op c` becomes a text: an argument, or the result the
-   // Return at the run's end gives (that Return is left to run).
-   auto runFromConstantToText = [&](const VariableSite& run) -> U32 {
-      VariableEntry* ve = &locals[run.local - 1];
-      if (!ve->present || floatTop + 2 > FloatStackSize)
-         return 0;
-      selectLocal(ve);
-      const F64 value = arithmetic(run.op, ve->getFloatValue(), run.constant);
-      // What FloatToString does before a PushArgument, and the push.
-      if (run.fuse == RunArgArithmetic)
-      {
-         STR.setFloatValue(value);
-         STR.pushArgument();
-         return 7;
-      }
-      // What it does before a Return.
-      const S64 number = numberWanted && !gScriptState.traceOn ? keptNumber(value) : StringStack::NoNumber;
-      if (number != StringStack::NoNumber)
-      {
-         returnedNumber = (S32)number;
-         numberOnly = true;
-      }
-      else
-         STR.formatFloat(value);
-      return 6;
-   };
-
    // Leaves the object being created; gives its failure ip. (The ip itself is never captured,
    // so it stays in a register.)
    auto failCreation = [&]() -> U32 {
@@ -2860,19 +2715,6 @@ checkInstruction:
                         Con::printWarningOfType(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", var);
                   }
                   gScriptState.currentVariable = ve;
-                  if (site.fuse && ve)
-                  {
-                     const U8 fuse = site.fuse;
-                     if (fuse >= RunFieldLoadFloat)
-                     {
-                        if (fuse >= RunArgLoad)
-                           ip += runOnLocalText(fuse, ve, ip);
-                        else
-                           ip += runFieldStep(this, locals, fields, site, ve, ip);
-                        ORV_NEXT_FROM(15);
-                     }
-                     ip += runOnLocal(fuse, ve);
-                  }
                   ORV_DISPATCH_FROM(16);
                }
                // The entry this site found last, while its table has lost no entry since.
@@ -2895,7 +2737,7 @@ checkInstruction:
             }
             ORV_NEXT;
          }
-         ORV_EXITS(ORV_EXIT_NEXT(15) ORV_EXIT_DISPATCH(16) ORV_EXIT_DISPATCH(17))
+         ORV_EXITS(ORV_EXIT_DISPATCH(16) ORV_EXIT_DISPATCH(17))
 
          ORV_CASE(LoadVariableInt)
          {
@@ -3059,12 +2901,6 @@ checkInstruction:
             ORV_DISPATCH;
          ORV_CASE(FloatToString)
          {
-            if (sites[ip].fuse && locals)
-               if (const U32 length = runFieldStep(this, locals, fields, sites[ip], nullptr, ip))
-               {
-                  ip += length;
-                  ORV_NEXT_FROM(37);
-               }
             const F64 value = popFloat();
             const S64 number = numberWanted ? returnsNumber(code, ip, codeSize, value) : StringStack::NoNumber;
             if (number != StringStack::NoNumber)
@@ -3085,7 +2921,7 @@ checkInstruction:
                STR.formatFloat(value);
             ORV_NEXT_FROM(39);
          }
-         ORV_EXITS(ORV_EXIT_NEXT(37) ORV_EXIT_NEXT(38) ORV_EXIT_NEXT(39))
+         ORV_EXITS(ORV_EXIT_NEXT(38) ORV_EXIT_NEXT(39))
          ORV_CASE(FloatToNone)
             popFloat();
             ORV_DISPATCH;
@@ -3094,12 +2930,6 @@ checkInstruction:
             ORV_DISPATCH;
          ORV_CASE(IntToString)
          {
-            if (sites[ip].fuse && locals)
-               if (const U32 length = runFieldStep(this, locals, fields, sites[ip], nullptr, ip))
-               {
-                  ip += length;
-                  ORV_NEXT_FROM(40);
-               }
             const S64 value = popInt();
             const S64 number = numberWanted ? returnsNumber(code, ip, codeSize, value) : StringStack::NoNumber;
             if (number != StringStack::NoNumber)
@@ -3118,7 +2948,7 @@ checkInstruction:
                STR.formatInt((S32)value);
             ORV_NEXT_FROM(42);
          }
-         ORV_EXITS(ORV_EXIT_NEXT(40) ORV_EXIT_NEXT(41) ORV_EXIT_NEXT(42))
+         ORV_EXITS(ORV_EXIT_NEXT(41) ORV_EXIT_NEXT(42))
          ORV_CASE(IntToNone)
             popInt();
             ORV_DISPATCH;
@@ -3131,31 +2961,6 @@ checkInstruction:
             }
             ORV_DISPATCH;
          ORV_CASE(LoadFloat)
-            if (const U8 fuse = sites[ip].fuse; fuse && locals)
-            {
-               if (fuse < RunFieldLoadFloat)
-               {
-                  if (const U32 length = runFromConstant(sites[ip], ip))
-                  {
-                     ip += length;
-                     ORV_DISPATCH_FROM(44);
-                  }
-               }
-               else if (fuse == RunFieldUpdateConst)
-               {
-                  if (const U32 length = runFieldStep(this, locals, fields, sites[ip], nullptr, ip))
-                  {
-                     ip += length;
-                     ORV_NEXT_FROM(43);
-                  }
-               }
-               else if (const U32 length = runFromConstantToText(sites[ip]))
-               {
-                  ip += length;
-                  ORV_NEXT_FROM(160);
-               }
-            }
-         ORV_EXITS(ORV_EXIT_NEXT(43) ORV_EXIT_DISPATCH(44) ORV_EXIT_NEXT(160))
             if (!pushFloat(curFloatTable ? curFloatTable[code[ip]] : 0.0))
             {
                reportOverflow(this, ip);
@@ -3478,17 +3283,6 @@ checkInstruction:
             }
             if (callType == MethodCall)
                gScriptState.thisObject = saveThis;
-            // `%x = call(...);`: the result is stored in the local without the dispatch of
-            // its SetVariableCreate (see RunStoreString).
-            if (ip + 1 < codeSize && code[ip] == SetVariableCreate && sites[ip + 1].fuse == RunStoreString && locals &&
-                appendSave != ip + 2 && !(STR.mOverflow | gUnwinding))
-            {
-               VariableEntry* ve = &locals[sites[ip + 1].local - 1];
-               ve->present = true;
-               selectLocal(ve);
-               saveVariableText(ve);
-               ip += 4;
-            }
             ORV_NEXT_FROM(54);
          }
          ORV_EXITS(ORV_EXIT_NEXT(48) ORV_EXIT_NEXT(49) ORV_EXIT_NEXT(50) ORV_EXIT_NEXT(53) ORV_EXIT_NEXT(54))
