@@ -98,8 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    }
    if (stripMLControlChars(text.c_str()).size() > 63)
       abort();
-   // Fonts and bitmaps the text named are let go, as when the control sleeps.
+   // Fonts and bitmaps the text named are let go, as when the control sleeps; they stay in the
+   // resource manager for the next inputs (most name the same few), which lets go of them
+   // every 256 inputs. (Purging after every input read each font's cache file again for the
+   // next: 43 inputs a second.)
    gCtrl->freeResources();
-   gResourceManager->purge();
+   static U32 inputs = 0;
+   if (++inputs % 256 == 0)
+      gResourceManager->purge();
    return 0;
 }
