@@ -83,7 +83,7 @@ namespace
       QuickSetGlobal,           // a SetVariable of a name without a slot, through its site (slot: the site's index)
       QuickSetElement,          // SetVariableFromString: the element its name's rewind found, or the name
       QuickElement,             // at LoadIdentifier: `$a[%i]`, `$a[%i, %j]` found at once (QuickElementNote)
-      // A local's most common pairs, in functions without fields (markLocalPairs).
+      // A local's most common pairs (markLocalPairs).
       QuickLoadLocal,           // SetVariable %x, LoadVariableFloat or LoadVariableInt (runOp: the load)
       QuickStoreLocal,          // SetVariableCreate %x, SaveVariableInt or SaveVariableFloat, IntToNone or FloatToNone
       // An element of one computed index, `$a[%i + 1]` (markComputedElements).
@@ -1892,6 +1892,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          }
          case QuickLoadLocal: q_QuickLoadLocal:
          {
+            selectLocal(fields);   // (what its SetVariable does to a field state)
             VariableEntry* ve = &locals[q->slot];
             if (!ve->present)
             {
@@ -1963,6 +1964,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          }
          case QuickStoreLocal: q_QuickStoreLocal:
          {
+            selectLocal(fields);
             VariableEntry* ve = &locals[q->slot];
             ve->present = true;
             curFNDocBlock = nullptr;

@@ -120,8 +120,7 @@ static void markLocalCompares(std::vector<QuickOp>& ops, U32 count)
    }
 }
 
-// Marks a local's most common pairs in a quick form's entries (of a function without fields,
-// where a SetVariable is a plain QuickSetVariable): SetVariable %x and its LoadVariableFloat or
+// Marks a local's most common pairs in a quick form's entries: SetVariable %x and its LoadVariableFloat or
 // LoadVariableInt (QuickLoadLocal), and SetVariableCreate %x, SaveVariableInt or SaveVariableFloat
 // and the drop of the value (QuickStoreLocal), with no jump landing inside, each run as one step
 // that leaves what its entries leave; a load of an unset local runs the entries one by one. The
@@ -135,12 +134,15 @@ static void markLocalPairs(std::vector<QuickOp>& ops, U32 count)
       const QuickOp& next = ops[i + 1];
       if (landed[i + 1])
          continue;
-      if (q.kind == QuickSetVariable && (next.kind == QuickLoadVariableFloat || next.kind == QuickLoadVariableInt))
+      // (In a function with fields the SetVariable is a QuickSelectVariable; the pair's entry
+      // empties the field state as it would.)
+      const U8 kind = q.kind == QuickSelectVariable ? q.ownKind : q.kind;
+      if (kind == QuickSetVariable && (next.kind == QuickLoadVariableFloat || next.kind == QuickLoadVariableInt))
       {
          q.kind = QuickLoadLocal;
          q.runOp = next.code;
       }
-      else if (q.kind == QuickSetVariableCreate && i + 2 < count && !landed[i + 2] &&
+      else if (kind == QuickSetVariableCreate && i + 2 < count && !landed[i + 2] &&
                ((next.kind == QuickSaveVariableInt && ops[i + 2].kind == QuickIntToNone) ||
                 (next.kind == QuickSaveVariableFloat && ops[i + 2].kind == QuickFloatToNone)))
       {
