@@ -20,19 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
    std::vector<uint8_t> copy(data, data + size);
    MemStream stream((U32)copy.size(), copy.data(), true, false);
+   const SimObjectId first = Sim::peekNextObjectId();
    SimObject *obj = Sim::restoreObjectStream(stream);
-   if (obj)
-   {
-      // Members of a loaded set stay registered when the set goes; remove them too.
-      std::vector<SimObjectId> members;
-      if (SimSet *set = dynamic_cast<SimSet *>(obj))
-         for (SimObject *m : set->snapshot())
-            members.push_back(m->getId());
-      obj->destroySelf();
-      for (SimObjectId id : members)
-         if (SimObject *still = Sim::findObjectById(id))
-            still->destroySelf();
-   }
+   // Members of a loaded set stay registered when the set goes, and so do the members of its
+   // member sets: every object registered by this input goes (each run starts from the same
+   // state, and memory does not grow from run to run).
+   if (obj && !obj->isProperlyAdded())
+      delete obj;
+   for (SimObjectId id = first; id < Sim::peekNextObjectId(); id++)
+      if (SimObject *still = Sim::findObjectById(id))
+         still->destroySelf();
    Con::clearLogBuffer();
    return 0;
 }
