@@ -167,6 +167,7 @@ namespace
       return lines;
    }
 
+#ifdef ORVANE_BENCH_PANGO
    std::string pangoChat(const std::string& line)
    {
       // The same words with the colour as a span and the link underlined.
@@ -181,6 +182,7 @@ namespace
       const std::string words = text.substr(0, a);
       return "<span foreground=\"#" + color + "\">" + name + "</span>" + words + "<u>join</u>\n";
    }
+#endif
 }
 
 int main()
