@@ -254,11 +254,12 @@ void Namespace::buildHashTable()
       return;
    }
 
+   // Every entry along the chain counts (one a closer namespace hides too): sizing the table
+   // needs no search, so a rebuild is linear in the entries.
    U32 entryCount = 0;
    for (Namespace* ns = this; ns; ns = ns->mParent)
       for (Entry* walk = ns->mEntryList; walk; walk = walk->mNext)
-         if (lookupRecursive(walk->mFunctionName) == walk)
-            entryCount++;
+         entryCount++;
 
    mHashSize = entryCount + (entryCount >> 1) + 1;
    if (!(mHashSize & 1))
