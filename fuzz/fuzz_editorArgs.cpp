@@ -19,6 +19,8 @@ static GuiEditCtrl* gEditor;
 static SimObject* gInspector;
 // Calls may delete these: they are tracked.
 static SimObjectPtr<SimObject> gDynamicGroup, gDynamicRow;
+// The first id the objects made since the last reset may have.
+static SimObjectId gStateFirst;
 static void resetObjects();
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -33,6 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
                        "new GuiCanvas(FuzzCanvas);"
                        "FuzzCanvas.setContent(new GuiControl() { new GuiInspector(FuzzInspector); });");
    gInspector = Sim::findObject("FuzzInspector");
+   gStateFirst = Sim::peekNextObjectId();
    resetObjects();
    return 0;
 }
@@ -60,9 +63,16 @@ static const Target kTargets[] = {
    { []() -> SimObject* { return gDynamicRow; }, { "renameField", "apply" } },
 };
 
-/// A fresh state every input: a few menus with items and a submenu.
+/// A fresh state every input: a few menus with items and a submenu. Every object made since
+/// the last reset goes first, those the calls moved, renamed or made out of the script's reach
+/// included: each input starts from the same objects, and memory does not grow from input to
+/// input.
 static void resetObjects()
 {
+   for (SimObjectId id = gStateFirst; id < Sim::peekNextObjectId(); id++)
+      if (SimObject* still = Sim::findObjectById(id))
+         still->deleteObject();
+   gStateFirst = Sim::peekNextObjectId();
    Con::evaluateScript("FuzzBar.clearMenus(); FuzzBar.addMenu(\"File\", 1); FuzzBar.addMenu(\"Edit\", 2);"
                        "FuzzBar.addMenuItem(1, \"Open\", 10, \"ctrl o\", 1); FuzzBar.addMenuItem(1, \"-\", 11);"
                        "FuzzBar.addMenuItem(1, \"Recent\", 12); FuzzBar.setMenuItemSubmenuState(1, 12, 1);"
