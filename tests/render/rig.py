@@ -113,11 +113,24 @@ class Game:
         self.proc.stdin.flush()
 
     def window(self, name="Orvane", timeout=20):
-        out = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", name],
-                             capture_output=True, text=True, timeout=timeout).stdout.split()
-        if not out:
-            raise AssertionError("no window named %r" % name)
-        return out[0]
+        # A search walks every window on the display; one that goes away during the walk (the
+        # engine's own short-lived windows, the window manager's frames) ends xdotool with an X
+        # error and no answer. That is no answer yet: search again until the time is up.
+        end, errors = time.monotonic() + timeout, ""
+        while True:
+            left = end - time.monotonic()
+            if left <= 0:
+                raise AssertionError("no window named %r (last search: %s)" % (name, errors or "nothing found"))
+            try:
+                run = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", name],
+                                     capture_output=True, text=True, timeout=left)
+            except subprocess.TimeoutExpired:
+                errors = ""
+                continue
+            out, errors = run.stdout.split(), run.stderr.strip()
+            if out:
+                return out[0]
+            time.sleep(0.1)
 
     def wait(self, timeout=20):
         """Waits for the engine to end; its exit code. Its last lines are read by then."""
