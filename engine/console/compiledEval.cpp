@@ -125,6 +125,11 @@ namespace
       bool empty() const { return !mItems || mItems->empty(); }
       T& back() { return mItems->back(); }
       void pop_back() { mItems->pop_back(); }
+      void clear()
+      {
+         if (mItems)
+            mItems->clear();
+      }
       void push_back(const T& item)
       {
          if (!mItems)
@@ -2352,35 +2357,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       Con::setCurrentFile(name, mRoot);
 
    FieldState fields;
-   SimObject* currentNewObject = nullptr;
-   U32 failJump = 0;
-   struct Creation
-   {
-      SimObject* newObject;
-      U32 failJump;
-   };
-   RunStack<Creation> creationStack;
+   ObjectCreation creation;
    const char* callArgv[StringStack::MaxArgs + 1];
    // The append statement running (see findAppendSite): its save, the variable, and the
    // string stack's start and depth when its load was skipped.
    U32 appendSave = 0;
    AppendRun append;
    bool appendReadAfter = false;
-
-   // Leaves the object being created; gives its failure ip. (The ip itself is never captured,
-   // so it stays in a register.)
-   auto failCreation = [&]() -> U32 {
-      const U32 target = failJump;
-      if (!creationStack.empty())
-      {
-         currentNewObject = creationStack.back().newObject;
-         failJump = creationStack.back().failJump;
-         creationStack.pop_back();
-      }
-      else
-         currentNewObject = nullptr;
-      return target;
-   };
 
    U32 instruction;
    // Dispatch is threaded: every instruction ends by fetching the next one and jumping to its
@@ -2522,31 +2505,18 @@ checkInstruction:
 
          ORV_CASE(CreateObject)
          {
-            StringTableEntry objParent = (StringTableEntry)code[ip];
-            bool isDataBlock = code[ip + 1] != 0;
-            bool isInternal = code[ip + 2] != 0;
-            bool isMessage = code[ip + 3] != 0;
-            U32 thisFailJump = (U32)code[ip + 4];
+            const U32 createIp = ip - 1;
             ip += 5;
-
-            if (currentNewObject)
-               creationStack.push_back({currentNewObject, failJump});
-            failJump = thisFailJump;
-
             if (noCalls)
             {
+               creation.enter((U32)code[createIp + 5]);
                STR.popFrame();
-               ip = failCreation();
+               ip = creation.failed();
                ORV_NEXT_FROM(1);
             }
-
-            U32 callArgc = STR.getArgs(nullptr, callArgv);
-            STR.popFrame();
-            currentNewObject = createNewObject(this, ip - 6, objParent, isDataBlock, isInternal, isMessage, callArgc,
-                                               callArgv);
-            if (!currentNewObject)
+            if (!creation.create(this, createIp, (U32)code[createIp + 5]))
             {
-               ip = failCreation();
+               ip = creation.failed();
                ORV_NEXT_FROM(2);
             }
             ORV_NEXT_FROM(8);
@@ -2555,13 +2525,10 @@ checkInstruction:
 
          ORV_CASE(AddObject)
          {
-            const bool placeAtRoot = code[ip++] != 0;
-            curFNDocBlock = nullptr;
-            curNSDocBlock = nullptr;
-            if (!currentNewObject || !addNewObject(this, ip - 2, currentNewObject, placeAtRoot))
+            ip++;
+            if (!creation.add(this, ip - 2))
             {
-               currentNewObject = nullptr;
-               ip = failCreation();
+               ip = creation.failed();
                ORV_NEXT_FROM(9);
             }
             ORV_NEXT_FROM(12);
@@ -2573,14 +2540,7 @@ checkInstruction:
             bool keep = code[ip++] != 0;
             if (!keep)
                popInt();
-            if (!creationStack.empty())
-            {
-               currentNewObject = creationStack.back().newObject;
-               failJump = creationStack.back().failJump;
-               creationStack.pop_back();
-            }
-            else
-               currentNewObject = nullptr;
+            creation.leave();
             ORV_NEXT_FROM(13);
          }
          ORV_EXITS(ORV_EXIT_NEXT(13))
@@ -2853,10 +2813,10 @@ checkInstruction:
             fields.setObject();
             ORV_NEXT;
          ORV_CASE(SetObjectNew)
-            fields.curObject.set(currentNewObject);
+            fields.curObject.set(creation.current);
             ORV_NEXT;
          ORV_CASE(SetObjectChild)
-            pushChildOfObject(this, fields, currentNewObject, ip - 1);
+            pushChildOfObject(this, fields, creation.current, ip - 1);
             ip++;
             ORV_NEXT;
 
@@ -2870,12 +2830,12 @@ checkInstruction:
          ORV_CASE(LoadFieldInt)
          ORV_CASE(LoadFieldFloat)
          ORV_CASE(LoadFieldString)
-            loadField(fields, instruction, currentNewObject, this, ip);
+            loadField(fields, instruction, creation.current, this, ip);
             ORV_NEXT;
          ORV_CASE(SaveFieldInt)
          ORV_CASE(SaveFieldFloat)
          ORV_CASE(SaveFieldString)
-            saveField(fields, instruction, currentNewObject, &code[ip - 1]);
+            saveField(fields, instruction, creation.current, &code[ip - 1]);
             ORV_NEXT;
 
          ORV_CASE(StringToInt)
@@ -3368,17 +3328,7 @@ leave:
    const char* result;
    bool resultIsNumber = false;
    S32 resultNumber = 0;
-   // An object this run made but never added (an unwinding left its field list, or the
-   // code ended inside it) belongs to nobody: it goes. Added ones are the simulation's.
-   for (;;)
-   {
-      if (currentNewObject && !currentNewObject->isProperlyAdded())
-         delete currentNewObject;
-      if (creationStack.empty())
-         break;
-      currentNewObject = creationStack.back().newObject;
-      creationStack.pop_back();
-   }
+   creation.finish();
    if (gUnwinding)
    {
       // Put the stacks back as this run found them.

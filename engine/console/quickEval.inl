@@ -95,7 +95,7 @@ namespace
       // A copy statement `%x = <variable>;` or `%a[%i] = <variable>;` (markCopies).
       QuickCopy,                // at the source's LoadVariableString (slot: the target's entry)
       // An object made by `new`: CreateObject (slot: its failure's entry), a body block's field
-      // entries, AddObject (the same failure), the children's, EndObject (see QuickCreation).
+      // entries, AddObject (the same failure), the children's, EndObject (see ObjectCreation).
       QuickCreateObject,
       QuickAddObject,
       QuickEndObject,
@@ -1017,35 +1017,17 @@ template <U32 N>
 /// A QuickCreateObject entry: CreateObject (its frame of class, name and arguments pushed). Gives
 /// the entry to go on at: the body's first, or the failure's.
 [[gnu::noinline]] static const QuickOp* quickCreateObject(CodeBlock* block, const QuickOp* ops, const QuickOp* q,
-                                                          QuickCreation& creation)
+                                                          ObjectCreation& creation)
 {
-   const CodeWord* code = block->code + q->ip;
-   creation.enter(q->slot);
-   const char* argv[StringStack::MaxArgs + 1];
-   const U32 argc = STR.getArgs(nullptr, argv);
-   STR.popFrame();
-   creation.current = createNewObject(block, q->ip, (StringTableEntry)code[1], code[2] != 0, code[3] != 0,
-                                      code[4] != 0, argc, argv);
-   if (creation.current)
-      return q + 1;
-   const U32 fail = creation.failEntry;
-   creation.leave();
-   return ops + fail;
+   return creation.create(block, q->ip, q->slot) ? q + 1 : ops + creation.failed();
 }
 
 /// A QuickAddObject entry: AddObject (registers, places and pushes the id of the object made),
 /// or the failure's entry.
 [[gnu::noinline]] static const QuickOp* quickAddObject(CodeBlock* block, const QuickOp* ops, const QuickOp* q,
-                                                       QuickCreation& creation)
+                                                       ObjectCreation& creation)
 {
-   curFNDocBlock = nullptr;
-   curNSDocBlock = nullptr;
-   if (creation.current && addNewObject(block, q->ip, creation.current, block->code[q->ip + 1] != 0))
-      return q + 1;
-   creation.current = nullptr;
-   const U32 fail = creation.failEntry;
-   creation.leave();
-   return ops + fail;
+   return creation.add(block, q->ip) ? q + 1 : ops + creation.failed();
 }
 
 // What an entry that begins by selecting a local (a SetVariable) does to a function's field state
@@ -1166,7 +1148,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
    const QuickOp* const ops = quick->ops.data();
    const QuickOp* q = ops;
    FieldState* fields = nullptr;   // taken by the first field entry (see quickFields.inl)
-   QuickCreation* creating = nullptr;   // taken by the first QuickCreateObject
+   ObjectCreation* creating = nullptr;   // taken by the first QuickCreateObject
    // Each entry ends with its own jump to the next one's code (threaded, as the general
    // interpreter's dispatch), so the processor predicts each successor apart; fuzzing builds
    // count each step against their budget first.

@@ -48,22 +48,53 @@ namespace
    // The field state of each quick run that uses one, by its run depth.
    FieldState gQuickFields[MaxRunDepth + 1];
 
-   // The objects a quick run is making with body blocks, as the general run keeps them: the
-   // one being made (its body's field entries write to it before it is registered) with the
-   // entry its failure goes on at, and the enclosing ones.
-   struct QuickCreation
+   // The objects a run is making with body blocks (`new C() { ... }`), general and quick runs
+   // alike: the one being made (its body's field entries write to it before it is registered)
+   // with where its failure goes on (an ip, or a quick entry), and the enclosing ones.
+   struct ObjectCreation
    {
       SimObject* current = nullptr;
-      U32 failEntry = 0;
-      std::vector<std::pair<SimObject*, U32>> outer;
+      U32 failTarget = 0;
+      RunStack<std::pair<SimObject*, U32>> outer;
 
+      // CreateObject, its class, name and arguments pushed as a call frame: makes the object,
+      // whose failure goes on at fail. False when it could not be made (see failed()).
+      bool create(CodeBlock* block, U32 createIp, U32 fail)
+      {
+         enter(fail);
+         const CodeWord* code = block->code + createIp;
+         const char* argv[StringStack::MaxArgs + 1];
+         const U32 argc = STR.getArgs(nullptr, argv);
+         STR.popFrame();
+         current = createNewObject(block, createIp, (StringTableEntry)code[1], code[2] != 0, code[3] != 0,
+                                   code[4] != 0, argc, argv);
+         return current != nullptr;
+      }
+      // AddObject: registers and places the object made and pushes its id. False when it
+      // failed (see failed()).
+      bool add(CodeBlock* block, U32 addIp)
+      {
+         curFNDocBlock = nullptr;
+         curNSDocBlock = nullptr;
+         if (current && addNewObject(block, addIp, current, block->code[addIp + 1] != 0))
+            return true;
+         current = nullptr;
+         return false;
+      }
       void enter(U32 fail)
       {
          if (current)
-            outer.emplace_back(current, failEntry);
-         failEntry = fail;
+            outer.push_back({current, failTarget});
+         failTarget = fail;
       }
-      // EndObject, and a failure: back to the enclosing object.
+      // A failure: back to the enclosing object; gives where the failed one's code goes on.
+      U32 failed()
+      {
+         const U32 target = failTarget;
+         leave();
+         return target;
+      }
+      // EndObject: back to the enclosing object.
       void leave()
       {
          if (outer.empty())
@@ -72,11 +103,11 @@ namespace
             return;
          }
          current = outer.back().first;
-         failEntry = outer.back().second;
+         failTarget = outer.back().second;
          outer.pop_back();
       }
-      // The run's end: an object made but never added (an unwinding left its body) belongs to
-      // nobody and goes; added ones are the simulation's.
+      // The run's end: an object made but never added (an unwinding left its body, or the code
+      // ended inside it) belongs to nobody and goes; added ones are the simulation's.
       void finish()
       {
          for (;;)
@@ -91,11 +122,12 @@ namespace
          current = nullptr;
       }
    };
-   QuickCreation gQuickCreations[MaxRunDepth + 1];
+   // Those of each quick run that makes objects, by its run depth.
+   ObjectCreation gQuickCreations[MaxRunDepth + 1];
 }
 
 /// The object state of the quick run at this depth, taken at its first QuickCreateObject.
-static inline QuickCreation& quickCreation(QuickCreation*& creating)
+static inline ObjectCreation& quickCreation(ObjectCreation*& creating)
 {
    if (!creating)
    {
@@ -108,7 +140,7 @@ static inline QuickCreation& quickCreation(QuickCreation*& creating)
 
 /// The object a `new` block of the run is making (what field entries may write to before it is
 /// registered), or null.
-static inline SimObject* building(const QuickCreation* creating)
+static inline SimObject* building(const ObjectCreation* creating)
 {
    return creating ? creating->current : nullptr;
 }
