@@ -21,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
    if (size >= format.size() + 1 + sizeof(value))
       std::memcpy(&value, data + format.size() + 1, sizeof(value));
    GuiTextEditSliderCtrl spinner;
-   spinner.mFormat = StringTable->insert(format.c_str(), true);
+   // The format as the field holds one, but not interned: the string table keeps every text it
+   // is given, and millions of formats filled the memory.
+   spinner.mFormat = format.c_str();
    const std::string text = spinner.formatValue(value);
    // At most three digits of width and of precision: a float's text stays short.
    if (text.size() > 2 * 999 + 64 + format.size())
