@@ -209,28 +209,6 @@ namespace
    // Marks a function found not to have a quick form.
    QuickFunction gNotQuick;
 
-   bool isQuickInstruction(U32 op)
-   {
-      switch (op)
-      {
-         case LoadInt: case LoadFloat: case LoadString: case SetVariable: case SetVariableCreate:
-         case LoadVariableInt: case LoadVariableFloat: case LoadVariableString: case SaveVariableInt:
-         case SaveVariableFloat: case SaveVariableString: case CompareEqual: case CompareGreater:
-         case CompareGreaterEqual: case CompareLess: case CompareLessEqual: case CompareNotEqual:
-         case Add: case Subtract: case Multiply: case Divide: case Xor: case BitAnd: case BitOr:
-         case ShiftRight: case ShiftLeft: case Mod: case LogicalAnd: case LogicalOr: case Not:
-         case NotFloat: case Complement: case Negate: case Jump: case JumpIfFloatFalse:
-         case JumpIfFloatTrue: case JumpIfIntFalse: case JumpIfIntTrue: case JumpIfIntFalseKeep:
-         case JumpIfIntTrueKeep: case StringToInt: case StringToFloat: case StringToNone: case FloatToInt:
-         case FloatToString: case FloatToNone: case IntToFloat: case IntToString: case IntToNone:
-         case PushFrame: case PushArgument: case Call: case CallResolve: case Return:
-         case SetVariableFromString: case SetVariableFromStringCreate: case LoadTaggedString:
-            return true;
-         default:
-            return false;
-      }
-   }
-
    QuickOpKind quickKindOf(U32 op)
    {
       switch (op)
@@ -279,14 +257,12 @@ namespace
    }
 }
 
-// Whether quick forms cover the instruction at ip: a quick instruction, a name, the joins and
-// rewinds that build an element's name, a call.
-static bool quickCovers(const CodeWord* code, U32 ip)
+// Whether a quick form takes the instruction: every one a function body holds. (A nested
+// definition does not parse, a doc string only stands outside functions, and a breakpoint
+// sends its function to the general run.)
+static bool quickTakes(U32 op)
 {
-   const U32 op = (U32)code[ip];
-   if (op == LoadIdentifier || op == AdvanceString || op == AdvanceStringWithUnderscore || op == RewindString)
-      return true;
-   return isQuickInstruction(op);
+   return op < NumInstructions && op != DefineFunction && op != DocString && op != Breakpoint;
 }
 
 // The element access `$a[%i]` or `$a[%i, %j]` whose LoadIdentifier is at ip (each index a local
@@ -414,7 +390,7 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset)
    {
       const S32 operands = getOperandCount(code, ip, codeSize);
       if (operands < 0 || ip + 1 + (U32)operands > end ||
-          (!quickCovers(code, ip) && !isQuickFieldInstruction((U32)code[ip])))
+          !quickTakes((U32)code[ip]))
          return nullptr;
       entryOf[ip - start] = count++;
       ip += 1 + (U32)operands;

@@ -8,7 +8,8 @@
 
 namespace
 {
-   // Whether a quick form takes the instruction besides the numeric and call ones.
+   // Whether the instruction is one of those this file's entries run: objects and fields,
+   // text joins and compares.
    bool isQuickFieldInstruction(U32 op)
    {
       switch (op)
