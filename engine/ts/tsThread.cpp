@@ -153,10 +153,10 @@ void TSThread::pickKeyframes(F32 pos)
    }
    else
       p = (n - 1) * pos;
-   // pos stays within 0..1; rounding at its top end must still name existing keys.
-   keyNum1 = p >= 0.0f ? S32(p) : 0;
-   if (keyNum1 > n - 1)
-      keyNum1 = n - 1;
+   // pos stays within 0..1; rounding at its top end must still name existing keys. The last
+   // key is taken before converting: with billions of keys (a damaged file) the position may
+   // lie beyond any int.
+   keyNum1 = !(p >= 0.0f) ? 0 : p >= F32(n - 1) ? n - 1 : S32(p);
    keyPos = p - keyNum1;
    if (seq.isCyclic())
       keyNum2 = keyNum1 == n - 1 ? 0 : keyNum1 + 1;
