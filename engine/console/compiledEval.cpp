@@ -2506,15 +2506,16 @@ checkInstruction:
          ORV_CASE(CreateObject)
          {
             const U32 createIp = ip - 1;
+            const U32 fail = (U32)code[ip + 4];
             ip += 5;
             if (noCalls)
             {
-               creation.enter((U32)code[createIp + 5]);
+               // No object is made: its code goes on at its failure, the enclosing one stays.
                STR.popFrame();
-               ip = creation.failed();
+               ip = fail;
                ORV_NEXT_FROM(1);
             }
-            if (!creation.create(this, createIp, (U32)code[createIp + 5]))
+            if (!creation.create(this, createIp, fail))
             {
                ip = creation.failed();
                ORV_NEXT_FROM(2);
@@ -2525,8 +2526,9 @@ checkInstruction:
 
          ORV_CASE(AddObject)
          {
+            const U32 addIp = ip - 1;
             ip++;
-            if (!creation.add(this, ip - 2))
+            if (!creation.add(this, addIp))
             {
                ip = creation.failed();
                ORV_NEXT_FROM(9);
