@@ -490,58 +490,18 @@ F64 textToF64(const char* text)
 {
    if (!text)
       return 0;
-   const char* p = text;
-   while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
-      p++;
-   bool neg = false;
-   if (*p == '+' || *p == '-')
-   {
-      neg = *p == '-';
-      p++;
-   }
+   bool neg;
+   const char* p = Platform::numberStart(text, neg);
    if (!((*p >= '0' && *p <= '9') || (*p == '.' && p[1] >= '0' && p[1] <= '9')))
       return 0;
-   // Plain integers (the common case) without the general parser.
-   {
-      const char* q = p;
-      U64 acc = 0;
-      while (*q >= '0' && *q <= '9' && q - p < 15)
-         acc = acc * 10 + (U64)(*q++ - '0');
-      if (q > p && !(*q >= '0' && *q <= '9') && *q != '.' && *q != 'e' && *q != 'E' && *q != 'x' && *q != 'X')
-         return neg ? -(F64)acc : (F64)acc;
-   }
    // Hexadecimal never: "0x10" reads as 0.
    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
       return neg ? -0.0 : 0.0;
-   // A plain decimal with a point (the texts numbers are written as: "0.142857") and no more
-   // than 15 digits, at most 22 of them after the point: its digits as a whole number and one
-   // division by an exact power of ten, which rounds once, as the general parser does.
+   // The texts numbers are written as ("12", "0.142857") without the general parser.
    {
-      static constexpr F64 powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-      const char* q = p;
-      U64 digits = 0;
-      U32 count = 0;
-      while (*q >= '0' && *q <= '9' && count < 16)
-      {
-         digits = digits * 10 + (U64)(*q++ - '0');
-         count += digits != 0;
-      }
-      if (*q == '.')
-      {
-         const char* point = q++;
-         while (*q >= '0' && *q <= '9' && count < 16)
-         {
-            digits = digits * 10 + (U64)(*q++ - '0');
-            count += digits != 0;
-         }
-         const U32 places = (U32)(q - point - 1);
-         if (count <= 15 && places <= 22 && !(*q >= '0' && *q <= '9') && *q != 'e' && *q != 'E')
-         {
-            const F64 v = (F64)digits / powersOfTen[places];
-            return neg ? -v : v;
-         }
-      }
+      F64 v;
+      if (Platform::plainDecimal(p, v))
+         return neg ? -v : v;
    }
    double v = 0;
    const char* end = p + strlen(p);
@@ -562,15 +522,8 @@ S32 textToS32(const char* text)
 {
    if (!text)
       return 0;
-   const char* p = text;
-   while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
-      p++;
-   bool neg = false;
-   if (*p == '+' || *p == '-')
-   {
-      neg = *p == '-';
-      p++;
-   }
+   bool neg;
+   const char* p = Platform::numberStart(text, neg);
    // As C's atoi on this platform: a 64-bit conversion that saturates, then truncated.
    U64 acc = 0;
    bool sat = false;

@@ -34,6 +34,45 @@ U32 consoleFormatInt(char* buf, S32 value)
    return (U32)(r.ptr - buf);
 }
 
+namespace
+{
+constexpr F64 kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The six significant digits of a (> 0) as "%g" rounds them: a ~ m / 10^k with m a whole
+// number in [100000, 999999]. With t = a * 10^k in [1e5, 1e6) and 10^|k| exact (k in -22..22),
+// t is one rounding away from the true product, so m is right unless t lies near a half; then,
+// and for every other magnitude (zero, infinity, NaN, below 1e-15 or from 1e26 on), false: the
+// caller goes to the library.
+bool sixDigits(F64 a, U32& m, int& k)
+{
+   if (!(a >= 1e-15 && a < 1e26))
+      return false;
+   U64 bits;
+   std::memcpy(&bits, &a, sizeof bits);
+   const int e2 = (int)(bits >> 52) - 1023;   // 2^e2 <= a < 2^(e2+1) (a is normal here)
+   // The decimal exponent, or one less: 10^e10 <= a. (78913 / 2^18 is log10(2) closely
+   // enough for the floor to be right far beyond this range.)
+   const int e10 = (e2 * 78913) >> 18;
+   k = 5 - e10;   // (within 22 of zero in this range, and after the step down below)
+   auto scaled = [&](int k) { return k >= 0 ? a * kPowersOfTen[k] : a / kPowersOfTen[-k]; };
+   F64 t = scaled(k);
+   if (t >= 1e6)
+      t = scaled(--k);
+   const U32 whole = (U32)t;
+   const F64 fraction = t - (F64)whole;
+   if (std::fabs(fraction - 0.5) < 1e-6)
+      return false;
+   m = whole + (fraction > 0.5);
+   if (m >= 1000000)   // (999999.5 and up round to the next power of ten)
+   {
+      m /= 10;
+      k--;
+   }
+   return true;
+}
+}   // namespace
+
 U32 consoleFormatFloat(char* buf, F64 value)
 {
    // Whole numbers below a million print as integers under "%g": the common case.
@@ -42,6 +81,64 @@ U32 consoleFormatFloat(char* buf, F64 value)
       S32 i = (S32)value;
       if ((F64)i == value && (i != 0 || !std::signbit(value)))
          return consoleFormatInt(buf, i);
+   }
+   // "%g" from the six digits: the exponent x of the rounded value chooses plain notation
+   // (-4 <= x < 6, k places after the point) or scientific; trailing zeros go either way.
+   U32 m;
+   int k;
+   if (sixDigits(std::fabs(value), m, k))
+   {
+      char digits[6];
+      for (int i = 5; i >= 0; i--, m /= 10)
+         digits[i] = char('0' + m % 10);
+      int last = 5;   // the last digit kept
+      while (last > 0 && digits[last] == '0')
+         last--;
+      char* p = buf;
+      if (value < 0)
+         *p++ = '-';
+      const int x = 5 - k;
+      if (x >= -4 && x < 6)
+      {
+         const int intDigits = x + 1;   // digits before the point (none when x < 0)
+         if (intDigits <= 0)
+         {
+            *p++ = '0';
+            *p++ = '.';
+            for (int i = intDigits; i < 0; i++)
+               *p++ = '0';
+            for (int i = 0; i <= last; i++)
+               *p++ = digits[i];
+         }
+         else
+         {
+            for (int i = 0; i < intDigits; i++)
+               *p++ = digits[i];
+            if (last >= intDigits)
+            {
+               *p++ = '.';
+               for (int i = intDigits; i <= last; i++)
+                  *p++ = digits[i];
+            }
+         }
+      }
+      else
+      {
+         *p++ = digits[0];
+         if (last > 0)
+         {
+            *p++ = '.';
+            for (int i = 1; i <= last; i++)
+               *p++ = digits[i];
+         }
+         *p++ = 'e';
+         *p++ = x < 0 ? '-' : '+';
+         const int e = x < 0 ? -x : x;   // (below 100 in this range)
+         *p++ = char('0' + e / 10);
+         *p++ = char('0' + e % 10);
+      }
+      *p = 0;
+      return (U32)(p - buf);
    }
    // to_chars with the general format and a precision gives exactly what printf's "%.6g"
    // gives in the C locale ("1e+06", "inf", "-nan"), without the locale machinery.
@@ -52,43 +149,20 @@ U32 consoleFormatFloat(char* buf, F64 value)
    return (U32)(r.ptr - buf);
 }
 
-static F64 printedNumberByText(F64 v)
-{
-   char buf[32];
-   consoleFormatFloat(buf, v);
-   return Con::textToF64(buf);
-}
-
 F64 consolePrintedNumber(F64 v)
 {
-   // The text has six significant digits: with t = |v| * 10^k in [1e5, 1e6], the digits are
-   // t rounded to a whole number m and the text's value is m / 10^k. With 10^|k| exact (k in
-   // -22..22) t is one rounding away from the true product, so m is right unless t lies near
-   // a half (then, and for every other magnitude, zero, infinity and NaN, the text is made and
-   // read); and m / 10^k, one correctly rounded operation on exact operands, is the double the
-   // parser gives for the text.
-   static constexpr F64 powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-   const F64 a = std::fabs(v);
-   if (!(a >= 1e-15 && a < 1e26))
-      return printedNumberByText(v);
-   U64 bits;
-   std::memcpy(&bits, &a, sizeof bits);
-   const int e2 = (int)(bits >> 52) - 1023;   // 2^e2 <= a < 2^(e2+1) (a is normal here)
-   // The decimal exponent, or one less: 10^e10 <= a. (78913 / 2^18 is log10(2) closely
-   // enough for the floor to be right far beyond this range.)
-   const int e10 = (e2 * 78913) >> 18;
-   int k = 5 - e10;   // (within 22 of zero in this range, and after the step down below)
-   auto scaled = [&](int k) { return k >= 0 ? a * powersOfTen[k] : a / powersOfTen[-k]; };
-   F64 t = scaled(k);
-   if (t >= 1e6)
-      t = scaled(--k);
-   const U32 whole = (U32)t;
-   const F64 fraction = t - (F64)whole;
-   if (std::fabs(fraction - 0.5) < 1e-6)
-      return printedNumberByText(v);
-   const F64 m = (F64)(whole + (fraction > 0.5));
-   const F64 r = k >= 0 ? m / powersOfTen[k] : m * powersOfTen[-k];
+   // The text's value is m / 10^k, one correctly rounded operation on exact operands: the
+   // double the parser gives for the text. Where the digits need the library, the text is
+   // made and read.
+   U32 m;
+   int k;
+   if (!sixDigits(std::fabs(v), m, k))
+   {
+      char buf[32];
+      consoleFormatFloat(buf, v);
+      return Con::textToF64(buf);
+   }
+   const F64 r = k >= 0 ? (F64)m / kPowersOfTen[k] : (F64)m * kPowersOfTen[-k];
    return v < 0 ? -r : r;
 }
 

@@ -35,7 +35,16 @@ namespace Platform
    /// Concatenates texts (the list ends with a null pointer) into buffer; at most size-1
    /// characters, always terminated. Returns buffer.
    char* strcatList(char* buffer, dsize_t size, ...);
+   /// C's atof (strtod's reading: hexadecimal, "inf" and "nan" too) as a float.
    F32   atof(const char* s);
+   /// The value of the plain decimal at p (digits with at most one point, no sign, no
+   /// exponent, then a character that is no digit, point, "e" or "x") when it has at most 15
+   /// significant digits and 22 after the point: its digits as a whole number divided by an
+   /// exact power of ten, one correctly rounded step, so the double strtod reads. False, with
+   /// value untouched, for any other text.
+   bool  plainDecimal(const char* p, F64& value);
+   /// Where the number of a text begins, past C's white space and one sign (neg: it was "-").
+   const char* numberStart(const char* s, bool& neg);
    /// "true" in any case, else atof(text) != 0.
    bool  parseBool(const char* s);
    /// Writes the decimal text of value into buffer (12 bytes suffice); returns its length.

@@ -9,6 +9,7 @@
 #include "console/stringStack.h"
 #include "consoleTestUtil.h"
 #include "core/tVector.h"
+#include "platform/platformString.h"
 
 namespace
 {
@@ -162,6 +163,69 @@ TEST(NumberText, FloatsPrintAsPrintfG)
    char nanText[32];
    consoleFormatFloat(nanText, NAN);
    EXPECT_STREQ(nanText, "nan");
+   // Every magnitude and both notations, the decades' edges, carries into the next decade and
+   // values a hair either side of a half at the seventh digit.
+   auto same = [](double v) {
+      char mine[32], ref[64];
+      consoleFormatFloat(mine, v);
+      snprintf(ref, sizeof(ref), "%g", v);
+      if (strcmp(mine, ref) != 0)
+         return ::testing::AssertionFailure() << "%.17g " << v << ": " << mine << " for " << ref;
+      return ::testing::AssertionSuccess();
+   };
+   for (int e = -30; e <= 30; e++)
+   {
+      const double p = std::pow(10.0, e);
+      for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, HUGE_VAL), p * 0.9999995, p * 0.99999949999,
+                       p * 0.99999950001, p * 1.0000005, p * 1.5, p * 1.25})
+      {
+         ASSERT_TRUE(same(v));
+         ASSERT_TRUE(same(-v));
+      }
+   }
+   U64 state = 4242;
+   auto next = [&]() { return state = state * 6364136223846793005ull + 1442695040888963407ull; };
+   for (int i = 0; i < 1000000; i++)
+   {
+      const U64 r = next();
+      double v;
+      if (i % 4 == 0)
+         memcpy(&v, &r, sizeof v);
+      else if (i % 4 == 1)
+         v = std::ldexp((double)(r >> 11), (int)(r % 140) - 110);
+      else
+      {
+         const double digits = (double)(100000 + (r >> 11) % 900000) + ((i & 8) ? 0.5 : 0.25);
+         v = digits * std::pow(10.0, (int)(next() % 60) - 35);
+         if (i % 8 == 3)
+            v = std::nextafter(v, (next() & 1) ? HUGE_VAL : 0.0);
+      }
+      ASSERT_TRUE(same(v));
+   }
+}
+
+// C's atof as natives read their arguments: strtod's float for every text, the engine's own
+// number texts read without it.
+TEST(NumberText, AtofReadsAsStrtod)
+{
+   const char* texts[] = {"0.1", " -12.5", "+3", "0x10", "inf", "-nan", "1e3", "1.5e-3", ".5", "5.", "1.2.3",
+                          "12abc", "", "-", ".", "000123.4500", "123456789012345678", "0.0000000000000000000001",
+                          "3.4e39", "1e-50", "\t7"};
+   for (const char* text : texts)
+   {
+      const float mine = dAtof(text), ref = (float)strtod(text, nullptr);
+      EXPECT_EQ(memcmp(&mine, &ref, sizeof(float)), 0) << text;
+   }
+   U64 state = 99;
+   for (int i = 0; i < 100000; i++)
+   {
+      state = state * 6364136223846793005ull + 1442695040888963407ull;
+      const double v = std::ldexp((double)(state >> 11), (int)(state % 100) - 80);
+      char text[64];
+      snprintf(text, sizeof(text), (i & 1) ? "%g" : "%.9f", (state & 2) ? -v : v);
+      const float mine = dAtof(text), ref = (float)strtod(text, nullptr);
+      ASSERT_EQ(memcmp(&mine, &ref, sizeof(float)), 0) << text;
+   }
 }
 
 TEST(NumberText, TextToNumberIsDecimalOnly)
