@@ -74,6 +74,11 @@ namespace
    bool gScriptCall = false;
    bool gNumberWanted = false;
    const char gNumberOnlyText[1] = "";
+   // A quick run called by another quick run hands a result computed as a fraction back as
+   // returned text gFloatOnlyText and the number gReturnFraction, whose text it did not write:
+   // the caller takes the number the text would read as, or writes the text itself.
+   const char gFloatOnlyText[1] = "";
+   F64 gReturnFraction = 0;
 
    // State a run rarely needs (an array field's index text, objects created inside the
    // creation of others), made on first use: a plain run constructs and frees nothing.

@@ -869,6 +869,20 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, const Qu
    STR.popFrame();
    if (gUnwinding)
       return q;
+   if (ret == gFloatOnlyText)
+   {
+      // (a fraction without its text: its number pushed, nothing, or its text written here)
+      const U8 next = q->base;
+      if (next == QuickStringToFloat || next == QuickNothing)
+      {
+         q++;
+         if (next == QuickStringToFloat && !pushFloat(consolePrintedNumber(gReturnFraction)))
+            reportOverflow(block, q->ip);
+      }
+      else
+         STR.formatFloat(gReturnFraction);
+      return q;
+   }
    if (ret && ret == retNumber.text)
    {
       // (the conversion behind the call taken over: its number pushed, or nothing)
@@ -1081,6 +1095,8 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
    const U32 intMark = intTop;
    const U32 floatMark = floatTop;
    bool numberOnly = false;
+   bool fractionOnly = false;   // (a nested run's result is returnedFraction; see gFloatOnlyText)
+   F64 returnedFraction = 0;
    bool nameSkipped = false;   // a QuickElementName left its name unbuilt for its QuickElementIndex
    S32 returnedNumber = 0;
    // The append statement running (QuickAppendLoad): its save's entry and its state.
@@ -1271,6 +1287,12 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             {
                returnedNumber = (S32)number;
                numberOnly = true;
+               goto leave;
+            }
+            if (Nested && !gScriptState.traceOn)
+            {
+               returnedFraction = value;
+               fractionOnly = true;
                goto leave;
             }
             STR.formatFloat(value);
@@ -1653,6 +1675,12 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                {
                   returnedNumber = (S32)number;
                   numberOnly = true;
+                  goto leave;
+               }
+               if (Nested && isFloat)
+               {
+                  returnedFraction = floatValue;
+                  fractionOnly = true;
                   goto leave;
                }
             }
@@ -2041,6 +2069,11 @@ leave:
          STR.restore(strMark);
       STR.mOverflow = false;
       result = "";
+   }
+   else if (fractionOnly)
+   {
+      result = gFloatOnlyText;
+      gReturnFraction = returnedFraction;
    }
    else
    {
