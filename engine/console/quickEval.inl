@@ -1322,6 +1322,12 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                   numberOnly = true;
                   goto leave;
                }
+               if (Nested && ve->type == VariableEntry::TypeInternalFloat)
+               {
+                  returnedFraction = ve->fval;
+                  fractionOnly = true;
+                  goto leave;
+               }
             }
             loadVariableText(ve);
             q += 2;

@@ -3,6 +3,7 @@
 // or returned on; numbers written in scientific form, -0, infinity and the six-digit rounding.
 function frac(%a, %b) { return %a / %b; }
 function scaled(%x) { return %x * 1.5; }
+function kept(%a, %b) { %v = %a / %b; return %v; }
 function passOn(%a, %b) { return frac(%a, %b); }
 function same(%v) { return %v; }
 function use(%a, %b)
@@ -15,7 +16,7 @@ function use(%a, %b)
    %g = 0;
    %g += frac(%a, %b);
    %h[frac(%a, %b)] = 1;
-   return %line SPC %g SPC %h[%f];
+   return %line SPC %g SPC %h[%f] SPC kept(%a, %b) SPC kept(%a, %b) * 2 SPC (kept(%a, %b) | 0);
 }
 function run()
 {
