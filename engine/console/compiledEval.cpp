@@ -3020,7 +3020,7 @@ checkInstruction:
             U32 callType = kindWord <= ParentCall ? (U32)kindWord : (U32)FunctionCall;
             // Arguments pushed as numbers get their texts only where something reads them
             // (writeArgTexts): a script function takes their numbers.
-            U32 callArgc = STR.getArgs(fnName, callArgv, false);
+            U32 callArgc = STR.getArgs(fnName, callArgv, StringStack::WholesPending);
 
             Namespace::Entry* nsEntry = nullptr;
             Namespace* ns = nullptr;

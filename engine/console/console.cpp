@@ -114,11 +114,12 @@ void ConsoleRegistration::setup()
          ns->addCommand(fName, walk->bc, walk->usage, walk->mina, walk->maxa, walk->toolOnly);
       else if (walk->group)
          ns->markGroup(walk->funcName, walk->usage);
-      if (walk->numberArgs || walk->slice || walk->intOfNumber)
+      if (walk->numberArgs || walk->floatArgs || walk->slice || walk->intOfNumber)
          for (Namespace::Entry* e = ns->mEntryList; e; e = e->mNext)
             if (e->mFunctionName == fName)
             {
                e->mNumberArgs |= walk->numberArgs;
+               e->mFloatArgs |= walk->floatArgs;
                e->mSliceFunc = walk->slice;
                e->mIntOfNumber = walk->intOfNumber;
             }
@@ -516,6 +517,12 @@ F64 textToF64(const char* text)
       v = smallExp ? 0.0 : HUGE_VAL;
    }
    return neg ? -v : v;
+}
+
+F32 floatArgument(const char* const* argv, S32 i)
+{
+   F64 value;
+   return STR.frameArgFloat(argv, (U32)i, value) ? (F32)value : dAtof(argv[i]);
 }
 
 S32 textToS32(const char* text)

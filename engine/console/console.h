@@ -74,6 +74,9 @@ public:
    // The native reads its whole-number arguments with StringStack::frameArgNumber and no
    // other argument text (see ConsoleNumberArguments).
    bool numberArgs = false;
+   // The native reads every argument with Con::floatArgument and nothing else of argv (see
+   // ConsoleFunctionTakesFloats).
+   bool floatArgs = false;
    // The same result as sc, as a slice of an argument (see ConsoleTextSlice).
    TextSliceCallback slice = nullptr;
    // The same result as ic for one whole-number argument (see ConsoleMethodOfNumber).
@@ -205,6 +208,8 @@ namespace Con
    // Leading blanks are skipped, then an optional sign and a decimal number; anything
    // else (hex, "inf", letters) reads as 0. Integers follow C's atoi (base 10).
    F64 textToF64(const char* text);
+   /// Argument i of a native marked ConsoleFunctionTakesFloats, as C's atof reads its text.
+   F32 floatArgument(const char* const* argv, S32 i);
    inline F32 textToF32(const char* text) { return (F32)textToF64(text); }
    S32 textToS32(const char* text);
 }
@@ -250,6 +255,12 @@ namespace Con
 // numbers without writing their texts (those arguments read "" in argv).
 #define ConsoleMethodTakesNumbers(className, name) \
    static const bool className##name##numbers = (className##name##obj.numberArgs = true)
+
+// Marks the function just defined as one that reads each of its arguments with
+// Con::floatArgument and nothing else of argv: a script's call then hands it numbers, whole or
+// not, without writing their texts (those arguments read "" in argv).
+#define ConsoleFunctionTakesFloats(name) \
+   static const bool name##floats = (g##name##obj.floatArgs = true)
 
 // Gives the function just defined (its result a part of an argument's text) the slice callback
 // fn, which finds the same text without copying it: a script's call may then compare it or copy

@@ -343,6 +343,7 @@ Namespace::Entry* Namespace::createLocalEntry(StringTableEntry name)
          walk->mPackage = mPackage;
          walk->mToolOnly = false;
          walk->mNumberArgs = false;
+         walk->mFloatArgs = false;
          walk->mSliceFunc = nullptr;
          walk->mIntOfNumber = nullptr;
          walk->mMinArgs = walk->mMaxArgs = 0;

@@ -392,6 +392,9 @@ public:
       // A native that takes its arguments' whole numbers without their texts (see
       // ConsoleMethodTakesNumbers).
       bool mNumberArgs = false;
+      // A native that takes every argument's number, whole or not, without its text (see
+      // ConsoleFunctionTakesFloats).
+      bool mFloatArgs = false;
       // A text native's result as a slice of an argument, or null (see ConsoleTextSlice).
       TextSliceCallback mSliceFunc = nullptr;
       // An int method's result for one whole-number argument, or null (see ConsoleMethodOfNumber).

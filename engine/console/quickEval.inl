@@ -676,7 +676,7 @@ template <bool Nested>
 __attribute__((noinline)) static const char* runGeneralCall(Namespace::Entry* entry, StringTableEntry fnName)
 {
    const char* argv[StringStack::MaxArgs + 1];
-   const U32 argc = STR.getArgs(fnName, argv, false);
+   const U32 argc = STR.getArgs(fnName, argv, StringStack::WholesPending);
    if (gScriptState.traceOn)
       STR.writeArgTexts();   // the trace prints them
    gScriptCall = true;
@@ -733,7 +733,10 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, const Qu
 {
    const U32 next = after->code;
    const char* argv[StringStack::MaxArgs + 1];
-   const U32 argc = STR.getArgs(fnName, argv, !entry->mNumberArgs);
+   const U32 argc = STR.getArgs(fnName, argv,
+                                entry->mFloatArgs    ? StringStack::NumbersPending
+                                : entry->mNumberArgs ? StringStack::WholesPending
+                                                     : StringStack::AllTexts);
    if ((!call.nativeAdmitted || call.calleeEntry != entry || call.calleeSequence != Namespace::mCacheSequence) &&
        !admitNativeCall(block, call, entry, fnName, callIp, argc))
       return false;
@@ -1073,6 +1076,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
       const U32 first = STR.mFrameArgStart[STR.mNumFrames];
       const U32 pushed = STR.mStartStackSize - first;
       argc = (pushed > (U32)StringStack::MaxArgs ? (U32)StringStack::MaxArgs : pushed) + 1;
+      STR.writeFractionTexts();   // (a parameter keeps a fraction's text)
       argv = nullptr;
       argNumbers = STR.mStartNumbers + first;
    }

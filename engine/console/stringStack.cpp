@@ -460,12 +460,28 @@ namespace
 void StringStack::writeFrameArgTexts()
 {
    for (U32 i = mFrameArgStart[mNumFrames]; i < mStartStackSize; i++)
-      if (mArgTextPending[i + 1])
+      if (mArgTextPending[i + 1] == PendingWhole)
       {
          writeArgNumber(mBuffer + mStartOffsets[i], (S32)mStartNumbers[i + 1]);
          mArgTextPending[i + 1] = 0;
       }
+      else if (mArgTextPending[i + 1] == PendingFraction)
+      {
+         consoleFormatFloat(mBuffer + mStartOffsets[i], mStartFractions[i + 1]);
+         mArgTextPending[i + 1] = 0;
+      }
    mFrameArgTextsPending[mNumFrames] = 0;
+}
+
+void StringStack::writeFrameFractionTexts()
+{
+   for (U32 i = mFrameArgStart[mNumFrames]; i < mStartStackSize; i++)
+      if (mArgTextPending[i + 1] == PendingFraction)
+      {
+         consoleFormatFloat(mBuffer + mStartOffsets[i], mStartFractions[i + 1]);
+         mArgTextPending[i + 1] = 0;
+      }
+   mFrameArgTextsPending[mNumFrames] &= (U8)~PendingFraction;
 }
 
 void StringStack::getArgcArgv(const char* name, U32* argc, const char*** argv, bool popStackFrame)

@@ -43,6 +43,7 @@ struct StringStack
       InitialSize = 8192 + 2048,
       FormatBufferSize = 32,
       PendingArgRoom = 8,        // "-999999" and its NUL
+      PendingFloatRoom = 16,     // "-1.23457e-308" and its NUL
    };
 
    char* mBuffer = nullptr;
@@ -78,12 +79,16 @@ struct StringStack
    // [i + 1]: the number of the piece string i begins behind, when advance() pushed it.
    S64 mPieceNumbers[MaxStackDepth + 1];
    // [i + 1]: pushed string i is an argument whose number's text is not written yet (its
-   // slot holds "" and has room for the text).
+   // slot holds "" and has room for the text): PendingWhole for the whole number in
+   // mStartNumbers, PendingFraction for the number in mStartFractions (mStartNumbers then
+   // holds NoNumber).
+   enum : U8 { PendingWhole = 1, PendingFraction = 2 };
    U8 mArgTextPending[MaxStackDepth + 1];
+   F64 mStartFractions[MaxStackDepth + 1];
    // [n]: the index in mStartOffsets of frame n's first argument ([0]: 0, no frame); the
    // frame's own start is pushed just below it.
    U32 mFrameArgStart[MaxFrames + 1] = {};
-   // [n]: frame n (0: no frame) has such arguments.
+   // [n]: frame n (0: no frame) has such arguments (the kinds or-ed together).
    U8 mFrameArgTextsPending[MaxFrames + 1] = {};
 
    const char* mArgV[MaxArgs + 1];
@@ -299,8 +304,8 @@ struct StringStack
       if (!pushStart())
          return;
       mStartNumbers[mStartStackSize] = mNumValue;
-      mArgTextPending[mStartStackSize] = 1;
-      mFrameArgTextsPending[mNumFrames] = 1;
+      mArgTextPending[mStartStackSize] = PendingWhole;
+      mFrameArgTextsPending[mNumFrames] |= PendingWhole;
       mBuffer[mStart] = 0;
       mStart += PendingArgRoom;   // within the FormatBufferSize made room for by the number
       mNumTextPending = false;
@@ -322,10 +327,14 @@ struct StringStack
    ORV_HOT_FORCE_INLINE void pushFloatArgument(F64 v)
    {
       S32 whole;
-      if (!consoleWholeNumber(v, whole) || mStartStackSize >= MaxStackDepth ||
-          !validateBufferSize((U64)mStart + FormatBufferSize))
+      if (mStartStackSize >= MaxStackDepth || !validateBufferSize((U64)mStart + FormatBufferSize))
          return pushFloatArgumentAsText(v);
-      pushPendingArgument(whole);
+      if (consoleWholeNumber(v, whole))
+         pushPendingArgument(whole);
+      else if (std::fabs(v) >= 1e-15 && std::fabs(v) < 1e26)
+         pushPendingFraction(v);   // (where its text reads the same to every reader)
+      else
+         pushFloatArgumentAsText(v);
    }
    void pushFloatArgumentAsText(F64 v);
    // setStringValue(text) and then pushArgument(), as one step (len: the text's length);
@@ -353,17 +362,29 @@ struct StringStack
       mBuffer[mStart] = 0;
       return true;
    }
+   // Pushes the number v (no whole number below a million, 1e-15 <= |v| < 1e26) as an argument
+   // whose text is not written yet (there is room).
+   void pushPendingFraction(F64 v)
+   {
+      mStartFractions[mStartStackSize + 1] = v;
+      pushPendingSlot(NoNumber, PendingFraction, PendingFloatRoom);
+   }
    // Pushes the number v as an argument whose text is not written yet (there is room).
    ORV_HOT_FORCE_INLINE void pushPendingArgument(S32 v)
    {
+      mNumValue = v;
+      pushPendingSlot(v, PendingWhole, PendingArgRoom);
+   }
+   // An argument slot of room bytes, its text "" until written (kind: mArgTextPending's).
+   ORV_HOT_FORCE_INLINE void pushPendingSlot(S64 number, U8 kind, U32 room)
+   {
       mStartOffsets[mStartStackSize++] = mStart;
       mPieceNumbers[mStartStackSize] = NoNumber;
-      mStartNumbers[mStartStackSize] = v;
-      mArgTextPending[mStartStackSize] = 1;
-      mFrameArgTextsPending[mNumFrames] = 1;
-      mNumValue = v;
+      mStartNumbers[mStartStackSize] = number;
+      mArgTextPending[mStartStackSize] = kind;
+      mFrameArgTextsPending[mNumFrames] |= kind;
       mBuffer[mStart] = 0;
-      mStart += PendingArgRoom;
+      mStart += room;
       mNumTextPending = false;
       mNumStart = ~0u;
       mLen = 0;
@@ -461,7 +482,7 @@ struct StringStack
          mBuffer[mStart] = 0;
       mStartOffsets[size] = mStart;
       mFrameArgStart[++mNumFrames] = size + 1;
-      mFrameArgTextsPending[mNumFrames] = 1;
+      mFrameArgTextsPending[mNumFrames] = PendingWhole;
       mPieceNumbers[size + 1] = NoNumber;
       mArgTextPending[size + 1] = 0;
       for (U32 i = 0; i < N; i++)
@@ -470,7 +491,7 @@ struct StringStack
          mStartOffsets[size + 1 + i] = at;
          mPieceNumbers[size + 2 + i] = NoNumber;
          mStartNumbers[size + 2 + i] = values[i];
-         mArgTextPending[size + 2 + i] = 1;
+         mArgTextPending[size + 2 + i] = PendingWhole;
          mBuffer[at] = 0;
       }
       mStartStackSize = size + 1 + N;
@@ -497,13 +518,18 @@ struct StringStack
 
    // The strings pushed since the last pushFrame (at most MaxArgs), behind argv[0] = name.
    void getArgcArgv(const char* name, U32* argc, const char*** argv, bool popStackFrame = false);
-   // The same into the caller's array of MaxArgs + 1 entries. With texts false an argument
-   // pushed as a number may still read "" (its number is in argNumbers()) until
-   // writeArgTexts() writes it in place: the pointers stay the same.
-   U32 getArgs(const char* name, const char** argv, bool texts = true)
+   // The same into the caller's array of MaxArgs + 1 entries. Which texts are written first:
+   // all (AllTexts); all but those of whole numbers, which still read "" (their numbers are in
+   // argNumbers()), for script callees and natives that read them with frameArgNumber
+   // (WholesPending); none, for natives that read every argument with frameArgFloat
+   // (NumbersPending). writeArgTexts() writes the rest in place: the pointers stay the same.
+   enum ArgTexts : U8 { AllTexts, WholesPending, NumbersPending };
+   U32 getArgs(const char* name, const char** argv, ArgTexts texts = AllTexts)
    {
-      if (texts)
+      if (texts == AllTexts)
          writeArgTexts();
+      else if (texts == WholesPending)
+         writeFractionTexts();
       const U32 startStack = mFrameArgStart[mNumFrames];
       U32 argCount = mStartStackSize > startStack ? mStartStackSize - startStack : 0;
       if (argCount > MaxArgs)
@@ -520,19 +546,47 @@ struct StringStack
          writeFrameArgTexts();
    }
    void writeFrameArgTexts();
+   // Writes the texts of the current frame's arguments pushed as fractions (pushFloatArgument)
+   // that are not written yet: wherever argNumbers() says NoNumber, the text is there.
+   void writeFractionTexts()
+   {
+      if (mFrameArgTextsPending[mNumFrames] & PendingFraction)
+         writeFrameFractionTexts();
+   }
+   void writeFrameFractionTexts();
+   // The number argv[i] (i >= 1) was pushed as, whole or not (for a fraction the number its
+   // text reads as), when argv is what getArgs gave for the current frame; false otherwise,
+   // also for an argument pushed as text only.
+   bool frameArgFloat(const char* const* argv, U32 i, F64& value) const
+   {
+      const U32 slot = frameArgSlot(argv, i);
+      if (slot && mArgTextPending[slot] == PendingFraction)
+      {
+         value = consolePrintedNumber(mStartFractions[slot]);
+         return true;
+      }
+      if (!slot || mStartNumbers[slot] == NoNumber)
+         return false;
+      value = (F64)mStartNumbers[slot];
+      return true;
+   }
    // The whole number argv[i] (i >= 1) was pushed as, when argv is what getArgs gave for the
    // current frame (a native called from a script, while it runs); false otherwise, also
    // for an argument pushed as text only.
    bool frameArgNumber(const char* const* argv, U32 i, S32& value) const
    {
-      const U32 at = mFrameArgStart[mNumFrames] + i - 1;
-      if (mNumFrames == 0 || at >= mStartStackSize || argv[i] != mBuffer + mStartOffsets[at])
+      const U32 slot = frameArgSlot(argv, i);
+      if (!slot || mStartNumbers[slot] == NoNumber)
          return false;
-      const S64 n = mStartNumbers[at + 1];
-      if (n == NoNumber)
-         return false;
-      value = (S32)n;
+      value = (S32)mStartNumbers[slot];
       return true;
+   }
+   // Where argv[i] (i >= 1) keeps its number (its index in mStartNumbers), when argv is what
+   // getArgs gave for the current frame; 0 otherwise.
+   U32 frameArgSlot(const char* const* argv, U32 i) const
+   {
+      const U32 at = mFrameArgStart[mNumFrames] + i - 1;
+      return mNumFrames == 0 || at >= mStartStackSize || argv[i] != mBuffer + mStartOffsets[at] ? 0 : at + 1;
    }
    // The numbers of the same arguments (NoNumber for a plain text) at [1..]; valid until
    // the next push.

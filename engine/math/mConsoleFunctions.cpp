@@ -265,18 +265,21 @@ ConsoleFunction(mSolveQuartic, const char*, 6, 6,
 
 ConsoleFunction(mFloor, S32, 2, 2, "( val ) Returns the largest integer not above val.")
 {
-   return toS32(std::floor(F64(dAtof(argv[1]))));
+   return toS32(std::floor(F64(Con::floatArgument(argv, 1))));
 }
+ConsoleFunctionTakesFloats(mFloor);
 
 ConsoleFunction(mRound, S32, 2, 2, "(float v) Returns v rounded to the nearest integer, halves away from zero.")
 {
-   return toS32(std::round(F64(dAtof(argv[1]))));
+   return toS32(std::round(F64(Con::floatArgument(argv, 1))));
 }
+ConsoleFunctionTakesFloats(mRound);
 
 ConsoleFunction(mCeil, S32, 2, 2, "( val ) Returns the smallest integer not below val.")
 {
-   return toS32(std::ceil(F64(dAtof(argv[1]))));
+   return toS32(std::ceil(F64(Con::floatArgument(argv, 1))));
 }
+ConsoleFunctionTakesFloats(mCeil);
 
 ConsoleFunction(mFloatLength, const char*, 3, 3, "( val , numDecimals ) Returns val with that many decimals (0-9).")
 {
@@ -292,69 +295,82 @@ ConsoleFunction(mFloatLength, const char*, 3, 3, "( val , numDecimals ) Returns 
 
 ConsoleFunction(mAbs, F32, 2, 2, "( val ) Returns the absolute value.")
 {
-   return mFabsF32(dAtof(argv[1]));
+   return mFabsF32(Con::floatArgument(argv, 1));
 }
+ConsoleFunctionTakesFloats(mAbs);
 
 ConsoleFunction(mSqrt, F32, 2, 2, "( val ) Returns the square root.")
 {
-   return mSqrtF32(dAtof(argv[1]));
+   return mSqrtF32(Con::floatArgument(argv, 1));
 }
+ConsoleFunctionTakesFloats(mSqrt);
 
 ConsoleFunction(mPow, F32, 3, 3, "( val , power ) Returns val to the power.")
 {
-   return mPowF32(dAtof(argv[1]), dAtof(argv[2]));
+   return mPowF32(Con::floatArgument(argv, 1), Con::floatArgument(argv, 2));
 }
+ConsoleFunctionTakesFloats(mPow);
 
 ConsoleFunction(mLog, F32, 2, 2, "( val ) Returns the natural logarithm.")
 {
-   return mLogF32(dAtof(argv[1]));
+   return mLogF32(Con::floatArgument(argv, 1));
 }
+ConsoleFunctionTakesFloats(mLog);
 
 ConsoleFunction(mSin, F32, 2, 2, "( val ) Returns the sine of an angle in radians.")
 {
-   return mSinF32(dAtof(argv[1]));
+   return mSinF32(Con::floatArgument(argv, 1));
 }
+ConsoleFunctionTakesFloats(mSin);
 
 ConsoleFunction(mCos, F32, 2, 2, "( val ) Returns the cosine of an angle in radians.")
 {
-   return mCosF32(dAtof(argv[1]));
+   return mCosF32(Con::floatArgument(argv, 1));
 }
+ConsoleFunctionTakesFloats(mCos);
 
 ConsoleFunction(mTan, F32, 2, 2, "( val ) Returns the tangent of an angle in radians.")
 {
-   return mTanF32(dAtof(argv[1]));
+   return mTanF32(Con::floatArgument(argv, 1));
 }
+ConsoleFunctionTakesFloats(mTan);
 
 ConsoleFunction(mAsin, F32, 2, 2, "( val ) Returns the arc sine in radians.")
 {
-   return mAsinF32(dAtof(argv[1]));
+   return mAsinF32(Con::floatArgument(argv, 1));
 }
+ConsoleFunctionTakesFloats(mAsin);
 
 ConsoleFunction(mAcos, F32, 2, 2, "( val ) Returns the arc cosine in radians.")
 {
-   return mAcosF32(dAtof(argv[1]));
+   return mAcosF32(Con::floatArgument(argv, 1));
 }
+ConsoleFunctionTakesFloats(mAcos);
 
 ConsoleFunction(mAtan, F32, 2, 3, "( val ) Returns the arc tangent; with two arguments (rise, run) atan2(rise, run).")
 {
    if (argc == 3)
-      return mAtan2F32(dAtof(argv[1]), dAtof(argv[2]));
-   return mAtanF32(dAtof(argv[1]));
+      return mAtan2F32(Con::floatArgument(argv, 1), Con::floatArgument(argv, 2));
+   return mAtanF32(Con::floatArgument(argv, 1));
 }
+ConsoleFunctionTakesFloats(mAtan);
 
 ConsoleFunction(mRadToDeg, F32, 2, 2, "( val ) Returns radians in degrees.")
 {
-   return dAtof(argv[1]) * (180.0f / M_PI_F);
+   return Con::floatArgument(argv, 1) * (180.0f / M_PI_F);
 }
+ConsoleFunctionTakesFloats(mRadToDeg);
 
 ConsoleFunction(mDegToRad, F32, 2, 2, "( val ) Returns degrees in radians.")
 {
-   return dAtof(argv[1]) * (M_PI_F / 180.0f);
+   return Con::floatArgument(argv, 1) * (M_PI_F / 180.0f);
 }
+ConsoleFunctionTakesFloats(mDegToRad);
 
 ConsoleFunction(mClamp, F32, 4, 4, "(float number, float min, float max) Returns number held to [min, max].")
 {
-   return mClampF32(dAtof(argv[1]), dAtof(argv[2]), dAtof(argv[3]));
+   return mClampF32(Con::floatArgument(argv, 1), Con::floatArgument(argv, 2), Con::floatArgument(argv, 3));
 }
+ConsoleFunctionTakesFloats(mClamp);
 
 ConsoleFunctionGroupEnd(GeneralMath);

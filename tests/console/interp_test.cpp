@@ -235,7 +235,7 @@ TEST(Interpreter, StringStackNumberTextOnDemand)
    s.setIntValue(-3);
    s.pushArgument();
    const char* argv[StringStack::MaxArgs + 1];
-   ASSERT_EQ(s.getArgs("f", argv, false), 4u);
+   ASSERT_EQ(s.getArgs("f", argv, StringStack::WholesPending), 4u);
    EXPECT_STREQ(argv[1], "");   // not written yet: the number is there
    EXPECT_EQ(s.argNumbers()[1], 12);
    EXPECT_EQ(s.argNumbers()[3], -3);
@@ -254,6 +254,36 @@ TEST(Interpreter, StringStackNumberTextOnDemand)
    EXPECT_STREQ(inner[1], "77");
    s.popFrame();
    s.popFrame();
+   // Fractions pushed as arguments wait for their texts too: a script callee gets the texts
+   // of all but whole numbers, a native taking numbers none, and reads each as its text would.
+   for (StringStack::ArgTexts mode : {StringStack::WholesPending, StringStack::NumbersPending})
+   {
+      s.pushFrame();
+      s.pushFloatArgument(0.1 + 0.2);
+      s.pushFloatArgument(7);
+      s.pushFloatArgument(-1234567.5);
+      s.pushFloatArgument(1e30);   // (beyond the kept range: written at once)
+      s.pushFloatArgument(HUGE_VAL);
+      ASSERT_EQ(s.getArgs("h", argv, mode), 6u);
+      const bool written = mode == StringStack::WholesPending;
+      EXPECT_STREQ(argv[1], written ? "0.3" : "");
+      EXPECT_STREQ(argv[2], "");
+      EXPECT_STREQ(argv[3], written ? "-1.23457e+06" : "");
+      EXPECT_STREQ(argv[4], "1e+30");
+      EXPECT_STREQ(argv[5], "inf");
+      F64 v = 0;
+      EXPECT_EQ(s.frameArgFloat(argv, 1, v), !written);   // (else its text is there to read)
+      EXPECT_EQ(Con::floatArgument(argv, 1), (F32)strtod("0.3", nullptr));
+      EXPECT_TRUE(s.frameArgFloat(argv, 2, v) && v == 7);
+      EXPECT_EQ(Con::floatArgument(argv, 3), (F32)strtod("-1.23457e+06", nullptr));
+      EXPECT_FALSE(s.frameArgFloat(argv, 4, v));
+      EXPECT_EQ(Con::floatArgument(argv, 5), HUGE_VALF);
+      s.writeArgTexts();
+      EXPECT_STREQ(argv[1], "0.3");
+      EXPECT_STREQ(argv[2], "7");
+      EXPECT_STREQ(argv[3], "-1.23457e+06");
+      s.popFrame();
+   }
    // A joined piece always has its text.
    s.setIntValue(4);
    s.advanceNul();
