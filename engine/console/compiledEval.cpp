@@ -315,20 +315,20 @@ static inline bool objectOfName(const char* text, SimObject*& obj)
    U32 hash = 0;
    U32 length = 0;
    for (; length < sizeof(NamedObject::text) - 1 && text[length]; length++)
-   {
-      const char c = text[length];
-      if (c == ' ' || c == '/')
-         return false;
-      hash = hash * 31 + (U8)c;
-   }
+      hash = hash * 31 + (U8)text[length];
    if (!length || text[length])
       return false;
    NamedObject& slot = gNamedObjects[(hash ^ (hash >> 8)) & 255];
    const U64 changes = SimNameDictionary::changes();
-   bool same = slot.changes == changes && slot.length == length;
-   for (U32 i = 0; same && i < length; i++)
-      same = slot.text[i] == text[i];
-   obj = same ? slot.obj : searchObjectByName(slot, text, length, changes);
+   if (slot.changes == changes && slot.length == length && std::memcmp(slot.text, text, length) == 0)
+   {
+      obj = slot.obj;   // (a slot keeps plain names only)
+      return true;
+   }
+   for (U32 i = 0; i < length; i++)
+      if (text[i] == ' ' || text[i] == '/')
+         return false;
+   obj = searchObjectByName(slot, text, length, changes);
    return true;
 }
 
