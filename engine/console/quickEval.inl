@@ -831,6 +831,23 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, const Qu
    return used;
 }
 
+// A fraction a quick callee returned without its text (gFloatOnlyText), taken by the entry
+// behind its call (q): its number pushed, nothing, or its text written here. Gives the entry
+// to go on at.
+[[gnu::noinline]] static const QuickOp* takeReturnedFraction(CodeBlock* block, const QuickOp* q)
+{
+   const U8 next = q->base;
+   if (next == QuickStringToFloat || next == QuickNothing)
+   {
+      q++;
+      if (next == QuickStringToFloat && !pushFloat(consolePrintedNumber(gReturnFraction)))
+         reportOverflow(block, q->ip);
+   }
+   else
+      STR.formatFloat(gReturnFraction);
+   return q;
+}
+
 // A call from a quick run (q the entry after its Call) to the entry found for it: runs it and
 // leaves its result as the general interpreter's call does. Gives the entry to go on at (the
 // conversion after the call is taken over where the general call takes it); unwinding leaves.
@@ -872,20 +889,8 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, const Qu
    STR.popFrame();
    if (gUnwinding)
       return q;
-   if (ret == gFloatOnlyText)
-   {
-      // (a fraction without its text: its number pushed, nothing, or its text written here)
-      const U8 next = q->base;
-      if (next == QuickStringToFloat || next == QuickNothing)
-      {
-         q++;
-         if (next == QuickStringToFloat && !pushFloat(consolePrintedNumber(gReturnFraction)))
-            reportOverflow(block, q->ip);
-      }
-      else
-         STR.formatFloat(gReturnFraction);
-      return q;
-   }
+   if (__builtin_expect(ret == gFloatOnlyText, 0))
+      return takeReturnedFraction(block, q);
    if (ret && ret == retNumber.text)
    {
       // (the conversion behind the call taken over: its number pushed, or nothing)
@@ -1098,9 +1103,10 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
    STR.skipReservations();
    const U32 intMark = intTop;
    const U32 floatMark = floatTop;
-   bool numberOnly = false;
-   bool fractionOnly = false;   // (a nested run's result is returnedFraction; see gFloatOnlyText)
-   F64 returnedFraction = 0;
+   // The result is returnedNumber alone (NumberOnly) or, in a nested run, gReturnFraction alone
+   // (FractionOnly; see gFloatOnlyText).
+   enum : U8 { TextResult, NumberOnly, FractionOnly };
+   U8 numberOnly = TextResult;
    bool nameSkipped = false;   // a QuickElementName left its name unbuilt for its QuickElementIndex
    S32 returnedNumber = 0;
    // The append statement running (QuickAppendLoad): its save's entry and its state.
@@ -1290,13 +1296,13 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             if (number != StringStack::NoNumber)
             {
                returnedNumber = (S32)number;
-               numberOnly = true;
+               numberOnly = NumberOnly;
                goto leave;
             }
-            if (Nested && !gScriptState.traceOn)
+            if (Nested && !gScriptState.traceOn) [[unlikely]]
             {
-               returnedFraction = value;
-               fractionOnly = true;
+               gReturnFraction = value;
+               numberOnly = FractionOnly;
                goto leave;
             }
             STR.formatFloat(value);
@@ -1323,13 +1329,13 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                if (number != StringStack::NoNumber)
                {
                   returnedNumber = (S32)number;
-                  numberOnly = true;
+                  numberOnly = NumberOnly;
                   goto leave;
                }
-               if (Nested && ve->type == VariableEntry::TypeInternalFloat)
+               if (Nested && ve->type == VariableEntry::TypeInternalFloat) [[unlikely]]
                {
-                  returnedFraction = ve->fval;
-                  fractionOnly = true;
+                  gReturnFraction = ve->fval;
+                  numberOnly = FractionOnly;
                   goto leave;
                }
             }
@@ -1684,13 +1690,13 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                if (number != StringStack::NoNumber)
                {
                   returnedNumber = (S32)number;
-                  numberOnly = true;
+                  numberOnly = NumberOnly;
                   goto leave;
                }
-               if (Nested && isFloat)
+               if (Nested && isFloat) [[unlikely]]
                {
-                  returnedFraction = floatValue;
-                  fractionOnly = true;
+                  gReturnFraction = floatValue;
+                  numberOnly = FractionOnly;
                   goto leave;
                }
             }
@@ -2080,16 +2086,13 @@ leave:
       STR.mOverflow = false;
       result = "";
    }
-   else if (fractionOnly)
-   {
+   else if (__builtin_expect(numberOnly == FractionOnly, 0))
       result = gFloatOnlyText;
-      gReturnFraction = returnedFraction;
-   }
    else
    {
       if (!numberOnly && !gScriptState.traceOn && STR.numberTextPending())
       {
-         numberOnly = true;
+         numberOnly = NumberOnly;
          STR.currentNumber(returnedNumber);
       }
       if (numberOnly)

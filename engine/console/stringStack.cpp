@@ -525,3 +525,12 @@ void StringStack::pushFloatArgumentAsText(F64 v)
    setFloatValue(v);
    pushArgument();
 }
+
+void StringStack::pushFractionArgument(F64 v)
+{
+   // (pending only where its text reads the same to every reader)
+   if (std::fabs(v) >= 1e-15 && std::fabs(v) < 1e26)
+      pushPendingFraction(v);
+   else
+      pushFloatArgumentAsText(v);
+}

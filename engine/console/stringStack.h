@@ -331,12 +331,12 @@ struct StringStack
          return pushFloatArgumentAsText(v);
       if (consoleWholeNumber(v, whole))
          pushPendingArgument(whole);
-      else if (std::fabs(v) >= 1e-15 && std::fabs(v) < 1e26)
-         pushPendingFraction(v);   // (where its text reads the same to every reader)
       else
-         pushFloatArgumentAsText(v);
+         pushFractionArgument(v);
    }
    void pushFloatArgumentAsText(F64 v);
+   // pushFloatArgument(v) of a number that is not whole (there is room).
+   void pushFractionArgument(F64 v);
    // setStringValue(text) and then pushArgument(), as one step (len: the text's length);
    // false, with nothing done, when the stack or the buffer lacks room for it.
    ORV_HOT_INLINE bool pushTextArgument(const char* text, U32 len)
