@@ -494,8 +494,9 @@ public:
    U64 mPlaceSetSerial = 0;
    U32 mPlace = 0;
    /// The first of the events queued on the object (a list kept under the queue's lock), so
-   /// its deletion drops them without a walk of the queue.
-   SimEvent *mQueuedEvents = nullptr;
+   /// its deletion drops them without a walk of the queue. Atomic so that deleting an object
+   /// with nothing queued (all but always) can see that without taking the lock.
+   std::atomic<SimEvent *> mQueuedEvents{nullptr};
    Notify *mNotifyList;
    std::vector<const char *> mFieldFilter;
    const char *mInternalName;
