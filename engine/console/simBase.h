@@ -279,6 +279,7 @@ private:
    Entry *newEntry();
    void dropEntry(Entry *e);
 
+   U32 mOwnEntries = 0;   // entries allocated on their own (beyond the pool)
    alignas(64) Entry mPool[PoolSize];   // (an entry per cache line)
 };
 typedef DynamicFieldDictionary SimFieldDictionary;
