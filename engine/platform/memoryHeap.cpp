@@ -2,6 +2,7 @@
 #include "platform/memoryHeap.h"
 #include "platform/platformMutex.h"
 #include "platform/platformMessageBox.h"
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -649,8 +650,27 @@ void MemoryHeap::freeBatch(void *const *ptrs, U32 count)
    lock();
    if (mMarkers)
       mMarkers(1, true);
-   for (U32 i = 0; i < count; i++)
-      releaseBlock(Block::of(ptrs[i]));
+   // Blocks freed together often lie side by side (cut from one free block by a batch): in
+   // address order, each run of neighbours is joined first and enters the tree once.
+   const U32 Chunk = 64;
+   for (U32 at = 0; at < count; at += Chunk)
+   {
+      Block *blocks[Chunk];
+      const U32 n = count - at < Chunk ? count - at : Chunk;
+      for (U32 i = 0; i < n; i++)
+         blocks[i] = Block::of(ptrs[at + i]);
+      std::sort(blocks, blocks + n);
+      for (U32 i = 0; i < n;)
+      {
+         Block *run = blocks[i++];
+         while (i < n && run->next() == blocks[i])
+         {
+            absorbNext(run);
+            i++;
+         }
+         releaseBlock(run);
+      }
+   }
    if (mMarkers)
       mMarkers(1, false);
    unlock();

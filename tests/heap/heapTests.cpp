@@ -191,6 +191,7 @@ TEST(Heap, BatchTakesBestFitsAndCutsAsManyAsEachHolds)
    EXPECT_EQ(heap.freeBlockCount(), 2u);   // the 32-byte rest and the page's
    expectSound(heap);
    heap.freeBatch(batch, 6);
+   EXPECT_EQ(heap.freeBlockCount(), 4u);   // the three holes whole again, and the page's rest
    expectSound(heap);
 }
 
