@@ -53,8 +53,9 @@ public:
    explicit SimNameDictionary(LinkKind kind, S32 initialBuckets = 0);
    ~SimNameDictionary();
 
-   void insert(SimObject *obj);
-   void remove(SimObject *obj);
+   /// Objects without a name (most) are in no name dictionary: both return at once.
+   inline void insert(SimObject *obj);
+   inline void remove(SimObject *obj);
    SimObject *find(const char *internedName);
 
    S32 getBucketCount() const { return mHashTableSize; }
@@ -66,6 +67,8 @@ public:
    static U64 changes() { return sChanges.load(std::memory_order_relaxed); }
 
 private:
+   void insertNamed(SimObject *obj);
+   void removeNamed(SimObject *obj);
    SimObject *&link(SimObject *obj);
    void grow();
 
@@ -279,6 +282,7 @@ private:
    Entry *newEntry();
    void dropEntry(Entry *e);
 
+   U32 mOwnEntries = 0;   // entries allocated on their own (beyond the pool)
    alignas(64) Entry mPool[PoolSize];   // (an entry per cache line)
 };
 typedef DynamicFieldDictionary SimFieldDictionary;
@@ -494,8 +498,9 @@ public:
    U64 mPlaceSetSerial = 0;
    U32 mPlace = 0;
    /// The first of the events queued on the object (a list kept under the queue's lock), so
-   /// its deletion drops them without a walk of the queue.
-   SimEvent *mQueuedEvents = nullptr;
+   /// its deletion drops them without a walk of the queue. Atomic so that deleting an object
+   /// with nothing queued (all but always) can see that without taking the lock.
+   std::atomic<SimEvent *> mQueuedEvents{nullptr};
    Notify *mNotifyList;
    std::vector<const char *> mFieldFilter;
    const char *mInternalName;
@@ -511,6 +516,18 @@ public:
    static bool setSuperClass(void *obj, const char *data);
    static bool setClass(void *obj, const char *data);
 };
+
+inline void SimNameDictionary::insert(SimObject *obj)
+{
+   if (obj && obj->mObjectName)
+      insertNamed(obj);
+}
+
+inline void SimNameDictionary::remove(SimObject *obj)
+{
+   if (obj && obj->mObjectName && mHashTable)
+      removeNamed(obj);
+}
 
 /// A pointer to an object that becomes null when the object is deleted.
 class SimObjectRef
@@ -673,12 +690,14 @@ protected:
 
    mutable SimSetLock mMutex;
 
-private:
    /// A member's place in the list (-1: no member), from the member itself or the table.
+   /// Under the list's lock.
    S32 placeOf(const SimObject *obj) const
    {
       return obj->mPlaceSetSerial == mSetSerial ? (S32)obj->mPlace : mSlots.find(obj);
    }
+
+private:
    void setPlace(SimObject *obj, U32 place) const
    {
       if (obj->mPlaceSetSerial == mSetSerial)

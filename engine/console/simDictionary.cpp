@@ -66,10 +66,8 @@ void SimNameDictionary::grow()
    mHashTableSize = newSize;
 }
 
-void SimNameDictionary::insert(SimObject *obj)
+void SimNameDictionary::insertNamed(SimObject *obj)
 {
-   if (!obj || !obj->mObjectName)
-      return;
    std::lock_guard<std::recursive_mutex> lock(mMutex);
    if (!mHashTable)
    {
@@ -86,10 +84,8 @@ void SimNameDictionary::insert(SimObject *obj)
       grow();
 }
 
-void SimNameDictionary::remove(SimObject *obj)
+void SimNameDictionary::removeNamed(SimObject *obj)
 {
-   if (!obj || !obj->mObjectName || !mHashTable)
-      return;
    std::lock_guard<std::recursive_mutex> lock(mMutex);
    U32 b = hashPointer(obj->mObjectName) % (U32)mHashTableSize;
    SimObject **walk = &mHashTable[b];

@@ -32,6 +32,7 @@ DynamicFieldDictionary::Entry *DynamicFieldDictionary::newEntry()
    for (Entry &e : mPool)
       if (!e.slotName)
          return new (&e) Entry;
+   mOwnEntries++;
    return new Entry;
 }
 
@@ -41,22 +42,32 @@ void DynamicFieldDictionary::dropEntry(Entry *e)
    if (poolSlotOf(e) < PoolSize)
       e->slotName = nullptr;
    else
+   {
+      mOwnEntries--;
       delete e;
+   }
 }
 
 DynamicFieldDictionary::~DynamicFieldDictionary()
 {
+   // The pool's entries need only their texts freed; the chains are walked only when some
+   // entry has an allocation of its own (more fields than the pool holds).
+   for (Entry &e : mPool)
+      if (e.slotName)
+         e.freeText();
+   if (!mOwnEntries)
+      return;
    for (S32 i = 0; i < HashTableSize; i++)
-   {
-      Entry *w = mHashTable[i];
-      while (w)
+      for (Entry *w = mHashTable[i]; w;)
       {
          Entry *n = w->next;
-         dropEntry(w);
+         if (poolSlotOf(w) == PoolSize)
+         {
+            w->freeText();
+            delete w;
+         }
          w = n;
       }
-      mHashTable[i] = nullptr;
-   }
 }
 
 DynamicFieldDictionary::Entry *DynamicFieldDictionary::findDynamicField(const char *name) const

@@ -42,10 +42,10 @@ namespace
          siftUp(e->heapIndex);
          SimObject *obj = e->destObject;
          e->objectPrev = nullptr;
-         e->objectNext = obj->mQueuedEvents;
+         e->objectNext = obj->mQueuedEvents.load(std::memory_order_relaxed);
          if (e->objectNext)
             e->objectNext->objectPrev = e;
-         obj->mQueuedEvents = e;
+         obj->mQueuedEvents.store(e, std::memory_order_relaxed);
          return e->sequenceCount;
       }
 
@@ -70,8 +70,8 @@ namespace
          }
          if (e->objectPrev)
             e->objectPrev->objectNext = e->objectNext;
-         else if (e->destObject && e->destObject->mQueuedEvents == e)
-            e->destObject->mQueuedEvents = e->objectNext;
+         else if (e->destObject && e->destObject->mQueuedEvents.load(std::memory_order_relaxed) == e)
+            e->destObject->mQueuedEvents.store(e->objectNext, std::memory_order_relaxed);
          if (e->objectNext)
             e->objectNext->objectPrev = e->objectPrev;
          e->objectPrev = e->objectNext = nullptr;
@@ -81,7 +81,7 @@ namespace
       SimEvent *removeAllOf(SimObject *obj)
       {
          SimEvent *dead = nullptr;
-         while (SimEvent *e = obj->mQueuedEvents)
+         while (SimEvent *e = obj->mQueuedEvents.load(std::memory_order_relaxed))
          {
             remove(e);
             e->objectNext = dead;
@@ -98,7 +98,7 @@ namespace
          {
             SimEvent *e = slot.event;
             if (e->destObject)
-               e->destObject->mQueuedEvents = nullptr;
+               e->destObject->mQueuedEvents.store(nullptr, std::memory_order_relaxed);
             e->objectNext = dead;
             dead = e;
          }
@@ -573,6 +573,12 @@ void Sim::cancelQueuedEvent(U32 eventId)
 
 void Sim::cancelObjectEvents(SimObject *obj)
 {
+   // Nothing queued on the object (all but always): nothing to take, and the lock is not
+   // needed to know it. An event another thread queued before this call (in any way this
+   // thread can see) is in the list already; one queued during it races with the object's
+   // deletion with or without the lock.
+   if (!obj->mQueuedEvents.load(std::memory_order_relaxed))
+      return;
    SimState &s = state();
    SimEvent *dead;
    {

@@ -45,8 +45,7 @@ SimObject::~SimObject()
    else if (mGroup)
       mGroup->removeMember(this);
    // Events queued on an object that was never registered go with it too.
-   if (mQueuedEvents)
-      Sim::cancelObjectEvents(this);
+   Sim::cancelObjectEvents(this);
    delete mFieldDictionary;
    mFieldDictionary = nullptr;
    // An object destroyed without going through the manager must not leave

@@ -576,7 +576,7 @@ void SimGroup::addObject(SimObject *obj)
       SetLock lock(mMutex);
       mNameDictionary.insert(obj);
       obj->mGroup = this;
-      if (!isMember(obj))
+      if (placeOf(obj) < 0)
          listAppend(obj);
    }
    obj->onGroupJoined();

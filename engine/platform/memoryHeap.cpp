@@ -2,6 +2,7 @@
 #include "platform/memoryHeap.h"
 #include "platform/platformMutex.h"
 #include "platform/platformMessageBox.h"
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,25 @@ struct MemoryHeap::Block
    Block *next() { return nextDelta ? (Block *)((U8 *)this + nextDelta) : nullptr; }
    Block *prev() { return prevDelta ? (Block *)((U8 *)this - prevDelta) : nullptr; }
    void *user() { return (U8 *)this + BlockHeaderSize; }
+   /// Shortens the block to `bytes`, the bytes behind it becoming a free block of their own
+   /// (in no list yet); that block, or null when they are too few for one (a free block holds
+   /// its two links: at least 32 bytes with the header).
+   Block *cut(U32 bytes)
+   {
+      if ((dsize_t)size < (dsize_t)bytes + 32)
+         return nullptr;
+      Block *rest = (Block *)((U8 *)user() + bytes);
+      const U32 offset = BlockHeaderSize + bytes;
+      rest->size = size - bytes - BlockHeaderSize;
+      rest->flags = 0;
+      rest->prevDelta = offset;
+      rest->nextDelta = nextDelta ? nextDelta - offset : 0;
+      if (Block *after = rest->next())
+         after->prevDelta = rest->nextDelta;
+      nextDelta = offset;
+      size = bytes;
+      return rest;
+   }
    // Free-list links, kept in the user area of a free block.
    Block *&nextFree() { return *(Block **)((U8 *)this + 16); }
    Block *&prevFree() { return *(Block **)((U8 *)this + 24); }
@@ -503,19 +523,8 @@ void MemoryHeap::removeFreeBlock(Block *block, Node *node)
 
 void MemoryHeap::splitBlock(Block *block, U32 size)
 {
-   if ((dsize_t)block->size < (dsize_t)size + 32)
-      return;
-   Block *rest = (Block *)((U8 *)block->user() + size);
-   U32 offset = BlockHeaderSize + size;
-   rest->size = block->size - size - BlockHeaderSize;
-   rest->flags = 0;
-   rest->prevDelta = offset;
-   rest->nextDelta = block->nextDelta ? block->nextDelta - offset : 0;
-   if (Block *next = rest->next())
-      next->prevDelta = rest->nextDelta;
-   block->nextDelta = offset;
-   block->size = size;
-   insertFreeBlock(rest);
+   if (Block *rest = block->cut(size))
+      insertFreeBlock(rest);
 }
 
 void MemoryHeap::absorbNext(Block *block)
@@ -602,11 +611,34 @@ void MemoryHeap::allocBatch(U32 size, void **out, U32 count)
    lock();
    if (mMarkers)
       mMarkers(0, true);
-   for (U32 i = 0; i < count; i++)
+   // Each free block taken (the best fit for one request) gives as many of the blocks as it
+   // holds, cut one after another from its front, and its rest goes back to the tree once:
+   // a batch costs a tree update or two, not one per block.
+   U32 i = 0;
+   while (i < count)
    {
-      Block *block = takeBlock(size);
-      block->flags = FlagAllocated;
-      out[i] = block->user();
+      Block *block;
+      if (Node *n = findFreeNode(size))
+      {
+         block = n->first;
+         removeFreeBlock(block, n);
+      }
+      else
+         block = newPageBlock(size);
+      for (;;)
+      {
+         Block *rest = block->cut(size);
+         block->flags = FlagAllocated;
+         out[i++] = block->user();
+         if (!rest)
+            break;
+         if (i == count || rest->size < size)
+         {
+            insertFreeBlock(rest);
+            break;
+         }
+         block = rest;
+      }
    }
    if (mMarkers)
       mMarkers(0, false);
@@ -618,8 +650,27 @@ void MemoryHeap::freeBatch(void *const *ptrs, U32 count)
    lock();
    if (mMarkers)
       mMarkers(1, true);
-   for (U32 i = 0; i < count; i++)
-      releaseBlock(Block::of(ptrs[i]));
+   // Blocks freed together often lie side by side (cut from one free block by a batch): in
+   // address order, each run of neighbours is joined first and enters the tree once.
+   const U32 Chunk = 64;
+   for (U32 at = 0; at < count; at += Chunk)
+   {
+      Block *blocks[Chunk];
+      const U32 n = count - at < Chunk ? count - at : Chunk;
+      for (U32 i = 0; i < n; i++)
+         blocks[i] = Block::of(ptrs[at + i]);
+      std::sort(blocks, blocks + n);
+      for (U32 i = 0; i < n;)
+      {
+         Block *run = blocks[i++];
+         while (i < n && run->next() == blocks[i])
+         {
+            absorbNext(run);
+            i++;
+         }
+         releaseBlock(run);
+      }
+   }
    if (mMarkers)
       mMarkers(1, false);
    unlock();

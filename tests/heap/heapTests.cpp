@@ -168,6 +168,33 @@ TEST(Heap, BestFitTakesTheSmallestFreeSizeThatFits)
    expectSound(heap);
 }
 
+TEST(Heap, BatchTakesBestFitsAndCutsAsManyAsEachHolds)
+{
+   // Free holes of 48 bytes (one block), 96 (one, its 32-byte rest left free) and 112 (two,
+   // the second its rest), then the page's rest: a batch of six takes them best fit first,
+   // its last two cut one after the other from the page.
+   MemoryHeap heap;
+   void *holes[] = {heap.alloc(96), heap.alloc(16), heap.alloc(112), heap.alloc(16), heap.alloc(48), heap.alloc(16)};
+   heap.free(holes[0]);
+   heap.free(holes[2]);
+   heap.free(holes[4]);
+   void *batch[6];
+   heap.allocBatch(48, batch, 6);
+   void *const expected[] = {holes[4], holes[0], holes[2], (U8 *)holes[2] + 64, (U8 *)holes[5] + 32,
+                             (U8 *)holes[5] + 96};
+   for (U32 i = 0; i < 6; i++)
+   {
+      EXPECT_EQ(batch[i], expected[i]) << i;
+      EXPECT_EQ(MemoryHeap::blockSize(batch[i]), 48u) << i;
+      EXPECT_EQ(MemoryHeap::blockFlags(batch[i]), (U32)MemoryHeap::FlagAllocated) << i;
+   }
+   EXPECT_EQ(heap.freeBlockCount(), 2u);   // the 32-byte rest and the page's
+   expectSound(heap);
+   heap.freeBatch(batch, 6);
+   EXPECT_EQ(heap.freeBlockCount(), 4u);   // the three holes whole again, and the page's rest
+   expectSound(heap);
+}
+
 TEST(Heap, FreeMemoryDumpLines)
 {
    MemoryHeap heap;
