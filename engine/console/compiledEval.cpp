@@ -1940,23 +1940,19 @@ static const char* tagLiteral(CodeBlock* block, char* strings, U32 ip, char (&ta
 static SimObject* createNewObject(CodeBlock* block, U32 createIp, StringTableEntry objParent, bool isDataBlock,
                                   bool isInternal, bool isMessage, U32 callArgc, const char** callArgv)
 {
-   // Copy the arguments: creating the object may run script. (Class and object names are
-   // short: no allocation.)
-   const std::string className(callArgc > 1 ? callArgv[1] : "");
-   const std::string objName(callArgc > 2 ? callArgv[2] : "");
-   std::vector<std::string> extra;
-   for (U32 i = 3; i < callArgc; i++)
-      extra.emplace_back(callArgv[i]);
+   // (The arguments' frame stays pushed until the object is made: their texts hold.)
+   const char* const className = callArgc > 1 ? callArgv[1] : "";
+   const char* const objName = callArgc > 2 ? callArgv[2] : "";
 
    if (isDataBlock && objName[0])
    {
       SimDataBlockGroup* dbGroup = Sim::getDataBlockGroup();
-      SimObject* db = dbGroup ? dbGroup->findObject(StringTable->insert(objName.c_str())) : nullptr;
+      SimObject* db = dbGroup ? dbGroup->findObject(StringTable->insert(objName)) : nullptr;
       if (db)
       {
-         if (dStricmp(db->getClassName(), className.c_str()))
+         if (dStricmp(db->getClassName(), className))
          {
-            Con::printError("Cannot re-declare data block %s with a different class.", objName.c_str());
+            Con::printError("Cannot re-declare data block %s with a different class.", objName);
             return nullptr;
          }
          return db;
@@ -1966,11 +1962,11 @@ static SimObject* createNewObject(CodeBlock* block, U32 createIp, StringTableEnt
    // A class that makes no object, or not one of the kind asked for.
    auto refuse = [&](const char* kind, ConsoleObject* made) -> SimObject* {
       Con::printError("%s: Unable to instantiate non-%s class %s.", block->getFileLine(createIp), kind,
-                      className.c_str());
+                      className);
       delete made;
       return nullptr;
    };
-   ConsoleObject* object = AbstractClassRep::createByName(className.c_str());
+   ConsoleObject* object = AbstractClassRep::createByName(className);
    if (!object)
       return refuse("conobject", nullptr);
    if (isDataBlock)
@@ -1991,7 +1987,7 @@ static SimObject* createNewObject(CodeBlock* block, U32 createIp, StringTableEnt
          newObject->copyFieldsFrom(parent);
       else
          Con::printError("%s: Unable to find parent object %s for %s.", block->getFileLine(createIp), objParent,
-                         className.c_str());
+                         className);
    }
 
    if (isMessage)
@@ -2001,7 +1997,7 @@ static SimObject* createNewObject(CodeBlock* block, U32 createIp, StringTableEnt
       if (!msgRep || !rep || !AbstractClassRep::isDerivedFrom(rep, msgRep))
       {
          Con::printError("%s: Attempting to use newmsg on non-message type %s", block->getFileLine(createIp),
-                         className.c_str());
+                         className);
          delete newObject;
          return nullptr;
       }
@@ -2009,15 +2005,12 @@ static SimObject* createNewObject(CodeBlock* block, U32 createIp, StringTableEnt
    else if (objName[0])
    {
       if (isInternal)
-         newObject->setInternalName(objName.c_str());
+         newObject->setInternalName(objName);
       else
-         newObject->assignName(objName.c_str());
+         newObject->assignName(objName);
    }
 
-   std::vector<const char*> ctorArgs;
-   for (const std::string& arg : extra)
-      ctorArgs.push_back(arg.c_str());
-   if (!newObject->processArguments((S32)ctorArgs.size(), ctorArgs.data()))
+   if (!newObject->processArguments(callArgc > 3 ? (S32)callArgc - 3 : 0, callArgv + 3))
    {
       delete newObject;
       return nullptr;

@@ -66,9 +66,11 @@ namespace
          const CodeWord* code = block->code + createIp;
          const char* argv[StringStack::MaxArgs + 1];
          const U32 argc = STR.getArgs(nullptr, argv);
-         STR.popFrame();
+         // (the frame stays while the object is made, so script run meanwhile cannot write
+         // over its texts)
          current = createNewObject(block, createIp, (StringTableEntry)code[1], code[2] != 0, code[3] != 0,
                                    code[4] != 0, argc, argv);
+         STR.popFrame();
          return current != nullptr;
       }
       // AddObject: registers and places the object made and pushes its id. False when it
