@@ -1657,6 +1657,11 @@ static inline DynamicFieldDictionary::Entry* directFieldAt(const FieldState& fs,
             reportOverflow(block, at);
          return;
       }
+      if (instruction == LoadFieldString && entry->textOfNumber && consoleKeepsAsWholeNumber(entry->number))
+      {
+         STR.setIntValue((S32)entry->number);   // (its text, the same, written where it is read)
+         return;
+      }
       if (entry->textPending)
       {
          setFieldText(entry);
@@ -1751,6 +1756,8 @@ ORV_HOT_FORCE_INLINE static void readFieldRun(FieldState& fs, SimObject* object,
       floatStack[++floatTop] = fieldNumber(entry);
    else if (fuse == CodeBlock::RunFieldLoadInt)
       intStack[++intTop] = DynamicFieldDictionary::intOf(entry);
+   else if (entry->textOfNumber && consoleKeepsAsWholeNumber(entry->number))
+      STR.setIntValue((S32)entry->number);   // (its text, the same, written where it is read)
    else if (entry->textPending)
       setFieldText(entry);
    else

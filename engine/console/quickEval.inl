@@ -928,23 +928,6 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, const Qu
    return sum > -1000000 && sum < 1000000;
 }
 
-// Whether a text is exactly how a whole number below a million prints ("0", "-12", not "012",
-// "-0" or "+1"), and which: such a parameter is kept as that number.
-static inline bool wholeNumberText(const char* text, S32& value)
-{
-   const char* p = text + (*text == '-');
-   if (*p < '1' || *p > '9')
-      return text[0] == '0' && !text[1] && ((value = 0), true);
-   S32 v = 0;
-   const char* const digits = p;
-   while (*p >= '0' && *p <= '9' && p - digits < 7)
-      v = v * 10 + (*p++ - '0');
-   if (*p || p - digits > 6)
-      return false;
-   value = *text == '-' ? -v : v;
-   return true;
-}
-
 // The frame of a call (q, a QuickPushFrameArgs with N frameLocals) and its N locals as one push
 // when each holds a whole number below a million (as an integer, or a float pushed as its
 // number too) and there is room; false with nothing done.
@@ -1135,7 +1118,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          if (number != StringStack::NoNumber)
             arg->setIntValue((S32)number);
          else if (text = argv ? argv[i + 1] : STR.mBuffer + STR.mStartOffsets[STR.mFrameArgStart[STR.mNumFrames] + i];
-                  wholeNumberText(text, whole))
+                  consoleWholeNumberText(text, whole))
             arg->setIntValue(whole);   // (the same text: an object id passed as text, `%this`)
          else
             arg->setStringValue(text);

@@ -187,7 +187,7 @@ public:
    /// one has its own buffer.
    struct Entry
    {
-      enum { InlineSize = 18 };
+      enum { InlineSize = 17 };
       const char *slotName;
       Entry *next;
       F64 number = 0;
@@ -200,6 +200,9 @@ public:
       bool hasNumber = false;   // number holds what the text reads as (Con::textToF64)
       // Written as a number only (storeNumber): mText is made from number when first read.
       bool textPending = false;
+      // The text is (or, pending, will be) the number's own ("%g"), made from it: the text of
+      // a whole number below a million is then that number's "%d" too.
+      bool textOfNumber = false;
       char mInline[InlineSize];
 
       /// The field's text (made here from the number when it was written as one).
@@ -210,6 +213,18 @@ public:
          return mText;
       }
       void makeText();
+      /// After its text was written: notes whether it is a whole number's own text, and
+      /// then that number.
+      void noteWholeNumber()
+      {
+         S32 value;
+         textOfNumber = consoleWholeNumberText(mText, value);
+         if (textOfNumber)
+         {
+            number = value;
+            hasNumber = true;
+         }
+      }
       /// Makes room for a text of n bytes (its NUL included), dropping the old one.
       void reserveText(size_t n);
       void freeText()
@@ -259,6 +274,7 @@ public:
       e->number = number;
       e->hasNumber = true;
       e->textPending = true;
+      e->textOfNumber = true;
    }
    /// Sets every field of the other dictionary here.
    void assignFrom(const DynamicFieldDictionary *other);

@@ -113,10 +113,12 @@ void DynamicFieldDictionary::setValue(const char *name, const char *value)
       const size_t n = std::strlen(value) + 1;
       e->hasNumber = false;
       e->textPending = false;
+      e->textOfNumber = false;
       e->length = (U32)(n - 1);
       if (n <= e->capacity)
       {
          std::memmove(e->mText, value, n);
+         e->noteWholeNumber();
          return;
       }
       char *old = e->mText;
@@ -126,6 +128,7 @@ void DynamicFieldDictionary::setValue(const char *name, const char *value)
       std::memcpy(e->mText, value, n);
       if (!oldInline)
          delete[] old;
+      e->noteWholeNumber();
       return;
    }
    Entry *e = newEntry();
@@ -134,6 +137,7 @@ void DynamicFieldDictionary::setValue(const char *name, const char *value)
    e->length = (U32)std::strlen(value);
    e->reserveText(e->length + 1);
    std::memcpy(e->mText, value, e->length + 1);
+   e->noteWholeNumber();
    e->next = nullptr;
    *walk = e;
    mVersion++;
@@ -208,6 +212,7 @@ bool DynamicFieldDictionary::overwrite(Entry *e, const char *text, U32 length, c
    e->hasNumber = number != nullptr;
    if (number)
       e->number = *number;
+   e->noteWholeNumber();
    return true;
 }
 

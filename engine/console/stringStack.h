@@ -25,6 +25,22 @@ ORV_HOT_FORCE_INLINE bool consoleKeepsAsWholeNumber(F64 v)
 {
    return v > -1e6 && v < 1e6 && v == (F64)(S32)v && (v != 0 || !std::signbit(v));
 }
+/// Whether a text is exactly how a whole number below a million prints ("0", "-12", not "012",
+/// "-0" or "+1"), and which: such a text may be kept as that number.
+inline bool consoleWholeNumberText(const char* text, S32& value)
+{
+   const char* p = text + (*text == '-');
+   if (*p < '1' || *p > '9')
+      return text[0] == '0' && !text[1] && ((value = 0), true);
+   S32 v = 0;
+   const char* const digits = p;
+   while (*p >= '0' && *p <= '9' && p - digits < 7)
+      v = v * 10 + (*p++ - '0');
+   if (*p || p - digits > 6)
+      return false;
+   value = *text == '-' ? -v : v;
+   return true;
+}
 /// consoleKeepsAsWholeNumber, and the number (in whole): the same test, in the order that costs
 /// least where the number is wanted too.
 ORV_HOT_FORCE_INLINE bool consoleWholeNumber(F64 v, S32& whole)

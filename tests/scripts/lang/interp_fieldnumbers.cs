@@ -25,4 +25,19 @@ echo(%o.save("counter.cs"));
 %o.delete();
 exec(".local/share/Belmoth/Orvane/counter.cs");
 echo(Counter.x SPC Counter.neg SPC Counter.half SPC Counter.big SPC Counter.sum);
+// Texts that read as whole numbers but are not how one prints keep their own text, passed on
+// to a function, joined, compared or counted, after being written in place or anew.
+function shown(%v) { return "[" @ %v @ "]" SPC strlen(%v) SPC (%v $= 12) SPC %v + 1; }
+function readBack(%o, %list)
+{
+   for (%i = 0; %i < getWordCount(%list); %i++)
+   {
+      %o.f = getWord(%list, %i);
+      %line = %line @ shown(%o.f) @ "," @ (%o.f @ "") @ ";";
+   }
+   return %line;
+}
+%t = new ScriptObject();
+echo(readBack(%t, "12 012 -0 +12 12.0 120000 1200000 -999999 0 0x1 12a"));
+%t.delete();
 quit();
