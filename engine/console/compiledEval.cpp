@@ -1478,6 +1478,8 @@ template <class Site = NoMethodMemo>
    U32 id;
    SimObject* named = nullptr;
    const S64 idNumber = argc < 2 ? StringStack::NoNumber : STR.argNumbers()[1];
+   if (idNumber < 0 && argc >= 2)
+      STR.writeFractionTexts();   // (a receiver pushed as a fraction is read by its text)
    SimObject* obj = argc < 2                      ? nullptr
                     : idNumber >= 0               ? findObjectByPlainId((U32)idNumber)
                     : plainObjectId(receiver, id) ? findObjectByPlainId(id)

@@ -1054,6 +1054,16 @@ template <U32 N>
    return after;
 }
 
+// The text of argument i of the frame a nested quick run was called with, one pushed as a
+// fraction written first (a parameter keeps its text).
+static inline const char* nestedArgText(U32 i)
+{
+   const U32 at = STR.mFrameArgStart[STR.mNumFrames] + i;
+   if (STR.mArgTextPending[at + 1] == StringStack::PendingFraction)
+      STR.writeFrameFractionTexts();
+   return STR.mBuffer + STR.mStartOffsets[at];
+}
+
 template <bool Nested>
 static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* functionName, Namespace* thisNamespace,
                             U32 argc, const char** argv, StringTableEntry packageName, const S64* argNumbers)
@@ -1064,7 +1074,6 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
       const U32 first = STR.mFrameArgStart[STR.mNumFrames];
       const U32 pushed = STR.mStartStackSize - first;
       argc = (pushed > (U32)StringStack::MaxArgs ? (U32)StringStack::MaxArgs : pushed) + 1;
-      STR.writeFractionTexts();   // (a parameter keeps a fraction's text)
       argv = nullptr;
       argNumbers = STR.mStartNumbers + first;
    }
@@ -1117,8 +1126,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          S32 whole;
          if (number != StringStack::NoNumber)
             arg->setIntValue((S32)number);
-         else if (text = argv ? argv[i + 1] : STR.mBuffer + STR.mStartOffsets[STR.mFrameArgStart[STR.mNumFrames] + i];
-                  consoleWholeNumberText(text, whole))
+         else if (text = argv ? argv[i + 1] : nestedArgText(i); consoleWholeNumberText(text, whole))
             arg->setIntValue(whole);   // (the same text: an object id passed as text, `%this`)
          else
             arg->setStringValue(text);

@@ -10,7 +10,6 @@
    const U32 first = STR.mFrameArgStart[STR.mNumFrames];
    const U32 pushed = STR.mStartStackSize > first ? STR.mStartStackSize - first : 0;
    const U32 argc = (pushed > (U32)StringStack::MaxArgs ? (U32)StringStack::MaxArgs : pushed) + 1;
-   STR.writeFractionTexts();
    const char* receiver = argc > 1 ? STR.mBuffer + STR.mStartOffsets[first] : "";
    Namespace::Entry* nsEntry = methodEntryAt(block, q->ip, q->name, argc, receiver, saveThis, *q);
    if (!nsEntry)
