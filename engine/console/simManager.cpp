@@ -675,7 +675,7 @@ SimTime Sim::targetTime()
 /// past, never beyond the clock's range.
 static S64 scheduleTime(const char *delayText)
 {
-   double d = std::strtod(delayText ? delayText : "0", nullptr);
+   double d = Platform::strtod(delayText);
    S64 delay = 0;
    if (d > 0)
       delay = d >= 4294967295.0 ? (S64)4294967295LL : (S64)d;
@@ -738,14 +738,18 @@ ConsoleFunction(isObject, bool, 2, 2, "isObject(object)")
 
 ConsoleMethod(SimObject, schedule, S32, 4, 0, "object.schedule(time, command, <arg1...argN>);")
 {
-   // Arguments of the call: method name, object id, then the script's arguments.
-   std::vector<const char *> args;
-   args.push_back(argv[3]);
-   args.push_back(object->formatIdText());
-   std::string idText = args[1];
-   args[1] = idText.c_str();
+   // Arguments of the call: method name, object id, then the script's arguments (the event
+   // copies them).
+   const S32 count = argc - 2;
+   const char *few[8];
+   std::vector<const char *> many(count > 8 ? (size_t)count : 0);
+   const char **args = count > 8 ? many.data() : few;
+   char idText[16];
+   std::memcpy(idText, object->formatIdText(), sizeof(idText));
+   args[0] = argv[3];
+   args[1] = idText;
    for (S32 i = 4; i < argc; i++)
-      args.push_back(argv[i]);
-   SimConsoleEvent *evt = new SimConsoleEvent((S32)args.size(), args.data(), true);
+      args[i - 2] = argv[i];
+   SimConsoleEvent *evt = new SimConsoleEvent(count, args, true);
    return (S32)Sim::queueEvent(object, evt, scheduleTime(argv[2]));
 }

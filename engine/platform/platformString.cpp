@@ -158,17 +158,22 @@ const char* numberStart(const char* s, bool& neg)
    return s + (*s == '+' || *s == '-');
 }
 
-F32 atof(const char* s)
+F64 strtod(const char* s)
 {
    if (!s)
-      return 0.0f;
+      return 0.0;
    // The texts numbers are written as, without the general parser.
    bool neg;
    const char* p = numberStart(s, neg);
    F64 v;
    if (plainDecimal(p, v))
-      return F32(neg ? -v : v);
-   return F32(::strtod(s, nullptr));
+      return neg ? -v : v;
+   return ::strtod(s, nullptr);
+}
+
+F32 atof(const char* s)
+{
+   return F32(strtod(s));
 }
 
 bool parseBool(const char* s)

@@ -35,7 +35,9 @@ namespace Platform
    /// Concatenates texts (the list ends with a null pointer) into buffer; at most size-1
    /// characters, always terminated. Returns buffer.
    char* strcatList(char* buffer, dsize_t size, ...);
-   /// C's atof (strtod's reading: hexadecimal, "inf" and "nan" too) as a float.
+   /// C's strtod of a whole text (hexadecimal, "inf" and "nan" too); a null text reads 0.
+   F64   strtod(const char* s);
+   /// C's atof (strtod's reading) as a float.
    F32   atof(const char* s);
    /// The value of the plain decimal at p (digits with at most one point, no sign, no
    /// exponent, then a character that is no digit, point, "e" or "x") when it has at most 15

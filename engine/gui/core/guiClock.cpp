@@ -22,7 +22,7 @@ void GuiClock::unpin() { gPinned = false; }
 
 ConsoleFunction(testSeamSetGuiClock, void, 2, 2, "(ms) Test builds: pins the GUI clock at ms; negative lets it run.")
 {
-   const F64 ms = std::strtod(argv[1], nullptr);
+   const F64 ms = Platform::strtod(argv[1]);
    if (ms < 0)
       GuiClock::unpin();
    else

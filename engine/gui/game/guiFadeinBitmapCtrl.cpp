@@ -77,7 +77,7 @@ void GuiFadeinBitmapCtrl::drawControl(Point2I offset, const RectI& updateRect)
 ConsoleFunction(testSeamSetTickCount, void, 2, 2,
                 "(ms) Test builds: pins the platform tick count at ms (taken mod 2^32); negative lets it run.")
 {
-   const F64 ms = std::strtod(argv[1], nullptr);
+   const F64 ms = Platform::strtod(argv[1]);
    if (ms < 0)
       Platform::pinTickCount(false, 0);
    else
