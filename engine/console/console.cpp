@@ -858,7 +858,8 @@ const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCal
       return "";
    }
 
-   StringTableEntry funcName = StringTable->insert(argv[0]);
+   // (Events and callbacks call the same few methods over and over.)
+   StringTableEntry funcName = StringTable->insertRepeated(argv[0]);
    Namespace::Entry* ent = ns->lookup(funcName);
    if (!ent)
       return "";

@@ -5,6 +5,7 @@
 //        StringTable->find("name"), StringTable::hashString("name").
 #include "platform/types.h"
 #include "core/dataChunker.h"
+#include <cstring>
 
 typedef const char* StringTableEntry;
 
@@ -28,6 +29,17 @@ public:
    /// The interned text or null; never inserts.
    StringTableEntry lookup(const char* text, bool caseSensitive = false) const;
    StringTableEntry find(const char* text, bool caseSensitive = false) const { return lookup(text, caseSensitive); }
+   /// insert(text) (case-insensitive) for a caller that interns the same few texts again and
+   /// again (method names of events and callbacks): a text equal to the one interned last
+   /// by this call takes that entry without hashing.
+   StringTableEntry insertRepeated(const char* text)
+   {
+      if (!text)
+         return insert(text);
+      if (!mLastRepeated || std::strcmp(mLastRepeated, text) != 0)
+         mLastRepeated = insert(text);
+      return mLastRepeated;
+   }
    /// Interns the first length characters (stops early at a terminator).
    StringTableEntry insertWithLength(const char* text, S32 length, bool caseSensitive = false);
    StringTableEntry lookupWithLength(const char* text, S32 length, bool caseSensitive = false) const;
@@ -57,6 +69,7 @@ private:
    U32              mItemCount;
    DataChunker      mMempool;
    StringTableEntry mEmpty;
+   StringTableEntry mLastRepeated = nullptr;
 };
 
 /// The global table (null before start-up).

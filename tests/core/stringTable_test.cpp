@@ -23,6 +23,16 @@ TEST(StringTable, FirstSpellingWinsAndCaseSensitiveEntries)
    EXPECT_NE(t.insert("\xC3\xA9t\xC3\xA9"), t.insert("\xC3\x89T\xC3\x89"));
 }
 
+// Interning a name again and again gives what insert gives, whatever spelling came before.
+TEST(StringTable, RepeatedInsertIsInsert)
+{
+   class StringTable t;
+   const char* texts[] = {"think", "think", "Think", "THINK", "onLine", "think", "", "think", nullptr, "onLine"};
+   for (const char* text : texts)
+      EXPECT_EQ(t.insertRepeated(text), t.insert(text)) << (text ? text : "(null)");
+   EXPECT_STREQ(t.insertRepeated("THINK"), "think");
+}
+
 TEST(StringTable, RehashKeepsPointersAndOrder)
 {
    class StringTable t;
