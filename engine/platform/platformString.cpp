@@ -119,45 +119,6 @@ char* strcatList(char* buffer, dsize_t size, ...)
    return buffer;
 }
 
-bool plainDecimal(const char* p, F64& value)
-{
-   static constexpr F64 powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-   if (!((*p >= '0' && *p <= '9') || (*p == '.' && p[1] >= '0' && p[1] <= '9')))
-      return false;
-   U64 digits = 0;
-   U32 count = 0;   // significant digits (from the first that is not zero)
-   while (*p >= '0' && *p <= '9' && count < 16)
-   {
-      digits = digits * 10 + (U64)(*p++ - '0');
-      count += digits != 0;
-   }
-   U32 places = 0;
-   if (*p == '.')
-   {
-      const char* point = p++;
-      while (*p >= '0' && *p <= '9' && count < 16)
-      {
-         digits = digits * 10 + (U64)(*p++ - '0');
-         count += digits != 0;
-      }
-      places = (U32)(p - point - 1);
-   }
-   if (count > 15 || places > 22 || (*p >= '0' && *p <= '9') || *p == '.' || *p == 'e' || *p == 'E' || *p == 'x' ||
-       *p == 'X')
-      return false;
-   value = (F64)digits / powersOfTen[places];
-   return true;
-}
-
-const char* numberStart(const char* s, bool& neg)
-{
-   while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r' || *s == '\f' || *s == '\v')
-      s++;
-   neg = *s == '-';
-   return s + (*s == '+' || *s == '-');
-}
-
 F64 strtod(const char* s)
 {
    if (!s)

@@ -39,14 +39,6 @@ namespace Platform
    F64   strtod(const char* s);
    /// C's atof (strtod's reading) as a float.
    F32   atof(const char* s);
-   /// The value of the plain decimal at p (digits with at most one point, no sign, no
-   /// exponent, then a character that is no digit, point, "e" or "x") when it has at most 15
-   /// significant digits and 22 after the point: its digits as a whole number divided by an
-   /// exact power of ten, one correctly rounded step, so the double strtod reads. False, with
-   /// value untouched, for any other text.
-   bool  plainDecimal(const char* p, F64& value);
-   /// Where the number of a text begins, past C's white space and one sign (neg: it was "-").
-   const char* numberStart(const char* s, bool& neg);
    /// "true" in any case, else atof(text) != 0.
    bool  parseBool(const char* s);
    /// Writes the decimal text of value into buffer (12 bytes suffice); returns its length.
@@ -108,6 +100,54 @@ const char* getDelimitedItems(const char* text, S32 first, S32 last, const char*
 U32         countDelimitedItems(const char* text, const char* separators);
 const char* setDelimitedItem(const char* text, S32 index, const char* replacement, const char* separators);
 const char* removeDelimitedItem(const char* text, S32 index, const char* separators);
+
+namespace Platform
+{
+/// The value of the plain decimal at p (digits with at most one point, no sign, no exponent,
+/// then a character that is no digit, point, "e" or "x") when it has at most 15 significant
+/// digits and 22 after the point: its digits as a whole number divided by an exact power of
+/// ten, one correctly rounded step, so the double strtod reads. False, with value untouched,
+/// for any other text.
+inline bool plainDecimal(const char* p, F64& value)
+{
+   static constexpr F64 kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+   if (!((*p >= '0' && *p <= '9') || (*p == '.' && p[1] >= '0' && p[1] <= '9')))
+      return false;
+   U64 digits = 0;
+   U32 count = 0;   // significant digits (from the first that is not zero)
+   while (*p >= '0' && *p <= '9' && count < 16)
+   {
+      digits = digits * 10 + (U64)(*p++ - '0');
+      count += digits != 0;
+   }
+   U32 places = 0;
+   if (*p == '.')
+   {
+      const char* point = p++;
+      while (*p >= '0' && *p <= '9' && count < 16)
+      {
+         digits = digits * 10 + (U64)(*p++ - '0');
+         count += digits != 0;
+      }
+      places = (U32)(p - point - 1);
+   }
+   if (count > 15 || places > 22 || (*p >= '0' && *p <= '9') || *p == '.' || *p == 'e' || *p == 'E' || *p == 'x' ||
+       *p == 'X')
+      return false;
+   value = (F64)digits / kPowersOfTen[places];
+   return true;
+}
+
+/// Where the number of a text begins, past C's white space and one sign (neg: it was "-").
+inline const char* numberStart(const char* s, bool& neg)
+{
+   while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r' || *s == '\f' || *s == '\v')
+      s++;
+   neg = *s == '-';
+   return s + (*s == '+' || *s == '-');
+}
+}   // namespace Platform
 
 // --- Short names used across the engine ------------------------------------------------
 inline char*       dStrcat(char* d, const char* s) { return Platform::strcat(d, s); }
