@@ -1659,7 +1659,8 @@ static inline DynamicFieldDictionary::Entry* directFieldAt(const FieldState& fs,
             reportOverflow(block, at);
          return;
       }
-      if (instruction == LoadFieldString && entry->textOfNumber && consoleKeepsAsWholeNumber(entry->number))
+      if (instruction == LoadFieldString && entry->textOfNumber && gScriptFastPaths &&
+          consoleKeepsAsWholeNumber(entry->number))
       {
          STR.setIntValue((S32)entry->number);   // (its text, the same, written where it is read)
          return;
