@@ -48,13 +48,15 @@ public:
    VariableEntry(const VariableEntry&) = delete;
    VariableEntry& operator=(const VariableEntry&) = delete;
 
-   S32 getIntValue()
+   ORV_HOT_FORCE_INLINE S32 getIntValue()
    {
       if (numbersStale)
          parseNumbers();
+      if (type == TypeInternalFloat)
+         return floatToS32(fval);
       return type <= TypeInternalString ? ival : getBoundInt();
    }
-   F32 getFloatValue()
+   ORV_HOT_FORCE_INLINE F32 getFloatValue()
    {
       if (numbersStale)
          parseNumbers();
@@ -72,21 +74,13 @@ public:
       ival = val;
       type = TypeInternalInt;
    }
+   // (A float entry's integer is read from the float when asked for: see getIntValue.)
    void setFloatValue(F32 val)
    {
       if (type > TypeInternalString)
          return setBoundFloat(val);
       numbersStale = false;
       fval = val;
-      // Range first: converting a NaN or an out-of-range float is undefined.
-      if (val != val)
-         ival = 0;
-      else if (val <= -2147483648.0f)
-         ival = S32_MIN;
-      else if (val >= 2147483648.0f)
-         ival = S32_MAX;
-      else
-         ival = (S32)val;
       type = TypeInternalFloat;
    }
    void setStringValue(const char* value);
@@ -130,6 +124,18 @@ public:
    }
 
 private:
+   // A float's integer: its whole part, the nearest end of the range beyond it, 0 for a NaN
+   // (converting a NaN or an out-of-range float is undefined).
+   static S32 floatToS32(F32 val)
+   {
+      if (val != val)
+         return 0;
+      if (val <= -2147483648.0f)
+         return S32_MIN;
+      if (val >= 2147483648.0f)
+         return S32_MAX;
+      return (S32)val;
+   }
    void releaseText();
    // Makes room for len bytes and a NUL (the text so far kept).
    void reserveText(U32 len);
