@@ -1332,7 +1332,7 @@ ORV_HOT_FORCE_INLINE static bool compareNumbers(U32 op, F64 left, F64 right)
 }
 
 // An integer instruction's result (Xor, BitAnd, BitOr, the shifts, Mod, LogicalAnd, LogicalOr).
-static inline S64 integerOperation(U32 op, S64 left, S64 right)
+ORV_HOT_FORCE_INLINE static S64 integerOperation(U32 op, S64 left, S64 right)
 {
    switch (op)
    {

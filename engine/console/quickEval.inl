@@ -101,6 +101,8 @@ namespace
       QuickEndObject,
       QuickLoadTagged,          // LoadTaggedString (see tagLiteral)
       QuickObjectChild,         // SetObjectChild, `<object>->name` (see pushChildOfObject)
+      // A run of numeric entries (and what takes its value) as one step (markNumberRuns).
+      QuickNumberRun,
       QuickKindCount
    };
 
@@ -132,6 +134,54 @@ struct QuickElementNote
 
 // The most locals a call's frame pushes with them as one step (QuickOp::frameLocals).
 constexpr U32 MaxFrameLocals = 4;
+
+enum NumberStepOp : U8
+{
+   NumberConstFloat,
+   NumberConstInt,
+   NumberLocalFloat,   // SetVariable %x and LoadVariableFloat
+   NumberLocalInt,     // SetVariable %x and LoadVariableInt
+   NumberSelectCreate, // SetVariableCreate %x
+   NumberLoadFloat,    // LoadVariableFloat of the current variable
+   NumberLoadInt,
+   // Arithmetic on the two top floats, then the same with the left operand a local (its
+   // SetVariable and LoadVariableFloat pushed just before).
+   NumberAdd, NumberSubtract, NumberMultiply, NumberDivide,
+   NumberAddLocal, NumberSubtractLocal, NumberMultiplyLocal, NumberDivideLocal,
+   // Comparisons (from CompareEqual on), integer operations.
+   NumberEqual, NumberGreater, NumberGreaterEqual, NumberLess, NumberLessEqual, NumberNotEqual,
+   NumberXor, NumberMod, NumberBitAnd, NumberBitOr, NumberShiftRight, NumberShiftLeft, NumberLogicalAnd,
+   NumberLogicalOr,
+   NumberNot,
+   NumberNotFloat,
+   NumberComplement,
+   NumberNegate,
+   NumberFloatToInt,
+   NumberIntToFloat,
+   // The last step: what takes the value.
+   NumberEndPush,
+   NumberEndStoreInt,   // a local's store (slot)
+   NumberEndStoreFloat,
+   NumberEndSaveInt,    // a save to the current variable
+   NumberEndSaveFloat,
+   NumberEndJumpIntFalse,
+   NumberEndJumpIntTrue,
+   NumberEndJumpFloatFalse,
+   NumberEndJumpFloatTrue,
+   NumberStepOpCount
+};
+
+// The deepest a run's own stacks may get.
+constexpr U32 NumberRunDepth = 16;
+
+// One step of a number run: what one of its entries does, on the run's own stacks.
+struct NumberStep
+{
+   U8 op;      // NumberStepOp
+   U8 code;    // an operation's instruction
+   U32 slot;   // a local's slot
+   F64 number; // a constant
+};
 
 // One instruction of a quick form (or the combined step that begins there).
 struct QuickOp
@@ -176,6 +226,14 @@ struct QuickOp
    // A QuickPushFrameArgs whose call's arguments are just this many locals (each a
    // QuickRunArgLoad), the call right behind them; 0 otherwise.
    U8 frameLocals = 0;
+   // A QuickNumberRun: the kind the entry had before (run when the run cannot be), the room
+   // its entries take on each number stack, whether it selects a local, the entry behind it and
+   // its steps (see markNumberRuns).
+   U8 runFallback = 0;
+   U8 peakFloat = 0, peakInt = 0;
+   bool numberSelects = false;
+   U32 numberNext = 0;
+   const NumberStep* numberSteps = nullptr;
 
    // methodEntryAt's memo (see there).
    Namespace::Entry* recall(Namespace* ns) const
@@ -188,6 +246,7 @@ struct QuickOp
 struct QuickFunction
 {
    std::vector<QuickOp> ops;   // one per instruction of the body, then an end entry
+   std::vector<NumberStep> numberSteps;   // the number runs' steps, each run's ending with its last
    // The frame layout (CodeBlock::FunctionLocals), unpacked.
    const StringTableEntry* slotNames = nullptr;
    U32 slotCount = 0;
@@ -368,6 +427,7 @@ static void markLocalCompares(std::vector<QuickOp>& ops, U32 count);
 static void markLocalPairs(std::vector<QuickOp>& ops, U32 count);
 static void markComputedElements(std::vector<QuickOp>& ops, U32 count);
 static void markCopies(std::vector<QuickOp>& ops, U32 count);
+static void markNumberRuns(CodeBlock* block, QuickFunction& quick, U32 count);
 
 // The quick form of the function at offset (the word after its DefineFunction), or null.
 static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset)
@@ -586,6 +646,7 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset)
    markLocalCompares(quick->ops, count);
    markLocalPairs(quick->ops, count);
    markComputedElements(quick->ops, count);
+   markNumberRuns(block, *quick, count);
    QuickOp& last = quick->ops[count];
    last.kind = last.base = QuickReturn;
    last.ip = end;
@@ -1104,6 +1165,12 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
    // The append statement running (QuickAppendLoad): its save's entry and its state.
    const QuickOp* appendSave = nullptr;
    AppendRun append;
+   // A number run's state (QuickNumberRun): the stacks' tops, the current variable, its step.
+   U32 numberFloat = 0, numberInt = 0;
+   VariableEntry* numberCurrent = nullptr;
+   VariableEntry* numberLocal = nullptr;
+   const NumberStep* step = nullptr;
+   bool numberJump = false;
 
    VariableDictionary* frame =
       gScriptState.pushFrame(quick->name, thisNamespace, quick->slotCount, quick->slotNames, quick->layoutSerial);
@@ -1218,8 +1285,18 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
       &&q_QuickEndObject,
       &&q_QuickLoadTagged,
       &&q_QuickObjectChild,
+      &&q_QuickNumberRun,
    };
    static_assert(sizeof(quickLabels) / sizeof(quickLabels[0]) == QuickKindCount);
+   static void* const numberLabels[] = {
+      &&n_ConstFloat, &&n_ConstInt, &&n_LocalFloat, &&n_LocalInt, &&n_SelectCreate, &&n_LoadFloat, &&n_LoadInt,
+      &&n_Add, &&n_Subtract, &&n_Multiply, &&n_Divide, &&n_AddLocal, &&n_SubtractLocal, &&n_MultiplyLocal,
+      &&n_DivideLocal, &&n_Equal, &&n_Greater, &&n_GreaterEqual, &&n_Less, &&n_LessEqual, &&n_NotEqual,
+      &&n_Xor, &&n_Mod, &&n_BitAnd, &&n_BitOr, &&n_ShiftRight, &&n_ShiftLeft, &&n_LogicalAnd, &&n_LogicalOr, &&n_Not, &&n_NotFloat, &&n_Complement, &&n_Negate,
+      &&n_FloatToInt, &&n_IntToFloat, &&n_EndPush, &&n_EndStoreInt, &&n_EndStoreFloat, &&n_EndSaveInt,
+      &&n_EndSaveFloat, &&n_EndJumpIntFalse, &&n_EndJumpIntTrue, &&n_EndJumpFloatFalse, &&n_EndJumpFloatTrue,
+   };
+   static_assert(sizeof(numberLabels) / sizeof(numberLabels[0]) == NumberStepOpCount);
 #ifdef ORVANE_FUZZING
 #define QUICK_COUNT_STEP              \
    if (gInstructionBudget == 0)       \
@@ -1239,10 +1316,11 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
       kind = q->kind;            \
       goto* quickLabels[kind];   \
    } while (0)
+   U8 kind;
    for (;;)
    {
       QUICK_COUNT_STEP
-      U8 kind = q->kind;
+      kind = q->kind;
    dispatch:
       switch (kind)
       {
@@ -2020,6 +2098,20 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                                                                                                  : q + 6;
             QUICK_NEXT;
          }
+         case QuickNumberRun: q_QuickNumberRun:
+            // (Its steps below, on the shared stacks, their tops kept in registers: the entries
+            // would have used the same room.)
+            if (floatTop + q->peakFloat > FloatStackSize || intTop + q->peakInt > IntStackSize)
+            {
+               kind = q->runFallback;
+               goto dispatch;
+            }
+            numberFloat = floatTop;
+            numberInt = intTop;
+            numberCurrent = gScriptState.currentVariable;
+            step = q->numberSteps;
+            numberJump = false;
+            goto* numberLabels[step->op];
          case QuickRunUpdate: q_QuickRunUpdate:
             selectLocal(fields);
             if (!quickUpdate(q, locals))
@@ -2058,6 +2150,167 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
       }
       QUICK_NEXT;
    }
+
+   // A number run's steps (see QuickNumberRun and markNumberRuns). A local it selects that is
+   // unset sends the run to its entries (nothing done that they would not do).
+#define NUMBER_NEXT goto* numberLabels[(++step)->op]
+#define NUMBER_LOCAL                             \
+   numberLocal = &locals[step->slot];            \
+   if (!numberLocal->present)                    \
+   {                                             \
+      kind = q->runFallback;                     \
+      goto dispatch;                             \
+   }                                             \
+   numberCurrent = numberLocal
+n_ConstFloat:
+   floatStack[++numberFloat] = step->number;
+   NUMBER_NEXT;
+n_ConstInt:
+   intStack[++numberInt] = (S64)step->number;
+   NUMBER_NEXT;
+n_LocalFloat:
+   NUMBER_LOCAL;
+   floatStack[++numberFloat] = numberLocal->getFloatValue();
+   NUMBER_NEXT;
+n_LocalInt:
+   NUMBER_LOCAL;
+   intStack[++numberInt] = numberLocal->getIntValue();
+   NUMBER_NEXT;
+n_SelectCreate:
+   numberCurrent = &locals[step->slot];
+   numberCurrent->present = true;
+   NUMBER_NEXT;
+n_LoadFloat:
+   floatStack[++numberFloat] = numberCurrent ? numberCurrent->getFloatValue() : 0.0;
+   NUMBER_NEXT;
+n_LoadInt:
+   intStack[++numberInt] = numberCurrent ? numberCurrent->getIntValue() : 0;
+   NUMBER_NEXT;
+   // (The left operand is the top, pushed last.)
+n_Add:
+   numberFloat--;
+   floatStack[numberFloat] = floatStack[numberFloat + 1] + floatStack[numberFloat];
+   NUMBER_NEXT;
+n_Subtract:
+   numberFloat--;
+   floatStack[numberFloat] = floatStack[numberFloat + 1] - floatStack[numberFloat];
+   NUMBER_NEXT;
+n_Multiply:
+   numberFloat--;
+   floatStack[numberFloat] = floatStack[numberFloat + 1] * floatStack[numberFloat];
+   NUMBER_NEXT;
+n_Divide:
+   numberFloat--;
+   floatStack[numberFloat] = floatStack[numberFloat + 1] / floatStack[numberFloat];
+   NUMBER_NEXT;
+n_AddLocal:
+   NUMBER_LOCAL;
+   floatStack[numberFloat] = (F64)numberLocal->getFloatValue() + floatStack[numberFloat];
+   NUMBER_NEXT;
+n_SubtractLocal:
+   NUMBER_LOCAL;
+   floatStack[numberFloat] = (F64)numberLocal->getFloatValue() - floatStack[numberFloat];
+   NUMBER_NEXT;
+n_MultiplyLocal:
+   NUMBER_LOCAL;
+   floatStack[numberFloat] = (F64)numberLocal->getFloatValue() * floatStack[numberFloat];
+   NUMBER_NEXT;
+n_DivideLocal:
+   NUMBER_LOCAL;
+   floatStack[numberFloat] = (F64)numberLocal->getFloatValue() / floatStack[numberFloat];
+   NUMBER_NEXT;
+   // (A comparison's left operand is the top too; it pushes its truth as an integer.)
+#define NUMBER_COMPARE(label, op)                                                             \
+   label:                                                                                     \
+   numberFloat -= 2;                                                                          \
+   intStack[++numberInt] = floatStack[numberFloat + 2] op floatStack[numberFloat + 1] ? 1 : 0; \
+   NUMBER_NEXT
+   NUMBER_COMPARE(n_Equal, ==);
+   NUMBER_COMPARE(n_Greater, >);
+   NUMBER_COMPARE(n_GreaterEqual, >=);
+   NUMBER_COMPARE(n_Less, <);
+   NUMBER_COMPARE(n_LessEqual, <=);
+   NUMBER_COMPARE(n_NotEqual, !=);
+#undef NUMBER_COMPARE
+#define NUMBER_INTEGER(label, instruction)                                                                  \
+   label:                                                                                                  \
+   numberInt--;                                                                                            \
+   intStack[numberInt] = integerOperation(instruction, intStack[numberInt + 1], intStack[numberInt]); \
+   NUMBER_NEXT
+   NUMBER_INTEGER(n_Xor, Xor);
+   NUMBER_INTEGER(n_Mod, Mod);
+   NUMBER_INTEGER(n_BitAnd, BitAnd);
+   NUMBER_INTEGER(n_BitOr, BitOr);
+   NUMBER_INTEGER(n_ShiftRight, ShiftRight);
+   NUMBER_INTEGER(n_ShiftLeft, ShiftLeft);
+   NUMBER_INTEGER(n_LogicalAnd, LogicalAnd);
+   NUMBER_INTEGER(n_LogicalOr, LogicalOr);
+#undef NUMBER_INTEGER
+n_Not:
+   intStack[numberInt] = intStack[numberInt] == 0 ? 1 : 0;
+   NUMBER_NEXT;
+n_NotFloat:
+   intStack[numberInt + 1] = floatStack[numberFloat--] == 0.0 ? 1 : 0;
+   numberInt++;
+   NUMBER_NEXT;
+n_Complement:
+   intStack[numberInt] = ~intStack[numberInt];
+   NUMBER_NEXT;
+n_Negate:
+   floatStack[numberFloat] = -floatStack[numberFloat];
+   NUMBER_NEXT;
+n_FloatToInt:
+   intStack[numberInt + 1] = floatToInt(floatStack[numberFloat--]);
+   numberInt++;
+   NUMBER_NEXT;
+n_IntToFloat:
+   floatStack[numberFloat + 1] = (F64)intStack[numberInt--];
+   numberFloat++;
+   NUMBER_NEXT;
+#undef NUMBER_LOCAL
+#undef NUMBER_NEXT
+   // The last step; the value it takes was the run's own.
+n_EndStoreInt:
+   numberCurrent = &locals[step->slot];
+   numberCurrent->present = true;
+n_EndSaveInt:
+   if (numberCurrent)
+      numberCurrent->setIntValue((S32)intStack[numberInt]);
+   numberInt--;
+   goto n_End;
+n_EndStoreFloat:
+   numberCurrent = &locals[step->slot];
+   numberCurrent->present = true;
+n_EndSaveFloat:
+   if (numberCurrent)
+      numberCurrent->setFloatValue((F32)floatStack[numberFloat]);
+   numberFloat--;
+   goto n_End;
+n_EndJumpIntFalse:
+   numberJump = intStack[numberInt--] == 0;
+   goto n_End;
+n_EndJumpIntTrue:
+   numberJump = intStack[numberInt--] != 0;
+   goto n_End;
+n_EndJumpFloatFalse:
+   numberJump = floatStack[numberFloat--] == 0.0;
+   goto n_End;
+n_EndJumpFloatTrue:
+   numberJump = floatStack[numberFloat--] != 0.0;
+   goto n_End;
+n_EndPush:
+n_End:
+   floatTop = numberFloat;
+   intTop = numberInt;
+   gScriptState.currentVariable = numberCurrent;
+   if (q->numberSelects)
+   {
+      curFNDocBlock = nullptr;
+      curNSDocBlock = nullptr;
+      selectLocal(fields);
+   }
+   q = numberJump ? ops + step->slot : ops + q->numberNext;
+   QUICK_NEXT;
 
 #undef QUICK_NEXT
 #undef QUICK_COUNT_STEP

@@ -231,3 +231,197 @@ static void markCopies(std::vector<QuickOp>& ops, U32 count)
       }
    }
 }
+
+// Number runs. A maximal run of numeric entries (constants, a local selected and read, the
+// current variable read, arithmetic, comparisons, integer operations, conversions between the
+// two stacks), with no jump landing after its first entry, runs as one entry of the executor
+// whose steps (one for each of its entries, or for a local read and the arithmetic that takes
+// it) are threaded as the entries are, on the shared stacks with their tops kept in registers
+// and no check of room or depth per step: the room is checked once, and a run only takes
+// values it made. What takes its value is the run's last step when it is
+// one of the common ones: a local's store (SetVariableCreate %x, SaveVariableInt or
+// SaveVariableFloat, the drop), a save to the current variable and the drop, or a conditional
+// jump; otherwise the run's values are pushed on the shared stacks, where its entries would
+// have left them. The step leaves what its entries leave (the current variable, the field
+// state, the number stacks, a created local present); when a local it selects is unset (its
+// SetVariable warns) or the shared stacks lack the room the entries would use, the entries run
+// one by one instead.
+static void markNumberRuns(CodeBlock* block, QuickFunction& quick, U32 count)
+{
+   const CodeWord* code = block->code;
+   std::vector<QuickOp>& ops = quick.ops;
+   const std::vector<U8> landed = jumpTargets(ops, count);
+   // Kinds an entry may have to begin a run or stand in one (the run does what they do, and
+   // runs them when it cannot run), with the entries they span.
+   auto spanOf = [](const QuickOp& q) -> U32 {
+      switch (q.kind)
+      {
+         case QuickLoadInt: case QuickLoadFloat: case QuickSetVariable: case QuickSetVariableCreate:
+         case QuickLoadVariableInt: case QuickLoadVariableFloat: case QuickFloatBinary: case QuickIntBinary:
+         case QuickNot: case QuickNotFloat: case QuickComplement: case QuickNegate: case QuickFloatToInt:
+         case QuickIntToFloat:
+            return 1;
+         case QuickSelectVariable:
+            return q.ownKind == QuickSetVariable || q.ownKind == QuickSetVariableCreate ? 1 : 0;
+         case QuickLoadLocal: return 2;
+         case QuickStoreLocal: return 3;
+         case QuickRunCompareJump: return 5;
+         case QuickRunUpdate: case QuickRunCompareLocals: return 6;
+         default: return 0;
+      }
+   };
+   auto localOf = [&](const QuickOp& q) -> U32 {
+      return q.base == QuickSetVariable || q.base == QuickSetVariableCreate ? block->variableSites[q.ip + 1].local : 0;
+   };
+   auto free = [&](U32 from, U32 n) {
+      for (U32 j = from; j < from + n; j++)
+         if (j >= count || landed[j])
+            return false;
+      return true;
+   };
+   for (U32 i = 0; i < count; i++)
+   {
+      const U32 span = spanOf(ops[i]);
+      if (!span)
+         continue;
+      std::vector<NumberStep> steps;
+      S32 floats = 0, ints = 0;
+      U32 peakFloat = 0, peakInt = 0;
+      bool selects = false;
+      U32 k = i;
+      for (; k < count && (k == i || (!landed[k] && spanOf(ops[k]))); k++)
+      {
+         const QuickOp& q = ops[k];
+         NumberStep step{0, (U8)q.code, 0, 0.0};
+         S32 popFloats = 0, popInts = 0, pushFloats = 0, pushInts = 0;
+         U32 width = 1;
+         switch (q.code)
+         {
+            case LoadInt: step.op = NumberConstInt; step.number = (S32)(U32)code[q.ip + 1]; pushInts = 1; break;
+            case LoadFloat:
+               step.op = NumberConstFloat;
+               step.number = block->functionFloats ? block->functionFloats[code[q.ip + 1]] : 0.0;
+               pushFloats = 1;
+               break;
+            case SetVariable: case SetVariableCreate:
+            {
+               // A local selected for a read in the run (a store ends it).
+               const bool reads = k + 1 < count && !landed[k + 1] &&
+                                  (ops[k + 1].code == LoadVariableFloat || ops[k + 1].code == LoadVariableInt);
+               if (!localOf(q) || !reads)
+                  goto runEnds;
+               step.slot = localOf(q) - 1;
+               if (q.code == SetVariable)
+               {
+                  step.op = ops[k + 1].code == LoadVariableFloat ? NumberLocalFloat : NumberLocalInt;
+                  width = 2;
+                  (ops[k + 1].code == LoadVariableFloat ? pushFloats : pushInts) = 1;
+               }
+               else
+                  step.op = NumberSelectCreate;
+               selects = true;
+               break;
+            }
+            case LoadVariableFloat: step.op = NumberLoadFloat; pushFloats = 1; break;
+            case LoadVariableInt: step.op = NumberLoadInt; pushInts = 1; break;
+            case Add: case Subtract: case Multiply: case Divide:
+               step.op = U8(NumberAdd + (q.code - Add));
+               popFloats = 2;
+               pushFloats = 1;
+               // A local read just before is the left operand.
+               if (!steps.empty() && steps.back().op == NumberLocalFloat)
+               {
+                  step.op = U8(NumberAddLocal + (q.code - Add));
+                  step.slot = steps.back().slot;
+                  steps.pop_back();
+                  floats--;
+                  popFloats = 1;
+               }
+               break;
+            case CompareEqual: case CompareGreater: case CompareGreaterEqual: case CompareLess:
+            case CompareLessEqual: case CompareNotEqual:
+               step.op = U8(NumberEqual + (q.code - CompareEqual));
+               popFloats = 2;
+               pushInts = 1;
+               break;
+            case Xor: case BitAnd: case BitOr: case ShiftRight: case ShiftLeft: case Mod: case LogicalAnd:
+            case LogicalOr:
+               step.op = q.code == Xor ? NumberXor : q.code == Mod ? NumberMod : q.code == BitAnd ? NumberBitAnd
+                         : q.code == BitOr ? NumberBitOr : q.code == ShiftRight ? NumberShiftRight
+                         : q.code == ShiftLeft ? NumberShiftLeft : q.code == LogicalAnd ? NumberLogicalAnd
+                                                                                         : NumberLogicalOr;
+               popInts = 2;
+               pushInts = 1;
+               break;
+            case Not: step.op = NumberNot; popInts = 1; pushInts = 1; break;
+            case NotFloat: step.op = NumberNotFloat; popFloats = 1; pushInts = 1; break;
+            case Complement: step.op = NumberComplement; popInts = 1; pushInts = 1; break;
+            case Negate: step.op = NumberNegate; popFloats = 1; pushFloats = 1; break;
+            case FloatToInt: step.op = NumberFloatToInt; popFloats = 1; pushInts = 1; break;
+            case IntToFloat: step.op = NumberIntToFloat; popInts = 1; pushFloats = 1; break;
+            default: goto runEnds;
+         }
+         // Only values the run made are taken; its stacks stay shallow.
+         if (floats < popFloats || ints < popInts || floats - popFloats + pushFloats > (S32)NumberRunDepth ||
+             ints - popInts + pushInts > (S32)NumberRunDepth)
+            goto runEnds;
+         floats += pushFloats - popFloats;
+         ints += pushInts - popInts;
+         // (The entries' own peak: a binary instruction pops before it pushes. A local read
+         // as an operand was pushed first.)
+         peakFloat = std::max(peakFloat, (U32)floats + (step.op >= NumberAddLocal && step.op <= NumberDivideLocal));
+         peakInt = std::max(peakInt, (U32)ints);
+         steps.push_back(step);
+         k += width - 1;
+      }
+   runEnds:
+      // What takes the value: one value of the kind it takes, no jump landing among its entries.
+      const bool oneFloat = floats == 1 && ints == 0, oneInt = ints == 1 && floats == 0;
+      NumberStep last{NumberEndPush, 0, 0, 0.0};
+      U32 end = k;
+      if (k < count && free(k, 3) && ops[k].code == SetVariableCreate && localOf(ops[k]) &&
+          ((oneInt && ops[k + 1].code == SaveVariableInt && ops[k + 2].code == IntToNone) ||
+           (oneFloat && ops[k + 1].code == SaveVariableFloat && ops[k + 2].code == FloatToNone)))
+      {
+         last.op = oneInt ? NumberEndStoreInt : NumberEndStoreFloat;
+         last.slot = localOf(ops[k]) - 1;
+         selects = true;
+         end = k + 3;
+      }
+      else if (k < count && free(k, 2) &&
+               ((oneInt && ops[k].code == SaveVariableInt && ops[k + 1].code == IntToNone) ||
+                (oneFloat && ops[k].code == SaveVariableFloat && ops[k + 1].code == FloatToNone)))
+      {
+         last.op = oneInt ? NumberEndSaveInt : NumberEndSaveFloat;
+         end = k + 2;
+      }
+      else if (k < count && free(k, 1) &&
+               (((ops[k].code == JumpIfIntFalse || ops[k].code == JumpIfIntTrue) && oneInt) ||
+                ((ops[k].code == JumpIfFloatFalse || ops[k].code == JumpIfFloatTrue) && oneFloat)))
+      {
+         last.op = ops[k].code == JumpIfIntFalse   ? NumberEndJumpIntFalse
+                   : ops[k].code == JumpIfIntTrue  ? NumberEndJumpIntTrue
+                   : ops[k].code == JumpIfFloatFalse ? NumberEndJumpFloatFalse
+                                                     : NumberEndJumpFloatTrue;
+         last.slot = ops[k].slot;
+         end = k + 1;
+      }
+      // Worth a step only when it covers more than the entry's own kind does.
+      if (steps.empty() || end - i <= span || end - i < 4)
+         continue;
+      steps.push_back(last);
+      QuickOp& first = ops[i];
+      first.runFallback = first.kind;
+      first.kind = QuickNumberRun;
+      first.peakFloat = (U8)peakFloat;
+      first.peakInt = (U8)peakInt;
+      first.numberSelects = selects;
+      first.numberNext = end;
+      first.numberSteps = (const NumberStep*)(uintptr_t)quick.numberSteps.size();   // (made a pointer below)
+      quick.numberSteps.insert(quick.numberSteps.end(), steps.begin(), steps.end());
+      i = end - 1;
+   }
+   for (U32 i = 0; i < count; i++)
+      if (ops[i].kind == QuickNumberRun)
+         ops[i].numberSteps = quick.numberSteps.data() + (uintptr_t)ops[i].numberSteps;
+}
