@@ -171,10 +171,7 @@ enum NumberStepOp : U8
    NumberStepOpCount
 };
 
-// The deepest a run's own stacks may get.
-constexpr U32 NumberRunDepth = 16;
-
-// One step of a number run: what one of its entries does, on the run's own stacks.
+// One step of a number run: what one of its entries does.
 struct NumberStep
 {
    U8 op;      // NumberStepOp
@@ -227,10 +224,13 @@ struct QuickOp
    // QuickRunArgLoad), the call right behind them; 0 otherwise.
    U8 frameLocals = 0;
    // A QuickNumberRun: the kind the entry had before (run when the run cannot be), the room
-   // its entries take on each number stack, whether it selects a local, the entry behind it and
+   // its entries take on each number stack and the values they take from below it, whether it selects a local, the entry behind it and
    // its steps (see markNumberRuns).
    U8 runFallback = 0;
-   U8 peakFloat = 0, peakInt = 0;
+   // (Each stack's top must lie from low up to low + room: the values pushed before the run
+   // that it takes, and the room it needs above.)
+   U8 lowFloat = 0, lowInt = 0;
+   U16 roomFloat = 0, roomInt = 0;
    bool numberSelects = false;
    U32 numberNext = 0;
    const NumberStep* numberSteps = nullptr;
@@ -2101,7 +2101,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          case QuickNumberRun: q_QuickNumberRun:
             // (Its steps below, on the shared stacks, their tops kept in registers: the entries
             // would have used the same room.)
-            if (floatTop + q->peakFloat > FloatStackSize || intTop + q->peakInt > IntStackSize)
+            if ((U32)(floatTop - q->lowFloat) > q->roomFloat || (U32)(intTop - q->lowInt) > q->roomInt)
             {
                kind = q->runFallback;
                goto dispatch;

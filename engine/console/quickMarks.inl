@@ -234,18 +234,18 @@ static void markCopies(std::vector<QuickOp>& ops, U32 count)
 
 // Number runs. A maximal run of numeric entries (constants, a local selected and read, the
 // current variable read, arithmetic, comparisons, integer operations, conversions between the
-// two stacks), with no jump landing after its first entry, runs as one entry of the executor
-// whose steps (one for each of its entries, or for a local read and the arithmetic that takes
-// it) are threaded as the entries are, on the shared stacks with their tops kept in registers
-// and no check of room or depth per step: the room is checked once, and a run only takes
-// values it made. What takes its value is the run's last step when it is
-// one of the common ones: a local's store (SetVariableCreate %x, SaveVariableInt or
-// SaveVariableFloat, the drop), a save to the current variable and the drop, or a conditional
-// jump; otherwise the run's values are pushed on the shared stacks, where its entries would
-// have left them. The step leaves what its entries leave (the current variable, the field
-// state, the number stacks, a created local present); when a local it selects is unset (its
-// SetVariable warns) or the shared stacks lack the room the entries would use, the entries run
-// one by one instead.
+// two stacks), with no jump landing after its first entry, runs as one entry of the executor.
+// Its steps (one for each of its entries, or for a local read and the arithmetic that takes it)
+// are threaded as the entries are, on the shared number stacks with their tops kept in
+// registers, and check neither room nor depth: the room the run's entries would use, and the
+// values pushed before it that they would take, are checked once when it begins. Its last step
+// is what takes its value when that is one of the common ones: a local's store
+// (SetVariableCreate %x, SaveVariableInt or SaveVariableFloat, the drop), a save to the current
+// variable and the drop, or a conditional jump; otherwise the run just leaves its values on the
+// stacks, where its entries would have left them. The step leaves what its entries leave (the
+// current variable, the field state, the number stacks, a created local present); when a local
+// it selects is unset (its SetVariable warns), or the stacks lack the room or the values, the
+// entries run one by one instead.
 static void markNumberRuns(CodeBlock* block, QuickFunction& quick, U32 count)
 {
    const CodeWord* code = block->code;
@@ -285,8 +285,10 @@ static void markNumberRuns(CodeBlock* block, QuickFunction& quick, U32 count)
       if (!span)
          continue;
       std::vector<NumberStep> steps;
+      // Each stack's depth against its top when the run begins, the highest it gets, and the
+      // lowest (below 0: the run takes values pushed before it).
       S32 floats = 0, ints = 0;
-      U32 peakFloat = 0, peakInt = 0;
+      S32 peakFloat = 0, peakInt = 0, lowFloat = 0, lowInt = 0;
       bool selects = false;
       U32 k = i;
       for (; k < count && (k == i || (!landed[k] && spanOf(ops[k]))); k++)
@@ -361,22 +363,24 @@ static void markNumberRuns(CodeBlock* block, QuickFunction& quick, U32 count)
             case IntToFloat: step.op = NumberIntToFloat; popInts = 1; pushFloats = 1; break;
             default: goto runEnds;
          }
-         // Only values the run made are taken; its stacks stay shallow.
-         if (floats < popFloats || ints < popInts || floats - popFloats + pushFloats > (S32)NumberRunDepth ||
-             ints - popInts + pushInts > (S32)NumberRunDepth)
-            goto runEnds;
+         // (A binary instruction pops before it pushes; a local read as an operand was pushed
+         // first.)
+         lowFloat = std::min(lowFloat, floats - popFloats);
+         lowInt = std::min(lowInt, ints - popInts);
+         peakFloat = std::max(peakFloat, floats + (step.op >= NumberAddLocal && step.op <= NumberDivideLocal));
          floats += pushFloats - popFloats;
          ints += pushInts - popInts;
-         // (The entries' own peak: a binary instruction pops before it pushes. A local read
-         // as an operand was pushed first.)
-         peakFloat = std::max(peakFloat, (U32)floats + (step.op >= NumberAddLocal && step.op <= NumberDivideLocal));
-         peakInt = std::max(peakInt, (U32)ints);
+         peakFloat = std::max(peakFloat, floats);
+         peakInt = std::max(peakInt, ints);
+         if (peakFloat > 200 || peakInt > 200 || lowFloat < -200 || lowInt < -200)
+            break;   // (kept in a byte each; no statement gets near)
          steps.push_back(step);
          k += width - 1;
       }
    runEnds:
-      // What takes the value: one value of the kind it takes, no jump landing among its entries.
-      const bool oneFloat = floats == 1 && ints == 0, oneInt = ints == 1 && floats == 0;
+      // What takes the value: no jump landing among its entries.
+      // (The value taken is the top of its stack, one the run pushed.)
+      const bool oneFloat = floats >= 1, oneInt = ints >= 1;
       NumberStep last{NumberEndPush, 0, 0, 0.0};
       U32 end = k;
       if (k < count && free(k, 3) && ops[k].code == SetVariableCreate && localOf(ops[k]) &&
@@ -413,8 +417,10 @@ static void markNumberRuns(CodeBlock* block, QuickFunction& quick, U32 count)
       QuickOp& first = ops[i];
       first.runFallback = first.kind;
       first.kind = QuickNumberRun;
-      first.peakFloat = (U8)peakFloat;
-      first.peakInt = (U8)peakInt;
+      first.lowFloat = (U8)-lowFloat;
+      first.lowInt = (U8)-lowInt;
+      first.roomFloat = (U16)(FloatStackSize - peakFloat + lowFloat);
+      first.roomInt = (U16)(IntStackSize - peakInt + lowInt);
       first.numberSelects = selects;
       first.numberNext = end;
       first.numberSteps = (const NumberStep*)(uintptr_t)quick.numberSteps.size();   // (made a pointer below)
