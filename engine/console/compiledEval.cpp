@@ -2037,11 +2037,12 @@ static SimObject* createNewObject(CodeBlock* block, U32 createIp, StringTableEnt
 static bool addNewObject(CodeBlock* block, U32 addIp, SimObject* newObject, bool placeAtRoot)
 {
    const U64 removalsBefore = SimIdDictionary::removals();
+   const bool isMessage = cachedDynamicCast<Message>(newObject) != nullptr;
    if (!newObject->isProperlyAdded())
    {
       // A message takes the lowest free id of the message range.
       bool registered;
-      if (cachedDynamicCast<Message>(newObject))
+      if (isMessage)
       {
          S32 msgId = Message::nextFreeMessageId();
          if (msgId == -1)
@@ -2076,7 +2077,7 @@ static bool addNewObject(CodeBlock* block, U32 addIp, SimObject* newObject, bool
    if (!placeAtRoot || !newObject->getGroup())
    {
       SimGroup* root = Sim::getRootGroup();
-      if (cachedDynamicCast<Message>(newObject))
+      if (isMessage)
       {
          if (root)
             root->addObject(newObject);

@@ -6,15 +6,21 @@
 
 #include <string>
 
-/// Runs the object's script callback with its id; one that no namespace of the object
-/// defines is skipped at once, its id not even written.
-static void runIdCallback(SimObject *obj, Namespace::ObjectCallback which)
+/// Calls the object's script callback with its id.
+[[gnu::noinline]] static void callWithId(SimObject *obj, Namespace::ObjectCallback which)
 {
-   Namespace *ns = obj->getNamespace();
-   if (ns && !ns->definesCallback(which) && !obj->mRoutesScriptMethods && Con::isMainThread())
-      return;
    std::string id = obj->formatIdText();
    Con::executeMethodArgs(obj, 2, Namespace::callbackName(which), id.c_str());
+}
+
+/// Runs the object's script callback with its id; one that no namespace of the object
+/// defines is skipped at once, its id not even written (and the call's frame not made).
+static inline void runIdCallback(SimObject *obj, Namespace::ObjectCallback which)
+{
+   Namespace *ns = obj->getNamespace();
+   if (ns && !obj->mRoutesScriptMethods && !ns->definesCallback(which) && Con::isMainThread())
+      return;
+   callWithId(obj, which);
 }
 
 class ScriptObject : public SimObject

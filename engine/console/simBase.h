@@ -490,6 +490,10 @@ public:
 protected:
    void linkNamespaceSelf(const char *parent, const char *child);
 
+private:
+   /// linkScriptNamespaces for an object that links a superclass, class or name of its own.
+   void linkOwnNamespaces();
+
 public:
    // ---- state
    // What every script call and field access on the object reads comes first, next to the
@@ -594,8 +598,9 @@ public:
 class SimMemberSlots
 {
 public:
-   /// The object's place; -1 when it is no member.
-   S32 find(const SimObject *obj) const;
+   /// The object's place; -1 when it is no member. (Most sets keep every place in their
+   /// members: their table is empty and never probed.)
+   S32 find(const SimObject *obj) const { return mCount ? findIn(obj) : -1; }
    /// Records the place of a member, or of a new one.
    void put(const SimObject *obj, U32 slot);
    void erase(const SimObject *obj);
@@ -610,6 +615,7 @@ private:
    {
       return U32((U64(uintptr_t(obj)) * 0x9E3779B97F4A7C15ull) >> mShift);
    }
+   S32 findIn(const SimObject *obj) const;
    void grow();
    std::vector<Cell> mCells;   // a power of two of them, at most three quarters used
    U32 mCount = 0;

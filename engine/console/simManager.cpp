@@ -293,15 +293,19 @@ void SimObject::detachFromSim()
    SimState &s = state();
    mFlags |= Removed | Detaching;
    onRemove();
-   dropOwnWatches();
+   // (Most objects watch and are watched by nothing: both walks are skipped.)
+   if (mNotifyList)
+      dropOwnWatches();
    if (mGroup)
       mGroup->removeMember(this);
-   notifyDeletion();
+   if (mNotifyList)
+      notifyDeletion();
    if (s.nameDictionary)
       s.nameDictionary->remove(this);
    if (s.idDictionary)
       s.idDictionary->remove(this);
-   Sim::cancelObjectEvents(this);
+   if (mQueuedEvents.load(std::memory_order_relaxed))
+      Sim::cancelObjectEvents(this);
    mFlags &= ~Detaching;
 }
 

@@ -45,7 +45,8 @@ SimObject::~SimObject()
    else if (mGroup)
       mGroup->removeMember(this);
    // Events queued on an object that was never registered go with it too.
-   Sim::cancelObjectEvents(this);
+   if (mQueuedEvents.load(std::memory_order_relaxed))
+      Sim::cancelObjectEvents(this);
    delete mFieldDictionary;
    mFieldDictionary = nullptr;
    // An object destroyed without going through the manager must not leave
@@ -341,8 +342,11 @@ bool SimObject::processArguments(S32 argc, const char **) { return argc == 0; }
 bool SimObject::onAdd()
 {
    mFlags |= Added;
-   if (AbstractClassRep *rep = getClassRep())
-      mNameSpace = rep->getNameSpace();
+   // Links made by an earlier registration are undone first; linkScriptNamespaces then finds
+   // the namespace (the class's own when the object links none).
+   if (mNSLinkCount)
+      unlinkScriptNamespaces();
+   mNameSpace = nullptr;
    linkScriptNamespaces();
    return true;
 }
@@ -415,21 +419,36 @@ void SimObject::assignName(const char *name)
 
 static bool nonEmpty(const char *s) { return s && *s; }
 
-void SimObject::linkScriptNamespaces()
+/// The class name interned as scripts intern names (it may differ from the record's own
+/// spelling): the same answer every time, so the last one is kept.
+static const char *internedClassName(const char *className)
 {
-   if (mNameSpace)
-      unlinkScriptNamespaces();
-
-   // The class name interned as scripts intern names (it may differ from the record's own
-   // spelling): the same answer every time, so the last one is kept.
    thread_local const char *lastClassName = nullptr, *lastInterned = nullptr;
-   const char *className = getClassName();
    if (className != lastClassName)
    {
       lastInterned = internString(className);
       lastClassName = className;
    }
-   const char *parent = lastInterned;
+   return lastInterned;
+}
+
+void SimObject::linkScriptNamespaces()
+{
+   if (mNameSpace)
+      unlinkScriptNamespaces();
+   // An object linking no names of its own (most) takes its class's namespace.
+   if (!((mNSLinkMask & LinkSuperClassName) && nonEmpty(mSuperClassName)) &&
+       !((mNSLinkMask & LinkClassName) && nonEmpty(mClassName)) && !nonEmpty(mObjectName))
+   {
+      mNameSpace = Namespace::find(internedClassName(getClassName()));
+      return;
+   }
+   linkOwnNamespaces();
+}
+
+void SimObject::linkOwnNamespaces()
+{
+   const char *parent = internedClassName(getClassName());
    auto link = [&](const char *child) {
       if (!Con::linkNamespacesByName(parent, child))
          return false;

@@ -35,10 +35,8 @@ U64 SimSet::smMemberSearchSteps = 0;
 // SimMemberSlots
 //-----------------------------------------------------------------------------
 
-S32 SimMemberSlots::find(const SimObject *obj) const
+S32 SimMemberSlots::findIn(const SimObject *obj) const
 {
-   if (!mCount)
-      return -1;
    const U32 mask = (U32)mCells.size() - 1;
    for (U32 i = home(obj);; i = (i + 1) & mask)
    {

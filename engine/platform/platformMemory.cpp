@@ -91,6 +91,17 @@ namespace
       const U32 blocks = CacheBytes / ((cls + 1) * 16);
       return blocks > CacheMinLimit ? blocks : CacheMinLimit;
    }
+   // The limits by class, so a free compares without dividing.
+   struct CacheLimits
+   {
+      U32 of[CacheClasses];
+      constexpr CacheLimits() : of()
+      {
+         for (U32 cls = 0; cls < CacheClasses; cls++)
+            of[cls] = cacheLimit(cls);
+      }
+   };
+   constexpr CacheLimits sCacheLimits;
    const U32 CacheRefill = 16; // blocks taken per refill
    // Larger blocks (up to 32 KB, hash tables among them) wait in a few slots per thread, and a
    // request takes the smallest one that fits it within a quarter of its size.
@@ -111,8 +122,9 @@ namespace
       U32              largeCount;
       void            *large[LargeSlots]; // oldest first
       // Allocations made by this thread: written by its thread only, so counting needs no
-      // shared cache line; readers add up every thread's count.
-      std::atomic<U64> allocations;
+      // shared cache line; readers add up every thread's count (through atomic views, so the
+      // cache stays trivially constructed: no per-access guard of its thread-local).
+      U64              allocations;
       ThreadCache     *nextLive;
    };
 
@@ -170,7 +182,8 @@ namespace
       releaseCache(tCache);
       tCache.state = ThreadCache::Ended; // later requests of this thread go to the heap
       std::lock_guard<std::mutex> guard(sLiveMutex);
-      sAllocationCount.fetch_add(tCache.allocations.load(std::memory_order_relaxed), std::memory_order_relaxed);
+      sAllocationCount.fetch_add(std::atomic_ref<U64>(tCache.allocations).load(std::memory_order_relaxed),
+                                 std::memory_order_relaxed);
       for (ThreadCache **at = &sLive; *at; at = &(*at)->nextLive)
          if (*at == &tCache)
          {
@@ -184,7 +197,7 @@ namespace
       std::lock_guard<std::mutex> guard(sLiveMutex);
       U64 total = sAllocationCount.load(std::memory_order_relaxed);
       for (ThreadCache *c = sLive; c; c = c->nextLive)
-         total += c->allocations.load(std::memory_order_relaxed);
+         total += std::atomic_ref<U64>(c->allocations).load(std::memory_order_relaxed);
       return total;
    }
 
@@ -263,19 +276,32 @@ namespace
       return b;
    }
 
+   /// Counts an allocation of the calling thread, whose cache is active.
+   inline void countCached(ThreadCache &cache)
+   {
+      std::atomic_ref<U64>(cache.allocations).store(cache.allocations + 1, std::memory_order_relaxed);
+   }
+
    inline ThreadCache *countAllocation()
    {
       ThreadCache *cache = threadCache();
       if (cache)
-         cache->allocations.store(cache->allocations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+         countCached(*cache);
       else
          sAllocationCount.fetch_add(1, std::memory_order_relaxed);
       return cache;
    }
 
-   inline void cachedFree(void *ptr)
+   /// A list grown past its limit hands half of it back.
+   [[gnu::noinline]] void trimClass(ThreadCache &cache, U32 cls)
    {
-      U32 size = MemoryHeap::blockSize(ptr);
+      releaseClass(cache, cls, sCacheLimits.of[cls] / 2);
+   }
+
+   /// A free that the fast path of Memory::free leaves (a block above the list sizes, or a
+   /// thread whose cache is not active yet or any more).
+   [[gnu::noinline]] void uncachedFree(void *ptr, U32 size)
+   {
       ThreadCache *cache = size <= LargeMaxSize ? threadCache() : nullptr;
       if (!cache)
       {
@@ -298,8 +324,20 @@ namespace
       CachedBlock *b = (CachedBlock *)ptr;
       b->next = cache->head[cls];
       cache->head[cls] = b;
-      if (++cache->count[cls] > cacheLimit(cls))
-         releaseClass(*cache, cls, cacheLimit(cls) / 2);
+      if (++cache->count[cls] > sCacheLimits.of[cls])
+         trimClass(*cache, cls);
+   }
+
+   /// An allocation that the fast path of Memory::alloc leaves (an empty list, a size above
+   /// the lists', a thread whose cache is not active).
+   [[gnu::noinline]] void *uncachedAlloc(dsize_t size, bool array)
+   {
+      ThreadCache *cache = countAllocation();
+      if (cache && size - 1 < CachedMaxSize) // 0 wraps past the limit and goes to the heap
+         return cachedAlloc(cache, size, array);
+      if (cache && size <= LargeMaxSize && size)
+         return largeAlloc(cache, size, array);
+      return heap()->alloc(size, array);
    }
 }
 #endif
@@ -343,12 +381,22 @@ namespace Memory
    void *alloc(dsize_t size, bool array)
    {
 #ifdef ORVANE_ENGINE_HEAP
-      ThreadCache *cache = countAllocation();
-      if (cache && size - 1 < CachedMaxSize) // 0 wraps past the limit and goes to the heap
-         return cachedAlloc(cache, size, array);
-      if (cache && size <= LargeMaxSize && size)
-         return largeAlloc(cache, size, array);
-      return heap()->alloc(size, array);
+      // The usual request, a small block whose list has one, is served here; the rest (and
+      // the list's refill) by uncachedAlloc.
+      ThreadCache &cache = tCache;
+      if (size - 1 < CachedMaxSize && cache.state == ThreadCache::Active) [[likely]] // (0 wraps)
+      {
+         const U32 cls = (U32)((size - 1) >> 4);
+         if (CachedBlock *b = cache.head[cls]) [[likely]]
+         {
+            countCached(cache);
+            cache.head[cls] = b->next;
+            cache.count[cls]--;
+            MemoryHeap::markAllocated(b, array);
+            return b;
+         }
+      }
+      return uncachedAlloc(size, array);
 #else
       return size ? ::malloc(size) : nullptr;
 #endif
@@ -357,8 +405,23 @@ namespace Memory
    void free(void *ptr)
    {
 #ifdef ORVANE_ENGINE_HEAP
-      if (ptr)
-         cachedFree(ptr);
+      if (!ptr)
+         return;
+      // A small block of a thread with an active cache joins its list here; the rest (and a
+      // list grown past its limit) go by uncachedFree.
+      const U32 size = MemoryHeap::blockSize(ptr);
+      ThreadCache &cache = tCache;
+      if (size <= CachedMaxSize && cache.state == ThreadCache::Active) [[likely]]
+      {
+         const U32 cls = size / 16 - 1;
+         CachedBlock *b = (CachedBlock *)ptr;
+         b->next = cache.head[cls];
+         cache.head[cls] = b;
+         if (++cache.count[cls] > sCacheLimits.of[cls]) [[unlikely]]
+            trimClass(cache, cls);
+         return;
+      }
+      uncachedFree(ptr, size);
 #else
       ::free(ptr);
 #endif

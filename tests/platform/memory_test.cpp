@@ -3,6 +3,7 @@
 #include "platform/platformMemory.h"
 #include "platform/memoryHeap.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -151,4 +152,55 @@ TEST(Memory, BlocksCrossThreadsAndEveryThreadIsCounted)
    ASSERT_NE(p, nullptr);
    memset(p, 1, 100);
    Memory::free(p);
+}
+
+TEST(Memory, BlocksReusedFromAThreadsListsKeepTheirKindAndContents)
+{
+   // More blocks of each size than a thread keeps on its lists: freeing them all hands some
+   // back to the heap, and taking as many again refills the lists. Every block stays whole,
+   // distinct from the others, and marked as the kind its latest request asked for.
+   const U32 sizes[] = {16, 48, 200, 512};
+   const U32 count = 3000;
+   for (U32 size : sizes)
+   {
+      for (bool array : {false, true})
+      {
+         std::vector<U8 *> blocks(count);
+         const U64 before = Memory::getAllocationCount();
+         for (U32 i = 0; i < count; i++)
+         {
+            blocks[i] = (U8 *)Memory::alloc(size, array);
+            ASSERT_NE(blocks[i], nullptr);
+            memset(blocks[i], (int)(i & 0xFF), size);
+         }
+         EXPECT_GE(Memory::getAllocationCount() - before, (U64)count);
+         for (U32 i = 0; i < count; i++)
+         {
+            ASSERT_EQ(blocks[i][0], (U8)(i & 0xFF)) << size;
+            ASSERT_EQ(blocks[i][size - 1], (U8)(i & 0xFF)) << size;
+            if (Memory::engineHeapActive())
+            {
+               ASSERT_GE(MemoryHeap::blockSize(blocks[i]), size);
+               ASSERT_EQ(MemoryHeap::blockFlags(blocks[i]),
+                         (U32)(array ? MemoryHeap::FlagAllocated | MemoryHeap::FlagArray : MemoryHeap::FlagAllocated));
+            }
+         }
+         for (U8 *b : blocks)
+            Memory::free(b);
+         // Taken again with the other kind: the reused blocks carry the new one.
+         for (U32 i = 0; i < count; i++)
+            blocks[i] = (U8 *)Memory::alloc(size, !array);
+         std::vector<U8 *> sorted(blocks);
+         std::sort(sorted.begin(), sorted.end());
+         EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << size;
+         if (Memory::engineHeapActive())
+         {
+            for (U8 *b : blocks)
+               ASSERT_EQ(MemoryHeap::blockFlags(b),
+                         (U32)(!array ? MemoryHeap::FlagAllocated | MemoryHeap::FlagArray : MemoryHeap::FlagAllocated));
+         }
+         for (U8 *b : blocks)
+            Memory::free(b);
+      }
+   }
 }
