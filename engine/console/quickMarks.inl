@@ -411,7 +411,7 @@ static void markNumberRuns(CodeBlock* block, QuickFunction& quick, U32 count)
          end = k + 1;
       }
       // Worth a step only when it covers more than the entry's own kind does.
-      if (steps.empty() || end - i <= span || end - i < 4)
+      if (steps.empty() || end - i <= span || end - i < 3)
          continue;
       steps.push_back(last);
       QuickOp& first = ops[i];
