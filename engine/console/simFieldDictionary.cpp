@@ -19,9 +19,20 @@ namespace
 
 static std::atomic<U64> sDictionarySerial{0};
 
-DynamicFieldDictionary::DynamicFieldDictionary()
-   : mVersion(0), mSerial(sDictionarySerial.fetch_add(1, std::memory_order_relaxed) + 1)
+static U64 nextDictionarySerial()
 {
+   return sDictionarySerial.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+DynamicFieldDictionary::DynamicFieldDictionary()
+   : mVersion(0), mSerial(nextDictionarySerial())
+{
+   clearTable();
+}
+
+void DynamicFieldDictionary::clearTable()
+{
+   mVersion = 0;
    std::memset(mHashTable, 0, sizeof(mHashTable));
    for (Entry &e : mPool)
       e.slotName = nullptr;
@@ -48,7 +59,7 @@ void DynamicFieldDictionary::dropEntry(Entry *e)
    }
 }
 
-DynamicFieldDictionary::~DynamicFieldDictionary()
+void DynamicFieldDictionary::freeFields()
 {
    // The pool's entries need only their texts freed; the chains are walked only when some
    // entry has an allocation of its own (more fields than the pool holds).
@@ -68,6 +79,74 @@ DynamicFieldDictionary::~DynamicFieldDictionary()
          }
          w = n;
       }
+   mOwnEntries = 0;
+}
+
+DynamicFieldDictionary::~DynamicFieldDictionary()
+{
+   freeFields();
+}
+
+namespace
+{
+   // The dictionaries a thread gave back, for its next objects with fields. Constant
+   // initialised, so an access costs only the check that its end is registered.
+   struct SpareDictionaries
+   {
+      U32 count = 0;
+      bool closed = false;   // a release deletes (the thread or the simulation is ending)
+      DynamicFieldDictionary *kept[DynamicFieldDictionary::SpareLimit];
+
+      void close()
+      {
+         closed = true;
+         while (count)
+            delete kept[--count];
+      }
+      ~SpareDictionaries() { close(); }
+   };
+   thread_local SpareDictionaries tSpare;
+}
+
+void DynamicFieldDictionary::keepSpares(bool keep)
+{
+   if (keep)
+      tSpare.closed = false;
+   else
+      tSpare.close();
+}
+
+U32 DynamicFieldDictionary::spareCount()
+{
+   return tSpare.count;
+}
+
+DynamicFieldDictionary *DynamicFieldDictionary::acquire()
+{
+   SpareDictionaries &spare = tSpare;
+   if (!spare.count)
+      return new DynamicFieldDictionary;
+   DynamicFieldDictionary *dict = spare.kept[--spare.count];
+   // Whatever remembered the dictionary's entries under its old serial looks again.
+   dict->mSerial = nextDictionarySerial();
+   return dict;
+}
+
+void DynamicFieldDictionary::release(DynamicFieldDictionary *dict)
+{
+   if (!dict)
+      return;
+   SpareDictionaries &spare = tSpare;
+   if (spare.count == SpareLimit || spare.closed)
+   {
+      delete dict;
+      return;
+   }
+   // Emptied as the constructor leaves a new one (clearing the whole table costs less
+   // than finding the buckets in use).
+   dict->freeFields();
+   dict->clearTable();
+   spare.kept[spare.count++] = dict;
 }
 
 DynamicFieldDictionary::Entry *DynamicFieldDictionary::findDynamicField(const char *name) const
