@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <pthread.h>
 
 namespace
 {
@@ -89,12 +90,14 @@ DynamicFieldDictionary::~DynamicFieldDictionary()
 
 namespace
 {
-   // The dictionaries a thread gave back, for its next objects with fields. Constant
-   // initialised, so an access costs only the check that its end is registered.
+   // The dictionaries a thread gave back, for its next objects with fields. Trivially
+   // constructed and destroyed, so an access is a plain thread-local address; the end of a
+   // thread that keeps some is seen through a key's destructor.
    struct SpareDictionaries
    {
-      U32 count = 0;
-      bool closed = false;   // a release deletes (the thread or the simulation is ending)
+      U32 count;
+      bool closed;    // a release deletes (the thread or the simulation is ending)
+      bool watched;   // the thread's end is watched
       DynamicFieldDictionary *kept[DynamicFieldDictionary::SpareLimit];
 
       void close()
@@ -103,9 +106,17 @@ namespace
          while (count)
             delete kept[--count];
       }
-      ~SpareDictionaries() { close(); }
    };
    thread_local SpareDictionaries tSpare;
+   pthread_key_t sSpareKey;
+   pthread_once_t sSpareKeyOnce = PTHREAD_ONCE_INIT;
+
+   void watchThreadEnd(SpareDictionaries &spare)
+   {
+      pthread_once(&sSpareKeyOnce, [] { pthread_key_create(&sSpareKey, [](void *) { tSpare.close(); }); });
+      pthread_setspecific(sSpareKey, &spare);
+      spare.watched = true;
+   }
 }
 
 void DynamicFieldDictionary::keepSpares(bool keep)
@@ -144,6 +155,8 @@ void DynamicFieldDictionary::release(DynamicFieldDictionary *dict)
    }
    // Emptied as the constructor leaves a new one (clearing the whole table costs less
    // than finding the buckets in use).
+   if (!spare.watched)
+      watchThreadEnd(spare);
    dict->freeFields();
    dict->clearTable();
    spare.kept[spare.count++] = dict;
