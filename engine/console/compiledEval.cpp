@@ -582,13 +582,6 @@ static inline SimObject* objectOfStatement(const CodeBlock::FieldRun::Statement&
    return memo.object;
 }
 
-/// The value of $instantGroup (read for every object made), its name interned once.
-static const char* instantGroupName()
-{
-   static const StringTableEntry name = StringTable->insert("$instantGroup");
-   return gScriptState.globalVars.getVariable(name);
-}
-
 /// The table a variable name lives in: the globals, or the current call frame (none at top level).
 static inline VariableDictionary* variableTable(StringTableEntry var)
 {
@@ -649,6 +642,39 @@ static inline void rememberAtSite(CodeBlock::VariableSite& site, const VariableD
       site.entry = dict->isSlot(ve) ? nullptr : ve;
       site.stamp = dict->hashTable->stamp;
    }
+}
+
+/// What the last look-up of $instantGroup found: its entry (kept as a variable site keeps
+/// its own, while the globals' table has lost no entry), or its absence (a null entry), which
+/// holds while the table has also gained none (its count then).
+static CodeBlock::VariableSite sInstantGroupSite = {};
+static S32 sInstantGroupCountWhenAbsent = -1;
+
+[[gnu::noinline]] static const char* lookUpInstantGroup()
+{
+   static const StringTableEntry name = StringTable->insert("$instantGroup");
+   VariableDictionary* globals = &gScriptState.globalVars;
+   VariableEntry* ve = globals->lookup(name);
+   rememberAtSite(sInstantGroupSite, globals, ve);
+   const VariableDictionary::HashTableData* table = globals->hashTable;
+   sInstantGroupCountWhenAbsent = ve || !table ? -1 : table->count;
+   // (Absent, the full read gives "" and the warning of undefined variables, when asked for.)
+   return ve ? ve->getStringValue() : globals->getVariable(name);
+}
+
+/// The value of $instantGroup, read for every object made: what a look-up of the global
+/// gives, without one while what the last found still holds.
+ORV_HOT_FORCE_INLINE static const char* instantGroupName()
+{
+   const VariableDictionary::HashTableData* table = gScriptState.globalVars.hashTable;
+   if (table && sInstantGroupSite.stamp == table->stamp)
+   {
+      if (VariableEntry* ve = sInstantGroupSite.entry)
+         return ve->getStringValue();
+      if (sInstantGroupCountWhenAbsent == table->count && !Con::gWarnUndefinedScriptVariables)
+         return "";
+   }
+   return lookUpInstantGroup();
 }
 
 /// The variable a SetVariable (create: SetVariableCreate) of a name without a frame slot

@@ -241,6 +241,22 @@ public:
 
    DynamicFieldDictionary();
    ~DynamicFieldDictionary();
+   DynamicFieldDictionary(const DynamicFieldDictionary &) = delete;
+   DynamicFieldDictionary &operator=(const DynamicFieldDictionary &) = delete;
+
+   /// An empty dictionary, as a new one: one that this thread gave back through release
+   /// when there is one (with a serial of its own again), else a new allocation.
+   static DynamicFieldDictionary *acquire();
+   /// Deletes a dictionary from acquire (or new); null does nothing. Emptied, it is kept
+   /// for reuse while this thread keeps fewer than SpareLimit.
+   static void release(DynamicFieldDictionary *dict);
+   /// The dictionaries a thread keeps for reuse, at most (448 bytes each).
+   enum { SpareLimit = 256 };
+   /// Whether release keeps dictionaries on this thread (it does from the start); false
+   /// also deletes the ones kept (for the end of the simulation, when none is made again).
+   static void keepSpares(bool keep);
+   /// The dictionaries this thread keeps now.
+   static U32 spareCount();
 
    /// Replaces, appends, or (for an empty value) removes.
    void setValue(const char *internedName, const char *value);
@@ -291,12 +307,17 @@ public:
 
    // (The version and serial come first: every field access reads them.)
    S32 mVersion;   // moves when an entry is added or removed (entries never move)
-   const U64 mSerial;   // unique to this dictionary for the whole run
+   U64 mSerial;   // unique to this dictionary (to each of its uses, when reused) for the whole run
    Entry *mHashTable[HashTableSize];
 
 private:
    Entry *newEntry();
    void dropEntry(Entry *e);
+   /// Frees every field's text and the entries allocated on their own (the table and the
+   /// pool's names are left as they were).
+   void freeFields();
+   /// Empties every bucket and pool slot (without freeing anything); version 0.
+   void clearTable();
 
    U32 mOwnEntries = 0;   // entries allocated on their own (beyond the pool)
    alignas(64) Entry mPool[PoolSize];   // (an entry per cache line)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <pthread.h>
 
 namespace
 {
@@ -19,9 +20,20 @@ namespace
 
 static std::atomic<U64> sDictionarySerial{0};
 
-DynamicFieldDictionary::DynamicFieldDictionary()
-   : mVersion(0), mSerial(sDictionarySerial.fetch_add(1, std::memory_order_relaxed) + 1)
+static U64 nextDictionarySerial()
 {
+   return sDictionarySerial.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+DynamicFieldDictionary::DynamicFieldDictionary()
+   : mVersion(0), mSerial(nextDictionarySerial())
+{
+   clearTable();
+}
+
+void DynamicFieldDictionary::clearTable()
+{
+   mVersion = 0;
    std::memset(mHashTable, 0, sizeof(mHashTable));
    for (Entry &e : mPool)
       e.slotName = nullptr;
@@ -48,7 +60,7 @@ void DynamicFieldDictionary::dropEntry(Entry *e)
    }
 }
 
-DynamicFieldDictionary::~DynamicFieldDictionary()
+void DynamicFieldDictionary::freeFields()
 {
    // The pool's entries need only their texts freed; the chains are walked only when some
    // entry has an allocation of its own (more fields than the pool holds).
@@ -68,6 +80,86 @@ DynamicFieldDictionary::~DynamicFieldDictionary()
          }
          w = n;
       }
+   mOwnEntries = 0;
+}
+
+DynamicFieldDictionary::~DynamicFieldDictionary()
+{
+   freeFields();
+}
+
+namespace
+{
+   // The dictionaries a thread gave back, for its next objects with fields. Trivially
+   // constructed and destroyed, so an access is a plain thread-local address; the end of a
+   // thread that keeps some is seen through a key's destructor.
+   struct SpareDictionaries
+   {
+      U32 count;
+      bool closed;    // a release deletes (the thread or the simulation is ending)
+      bool watched;   // the thread's end is watched
+      DynamicFieldDictionary *kept[DynamicFieldDictionary::SpareLimit];
+
+      void close()
+      {
+         closed = true;
+         while (count)
+            delete kept[--count];
+      }
+   };
+   thread_local SpareDictionaries tSpare;
+   pthread_key_t sSpareKey;
+   pthread_once_t sSpareKeyOnce = PTHREAD_ONCE_INIT;
+
+   void watchThreadEnd(SpareDictionaries &spare)
+   {
+      pthread_once(&sSpareKeyOnce, [] { pthread_key_create(&sSpareKey, [](void *) { tSpare.close(); }); });
+      pthread_setspecific(sSpareKey, &spare);
+      spare.watched = true;
+   }
+}
+
+void DynamicFieldDictionary::keepSpares(bool keep)
+{
+   if (keep)
+      tSpare.closed = false;
+   else
+      tSpare.close();
+}
+
+U32 DynamicFieldDictionary::spareCount()
+{
+   return tSpare.count;
+}
+
+DynamicFieldDictionary *DynamicFieldDictionary::acquire()
+{
+   SpareDictionaries &spare = tSpare;
+   if (!spare.count)
+      return new DynamicFieldDictionary;
+   DynamicFieldDictionary *dict = spare.kept[--spare.count];
+   // Whatever remembered the dictionary's entries under its old serial looks again.
+   dict->mSerial = nextDictionarySerial();
+   return dict;
+}
+
+void DynamicFieldDictionary::release(DynamicFieldDictionary *dict)
+{
+   if (!dict)
+      return;
+   SpareDictionaries &spare = tSpare;
+   if (spare.count == SpareLimit || spare.closed)
+   {
+      delete dict;
+      return;
+   }
+   // Emptied as the constructor leaves a new one (clearing the whole table costs less
+   // than finding the buckets in use).
+   if (!spare.watched)
+      watchThreadEnd(spare);
+   dict->freeFields();
+   dict->clearTable();
+   spare.kept[spare.count++] = dict;
 }
 
 DynamicFieldDictionary::Entry *DynamicFieldDictionary::findDynamicField(const char *name) const

@@ -518,8 +518,11 @@ void Sim::tearDown()
    SimState &s = state();
    if (!s.idDictionary)
       return;
+   // Every object goes now: their field dictionaries are not kept for reuse.
+   DynamicFieldDictionary::keepSpares(false);
    if (SimGroup *root = s.root)
       root->destroySelf();
+   DynamicFieldDictionary::keepSpares(true);
    for (SimObjectRef *ref : {(SimObjectRef *)&s.root, (SimObjectRef *)&s.activeActionMapSet,
                              (SimObjectRef *)&s.ghostAlwaysSet, (SimObjectRef *)&s.lightSet,
                              (SimObjectRef *)&s.wayPointSet, (SimObjectRef *)&s.fxReplicatorSet,

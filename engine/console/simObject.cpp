@@ -47,8 +47,11 @@ SimObject::~SimObject()
    // Events queued on an object that was never registered go with it too.
    if (mQueuedEvents.load(std::memory_order_relaxed))
       Sim::cancelObjectEvents(this);
-   delete mFieldDictionary;
-   mFieldDictionary = nullptr;
+   if (mFieldDictionary)
+   {
+      DynamicFieldDictionary::release(mFieldDictionary);
+      mFieldDictionary = nullptr;
+   }
    // An object destroyed without going through the manager must not leave
    // references to itself behind.
    if (mNotifyList)
@@ -199,7 +202,7 @@ void SimObject::writeField(const char *name, const char *arrayIndex, const char 
    if (!(mFlags & ModDynamicFields))
       return;
    if (!mFieldDictionary)
-      mFieldDictionary = new DynamicFieldDictionary;
+      mFieldDictionary = DynamicFieldDictionary::acquire();
    const char *dname = arrayIndex ? internString(dynamicName(name, arrayIndex).c_str()) : name;
    mFieldDictionary->setValue(dname, value);
 }
@@ -246,7 +249,7 @@ void SimObject::copyDynamicFieldsFrom(SimObject *other)
    if (!other || other == this)
       return;
    if (!mFieldDictionary)
-      mFieldDictionary = new DynamicFieldDictionary;
+      mFieldDictionary = DynamicFieldDictionary::acquire();
    if (other->mFieldDictionary)
       mFieldDictionary->assignFrom(other->mFieldDictionary);
    else

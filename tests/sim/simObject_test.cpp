@@ -1,7 +1,9 @@
 // SimObject: static and dynamic fields, names, notifications.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/console.h"
@@ -143,6 +145,158 @@ TEST(SimObjectFields, EntriesStayWhileFieldsComeAndGo)
    std::sort(walked.begin(), walked.end());
    EXPECT_EQ(walked, (std::vector<std::string>{"b=8", "c=3", "f=6", "g=7", "h=9", "i=10"}));
    EXPECT_EQ(d.getFieldCount(), 6u);
+}
+
+namespace
+{
+   // A dictionary as a new one is: no field anywhere, version 0.
+   void expectEmpty(DynamicFieldDictionary *d, const std::vector<const char *> &names, const char *why)
+   {
+      EXPECT_EQ(d->getFieldCount(), 0u) << why;
+      EXPECT_EQ(d->getVersion(), 0) << why;
+      EXPECT_TRUE(DynamicFieldIterator(d).atEnd()) << why;
+      for (const char *n : names)
+         EXPECT_EQ(d->findDynamicField(I(n)), nullptr) << why << " " << n;
+      for (U32 slot = 0; slot < DynamicFieldDictionary::PoolSize; slot++)
+         EXPECT_EQ(d->pooledEntry(slot)->slotName, nullptr) << why << " slot " << slot;
+   }
+
+   // Starts a test with no dictionary kept on this thread.
+   void dropSpares()
+   {
+      DynamicFieldDictionary::keepSpares(false);
+      DynamicFieldDictionary::keepSpares(true);
+      ASSERT_EQ(DynamicFieldDictionary::spareCount(), 0u);
+   }
+}
+
+TEST(SimObjectFields, AReusedDictionaryIsEmptyWithASerialOfItsOwn)
+{
+   // Whatever the dictionary held (fields in its own pool, entries allocated beyond it, long
+   // texts with buffers of their own, fields removed again), the next one made on the thread
+   // is the same dictionary, empty, and holds a new set of fields correctly.
+   dropSpares();
+   const std::string longText(60, 'x');
+   const struct
+   {
+      const char *why;
+      std::vector<std::pair<const char *, std::string>> writes;   // "" removes
+   } cases[] = {
+      {"one field", {{"a", "1"}}},
+      {"a full pool", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}}},
+      {"entries beyond the pool", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "5"}, {"f", "6"}, {"g", "7"}}},
+      {"long texts", {{"a", longText}, {"e", "5"}, {"f", longText}, {"b", "2"}, {"c", "3"}, {"d", longText}}},
+      {"fields removed", {{"a", "1"}, {"b", "2"}, {"a", ""}, {"c", "3"}, {"d", "4"}, {"e", "5"}, {"e", ""}, {"b", ""}}},
+   };
+   const std::vector<const char *> names = {"a", "b", "c", "d", "e", "f", "g", "p", "q", "r", "s", "t"};
+   for (const auto &c : cases)
+   {
+      DynamicFieldDictionary *d = DynamicFieldDictionary::acquire();
+      for (const auto &[name, value] : c.writes)
+         d->setValue(I(name), value.c_str());
+      const U64 serial = d->mSerial;
+      DynamicFieldDictionary::release(d);
+      DynamicFieldDictionary *again = DynamicFieldDictionary::acquire();
+      ASSERT_EQ(again, d) << c.why;
+      EXPECT_NE(again->mSerial, serial) << c.why;
+      expectEmpty(again, names, c.why);
+      // Six new fields: four in the pool and two of their own.
+      const char *fresh[] = {"p", "q", "r", "s", "t", "a"};
+      for (U32 i = 0; i < 6; i++)
+         again->setValue(I(fresh[i]), std::to_string(i * 10).c_str());
+      EXPECT_EQ(again->getFieldCount(), 6u) << c.why;
+      for (U32 i = 0; i < 6; i++)
+         EXPECT_STREQ(again->findValue(I(fresh[i])), std::to_string(i * 10).c_str()) << c.why;
+      for (const char *gone : {"b", "c", "d", "e", "f", "g"})
+         EXPECT_EQ(again->findValue(I(gone)), nullptr) << c.why << " " << gone;
+      DynamicFieldDictionary::release(again);
+   }
+   dropSpares();
+}
+
+TEST(SimObjectFields, AnObjectsFieldsAreNeverMetInTheNextObjectsDictionary)
+{
+   dropSpares();
+   U64 oldSerial = 0;
+   DynamicFieldDictionary *old = nullptr;
+   {
+      Registered first;
+      first.obj->writeField(I("color"), nullptr, "red");
+      first.obj->writeField(I("size"), nullptr, "3");
+      old = first.obj->getFieldDictionary();
+      oldSerial = old->mSerial;
+   }
+   Registered second;
+   second.obj->writeField(I("size"), nullptr, "4");
+   ASSERT_EQ(second.obj->getFieldDictionary(), old);
+   EXPECT_NE(old->mSerial, oldSerial);
+   EXPECT_STREQ(second.obj->readField(I("color")), "");
+   EXPECT_STREQ(second.obj->readField(I("size")), "4");
+   EXPECT_EQ(old->getFieldCount(), 1u);
+   // Copying fields into an object without any makes its dictionary the same way.
+   Registered third;
+   third.obj->copyDynamicFieldsFrom(second.obj);
+   EXPECT_STREQ(third.obj->readField(I("size")), "4");
+   EXPECT_EQ(third.obj->getFieldDictionary()->getFieldCount(), 1u);
+}
+
+TEST(SimObjectFields, SpareDictionariesAreBoundedAndDroppedOnRequest)
+{
+   dropSpares();
+   const U32 limit = DynamicFieldDictionary::SpareLimit;
+   std::vector<DynamicFieldDictionary *> made;
+   for (U32 i = 0; i < limit + 5; i++)
+   {
+      made.push_back(DynamicFieldDictionary::acquire());
+      made.back()->setValue(I("n"), "1");
+   }
+   for (DynamicFieldDictionary *d : made)
+      DynamicFieldDictionary::release(d);
+   EXPECT_EQ(DynamicFieldDictionary::spareCount(), limit);
+   // The kept ones come back first, the last released first.
+   const std::set<DynamicFieldDictionary *> kept(made.begin(), made.begin() + limit);
+   std::vector<DynamicFieldDictionary *> again;
+   for (U32 i = 0; i < limit; i++)
+   {
+      again.push_back(DynamicFieldDictionary::acquire());
+      EXPECT_EQ(again.back(), made[limit - 1 - i]);
+   }
+   EXPECT_EQ(std::set<DynamicFieldDictionary *>(again.begin(), again.end()), kept);
+   EXPECT_EQ(DynamicFieldDictionary::spareCount(), 0u);
+   for (DynamicFieldDictionary *d : again)
+      DynamicFieldDictionary::release(d);
+   // Not keeping deletes what is kept, and what is released meanwhile.
+   DynamicFieldDictionary::keepSpares(false);
+   EXPECT_EQ(DynamicFieldDictionary::spareCount(), 0u);
+   DynamicFieldDictionary::release(DynamicFieldDictionary::acquire());
+   EXPECT_EQ(DynamicFieldDictionary::spareCount(), 0u);
+   DynamicFieldDictionary::keepSpares(true);
+   DynamicFieldDictionary::release(DynamicFieldDictionary::acquire());
+   EXPECT_EQ(DynamicFieldDictionary::spareCount(), 1u);
+   dropSpares();
+}
+
+TEST(SimObjectFields, EachThreadKeepsItsOwnSpareDictionaries)
+{
+   // A dictionary made on one thread and released on another is kept by the other, for
+   // the other; the first thread's store is untouched. A thread's spares go when it ends.
+   dropSpares();
+   DynamicFieldDictionary *mine = DynamicFieldDictionary::acquire();
+   mine->setValue(I("a"), "1");
+   DynamicFieldDictionary *reused = nullptr;
+   U32 keptThere = 0;
+   std::thread other([&] {
+      DynamicFieldDictionary::release(mine);
+      keptThere = DynamicFieldDictionary::spareCount();
+      reused = DynamicFieldDictionary::acquire();
+      if (reused->getFieldCount() == 0)
+         reused->setValue(I("b"), "2");
+      DynamicFieldDictionary::release(reused);
+   });
+   other.join();
+   EXPECT_EQ(keptThere, 1u);
+   EXPECT_EQ(reused, mine);
+   EXPECT_EQ(DynamicFieldDictionary::spareCount(), 0u);
 }
 
 TEST(SimObjectFields, CopyFields)
