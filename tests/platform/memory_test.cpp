@@ -173,7 +173,10 @@ TEST(Memory, BlocksReusedFromAThreadsListsKeepTheirKindAndContents)
             ASSERT_NE(blocks[i], nullptr);
             memset(blocks[i], (int)(i & 0xFF), size);
          }
-         EXPECT_GE(Memory::getAllocationCount() - before, (U64)count);
+         if (Memory::engineHeapActive())   // (the system allocator counts nothing)
+         {
+            EXPECT_GE(Memory::getAllocationCount() - before, (U64)count);
+         }
          for (U32 i = 0; i < count; i++)
          {
             ASSERT_EQ(blocks[i][0], (U8)(i & 0xFF)) << size;
