@@ -298,6 +298,18 @@ namespace
       releaseClass(cache, cls, sCacheLimits.of[cls] / 2);
    }
 
+   /// A freed small block (size: its block size) joins its list; a list grown past its limit
+   /// hands half of it back.
+   inline void pushCached(ThreadCache &cache, void *ptr, U32 size)
+   {
+      const U32 cls = size / 16 - 1;
+      CachedBlock *b = (CachedBlock *)ptr;
+      b->next = cache.head[cls];
+      cache.head[cls] = b;
+      if (++cache.count[cls] > sCacheLimits.of[cls]) [[unlikely]]
+         trimClass(cache, cls);
+   }
+
    /// A free that the fast path of Memory::free leaves (a block above the list sizes, or a
    /// thread whose cache is not active yet or any more).
    [[gnu::noinline]] void uncachedFree(void *ptr, U32 size)
@@ -320,12 +332,7 @@ namespace
          cache->large[cache->largeCount++] = ptr;
          return;
       }
-      U32 cls = size / 16 - 1;
-      CachedBlock *b = (CachedBlock *)ptr;
-      b->next = cache->head[cls];
-      cache->head[cls] = b;
-      if (++cache->count[cls] > sCacheLimits.of[cls])
-         trimClass(*cache, cls);
+      pushCached(*cache, ptr, size);
    }
 
    /// An allocation that the fast path of Memory::alloc leaves (an empty list, a size above
@@ -413,12 +420,7 @@ namespace Memory
       ThreadCache &cache = tCache;
       if (size <= CachedMaxSize && cache.state == ThreadCache::Active) [[likely]]
       {
-         const U32 cls = size / 16 - 1;
-         CachedBlock *b = (CachedBlock *)ptr;
-         b->next = cache.head[cls];
-         cache.head[cls] = b;
-         if (++cache.count[cls] > sCacheLimits.of[cls]) [[unlikely]]
-            trimClass(cache, cls);
+         pushCached(cache, ptr, size);
          return;
       }
       uncachedFree(ptr, size);
