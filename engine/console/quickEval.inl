@@ -223,9 +223,9 @@ struct QuickOp
    // A QuickPushFrameArgs whose call's arguments are just this many locals (each a
    // QuickRunArgLoad), the call right behind them; 0 otherwise.
    U8 frameLocals = 0;
-   // A QuickNumberRun: the kind the entry had before (run when the run cannot be), the room
-   // its entries take on each number stack and the values they take from below it, whether it selects a local, the entry behind it and
-   // its steps (see markNumberRuns).
+   // A QuickNumberRun (see markNumberRuns): the kind the entry had before (run when the run
+   // cannot be), the stack depths it needs, whether it selects a local, the entry behind it and
+   // its steps.
    U8 runFallback = 0;
    // (Each stack's top must lie from low up to low + room: the values pushed before the run
    // that it takes, and the room it needs above.)
@@ -1292,9 +1292,10 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
       &&n_ConstFloat, &&n_ConstInt, &&n_LocalFloat, &&n_LocalInt, &&n_SelectCreate, &&n_LoadFloat, &&n_LoadInt,
       &&n_Add, &&n_Subtract, &&n_Multiply, &&n_Divide, &&n_AddLocal, &&n_SubtractLocal, &&n_MultiplyLocal,
       &&n_DivideLocal, &&n_Equal, &&n_Greater, &&n_GreaterEqual, &&n_Less, &&n_LessEqual, &&n_NotEqual,
-      &&n_Xor, &&n_Mod, &&n_BitAnd, &&n_BitOr, &&n_ShiftRight, &&n_ShiftLeft, &&n_LogicalAnd, &&n_LogicalOr, &&n_Not, &&n_NotFloat, &&n_Complement, &&n_Negate,
-      &&n_FloatToInt, &&n_IntToFloat, &&n_EndPush, &&n_EndStoreInt, &&n_EndStoreFloat, &&n_EndSaveInt,
-      &&n_EndSaveFloat, &&n_EndJumpIntFalse, &&n_EndJumpIntTrue, &&n_EndJumpFloatFalse, &&n_EndJumpFloatTrue,
+      &&n_Xor, &&n_Mod, &&n_BitAnd, &&n_BitOr, &&n_ShiftRight, &&n_ShiftLeft, &&n_LogicalAnd, &&n_LogicalOr,
+      &&n_Not, &&n_NotFloat, &&n_Complement, &&n_Negate, &&n_FloatToInt, &&n_IntToFloat, &&n_EndPush,
+      &&n_EndStoreInt, &&n_EndStoreFloat, &&n_EndSaveInt, &&n_EndSaveFloat, &&n_EndJumpIntFalse,
+      &&n_EndJumpIntTrue, &&n_EndJumpFloatFalse, &&n_EndJumpFloatTrue,
    };
    static_assert(sizeof(numberLabels) / sizeof(numberLabels[0]) == NumberStepOpCount);
 #ifdef ORVANE_FUZZING

@@ -246,6 +246,8 @@ static void markCopies(std::vector<QuickOp>& ops, U32 count)
 // current variable, the field state, the number stacks, a created local present); when a local
 // it selects is unset (its SetVariable warns), or the stacks lack the room or the values, the
 // entries run one by one instead.
+constexpr size_t MaxNumberSteps = 64;
+
 static void markNumberRuns(CodeBlock* block, QuickFunction& quick, U32 count)
 {
    const CodeWord* code = block->code;
@@ -291,7 +293,9 @@ static void markNumberRuns(CodeBlock* block, QuickFunction& quick, U32 count)
       S32 peakFloat = 0, peakInt = 0, lowFloat = 0, lowInt = 0;
       bool selects = false;
       U32 k = i;
-      for (; k < count && (k == i || (!landed[k] && spanOf(ops[k]))); k++)
+      // (At most MaxNumberSteps steps: each pushes at most one value and takes at most two, so
+      // the depths stay well inside the bytes and words that keep them.)
+      for (; k < count && (k == i || (!landed[k] && spanOf(ops[k]))) && steps.size() < MaxNumberSteps; k++)
       {
          const QuickOp& q = ops[k];
          NumberStep step{0, (U8)q.code, 0, 0.0};
@@ -372,36 +376,34 @@ static void markNumberRuns(CodeBlock* block, QuickFunction& quick, U32 count)
          ints += pushInts - popInts;
          peakFloat = std::max(peakFloat, floats);
          peakInt = std::max(peakInt, ints);
-         if (peakFloat > 200 || peakInt > 200 || lowFloat < -200 || lowInt < -200)
-            break;   // (kept in a byte each; no statement gets near)
          steps.push_back(step);
          k += width - 1;
       }
    runEnds:
-      // What takes the value: no jump landing among its entries.
-      // (The value taken is the top of its stack, one the run pushed.)
-      const bool oneFloat = floats >= 1, oneInt = ints >= 1;
+      // What takes the value, by its instruction: no jump landing among its entries, and the
+      // value it takes (the top of its stack) one the run pushed.
+      const bool hasFloat = floats >= 1, hasInt = ints >= 1;
       NumberStep last{NumberEndPush, 0, 0, 0.0};
       U32 end = k;
       if (k < count && free(k, 3) && ops[k].code == SetVariableCreate && localOf(ops[k]) &&
-          ((oneInt && ops[k + 1].code == SaveVariableInt && ops[k + 2].code == IntToNone) ||
-           (oneFloat && ops[k + 1].code == SaveVariableFloat && ops[k + 2].code == FloatToNone)))
+          ((hasInt && ops[k + 1].code == SaveVariableInt && ops[k + 2].code == IntToNone) ||
+           (hasFloat && ops[k + 1].code == SaveVariableFloat && ops[k + 2].code == FloatToNone)))
       {
-         last.op = oneInt ? NumberEndStoreInt : NumberEndStoreFloat;
+         last.op = ops[k + 1].code == SaveVariableInt ? NumberEndStoreInt : NumberEndStoreFloat;
          last.slot = localOf(ops[k]) - 1;
          selects = true;
          end = k + 3;
       }
       else if (k < count && free(k, 2) &&
-               ((oneInt && ops[k].code == SaveVariableInt && ops[k + 1].code == IntToNone) ||
-                (oneFloat && ops[k].code == SaveVariableFloat && ops[k + 1].code == FloatToNone)))
+               ((hasInt && ops[k].code == SaveVariableInt && ops[k + 1].code == IntToNone) ||
+                (hasFloat && ops[k].code == SaveVariableFloat && ops[k + 1].code == FloatToNone)))
       {
-         last.op = oneInt ? NumberEndSaveInt : NumberEndSaveFloat;
+         last.op = ops[k].code == SaveVariableInt ? NumberEndSaveInt : NumberEndSaveFloat;
          end = k + 2;
       }
       else if (k < count && free(k, 1) &&
-               (((ops[k].code == JumpIfIntFalse || ops[k].code == JumpIfIntTrue) && oneInt) ||
-                ((ops[k].code == JumpIfFloatFalse || ops[k].code == JumpIfFloatTrue) && oneFloat)))
+               (((ops[k].code == JumpIfIntFalse || ops[k].code == JumpIfIntTrue) && hasInt) ||
+                ((ops[k].code == JumpIfFloatFalse || ops[k].code == JumpIfFloatTrue) && hasFloat)))
       {
          last.op = ops[k].code == JumpIfIntFalse   ? NumberEndJumpIntFalse
                    : ops[k].code == JumpIfIntTrue  ? NumberEndJumpIntTrue

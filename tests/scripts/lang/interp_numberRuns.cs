@@ -1,8 +1,9 @@
 // Statements made of numbers only (locals, constants, arithmetic, comparisons, integer
 // operations and conversions) give in a function what the same code gives at top level, where
 // locals go by name: stored in locals and array elements, taken by conditions and arguments,
-// with unset and created locals, texts read as numbers, integer edge cases, deep expressions,
-// and values that calls and array elements leave for the numbers beside them.
+// with unset and created locals, texts read as numbers, integer edge cases, deep and long
+// expressions (longer than one run takes), and values that calls and array elements leave for
+// the numbers beside them.
 $body =
    "%a = 7; %b = 2.5; %c = -3; %s = \"12abc\"; %zero = 0;" @
    "%r1 = (%a + %b * 3) % 4; %r2 = %a * %b - %c / 2; %r3 = -%a + %b; %r4 = %s * 2 + 1;" @
@@ -18,11 +19,12 @@ $body =
    "%q += %a * 2; %p -= %b - 1;" @
    "%r13 = strlen(%a * %b - %c) SPC mFloor(%a / %b + 0.5);" @
    "%d = 1; %r14 = (%d + (%d + (%d + (%d + (%d + (%d + (%d + (%d + (%d + (%d + (%d + (%d + (%d + (%d + (%d + (%d + (%d + (%d + (%d + (%d + %d))))))))))))))))))));" @
+   "%r18 = (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - (%d - %d)))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))); %r19 = %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2 + %d * 2;" @
    "%r15 = %a * 2 + %unset; %r16 = (%a + 1) * (%b + 1) - (%a - 1) * (%b - 1);" @
    "%r17 = $runArr[3] * %a + strlen(\"abcd\") * 2 - getWordCount(\"a b\") / %b;" @
    "if ($runArr[2] * 2 > %a) %r17 = %r17 + 1; if (!(strlen(%a) * 3 + %b)) %r17 = 0;" @
    "return %r1 SPC %r2 SPC %r3 SPC %r4 SPC %r5 SPC \"|\" SPC %r6 SPC \"|\" SPC %r7 SPC \"|\" SPC %r8 SPC \"|\" SPC %r9" @
-   "   SPC %r10 SPC %r11 SPC %r12 SPC %n SPC %m SPC %q SPC %p SPC %r13 SPC %r14 SPC %r15 SPC %r16 SPC %r17;";
+   "   SPC %r10 SPC %r11 SPC %r12 SPC %n SPC %m SPC %q SPC %p SPC %r13 SPC %r14 SPC %r15 SPC %r16 SPC %r17 SPC %r18 SPC %r19;";
 eval("function inFunction() {" @ $body @ "}");
 $fromFunction = inFunction();
 $atTop = eval($body);
