@@ -128,7 +128,7 @@ public:
    };
    VariableSite* variableSites = nullptr;
    // What a field run found last: the last class seen to have no static field of that name
-   // (with the field lists' generation then), and the dictionary pool slot the field's entry
+   // (with the field lists' generation then), and the dictionary slot the field's entry
    // had there, so objects of one class made alike and met in turn find their own entry of
    // the name at once.
    struct FieldRun
@@ -136,7 +136,7 @@ public:
       StringTableEntry name = nullptr;
       const class AbstractClassRep* rep = nullptr;
       U64 repGeneration = 0;
-      U32 slot = ~0u;   // a DynamicFieldDictionary pool slot (~0u: none)
+      U32 slot = ~0u;   // a DynamicFieldDictionary slot (~0u: none)
       // For the read of f in a statement `%x.f = %x.f op <right>;`: what the statement found
       // last. The object a local's whole number named (while no object has left the id
       // dictionary since, in the same outermost run), its dictionary's serial and version

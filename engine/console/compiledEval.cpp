@@ -332,6 +332,13 @@ static inline bool objectOfName(const char* text, SimObject*& obj)
    return true;
 }
 
+/// The note a dynamic field's entry keeps of its owner's class having no static field of its
+/// name, made at the field lists' generation given.
+static inline U32 plainFieldStamp(U64 generation)
+{
+   return (U32)generation + 1;
+}
+
 /// What a field instruction found last, by the code word naming its field: the entry of a
 /// dynamic field whose class has no static field of that name, kept with the field lists'
 /// generation and its dictionary's serial and version then. Entries never move; a new or
@@ -351,6 +358,8 @@ namespace
       // The class last seen here, which has no static field of the name (objects of one
       // class met in turn then only look up their own dynamic field).
       const AbstractClassRep* rep = nullptr;
+      // The dictionary slot the entry had: objects made alike hold the field there too.
+      U32 fieldSlot = ~0u;
    };
    FieldSite gFieldSites[512];
    // The last field any site found (its site and class left out): a statement that reads and
@@ -372,7 +381,8 @@ static DynamicFieldDictionary::Entry* searchFieldAt(FieldSite& slot, const CodeW
    DynamicFieldDictionary::Entry* entry = dict->findDynamicField(name);
    if (entry)
    {
-      slot = {site, name, generation, dict->mSerial, dict->mVersion, entry, rep};
+      entry->plainSince = plainFieldStamp(generation);
+      slot = {site, name, generation, dict->mSerial, dict->mVersion, entry, rep, dict->slotOf(entry)};
       gLastField = slot;
    }
    return entry;
@@ -394,6 +404,11 @@ static inline DynamicFieldDictionary::Entry* plainFieldAt(const CodeWord* site, 
    if (last.name == name && last.serial == dict->mSerial && last.version == dict->mVersion &&
        last.generation == AbstractClassRep::fieldListGeneration())
       return last.entry;
+   // Another object: where the field lay in the last one, noted plain for its class.
+   if (slot.site == site && slot.name == name)
+      if (DynamicFieldDictionary::Entry* entry = dict->slotEntry(slot.fieldSlot);
+          entry && entry->slotName == name && entry->plainSince == plainFieldStamp(AbstractClassRep::fieldListGeneration()))
+         return entry;
    return searchFieldAt(slot, site, object, name);
 }
 
@@ -505,13 +520,6 @@ static inline SimObject* objectOfVariable(const VariableEntry* ve)
    return findObjectByPlainId(id);
 }
 
-/// The note a dynamic field's entry keeps of its owner's class having no static field of its
-/// name, made at the field lists' generation given.
-static inline U32 plainFieldStamp(U64 generation)
-{
-   return (U32)generation + 1;
-}
-
 __attribute__((noinline)) static DynamicFieldDictionary::Entry* searchFieldOfRun(CodeBlock::FieldRun& run,
                                                                                  SimObject* object,
                                                                                  DynamicFieldDictionary* dict,
@@ -532,12 +540,12 @@ __attribute__((noinline)) static DynamicFieldDictionary::Entry* searchFieldOfRun
       }
       entry->plainSince = plainFieldStamp(generation);
    }
-   run.slot = dict->poolSlotOf(entry);
+   run.slot = dict->slotOf(entry);
    return entry;
 }
 
 /// The entry of the dynamic field a field run names, where a plain access reads and writes it
-/// directly (see plainFieldAt); null otherwise. An object whose pool slot of the run's last
+/// directly (see plainFieldAt); null otherwise. An object whose dictionary slot of the run's last
 /// entry holds the name, noted as no static field of the class at this generation, has it
 /// there (objects of one class made alike and met in turn); otherwise its own dictionary is
 /// searched. (dict is the object's, as dynamicFieldsOf gives it; generation the field lists'
@@ -545,12 +553,9 @@ __attribute__((noinline)) static DynamicFieldDictionary::Entry* searchFieldOfRun
 static inline DynamicFieldDictionary::Entry* fieldOfRunIn(CodeBlock::FieldRun& run, SimObject* object,
                                                           DynamicFieldDictionary* dict, U64 generation)
 {
-   if (run.slot < DynamicFieldDictionary::PoolSize)
-   {
-      DynamicFieldDictionary::Entry* entry = dict->pooledEntry(run.slot);
+   if (DynamicFieldDictionary::Entry* entry = dict->slotEntry(run.slot))
       if (entry->slotName == run.name && entry->plainSince == plainFieldStamp(generation))
          return entry;
-   }
    return searchFieldOfRun(run, object, dict, generation);
 }
 

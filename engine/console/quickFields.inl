@@ -272,16 +272,14 @@ ORV_HOT_FORCE_INLINE static DynamicFieldDictionary* heldObjectOf(const VariableE
    return dynamicFieldsOf(object);
 }
 
-/// The entry of a field run's field in an object's dictionary when it is in the run's pool slot
+/// The entry of a field run's field in an object's dictionary when it is in the run's slot
 /// noted plain at the field lists' generation (stamp: plainFieldStamp of it), as fieldOfRunIn
 /// finds it there; null otherwise (fieldOfRunIn then searches).
 ORV_HOT_FORCE_INLINE static DynamicFieldDictionary::Entry* heldEntryOf(DynamicFieldDictionary* dict,
                                                                         const CodeBlock::FieldRun& run, U32 stamp)
 {
-   if (run.slot >= DynamicFieldDictionary::PoolSize)
-      return nullptr;
-   DynamicFieldDictionary::Entry* entry = dict->pooledEntry(run.slot);
-   return entry->slotName == run.name && entry->plainSince == stamp ? entry : nullptr;
+   DynamicFieldDictionary::Entry* entry = dict->slotEntry(run.slot);
+   return entry && entry->slotName == run.name && entry->plainSince == stamp ? entry : nullptr;
 }
 
 /// The read `%x.f` of a QuickFieldRead entry (at ip, decoded in note), as quickFieldRun does

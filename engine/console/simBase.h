@@ -235,9 +235,12 @@ public:
    };
    static_assert(sizeof(Entry) == 64, "a dictionary's own entries take a cache line each");
    enum { HashTableSize = 19 };
-   /// The first fields made live in the dictionary itself (a slot is free again when its
-   /// field is removed); more have their own allocations.
-   enum { PoolSize = 4 };
+   /// Every entry has a slot, numbered in the order fields are first made (a slot is free
+   /// again when its field is removed, and the next new field takes it): objects made alike
+   /// keep a field in the same slot, which the interpreter remembers per access. The first
+   /// PoolSize slots live in the dictionary itself, the next ones in blocks of 4, 8, ... 128
+   /// entries allocated as they are needed; fields beyond SlotLimit have entries of their own.
+   enum { PoolSize = 4, BlockCount = 6, SlotLimit = PoolSize << BlockCount };
 
    DynamicFieldDictionary();
    ~DynamicFieldDictionary();
@@ -296,14 +299,20 @@ public:
    void assignFrom(const DynamicFieldDictionary *other);
    U32 getFieldCount() const;
    S32 getVersion() const { return mVersion; }
-   /// The entry in pool slot `slot` (< PoolSize); a free slot's slotName is null.
-   Entry *pooledEntry(U32 slot) { return &mPool[slot]; }
-   /// The pool slot of an entry of this dictionary; PoolSize for one allocated on its own.
-   U32 poolSlotOf(const Entry *e) const
+   /// The entry in slot `slot`, null when this dictionary has no such slot (yet); a free
+   /// slot's slotName is null.
+   ORV_HOT_FORCE_INLINE Entry *slotEntry(U32 slot)
    {
-      const uintptr_t offset = (uintptr_t)e - (uintptr_t)mPool;
-      return offset < sizeof(mPool) ? (U32)(offset / sizeof(Entry)) : (U32)PoolSize;
+      if (slot < PoolSize)
+         return &mPool[slot];
+      // Block b holds slots [4 << b, 8 << b).
+      const U32 block = (U32)(31 - __builtin_clz(slot)) - 2;
+      if (block >= BlockCount || !mBlocks[block])
+         return nullptr;
+      return mBlocks[block] + (slot - (PoolSize << block));
    }
+   /// The slot of an entry of this dictionary; SlotLimit for one allocated on its own.
+   U32 slotOf(const Entry *e) const;
 
    // (The version and serial come first: every field access reads them.)
    S32 mVersion;   // moves when an entry is added or removed (entries never move)
@@ -319,7 +328,13 @@ private:
    /// Empties every bucket and pool slot (without freeing anything); version 0.
    void clearTable();
 
-   U32 mOwnEntries = 0;   // entries allocated on their own (beyond the pool)
+   /// Gives back the blocks from `first` on (their entries hold no field).
+   void freeBlocks(U32 first);
+
+   U32 mOwnEntries = 0;   // entries allocated on their own (beyond SlotLimit)
+   U32 mNextSlot = 0;     // slots below it have been handed out
+   Entry *mFreeSlots = nullptr;   // freed slots below mNextSlot, linked through next
+   Entry *mBlocks[BlockCount] = {};
    alignas(64) Entry mPool[PoolSize];   // (an entry per cache line)
 };
 typedef DynamicFieldDictionary SimFieldDictionary;

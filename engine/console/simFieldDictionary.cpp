@@ -29,21 +29,55 @@ DynamicFieldDictionary::DynamicFieldDictionary()
    : mVersion(0), mSerial(nextDictionarySerial())
 {
    clearTable();
+   for (Entry &e : mPool)
+      e.slotName = nullptr;
 }
 
 void DynamicFieldDictionary::clearTable()
 {
    mVersion = 0;
    std::memset(mHashTable, 0, sizeof(mHashTable));
-   for (Entry &e : mPool)
-      e.slotName = nullptr;
+   // (Slots never handed out hold no name already.)
+   for (U32 slot = 0; slot < mNextSlot; slot++)
+      slotEntry(slot)->slotName = nullptr;
+   mNextSlot = 0;
+   mFreeSlots = nullptr;
+}
+
+U32 DynamicFieldDictionary::slotOf(const Entry *e) const
+{
+   const uintptr_t offset = (uintptr_t)e - (uintptr_t)mPool;
+   if (offset < sizeof(mPool))
+      return (U32)(offset / sizeof(Entry));
+   for (U32 block = 0; block < BlockCount && mBlocks[block]; block++)
+   {
+      const uintptr_t at = (uintptr_t)e - (uintptr_t)mBlocks[block];
+      if (at < sizeof(Entry) * (PoolSize << block))
+         return (PoolSize << block) + (U32)(at / sizeof(Entry));
+   }
+   return SlotLimit;
 }
 
 DynamicFieldDictionary::Entry *DynamicFieldDictionary::newEntry()
 {
-   for (Entry &e : mPool)
-      if (!e.slotName)
-         return new (&e) Entry;
+   if (Entry *e = mFreeSlots)
+   {
+      mFreeSlots = e->next;
+      return new (e) Entry;
+   }
+   if (mNextSlot < SlotLimit)
+   {
+      Entry *e = slotEntry(mNextSlot);
+      if (!e)
+      {
+         // The first slot of a block not yet made. (Value-initialised: no slot holds a name.)
+         const U32 block = (U32)(31 - __builtin_clz(mNextSlot)) - 2;
+         mBlocks[block] = new Entry[PoolSize << block]();
+         e = mBlocks[block];
+      }
+      mNextSlot++;
+      return new (e) Entry;
+   }
    mOwnEntries++;
    return new Entry;
 }
@@ -51,8 +85,12 @@ DynamicFieldDictionary::Entry *DynamicFieldDictionary::newEntry()
 void DynamicFieldDictionary::dropEntry(Entry *e)
 {
    e->freeText();
-   if (poolSlotOf(e) < PoolSize)
+   if (slotOf(e) < SlotLimit)
+   {
       e->slotName = nullptr;
+      e->next = mFreeSlots;
+      mFreeSlots = e;
+   }
    else
    {
       mOwnEntries--;
@@ -62,18 +100,18 @@ void DynamicFieldDictionary::dropEntry(Entry *e)
 
 void DynamicFieldDictionary::freeFields()
 {
-   // The pool's entries need only their texts freed; the chains are walked only when some
-   // entry has an allocation of its own (more fields than the pool holds).
-   for (Entry &e : mPool)
-      if (e.slotName)
-         e.freeText();
+   // The slots' entries need only their texts freed; the chains are walked only when some
+   // entry has an allocation of its own (more fields than the slots hold).
+   for (U32 slot = 0; slot < mNextSlot; slot++)
+      if (Entry *e = slotEntry(slot); e->slotName)
+         e->freeText();
    if (!mOwnEntries)
       return;
    for (S32 i = 0; i < HashTableSize; i++)
       for (Entry *w = mHashTable[i]; w;)
       {
          Entry *n = w->next;
-         if (poolSlotOf(w) == PoolSize)
+         if (slotOf(w) == SlotLimit)
          {
             w->freeText();
             delete w;
@@ -83,9 +121,19 @@ void DynamicFieldDictionary::freeFields()
    mOwnEntries = 0;
 }
 
+void DynamicFieldDictionary::freeBlocks(U32 first)
+{
+   for (U32 block = first; block < BlockCount; block++)
+   {
+      delete[] mBlocks[block];
+      mBlocks[block] = nullptr;
+   }
+}
+
 DynamicFieldDictionary::~DynamicFieldDictionary()
 {
    freeFields();
+   freeBlocks(0);
 }
 
 namespace
@@ -159,6 +207,8 @@ void DynamicFieldDictionary::release(DynamicFieldDictionary *dict)
       watchThreadEnd(spare);
    dict->freeFields();
    dict->clearTable();
+   // (The first blocks are kept for the next object, slots up to 16; bigger ones go.)
+   dict->freeBlocks(2);
    spare.kept[spare.count++] = dict;
 }
 

@@ -157,8 +157,11 @@ namespace
       EXPECT_TRUE(DynamicFieldIterator(d).atEnd()) << why;
       for (const char *n : names)
          EXPECT_EQ(d->findDynamicField(I(n)), nullptr) << why << " " << n;
-      for (U32 slot = 0; slot < DynamicFieldDictionary::PoolSize; slot++)
-         EXPECT_EQ(d->pooledEntry(slot)->slotName, nullptr) << why << " slot " << slot;
+      for (U32 slot = 0; slot < DynamicFieldDictionary::SlotLimit; slot++)
+      {
+         DynamicFieldDictionary::Entry *e = d->slotEntry(slot);
+         EXPECT_TRUE(!e || !e->slotName) << why << " slot " << slot;
+      }
    }
 
    // Starts a test with no dictionary kept on this thread.
@@ -211,6 +214,52 @@ TEST(SimObjectFields, AReusedDictionaryIsEmptyWithASerialOfItsOwn)
          EXPECT_EQ(again->findValue(I(gone)), nullptr) << c.why << " " << gone;
       DynamicFieldDictionary::release(again);
    }
+   dropSpares();
+}
+
+TEST(SimObjectFields, EveryFieldUpToTheLimitHasASlotOfItsOwn)
+{
+   // Fields beyond the dictionary's own slots take slots in its blocks, then (past the
+   // limit) entries of their own; a freed slot is taken again. Each entry is found through
+   // its slot, keeps its value, and nothing is lost or leaked when the dictionary is reused.
+   dropSpares();
+   const U32 count = DynamicFieldDictionary::SlotLimit + 40;
+   std::vector<const char *> names;
+   for (U32 i = 0; i < count; i++)
+      names.push_back(I(("field" + std::to_string(i)).c_str()));
+   DynamicFieldDictionary *d = DynamicFieldDictionary::acquire();
+   for (U32 i = 0; i < count; i++)
+      d->setValue(names[i], std::to_string(i).c_str());
+   for (U32 i = 0; i < count; i += 7)
+      d->setValue(names[i], "");   // frees slots (and own entries) in every part
+   for (U32 i = 0; i < count; i += 7)
+      d->setValue(names[i], std::to_string(i + 1000).c_str());   // takes them again
+   std::vector<bool> slotUsed(DynamicFieldDictionary::SlotLimit, false);
+   U32 own = 0;
+   for (U32 i = 0; i < count; i++)
+   {
+      DynamicFieldDictionary::Entry *e = d->findDynamicField(names[i]);
+      ASSERT_NE(e, nullptr) << i;
+      EXPECT_STREQ(e->text(), std::to_string(i % 7 ? i : i + 1000).c_str()) << i;
+      const U32 slot = d->slotOf(e);
+      if (slot == DynamicFieldDictionary::SlotLimit)
+      {
+         own++;
+         continue;
+      }
+      EXPECT_EQ(d->slotEntry(slot), e) << i;
+      EXPECT_FALSE(slotUsed[slot]) << "slot " << slot << " taken twice";
+      slotUsed[slot] = true;
+   }
+   EXPECT_EQ(own, 40u);
+   EXPECT_EQ(d->getFieldCount(), count);
+   DynamicFieldDictionary::release(d);
+   DynamicFieldDictionary *again = DynamicFieldDictionary::acquire();
+   ASSERT_EQ(again, d);
+   expectEmpty(again, {"field0", "field5", "field100", "field290"}, "reused");
+   again->setValue(I("x"), "1");
+   EXPECT_EQ(again->slotOf(again->findDynamicField(I("x"))), 0u);
+   DynamicFieldDictionary::release(again);
    dropSpares();
 }
 
