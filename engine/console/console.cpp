@@ -710,10 +710,12 @@ Namespace* findNamespace(StringTableEntry name)
    return Namespace::find(name ? StringTable->insert(name) : nullptr);
 }
 
+// (The names are interned already: every object made with a class or a name links and
+// unlinks through here, so they are not interned again.)
 bool linkNamespacesByName(StringTableEntry parent, StringTableEntry child)
 {
-   Namespace* pns = findNamespace(parent);
-   Namespace* cns = findNamespace(child);
+   Namespace* pns = Namespace::find(parent);
+   Namespace* cns = Namespace::find(child);
    if (pns && cns)
       return cns->linkTo(pns);
    return false;
@@ -721,8 +723,8 @@ bool linkNamespacesByName(StringTableEntry parent, StringTableEntry child)
 
 bool unlinkNamespacesByName(StringTableEntry parent, StringTableEntry child)
 {
-   Namespace* pns = findNamespace(parent);
-   Namespace* cns = findNamespace(child);
+   Namespace* pns = Namespace::find(parent);
+   Namespace* cns = Namespace::find(child);
    if (pns && cns)
       return cns->unlinkClass(pns);
    return false;

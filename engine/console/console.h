@@ -179,6 +179,7 @@ namespace Con
 
    // --- namespaces ------------------------------------------------------------------------
    Namespace* findNamespace(StringTableEntry name);
+   // (parent and child are interned names)
    bool linkNamespacesByName(StringTableEntry parent, StringTableEntry child);
    bool unlinkNamespacesByName(StringTableEntry parent, StringTableEntry child);
    bool chainNamespaces(StringTableEntry parent, StringTableEntry child);

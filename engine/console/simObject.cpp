@@ -74,15 +74,19 @@ bool SimObject::setParentGroup(void *obj, const char *data)
    return false;
 }
 
+// (Objects made in turn mostly name the same class: the name interned last is taken again
+// without hashing when the text is the same.)
 bool SimObject::setSuperClass(void *obj, const char *data)
 {
-   static_cast<SimObject *>(obj)->mSuperClassName = internString(data ? data : "");
+   StringTable::create();
+   static_cast<SimObject *>(obj)->mSuperClassName = StringTable->insertRepeated(data ? data : "");
    return false;
 }
 
 bool SimObject::setClass(void *obj, const char *data)
 {
-   static_cast<SimObject *>(obj)->mClassName = internString(data ? data : "");
+   StringTable::create();
+   static_cast<SimObject *>(obj)->mClassName = StringTable->insertRepeated(data ? data : "");
    return false;
 }
 
