@@ -512,10 +512,18 @@ static inline SimObject* objectOfVariable(const VariableEntry* ve)
    }
    else if (ve->type != VariableEntry::TypeInternalString || !ve->sval)
       return nullptr;
+   else if (ve->namedChanges == SimNameDictionary::changes())
+      return (SimObject*)ve->dataPtr;   // (the variable's note of what its name found)
    else if (!plainObjectId(ve->sval, id))
    {
       SimObject* named = nullptr;
-      return objectOfName(ve->sval, named) ? named : nullptr;
+      if (!objectOfName(ve->sval, named))
+         return nullptr;
+      // A plain name: the variable notes what it found (its entries are never const).
+      VariableEntry* noted = const_cast<VariableEntry*>(ve);
+      noted->dataPtr = named;
+      noted->namedChanges = (U32)SimNameDictionary::changes();
+      return named;
    }
    return findObjectByPlainId(id);
 }

@@ -154,6 +154,7 @@ void VariableEntry::setStringValue(const char* value, U32 len)
    sval[len] = 0;
    textLen = UnknownLength;
    numbersStale = true;
+   namedChanges = 0;
 }
 
 U32 VariableEntry::appendText(const char* text, U32 len)
@@ -164,6 +165,7 @@ U32 VariableEntry::appendText(const char* text, U32 len)
    sval[have + len] = 0;
    textLen = have + len;
    numbersStale = true;
+   namedChanges = 0;
    return textLen;
 }
 

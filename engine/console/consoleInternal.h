@@ -31,6 +31,12 @@ public:
    S32 type = TypeInternalString;     // or a console type id when bound
    S32 ival = 0;
    F32 fval = 0.0f;
+   // A string entry's note of the object its text names, made by the interpreter when it
+   // looks the name up: the object (in dataPtr, which only a bound entry uses otherwise),
+   // good while the name dictionary's change count equals namedChanges (so never once the
+   // count passes 32 bits). 0 (no count the dictionary has): no note. Every write of the
+   // text drops it. (It fills the room before sval: the entry stays 80 bytes.)
+   U32 namedChanges = 0;
    char* sval = nullptr;              // owned; null means the empty string
    U32 bufferLen = 0;
    // strlen(sval) of a string entry when known (UnknownLength after a write that may hold a NUL).
@@ -112,6 +118,7 @@ public:
          sval[0] = 0;
       textLen = 0;
       dataPtr = nullptr;
+      namedChanges = 0;
    }
    // Empties a present frame slot and marks it absent; big texts go back to the heap, as a
    // table's entries do.

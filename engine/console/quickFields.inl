@@ -257,11 +257,20 @@ static bool takeFieldRun(CodeBlock* block, U32 op, U32 ip, QuickFieldRunNote& no
 }
 
 /// The registered object a local holding its id as a whole number names, when the object's slot
-/// of gFoundObjects holds it, as findObjectByPlainId would find it, and its dictionary of dynamic
-/// fields a plain access may use; null otherwise (findObjectByPlainId then searches).
+/// of gFoundObjects holds it, as findObjectByPlainId would find it (or a local holding a name,
+/// when its note of what the name found still holds), and its dictionary of dynamic fields a
+/// plain access may use; null otherwise (the general field step then finds the object).
 ORV_HOT_FORCE_INLINE static DynamicFieldDictionary* heldObjectOf(const VariableEntry* ve, SimObject*& object)
 {
-   if (!ve->present || ve->type != VariableEntry::TypeInternalInt || (U32)ve->ival - 1 >= 999999999u)
+   if (!ve->present)
+      return nullptr;
+   if (ve->type == VariableEntry::TypeInternalString && ve->namedChanges == SimNameDictionary::changes())
+   {
+      // A name the variable's note says names this object (registered, or none).
+      object = (SimObject*)ve->dataPtr;
+      return object ? dynamicFieldsOf(object) : nullptr;
+   }
+   if (ve->type != VariableEntry::TypeInternalInt || (U32)ve->ival - 1 >= 999999999u)
       return nullptr;
    const U32 id = (U32)ve->ival;
    const FoundObject& found = gFoundObjects[id & (FoundSlots - 1)];
