@@ -1676,15 +1676,15 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          {
             const S64 left = popInt();
             const S64 right = popInt();
-            pushInt(integerOperation(q->code, left, right));
+            pushInt(integerOperation(q->code, left, right));   // (two taken, one given: room)
             q++;
-            break;
+            QUICK_NEXT;
          }
          case QuickNot: q_QuickNot:
             if (intTop)
                intStack[intTop] = intStack[intTop] == 0 ? 1 : 0;
             q++;
-            break;
+            QUICK_NEXT;
          case QuickNotFloat: q_QuickNotFloat:
             pushInt(popFloat() == 0.0 ? 1 : 0);
             q++;
@@ -1693,12 +1693,12 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             if (intTop)
                intStack[intTop] = ~intStack[intTop];
             q++;
-            break;
+            QUICK_NEXT;
          case QuickNegate: q_QuickNegate:
             if (floatTop)
                floatStack[floatTop] = -floatStack[floatTop];
             q++;
-            break;
+            QUICK_NEXT;
          case QuickJump: q_QuickJump:
             q = ops + q->slot;
             QUICK_NEXT;
@@ -1795,7 +1795,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          case QuickIntToNone: q_QuickIntToNone:
             popInt();
             q++;
-            break;
+            QUICK_NEXT;
          case QuickPushFrame: q_QuickPushFrame:
          pushFrame:
             if (q[1].kind == QuickRunArgArithmetic)
