@@ -38,7 +38,9 @@ void DynamicFieldDictionary::clearTable()
    mVersion = 0;
    std::memset(mHashTable, 0, sizeof(mHashTable));
    // (Slots never handed out hold no name already.)
-   for (U32 slot = 0; slot < mNextSlot; slot++)
+   for (U32 slot = 0; slot < mNextSlot && slot < PoolSize; slot++)
+      mPool[slot].slotName = nullptr;
+   for (U32 slot = PoolSize; slot < mNextSlot; slot++)
       slotEntry(slot)->slotName = nullptr;
    mNextSlot = 0;
    mFreeSlots = nullptr;
@@ -65,6 +67,8 @@ DynamicFieldDictionary::Entry *DynamicFieldDictionary::newEntry()
       mFreeSlots = e->next;
       return new (e) Entry;
    }
+   if (mNextSlot < PoolSize)
+      return new (&mPool[mNextSlot++]) Entry;
    if (mNextSlot < SlotLimit)
    {
       Entry *e = slotEntry(mNextSlot);
@@ -102,7 +106,10 @@ void DynamicFieldDictionary::freeFields()
 {
    // The slots' entries need only their texts freed; the chains are walked only when some
    // entry has an allocation of its own (more fields than the slots hold).
-   for (U32 slot = 0; slot < mNextSlot; slot++)
+   for (U32 slot = 0; slot < mNextSlot && slot < PoolSize; slot++)
+      if (mPool[slot].slotName)
+         mPool[slot].freeText();
+   for (U32 slot = PoolSize; slot < mNextSlot; slot++)
       if (Entry *e = slotEntry(slot); e->slotName)
          e->freeText();
    if (!mOwnEntries)
@@ -123,7 +130,8 @@ void DynamicFieldDictionary::freeFields()
 
 void DynamicFieldDictionary::freeBlocks(U32 first)
 {
-   for (U32 block = first; block < BlockCount; block++)
+   // (Blocks are made in order: the first missing one ends them.)
+   for (U32 block = first; block < BlockCount && mBlocks[block]; block++)
    {
       delete[] mBlocks[block];
       mBlocks[block] = nullptr;
