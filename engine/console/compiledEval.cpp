@@ -500,8 +500,19 @@ static void setFieldText(DynamicFieldDictionary::Entry* entry)
       STR.setStringValue(text, entry->length);
 }
 
-/// The object a variable's value names by its plain id (a registered object), or null.
-static inline SimObject* objectOfVariable(const VariableEntry* ve)
+/// The object a variable holding a name noted when it last looked the name up (registered, or
+/// null for none), in obj, while that note holds; false otherwise.
+static inline bool notedObjectOf(const VariableEntry* ve, SimObject*& obj)
+{
+   if (ve->type != VariableEntry::TypeInternalString || ve->namedChanges != SimNameDictionary::changes())
+      return false;
+   obj = (SimObject*)ve->dataPtr;
+   return true;
+}
+
+/// The object a variable's value names by its plain id or plain name (a registered object), or
+/// null; a name found is noted in the variable.
+static inline SimObject* objectOfVariable(VariableEntry* ve)
 {
    U32 id;
    if (ve->type == VariableEntry::TypeInternalInt)
@@ -512,17 +523,15 @@ static inline SimObject* objectOfVariable(const VariableEntry* ve)
    }
    else if (ve->type != VariableEntry::TypeInternalString || !ve->sval)
       return nullptr;
-   else if (ve->namedChanges == SimNameDictionary::changes())
-      return (SimObject*)ve->dataPtr;   // (the variable's note of what its name found)
+   else if (SimObject* noted; notedObjectOf(ve, noted))
+      return noted;
    else if (!plainObjectId(ve->sval, id))
    {
       SimObject* named = nullptr;
       if (!objectOfName(ve->sval, named))
          return nullptr;
-      // A plain name: the variable notes what it found (its entries are never const).
-      VariableEntry* noted = const_cast<VariableEntry*>(ve);
-      noted->dataPtr = named;
-      noted->namedChanges = (U32)SimNameDictionary::changes();
+      ve->dataPtr = named;
+      ve->namedChanges = (U32)SimNameDictionary::changes();
       return named;
    }
    return findObjectByPlainId(id);
@@ -1591,7 +1600,7 @@ struct FieldState
    // An object expression that is just a variable naming a registered object by its plain
    // id: the object is taken from the variable's value directly (the SetObject that follows
    // is skipped). The value's text is then never read; false leaves both instructions to run.
-   bool setObjectFromVariable(const VariableEntry* ve)
+   bool setObjectFromVariable(VariableEntry* ve)
    {
       SimObject* object = ve ? objectOfVariable(ve) : nullptr;
       if (!object)

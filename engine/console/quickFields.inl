@@ -264,12 +264,8 @@ ORV_HOT_FORCE_INLINE static DynamicFieldDictionary* heldObjectOf(const VariableE
 {
    if (!ve->present)
       return nullptr;
-   if (ve->type == VariableEntry::TypeInternalString && ve->namedChanges == SimNameDictionary::changes())
-   {
-      // A name the variable's note says names this object (registered, or none).
-      object = (SimObject*)ve->dataPtr;
+   if (notedObjectOf(ve, object))
       return object ? dynamicFieldsOf(object) : nullptr;
-   }
    if (ve->type != VariableEntry::TypeInternalInt || (U32)ve->ival - 1 >= 999999999u)
       return nullptr;
    const U32 id = (U32)ve->ival;

@@ -232,6 +232,9 @@ static void markCopies(std::vector<QuickOp>& ops, U32 count)
    }
 }
 
+// A number run has at most this many steps.
+constexpr size_t MaxNumberSteps = 64;
+
 // Number runs. A maximal run of numeric entries (constants, a local selected and read, the
 // current variable read, arithmetic, comparisons, integer operations, conversions between the
 // two stacks), with no jump landing after its first entry, runs as one entry of the executor.
@@ -246,8 +249,6 @@ static void markCopies(std::vector<QuickOp>& ops, U32 count)
 // current variable, the field state, the number stacks, a created local present); when a local
 // it selects is unset (its SetVariable warns), or the stacks lack the room or the values, the
 // entries run one by one instead.
-constexpr size_t MaxNumberSteps = 64;
-
 static void markNumberRuns(CodeBlock* block, QuickFunction& quick, U32 count)
 {
    const CodeWord* code = block->code;

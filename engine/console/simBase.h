@@ -305,14 +305,15 @@ public:
    {
       if (slot < PoolSize)
          return &mPool[slot];
-      // Block b holds slots [4 << b, 8 << b).
-      const U32 block = (U32)(31 - __builtin_clz(slot)) - 2;
+      const U32 block = blockOf(slot);
       if (block >= BlockCount || !mBlocks[block])
          return nullptr;
       return mBlocks[block] + (slot - (PoolSize << block));
    }
    /// The slot of an entry of this dictionary; SlotLimit for one allocated on its own.
    U32 slotOf(const Entry *e) const;
+   /// The block holding a slot of PoolSize or more: block b holds slots [4 << b, 8 << b).
+   static U32 blockOf(U32 slot) { return (U32)(31 - __builtin_clz(slot)) - 2; }
 
    // (The version and serial come first: every field access reads them.)
    S32 mVersion;   // moves when an entry is added or removed (entries never move)
@@ -325,7 +326,7 @@ private:
    /// Frees every field's text and the entries allocated on their own (the table and the
    /// pool's names are left as they were).
    void freeFields();
-   /// Empties every bucket and pool slot (without freeing anything); version 0.
+   /// Empties every bucket and slot (without freeing anything); version 0.
    void clearTable();
 
    /// Gives back the blocks from `first` on (their entries hold no field).

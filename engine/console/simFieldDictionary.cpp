@@ -75,7 +75,7 @@ DynamicFieldDictionary::Entry *DynamicFieldDictionary::newEntry()
       if (!e)
       {
          // The first slot of a block not yet made. (Value-initialised: no slot holds a name.)
-         const U32 block = (U32)(31 - __builtin_clz(mNextSlot)) - 2;
+         const U32 block = blockOf(mNextSlot);
          mBlocks[block] = new Entry[PoolSize << block]();
          e = mBlocks[block];
       }

@@ -74,19 +74,23 @@ bool SimObject::setParentGroup(void *obj, const char *data)
    return false;
 }
 
-// (Objects made in turn mostly name the same class: the name interned last is taken again
-// without hashing when the text is the same.)
-bool SimObject::setSuperClass(void *obj, const char *data)
+/// A class name a script sets, interned. Objects made in turn mostly name the same class: the
+/// name interned last is taken again without hashing when the text is the same.
+static const char *internScriptClassName(const char *data)
 {
    StringTable::create();
-   static_cast<SimObject *>(obj)->mSuperClassName = StringTable->insertRepeated(data ? data : "");
+   return StringTable->insertRepeated(data ? data : "");
+}
+
+bool SimObject::setSuperClass(void *obj, const char *data)
+{
+   static_cast<SimObject *>(obj)->mSuperClassName = internScriptClassName(data);
    return false;
 }
 
 bool SimObject::setClass(void *obj, const char *data)
 {
-   StringTable::create();
-   static_cast<SimObject *>(obj)->mClassName = StringTable->insertRepeated(data ? data : "");
+   static_cast<SimObject *>(obj)->mClassName = internScriptClassName(data);
    return false;
 }
 
