@@ -65,6 +65,10 @@ with Game(engine, script, env=env) as g:
     g.poll("Canvas.getCount()", "again", lambda v: int(v) == 2)
     xdotool("key", "--window", win, "Escape")
     g.wait_for_line("cancel")
+    # Command runs right after onCancel, in the same step: a line sent now is run after both,
+    # so once it is printed both are read.
+    g.send('echo("escaped");')
+    g.wait_for_line("escaped")
     lines = g.output()
     assert lines.index("cancel") < len(lines) - 1 - lines[::-1].index("command"), lines
     assert g.poll("Menu.getSelected()", "none", lambda v: v == "0") == "0"

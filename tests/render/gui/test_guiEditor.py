@@ -30,6 +30,7 @@ Editor.setRoot(EditRoot);
 function EditLog::onSelectionParentChange(%this) { echo("parentChange"); }
 function EditLog::onTrashSelection(%this, %set) { echo("trash " @ %set.getCount()); }
 function EditLog::onDelete(%this) { echo("delete"); }
+function EditLog::onPreEdit(%this, %set) { echo("preEdit " @ $editStep); }
 function shot(%n) { Canvas.repaint(); screenShot("shot" @ %n @ ".png", "PNG"); echo("shot " @ %n); }
 echo("ready");
 '''
@@ -102,8 +103,11 @@ with Game(engine, script, env=env) as g:
     release(win, 31, 20)
 
     # Shift keeps y while the mouse stays within 9 pixels of its start vertically.
-    run(g, "Editor.setSnapToGrid(0); Small.position = \"60 200\"; Editor.select(Small);")
+    run(g, "Editor.setSnapToGrid(0); Small.position = \"60 200\"; Editor.select(Small); $editStep = \"shift\";")
     press(win, 70, 210)
+    # The window manager may hold a click until it has focused the window while keys go on:
+    # Shift goes down only once the press has started the move, or it would be a Shift-click.
+    g.wait_for_line("preEdit shift")
     xdotool("keydown", "shift")
     move(win, 90, 218)
     position(g, "Small", "80 200")
