@@ -590,6 +590,26 @@ static inline DynamicFieldDictionary::Entry* fieldOfRun(CodeBlock::FieldRun& run
    return dict ? fieldOfRunIn(run, object, dict, AbstractClassRep::fieldListGeneration()) : nullptr;
 }
 
+/// Whether the object has neither a static field nor a dynamic one of the name a field run
+/// reads (readField then gives an empty text).
+static bool lacksField(CodeBlock::FieldRun& run, SimObject* object)
+{
+   if (object->getFlags() & SimObject::ModStaticFields)
+   {
+      const AbstractClassRep* rep = object->getClassRep();
+      const U64 generation = AbstractClassRep::fieldListGeneration();
+      if (!rep || run.rep != rep || run.repGeneration != generation)
+      {
+         if (AbstractClassRep::findField(rep, run.name))
+            return false;
+         run.rep = rep;
+         run.repGeneration = generation;
+      }
+   }
+   const DynamicFieldDictionary* dict = object->getFlags() & SimObject::ModDynamicFields ? object->getFieldDictionary() : nullptr;
+   return !dict || !dict->findDynamicField(run.name);
+}
+
 /// The object a statement's local names, when what the statement found last still holds for
 /// it (see CodeBlock::FieldRun::Statement): then f's and g's entries are the memo's too.
 static inline SimObject* objectOfStatement(const CodeBlock::FieldRun::Statement& memo, const VariableEntry* ve)
@@ -1834,6 +1854,27 @@ ORV_HOT_FORCE_INLINE static void leaveFieldStatement(FieldState& fs, VariableEnt
    STR.advanceRewindTerminate();
 }
 
+/// A read of `%x.f` (fuse RunFieldLoadFloat, Int or String) of a field the object found has
+/// neither as a static nor as a dynamic field, SetVariable's own work done (nameAt the word
+/// naming f): what SetObject, SetField and LoadField leave behind, an empty text or 0; the
+/// words used, 5, or 0 to run the instructions one by one.
+[[gnu::noinline]] static U32 readAbsentField(FieldState& fs, SimObject* object, CodeBlock::FieldRun& run,
+                                             const CodeWord* nameAt, U8 fuse)
+{
+   if (floatTop >= FloatStackSize || intTop >= IntStackSize || !lacksField(run, object))
+      return 0;
+   fs.prevObject.clear();
+   fs.curObject.setFound(object);
+   fs.setField(nameAt);
+   if (fuse == CodeBlock::RunFieldLoadFloat)
+      floatStack[++floatTop] = 0;
+   else if (fuse == CodeBlock::RunFieldLoadInt)
+      intStack[++intTop] = 0;
+   else
+      STR.setEmpty();
+   return 5;
+}
+
 // A field run (see CodeBlock::LocalRun), as one step; the words it used up from `at`, 0 to
 // run them one by one. At a local's SetVariable (ve that local, at its next word): a read
 // of `%x.f`, or a whole statement `%x.f = %x.f op <%local|%x.g>;`; at LoadFloat's operand:
@@ -1961,7 +2002,9 @@ static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs,
       object = objectOfVariable(ve);
       CodeBlock::FieldRun* fieldRun = fieldRunAt(block->fieldRuns, block->code, run, at + 3);
       entry = object && fieldRun ? fieldOfRun(*fieldRun, object) : nullptr;
-      if (!entry || floatTop >= FloatStackSize || intTop >= IntStackSize)
+      if (!entry)
+         return object && fieldRun ? readAbsentField(fs, object, *fieldRun, &block->code[at + 3], fuse) : 0;
+      if (floatTop >= FloatStackSize || intTop >= IntStackSize)
          return 0;
    }
    readFieldRun(fs, object, entry, &block->code[at + 3],
