@@ -537,6 +537,19 @@ static inline SimObject* objectOfVariable(VariableEntry* ve)
    return findObjectByPlainId(id);
 }
 
+/// Whether the class (rep) has no static field of the name a field run reads, at the field
+/// lists' generation; a class found without one is noted on the run.
+static bool classLacksField(CodeBlock::FieldRun& run, const AbstractClassRep* rep, U64 generation)
+{
+   if (rep && run.rep == rep && run.repGeneration == generation)
+      return true;
+   if (AbstractClassRep::findField(rep, run.name))
+      return false;
+   run.rep = rep;
+   run.repGeneration = generation;
+   return true;
+}
+
 __attribute__((noinline)) static DynamicFieldDictionary::Entry* searchFieldOfRun(CodeBlock::FieldRun& run,
                                                                                  SimObject* object,
                                                                                  DynamicFieldDictionary* dict,
@@ -547,14 +560,8 @@ __attribute__((noinline)) static DynamicFieldDictionary::Entry* searchFieldOfRun
       return nullptr;
    if (entry->plainSince != plainFieldStamp(generation))
    {
-      const AbstractClassRep* rep = object->getClassRep();
-      if (!rep || run.rep != rep || run.repGeneration != generation)
-      {
-         if (AbstractClassRep::findField(rep, run.name))
-            return nullptr;
-         run.rep = rep;
-         run.repGeneration = generation;
-      }
+      if (!classLacksField(run, object->getClassRep(), generation))
+         return nullptr;
       entry->plainSince = plainFieldStamp(generation);
    }
    run.slot = dict->slotOf(entry);
@@ -594,18 +601,9 @@ static inline DynamicFieldDictionary::Entry* fieldOfRun(CodeBlock::FieldRun& run
 /// reads (readField then gives an empty text).
 static bool lacksField(CodeBlock::FieldRun& run, SimObject* object)
 {
-   if (object->getFlags() & SimObject::ModStaticFields)
-   {
-      const AbstractClassRep* rep = object->getClassRep();
-      const U64 generation = AbstractClassRep::fieldListGeneration();
-      if (!rep || run.rep != rep || run.repGeneration != generation)
-      {
-         if (AbstractClassRep::findField(rep, run.name))
-            return false;
-         run.rep = rep;
-         run.repGeneration = generation;
-      }
-   }
+   if ((object->getFlags() & SimObject::ModStaticFields) &&
+       !classLacksField(run, object->getClassRep(), AbstractClassRep::fieldListGeneration()))
+      return false;
    const DynamicFieldDictionary* dict = object->getFlags() & SimObject::ModDynamicFields ? object->getFieldDictionary() : nullptr;
    return !dict || !dict->findDynamicField(run.name);
 }
