@@ -27,10 +27,13 @@ namespace
       for (size_t at = 0; at < size; at += step)
       {
          const size_t n = size - at < step ? size - at : step;
+         // Each record as the socket layer hands it on: a copy, with a 0 after it.
+         std::string record(reinterpret_cast<const char*>(data + at), n);
+         U8* bytes = reinterpret_cast<U8*>(record.data());
          size_t done = 0;
          while (done < n)
          {
-            const U32 used = object->processReceived(data + at + done, U32(n - done));
+            const U32 used = object->processReceived(bytes + done, U32(n - done));
             if (!used)
                std::abort();
             done += used;

@@ -28,7 +28,7 @@ namespace
             std::string piece = bytes.substr(at, step);
             size_t done = 0;
             while (done < piece.size())
-               done += object->processReceived(reinterpret_cast<const U8*>(piece.data()) + done,
+               done += object->processReceived(reinterpret_cast<U8*>(piece.data()) + done,
                                                U32(piece.size() - done));
          }
       }

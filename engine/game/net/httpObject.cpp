@@ -175,7 +175,7 @@ void HTTPObject::onLine(const char* line)
    }
 }
 
-U32 HTTPObject::processReceived(const U8* data, U32 length)
+U32 HTTPObject::processReceived(U8* data, U32 length)
 {
    if (mParseState == Done)
       return length;

@@ -134,9 +134,9 @@ void TCPObject::callback(const char* name, const char* arg, const char* arg2)
 
 namespace
 {
-/// Storage lines are handed out from, kept between lines so a steady stream of them costs no
-/// allocation and no more than one copy. A line handed out while another is in a callback,
-/// or a long one, takes fresh storage.
+/// Storage a line joined to the partial line before it is handed out from, kept between
+/// lines so a steady stream of them costs no allocation. A line handed out while another is
+/// in a callback, or a long one, takes fresh storage.
 struct LineStorage
 {
    enum { Size = 4096 };
@@ -146,12 +146,11 @@ struct LineStorage
 LineStorage gLineStorage;
 } // namespace
 
-U32 TCPObject::processLine(const U8* data, U32 length)
+U32 TCPObject::processLine(U8* data, U32 length)
 {
-   const void* newline = std::memchr(data, '\n', length);
-   U32 end = newline ? U32(static_cast<const U8*>(newline) - data) : length;
-   if (const void* nul = std::memchr(data, 0, end))
-      end = U32(static_cast<const U8*>(nul) - data);
+   // One scan finds the line's end, LF or NUL; the 0 that follows the bytes bounds it.
+   const U32 found = U32(reinterpret_cast<U8*>(strchrnul(reinterpret_cast<char*>(data), '\n')) - data);
+   const U32 end = found < length ? found : length;
    if (end == length)
    {
       mBuffer.append(reinterpret_cast<const char*>(data), end);
@@ -162,6 +161,16 @@ U32 TCPObject::processLine(const U8* data, U32 length)
          flushPartialLine();
       }
       return length;
+   }
+   if (mBuffer.empty())
+   {
+      // A whole line among the bytes is ended where it lies.
+      char* text = reinterpret_cast<char*>(data);
+      const U32 size = end && text[end - 1] == '\r' ? end - 1 : end;
+      text[size] = 0;
+      // The callback may delete this object: nothing of it is touched afterwards.
+      onLine(text);
+      return end + 1;
    }
    const size_t partial = mBuffer.size();
    size_t size = partial + end;
@@ -202,7 +211,7 @@ void TCPObject::flushPartialLine()
    onLine(line.c_str());
 }
 
-U32 TCPObject::processReceived(const U8* data, U32 length)
+U32 TCPObject::processReceived(U8* data, U32 length)
 {
    return processLine(data, length);
 }
@@ -331,8 +340,15 @@ void TCPObject::processReceiveEvent(const SocketDataEvent* event)
    // checked again only when some object's socket changed.
    const SimObjectId id = object->getId();
    U32 changes = smTableChanges;
-   const U8* data = event->data;
+   // The bytes are copied once, with a 0 after them: lines are scanned to that mark and
+   // ended in place.
    U32 left = event->size > SocketDataEvent::sizeFor(0) ? event->size - SocketDataEvent::sizeFor(0) : 0;
+   if (left > MaxPacketDataSize)
+      left = MaxPacketDataSize;
+   U8 bytes[MaxPacketDataSize + 1];
+   std::memcpy(bytes, event->data, left);
+   bytes[left] = 0;
+   U8* data = bytes;
    while (left)
    {
       const U32 used = object->processReceived(data, left);

@@ -26,8 +26,10 @@ public:
    void onRemove() override;
 
    // Event handling, in the order subclasses override them.
-   /// Takes what it can of the received bytes; the count consumed.
-   virtual U32 processReceived(const U8* data, U32 length);
+   /// Takes what it can of the received bytes; the count consumed. The bytes are the
+   /// caller's to overwrite (a line is ended in place), and a 0 byte follows them at
+   /// data[length] or later.
+   virtual U32 processReceived(U8* data, U32 length);
    virtual void onLine(const char* line);
    virtual void onDNSResolved();
    virtual void onDNSFailed();
@@ -37,8 +39,9 @@ public:
    virtual void onDisconnect();
 
    /// Splits one line off the bytes (ended by LF or NUL, a final CR dropped); the count
-   /// consumed, terminator included. Bytes without an end wait in the partial line.
-   U32 processLine(const U8* data, U32 length);
+   /// consumed, terminator included. Bytes without an end wait in the partial line. The
+   /// bytes are as processReceived takes them: a line is ended in place.
+   U32 processLine(U8* data, U32 length);
    void flushPartialLine();
 
    void connect(const char* address);
@@ -90,7 +93,7 @@ public:
    void get(const char* address, const char* uri, const char* query);
    void post(const char* address, const char* uri, const char* query, const char* post);
 
-   U32 processReceived(const U8* data, U32 length) override;
+   U32 processReceived(U8* data, U32 length) override;
    void onLine(const char* line) override;
    void onConnected() override;
    void onConnectFailed() override;
