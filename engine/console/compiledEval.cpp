@@ -2282,13 +2282,15 @@ static bool addNewObject(CodeBlock* block, U32 addIp, SimObject* newObject, bool
 
 // What a run started outside any other does first: a fresh string stack (unless argv lies on
 // it), no unwinding left over, empty number stacks, and a new run for the found objects.
-static void startOutermostRun(U32 argc, const char** argv)
+/// Whether the string stack was emptied (no argument lay on it).
+static bool startOutermostRun(U32 argc, const char** argv)
 {
-   resetStringStackIfIdle((S32)argc, argv);
+   const bool emptied = resetStringStackIfIdle((S32)argc, argv);
    gFoundRun++;
    gUnwinding = false;
    intTop = 0;
    floatTop = 0;
+   return emptied;
 }
 
 const char* CodeBlock::execFunction(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc,
@@ -2300,11 +2302,11 @@ const char* CodeBlock::execFunction(U32 ip, const char* functionName, Namespace*
    // What exec does first for a call from native code: the outermost run starts afresh, and
    // arguments lying on the string stack are kept behind the run's strings.
    gScriptCall = gNumberWanted = false;
-   if (gInterpreterDepth == 0)
-      startOutermostRun(argc, argv);
+   const bool emptied = gInterpreterDepth == 0 && startOutermostRun(argc, argv);
    STR.settle();
    const U32 argMark = STR.mArgMark;
-   STR.protectArgs(argc, argv);
+   if (!emptied)
+      STR.protectArgs(argc, argv);
    const U64 runStart = (U64)STR.mStart + STR.mLen + 1 + STR.mArgMark;
    const char* ret = runQuick<false>(quick, this, functionName, thisNamespace, argc, argv, packageName, nullptr);
    STR.mArgMark = argMark;

@@ -10,21 +10,22 @@
 StringStack STR;
 U32 gInterpreterDepth = 0;
 
-void resetStringStackIfIdle(S32 argc, const char** argv)
+bool resetStringStackIfIdle(S32 argc, const char** argv)
 {
    if (gInterpreterDepth != 0)
-      return;
+      return false;
    for (S32 i = 0; i < argc && argv; i++)
    {
       const char* a = argv[i];
       if (a >= STR.mBuffer && a < STR.mBuffer + STR.mBufferSize)
-         return;
+         return false;
       for (char* r : STR.mRetired)
          if (a >= r && a < r + STR.mBufferSize)
-            return;
+            return false;
    }
    STR.reset();
    STR.releaseRetired();
+   return true;
 }
 
 U32 consoleFormatInt(char* buf, S32 value)

@@ -642,8 +642,8 @@ extern StringStack STR;
 // Number of script runs active (CodeBlock::exec nesting); 0 when no script is running.
 extern U32 gInterpreterDepth;
 // When no script runs, empties the string stack so a call from native code starts clean,
-// unless one of the arguments points into it (a previous result passed on).
-void resetStringStackIfIdle(S32 argc, const char** argv);
+// unless one of the arguments points into it (a previous result passed on); whether it did.
+bool resetStringStackIfIdle(S32 argc, const char** argv);
 
 // Number to text as the console writes it: "%d" and "%g" (C locale). Return the length.
 U32 consoleFormatInt(char* buf, S32 value);
