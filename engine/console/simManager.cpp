@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace
@@ -15,6 +14,90 @@ namespace
    // Private flag bits (above those scripts and other code see).
    const U32 Detaching = BIT(8);
    const U32 DeleteRequested = BIT(9);
+
+   /// Pending events by id: open addressing with linear probing, ids spread by a
+   /// multiplicative hash (0, never an event's id, marks a free slot). A removal moves the
+   /// entries behind it back, so lookups never walk over removed entries. No allocation per
+   /// event, where a node map made one for every event posted.
+   class EventIds
+   {
+   public:
+      SimEvent *find(U32 id) const
+      {
+         if (!mCount)
+            return nullptr;
+         for (size_t at = home(id);; at = (at + 1) & mMask)
+         {
+            if (mSlots[at].id == id)
+               return mSlots[at].event;
+            if (!mSlots[at].id)
+               return nullptr;
+         }
+      }
+      /// False (nothing changed) when the id is taken.
+      bool insert(U32 id, SimEvent *e)
+      {
+         if ((mCount + 1) * 2 > mSlots.size())
+            grow();
+         size_t at = home(id);
+         for (; mSlots[at].id; at = (at + 1) & mMask)
+            if (mSlots[at].id == id)
+               return false;
+         mSlots[at] = Slot{id, e};
+         mCount++;
+         return true;
+      }
+      void erase(U32 id)
+      {
+         if (!mCount)
+            return;
+         size_t hole = home(id);
+         for (; mSlots[hole].id != id; hole = (hole + 1) & mMask)
+            if (!mSlots[hole].id)
+               return;
+         // Each entry behind the hole whose probe passed over it moves back into it.
+         for (size_t at = (hole + 1) & mMask; mSlots[at].id; at = (at + 1) & mMask)
+            if (((at - home(mSlots[at].id)) & mMask) >= ((at - hole) & mMask))
+            {
+               mSlots[hole] = mSlots[at];
+               hole = at;
+            }
+         mSlots[hole] = Slot{};
+         mCount--;
+      }
+      void clear()
+      {
+         mSlots.clear();
+         mMask = 0;
+         mShift = 64;
+         mCount = 0;
+      }
+
+   private:
+      struct Slot
+      {
+         U32 id = 0;
+         SimEvent *event = nullptr;
+      };
+      size_t home(U32 id) const { return (size_t)((id * 0x9E3779B97F4A7C15ull) >> mShift); }
+      void grow()
+      {
+         std::vector<Slot> old;
+         old.swap(mSlots);
+         const size_t size = old.empty() ? 64 : old.size() * 2;
+         mSlots.assign(size, Slot{});
+         mMask = size - 1;
+         mShift = 64 - (U32)__builtin_ctzll(size);
+         mCount = 0;
+         for (const Slot &slot : old)
+            if (slot.id)
+               insert(slot.id, slot.event);
+      }
+      std::vector<Slot> mSlots;
+      size_t mMask = 0;
+      U32 mShift = 64;
+      size_t mCount = 0;
+   };
 
    /// The timed events: a binary heap ordered by (time, posting order), so events of one
    /// time run in the order they were posted, a table from id to event, and on each object
@@ -36,7 +119,7 @@ namespace
             e->sequenceCount = nextId++;
             if (nextId == 0)
                nextId = 1;
-         } while (!mById.try_emplace(e->sequenceCount, e).second);
+         } while (!mById.insert(e->sequenceCount, e));
          e->heapIndex = (U32)mHeap.size();
          mHeap.push_back(Slot{e->time, mNextOrder++, e});
          siftUp(e->heapIndex);
@@ -51,8 +134,7 @@ namespace
 
       SimEvent *find(U32 id) const
       {
-         auto it = mById.find(id);
-         return it == mById.end() ? nullptr : it->second;
+         return mById.find(id);
       }
 
       /// Takes the event out of the heap, the id table and its object's list.
@@ -172,7 +254,7 @@ namespace
       }
 
       std::vector<Slot> mHeap;
-      std::unordered_map<U32, SimEvent *> mById;
+      EventIds mById;
       U64 mNextOrder = 0;
    };
 
@@ -183,7 +265,10 @@ namespace
       SimTime targetTime = 0;
       U32 nextEventId = 1;
       EventQueue events;
-      std::recursive_mutex queueMutex;
+      // Recursive, as before, but taken in one atomic step when free and left with one store
+      // (the main thread all but always takes it alone): a system mutex cost two library
+      // calls for every event posted, fired or cancelled.
+      SimSetLock queueMutex;
 
       SimIdDictionary *idDictionary = nullptr;
       SimNameDictionary *nameDictionary = nullptr;
@@ -477,7 +562,7 @@ void Sim::startUp()
    if (s.started)
       return;
    {
-      std::lock_guard<std::recursive_mutex> lock(s.queueMutex);
+      std::lock_guard<SimSetLock> lock(s.queueMutex);
       s.currentTime = 0;
       s.targetTime = 0;
       s.nextEventId = 1;
@@ -538,7 +623,7 @@ void Sim::tearDown()
    delete s.idDictionary;
    s.idDictionary = nullptr;
 
-   std::lock_guard<std::recursive_mutex> lock(s.queueMutex);
+   std::lock_guard<SimSetLock> lock(s.queueMutex);
    deleteEvents(s.events.removeAll());
    s.started = false;
 }
@@ -552,7 +637,7 @@ U32 Sim::queueEvent(SimObject *obj, SimEvent *event, S64 time)
    if (!event)
       return 0;
    SimState &s = state();
-   std::unique_lock<std::recursive_mutex> lock(s.queueMutex);
+   std::unique_lock<SimSetLock> lock(s.queueMutex);
    event->time = time == -1 ? s.currentTime : (SimTime)time;
    event->startTime = s.currentTime;
    event->destObject = obj;
@@ -570,7 +655,7 @@ void Sim::cancelQueuedEvent(U32 eventId)
    SimState &s = state();
    SimEvent *found;
    {
-      std::lock_guard<std::recursive_mutex> lock(s.queueMutex);
+      std::lock_guard<SimSetLock> lock(s.queueMutex);
       found = s.events.find(eventId);
       if (found)
          s.events.remove(found);
@@ -589,7 +674,7 @@ void Sim::cancelObjectEvents(SimObject *obj)
    SimState &s = state();
    SimEvent *dead;
    {
-      std::lock_guard<std::recursive_mutex> lock(s.queueMutex);
+      std::lock_guard<SimSetLock> lock(s.queueMutex);
       dead = s.events.removeAllOf(obj);
    }
    deleteEvents(dead);
@@ -597,27 +682,27 @@ void Sim::cancelObjectEvents(SimObject *obj)
 
 bool Sim::isEventPending(U32 eventId)
 {
-   std::lock_guard<std::recursive_mutex> lock(state().queueMutex);
+   std::lock_guard<SimSetLock> lock(state().queueMutex);
    return state().events.find(eventId) != nullptr;
 }
 
 S32 Sim::getEventTimeLeft(U32 eventId)
 {
-   std::lock_guard<std::recursive_mutex> lock(state().queueMutex);
+   std::lock_guard<SimSetLock> lock(state().queueMutex);
    SimEvent *e = state().events.find(eventId);
    return e ? (S32)(e->time - state().currentTime) : 0;
 }
 
 S32 Sim::getScheduleDuration(U32 eventId)
 {
-   std::lock_guard<std::recursive_mutex> lock(state().queueMutex);
+   std::lock_guard<SimSetLock> lock(state().queueMutex);
    SimEvent *e = state().events.find(eventId);
    return e ? (S32)(e->time - e->startTime) : 0;
 }
 
 S32 Sim::getTimeSinceStart(U32 eventId)
 {
-   std::lock_guard<std::recursive_mutex> lock(state().queueMutex);
+   std::lock_guard<SimSetLock> lock(state().queueMutex);
    SimEvent *e = state().events.find(eventId);
    return e ? (S32)(state().currentTime - e->startTime) : 0;
 }
@@ -625,7 +710,7 @@ S32 Sim::getTimeSinceStart(U32 eventId)
 #ifdef ORVANE_TEST_SEAMS
 U64 Sim::eventQueueSteps()
 {
-   std::lock_guard<std::recursive_mutex> lock(state().queueMutex);
+   std::lock_guard<SimSetLock> lock(state().queueMutex);
    return state().events.steps;
 }
 #endif
@@ -633,7 +718,7 @@ U64 Sim::eventQueueSteps()
 void Sim::advanceToTime(SimTime t)
 {
    SimState &s = state();
-   std::unique_lock<std::recursive_mutex> lock(s.queueMutex);
+   std::unique_lock<SimSetLock> lock(s.queueMutex);
    s.targetTime = t;
    while (!s.events.empty() && s.events.first()->time <= t)
    {
@@ -656,7 +741,7 @@ void Sim::advanceTimeBy(SimTime delta)
 {
    SimTime now;
    {
-      std::lock_guard<std::recursive_mutex> lock(state().queueMutex);
+      std::lock_guard<SimSetLock> lock(state().queueMutex);
       now = state().currentTime;
    }
    advanceToTime(now + delta);
@@ -664,13 +749,13 @@ void Sim::advanceTimeBy(SimTime delta)
 
 SimTime Sim::currentTime()
 {
-   std::lock_guard<std::recursive_mutex> lock(state().queueMutex);
+   std::lock_guard<SimSetLock> lock(state().queueMutex);
    return state().currentTime;
 }
 
 SimTime Sim::targetTime()
 {
-   std::lock_guard<std::recursive_mutex> lock(state().queueMutex);
+   std::lock_guard<SimSetLock> lock(state().queueMutex);
    return state().targetTime;
 }
 

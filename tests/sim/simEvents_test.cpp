@@ -166,6 +166,7 @@ TEST(SimEvents, ManyEventsRunAsASortedListWouldInFewSteps)
             // Cancel one posted earlier (perhaps already run, or cancelled).
             const U32 victim = live[next((U32)live.size())];
             Sim::cancelQueuedEvent(victim);
+            EXPECT_FALSE(Sim::isEventPending(victim));
             auto found = refById.find(victim);
             if (found != refById.end())
             {
