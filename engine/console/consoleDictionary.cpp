@@ -611,9 +611,15 @@ void ScriptState::popFrameSlow()
    last->reset();
    last->slotCount = 0;
    last->slotNames = nullptr;
-   // Keep small frames for reuse; big ones go back to the heap.
-   if (last->hashTable->size <= 59 && last->slotCapacity <= PooledSlotLimit && mFramePoolSize < FramePoolLimit)
+   // Small frames are kept for reuse without their table: most calls make none, and a pooled
+   // frame holding one would take this slower way out again at every call that reuses it
+   // (a file's top-level frame, say, reused by every later callback). Big ones go back to
+   // the heap.
+   if (last->slotCapacity <= PooledSlotLimit && mFramePoolSize < FramePoolLimit)
    {
+      delete[] last->hashTable->data;
+      delete last->hashTable;
+      last->hashTable = nullptr;
       poolFrame(last);
       return;
    }

@@ -287,9 +287,9 @@ public:
    void pushFrame(StringTableEntry frameName, Namespace* ns) { pushFrame(frameName, ns, 0, nullptr); }
    // A frame with slots for the given local names (empty and absent); returns it.
    // layout names the slot names for good (see CodeBlock::FunctionLocals::serial), 0 if not.
-   // Frames (with their tables and slot arrays) are reused: a call allocates nothing once
-   // the pool holds a frame as big, and a reused frame already named for the layout keeps
-   // its slot names.
+   // Frames (with their slot arrays) are reused: a call allocates nothing once the pool
+   // holds a frame as big, and a reused frame already named for the layout keeps its slot
+   // names. A name table goes when its frame returns to the pool.
    ORV_HOT_INLINE VariableDictionary* pushFrame(StringTableEntry frameName, Namespace* ns, U32 slotCount,
                                                 StringTableEntry const* slotNames, U64 layout = 0)
    {
