@@ -146,8 +146,9 @@ namespace
          mHeap.pop_back();
          if (last.event != e)
          {
-            place(last, at);
-            siftDown(at);
+            // The hole goes down to a leaf by the earlier child (one comparison a level), and
+            // the last entry climbs from there: it all but always belongs near the bottom.
+            place(last, holeDownToLeaf(at));
             siftUp(last.event->heapIndex);
          }
          if (e->objectPrev)
@@ -205,7 +206,8 @@ namespace
 
       static bool before(const Slot &a, const Slot &b)
       {
-         return a.time != b.time ? a.time < b.time : a.order < b.order;
+         // (Both keys as one 128-bit number: compared without a branch on the time.)
+         return ((unsigned __int128)a.time << 64 | a.order) < ((unsigned __int128)b.time << 64 | b.order);
       }
 
       void place(const Slot &slot, U32 at)
@@ -231,9 +233,9 @@ namespace
          place(e, at);
       }
 
-      void siftDown(U32 at)
+      /// Moves the earlier child up into the hole at at, level by level; the leaf left empty.
+      U32 holeDownToLeaf(U32 at)
       {
-         const Slot e = mHeap[at];
          const U32 n = (U32)mHeap.size();
          for (;;)
          {
@@ -242,15 +244,12 @@ namespace
 #endif
             U32 child = 2 * at + 1;
             if (child >= n)
-               break;
+               return at;
             if (child + 1 < n && before(mHeap[child + 1], mHeap[child]))
                child++;
-            if (!before(mHeap[child], e))
-               break;
             place(mHeap[child], at);
             at = child;
          }
-         place(e, at);
       }
 
       std::vector<Slot> mHeap;
