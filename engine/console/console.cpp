@@ -10,7 +10,6 @@
 #include <ctime>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "console/codeBlock.h"
@@ -144,7 +143,6 @@ static bool gCanPrint = false;
 static bool gNewLog = true;
 static S32 gLogMode = 0;
 static FILE* gLogFile = nullptr;
-static std::thread::id gMainThread;
 
 static std::recursive_mutex& printLock()
 {
@@ -211,8 +209,10 @@ void startUp()
    gWarnUndefinedScriptVariables = false;
    gCanPrint = true;
    gNewLog = true;
-   gMainThread = std::this_thread::get_id();
    gActive = true;
+   static U32 startUps = 0;
+   tStartUpSerial = ++startUps;
+   gStartUpSerial.store(startUps, std::memory_order_relaxed);
 
    Namespace::global();
    ConsoleRegistration::setup();
@@ -235,6 +235,7 @@ void shutDown()
 {
    gCanPrint = false;
    gActive = false;
+   gStartUpSerial.store(0, std::memory_order_relaxed);
    if (gLogFile)
    {
       fclose(gLogFile);
@@ -249,10 +250,8 @@ bool canPrint()
    return gCanPrint;
 }
 
-bool isMainThread()
-{
-   return !gActive || std::this_thread::get_id() == gMainThread;
-}
+std::atomic<U32> gStartUpSerial{0};
+constinit thread_local U32 tStartUpSerial = 0;
 
 // ---------------------------------------------------------------------------------------
 // Printing

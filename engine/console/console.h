@@ -5,6 +5,7 @@
 // ConsoleMethod macros below (each makes one static ConsoleRegistration record),
 // prints console messages, reads and writes global script variables, and evaluates
 // script text or calls script functions by name.
+#include <atomic>
 #include <cstdarg>
 #include "platform/types.h"
 
@@ -129,7 +130,17 @@ namespace Con
    void startUp();
    void shutDown();
    bool canPrint();
-   bool isMainThread();
+   /// The console's start-ups so far, the one running now (0 while it is shut down); and
+   /// the start-up a thread ran (0 for every other thread).
+   extern std::atomic<U32> gStartUpSerial;
+   extern constinit thread_local U32 tStartUpSerial;
+   /// Whether the caller is the thread that started the console (any thread while it is not
+   /// started). Callbacks ask it all the time: it is two loads, not a call.
+   inline bool isMainThread()
+   {
+      const U32 serial = gStartUpSerial.load(std::memory_order_relaxed);
+      return serial == 0 || tStartUpSerial == serial;
+   }
 
    // --- printing --------------------------------------------------------------------------
    void printMessage(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
