@@ -57,6 +57,18 @@ namespace
    const char* curNSDocBlock = nullptr;
    std::string curNSDocClass;
 
+   // What selecting a variable does: pending documentation is dropped.
+   inline void forgetDocs()
+   {
+      curFNDocBlock = nullptr;
+      curNSDocBlock = nullptr;
+   }
+   inline void makeCurrent(VariableEntry* ve)
+   {
+      forgetDocs();
+      gScriptState.currentVariable = ve;
+   }
+
    const U64 kEntryMask = (U64(1) << 48) - 1;
 
    // The result of the run that returned last, when it is the text of a whole number (see
@@ -79,6 +91,8 @@ namespace
    // the caller takes the number the text would read as, or writes the text itself.
    const char gFloatOnlyText[1] = "";
    F64 gReturnFraction = 0;
+   // What a run's result is: its text, or one of the numbers above alone.
+   enum : U8 { TextResult, NumberOnly, FractionOnly };
 
    // State a run rarely needs (an array field's index text, objects created inside the
    // creation of others), made on first use: a plain run constructs and frees nothing.
@@ -1840,9 +1854,7 @@ ORV_HOT_FORCE_INLINE static void readFieldRun(FieldState& fs, SimObject* object,
 ORV_HOT_FORCE_INLINE static void leaveFieldStatement(FieldState& fs, VariableEntry* target, SimObject* object,
                                                      const CodeWord* nameAt)
 {
-   curFNDocBlock = nullptr;
-   curNSDocBlock = nullptr;
-   gScriptState.currentVariable = target;
+   makeCurrent(target);
    fs.prevObject.clear();
    fs.curObject.setFound(object);
    fs.prevField = fs.curField = (StringTableEntry)*nameAt;
@@ -1900,9 +1912,7 @@ static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs,
       const bool isFloat = fuse == CodeBlock::RunFieldStoreFloat;
       const F64 value = isFloat ? popFloat() : (F64)(S32)popInt();
       // What the SetVariable of the object's local does.
-      curFNDocBlock = nullptr;
-      curNSDocBlock = nullptr;
-      gScriptState.currentVariable = ve;
+      makeCurrent(ve);
       nameAt = at + 6;
       F64 kept = value;
       if (keepsInField(kept, isFloat))
@@ -2269,11 +2279,78 @@ static bool addNewObject(CodeBlock* block, U32 addIp, SimObject* newObject, bool
    else
       return 0;
    fields.selectVariable();
-   curFNDocBlock = nullptr;
-   curNSDocBlock = nullptr;
-   gScriptState.currentVariable = to;
+   makeCurrent(to);
    finishCopy(from, to);
    return after;
+}
+
+// A run's result as its end hands it back (exec's and a quick run's alike): "" when unwinding,
+// the stacks put back as the run found them (its string stack's only with a mark); else a
+// number alone (numberOnly; or, where the caller wants a number and no trace reads the text, a
+// whole number whose text is still pending), or the current string, the string stack's current
+// string put back behind it (with a mark). isNumber and number: the result as a whole number.
+ORV_HOT_FORCE_INLINE static const char* runResult(U8 numberOnly, S32 returnedNumber, bool numberWanted,
+                                                  const StringStack::Mark* mark, U32 intMark, U32 floatMark,
+                                                  bool& isNumber, S32& number)
+{
+   if (gUnwinding)
+   {
+      intTop = intMark;
+      floatTop = floatMark;
+      if (mark)
+         STR.restore(*mark);
+      STR.mOverflow = false;
+      return "";
+   }
+   if (__builtin_expect(numberOnly == FractionOnly, 0))
+      return gFloatOnlyText;
+   if (!numberOnly && numberWanted && !gScriptState.traceOn && STR.numberTextPending())
+   {
+      numberOnly = NumberOnly;
+      STR.currentNumber(returnedNumber);
+   }
+   const char* result;
+   if (numberOnly)
+   {
+      result = gNumberOnlyText;
+      isNumber = true;
+      number = returnedNumber;
+   }
+   else
+   {
+      result = STR.getStringValue();
+      isNumber = STR.currentNumber(number);
+   }
+   if (mark)
+   {
+      STR.mNumTextPending = false;
+      STR.mNumStart = ~0u;
+      STR.mStart = mark->start;
+      STR.mLen = mark->len;
+      STR.mArgMark = mark->argMark;
+   }
+   return result;
+}
+
+// The last of every run: the caller's block and file put back, the depth counted down (an
+// unwinding ends at the outermost run), the block released and the result's number noted.
+ORV_HOT_FORCE_INLINE static const char* endRun(CodeBlock* block, CodeBlock* saveCodeBlock, const char* result,
+                                               bool isNumber, S32 number)
+{
+   CodeBlock::smCurrentCodeBlock = saveCodeBlock;
+   if (saveCodeBlock != block && saveCodeBlock && saveCodeBlock->name)
+      Con::setCurrentFile(saveCodeBlock->name, saveCodeBlock->mRoot);
+   gInterpreterDepth--;
+   if (gInterpreterDepth == 0 && gUnwinding)
+   {
+      gUnwinding = false;
+      intTop = 0;
+      floatTop = 0;
+   }
+   block->decRef();
+   gReturnNumber.text = isNumber ? result : nullptr;
+   gReturnNumber.value = number;
+   return result;
 }
 
 #include "console/quickFields.inl"
@@ -2362,9 +2439,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    VariableEntry* locals = nullptr;
 
    const StringStack::Mark strMark = STR.mark();
-   // A run begins behind the caller's current string and a native callback's buffers.
-   const bool skipped = true;
-   bool numberOnly = false;   // the result is returnedNumber (see gNumberWanted)
+   // (A run begins behind the caller's current string and a native callback's buffers.)
+   U8 numberOnly = TextResult;   // NumberOnly: the result is returnedNumber (see gNumberWanted)
    S32 returnedNumber = 0;
    if (!scriptCall)
       STR.protectArgs(argc, argv);
@@ -2758,8 +2834,7 @@ checkInstruction:
          ORV_CASE(SetVariableFromStringCreate)
          {
             fields.selectVariable();
-            curFNDocBlock = nullptr;
-            curNSDocBlock = nullptr;
+            forgetDocs();
             if (instruction == SetVariable || instruction == SetVariableCreate)
             {
                StringTableEntry var = (StringTableEntry)code[ip++];
@@ -2962,13 +3037,18 @@ checkInstruction:
             pushInt(floatToInt(popFloat()));
             ORV_DISPATCH;
          ORV_CASE(FloatToString)
+         ORV_CASE(IntToString)
          {
-            const F64 value = popFloat();
-            const S64 number = numberWanted ? returnsNumber(code, ip, codeSize, value) : StringStack::NoNumber;
+            const bool isFloat = instruction == FloatToString;
+            const F64 floatValue = isFloat ? popFloat() : 0.0;
+            const S64 intValue = isFloat ? 0 : popInt();
+            const S64 number = !numberWanted ? StringStack::NoNumber
+                               : isFloat     ? returnsNumber(code, ip, codeSize, floatValue)
+                                             : returnsNumber(code, ip, codeSize, intValue);
             if (number != StringStack::NoNumber)
             {
                returnedNumber = (S32)number;
-               numberOnly = true;
+               numberOnly = NumberOnly;
                ip = codeSize;   // the run ends here
                ORV_NEXT_FROM(38);
             }
@@ -2976,11 +3056,19 @@ checkInstruction:
             // text at once (joined, stored in a field): written now.
             if (ip < codeSize && code[ip] == PushArgument)
             {
-               STR.setFloatValue(value);
+               if (isFloat)
+                  STR.setFloatValue(floatValue);
+               else
+                  STR.setIntValue(intValue);
                pushIfArgument(code, ip, codeSize);
             }
-            else if (!holdNumberForField(code, ip, codeSize, value, true))
-               STR.formatFloat(value);
+            else if (!holdNumberForField(code, ip, codeSize, isFloat ? floatValue : (F64)(S32)intValue, isFloat))
+            {
+               if (isFloat)
+                  STR.formatFloat(floatValue);
+               else
+                  STR.formatInt((S32)intValue);
+            }
             ORV_NEXT_FROM(39);
          }
          ORV_EXITS(ORV_EXIT_NEXT(38) ORV_EXIT_NEXT(39))
@@ -2990,27 +3078,6 @@ checkInstruction:
          ORV_CASE(IntToFloat)
             pushFloat((F64)popInt());
             ORV_DISPATCH;
-         ORV_CASE(IntToString)
-         {
-            const S64 value = popInt();
-            const S64 number = numberWanted ? returnsNumber(code, ip, codeSize, value) : StringStack::NoNumber;
-            if (number != StringStack::NoNumber)
-            {
-               returnedNumber = (S32)number;
-               numberOnly = true;
-               ip = codeSize;   // the run ends here
-               ORV_NEXT_FROM(41);
-            }
-            if (ip < codeSize && code[ip] == PushArgument)
-            {
-               STR.setIntValue(value);
-               pushIfArgument(code, ip, codeSize);
-            }
-            else if (!holdNumberForField(code, ip, codeSize, (F64)(S32)value, false))
-               STR.formatInt((S32)value);
-            ORV_NEXT_FROM(42);
-         }
-         ORV_EXITS(ORV_EXIT_NEXT(41) ORV_EXIT_NEXT(42))
          ORV_CASE(IntToNone)
             popInt();
             ORV_DISPATCH;
@@ -3427,47 +3494,11 @@ checkInstruction:
 #undef ORV_DEFAULT
 
 leave:
-   const char* result;
+   creation.finish();
    bool resultIsNumber = false;
    S32 resultNumber = 0;
-   creation.finish();
-   if (gUnwinding)
-   {
-      // Put the stacks back as this run found them.
-      intTop = intMark;
-      floatTop = floatMark;
-      STR.restore(strMark);
-      STR.mOverflow = false;
-      result = "";
-   }
-   else
-   {
-      if (!numberOnly && numberWanted && !gScriptState.traceOn && STR.numberTextPending())
-      {
-         // A whole number not yet written as text: the caller takes the number.
-         numberOnly = true;
-         STR.currentNumber(returnedNumber);
-      }
-      if (numberOnly)
-      {
-         result = gNumberOnlyText;
-         resultIsNumber = true;
-         resultNumber = returnedNumber;
-      }
-      else
-      {
-         result = STR.getStringValue();
-         resultIsNumber = STR.currentNumber(resultNumber);
-      }
-      if (skipped)
-      {
-         STR.mNumTextPending = false;
-         STR.mNumStart = ~0u;
-         STR.mStart = strMark.start;
-         STR.mLen = strMark.len;
-         STR.mArgMark = strMark.argMark;
-      }
-   }
+   const char* result = runResult(numberOnly, returnedNumber, numberWanted, &strMark, intMark, floatMark,
+                                  resultIsNumber, resultNumber);
 
    if (popFrame && TelDebugger && TelDebugger->isConnected())
       TelDebugger->popStackFrame();
@@ -3479,25 +3510,9 @@ leave:
       // Pending documentation points into the strings freed here; it never carries over
       // to the next script.
       freeGlobalTables();
-      curFNDocBlock = nullptr;
-      curNSDocBlock = nullptr;
+      forgetDocs();
    }
    else if (gScriptState.traceOn && !gUnwinding)
       printLeaving(packageName, thisNamespace, thisFunctionName, result);
-
-   smCurrentCodeBlock = saveCodeBlock;
-   if (saveCodeBlock && saveCodeBlock->name && saveCodeBlock != this)
-      Con::setCurrentFile(saveCodeBlock->name, saveCodeBlock->mRoot);
-
-   gInterpreterDepth--;
-   if (gInterpreterDepth == 0 && gUnwinding)
-   {
-      gUnwinding = false;
-      intTop = 0;
-      floatTop = 0;
-   }
-   decRef();
-   gReturnNumber.text = resultIsNumber ? result : nullptr;
-   gReturnNumber.value = resultNumber;
-   return result;
+   return endRun(this, saveCodeBlock, result, resultIsNumber, resultNumber);
 }

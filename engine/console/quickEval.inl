@@ -1108,9 +1108,7 @@ template <U32 N>
    else
       return nullptr;
    selectLocal(fields);
-   curFNDocBlock = nullptr;
-   curNSDocBlock = nullptr;
-   gScriptState.currentVariable = to;
+   makeCurrent(to);
    finishCopy(from, to);
    return after;
 }
@@ -1158,7 +1156,6 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
    const U32 floatMark = floatTop;
    // The result is returnedNumber alone (NumberOnly) or, in a nested run, gReturnFraction alone
    // (FractionOnly; see gFloatOnlyText).
-   enum : U8 { TextResult, NumberOnly, FractionOnly };
    U8 numberOnly = TextResult;
    bool nameSkipped = false;   // a QuickElementName left its name unbuilt for its QuickElementIndex
    S32 returnedNumber = 0;
@@ -1333,9 +1330,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                kind = q->base;
                goto dispatch;
             }
-            gScriptState.currentVariable = ve;
-            curFNDocBlock = nullptr;
-            curNSDocBlock = nullptr;
+            makeCurrent(ve);
             q = compareNumbers(q->runOp, ve->getFloatValue(), q->number) == (q->jumpOnTrue != 0) ? ops + q->slot : q + 5;
             QUICK_NEXT;
          }
@@ -1349,9 +1344,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                kind = q->base;
                goto dispatch;
             }
-            gScriptState.currentVariable = ve;
-            curFNDocBlock = nullptr;
-            curNSDocBlock = nullptr;
+            makeCurrent(ve);
             const F64 value = arithmetic(q->runOp, ve->getFloatValue(), q->number);
             if (kind == QuickRunArgArithmetic)
             {
@@ -1387,9 +1380,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                kind = q->base;
                goto dispatch;
             }
-            gScriptState.currentVariable = ve;
-            curFNDocBlock = nullptr;
-            curNSDocBlock = nullptr;
+            makeCurrent(ve);
             // A whole number is handed back as the number alone (as when its text is pending).
             if ((ve->type == VariableEntry::TypeInternalInt || ve->type == VariableEntry::TypeInternalFloat) &&
                 !gScriptState.traceOn)
@@ -1556,8 +1547,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          case QuickSetVariable: q_QuickSetVariable:
          case QuickSetVariableCreate: q_QuickSetVariableCreate:
          {
-            curFNDocBlock = nullptr;
-            curNSDocBlock = nullptr;
+            forgetDocs();
             VariableEntry* ve = &locals[q->slot];
             if (kind == QuickSetVariableCreate)
                ve->present = true;
@@ -1806,9 +1796,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                VariableEntry* ve = &locals[arg->runSlot];
                if (arg[6].kind == QuickCall && ve->present && floatTop + 2 <= FloatStackSize)
                {
-                  gScriptState.currentVariable = ve;
-                  curFNDocBlock = nullptr;
-                  curNSDocBlock = nullptr;
+                  makeCurrent(ve);
                   S32 whole;
                   if (wholeLocalSum(arg, ve, whole) ? STR.pushFrameWithNumbers<1>(&whole)
                                                     : STR.pushFrameWithNumber(arithmetic(arg->runOp, ve->getFloatValue(),
@@ -1849,9 +1837,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                   if (q[1].kind == QuickSelectVariable)
                      selectLocal(fields);
                   q += 1 + 3 * q->frameLocals;
-                  gScriptState.currentVariable = &locals[q[-3].slot];
-                  curFNDocBlock = nullptr;
-                  curNSDocBlock = nullptr;
+                  makeCurrent(&locals[q[-3].slot]);
                   if (q->kind == QuickMethodCall)
                      goto methodCall;
                   goto call;
@@ -1971,9 +1957,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                kind = q->base;
                goto dispatch;
             }
-            curFNDocBlock = nullptr;
-            curNSDocBlock = nullptr;
-            gScriptState.currentVariable = ve;
+            makeCurrent(ve);
             if (q->runOp == LoadVariableFloat ? !pushFloat(ve->getFloatValue()) : !pushInt(ve->getIntValue()))
             {
                reportOverflow(block, q[2].ip);
@@ -2015,10 +1999,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                                                    : gScriptState.stack.empty() ? nullptr
                                                                                 : gScriptState.stack.back();
                   VariableEntry* ve = element->remembered(dict);
-                  curFNDocBlock = nullptr;
-                  curNSDocBlock = nullptr;
-                  gScriptState.currentVariable =
-                     ve ? ve : elementEntry(element, block->code[setIp] == SetVariableFromStringCreate);
+                  makeCurrent(ve ? ve : elementEntry(element, block->code[setIp] == SetVariableFromStringCreate));
                   q += 3;
                   break;   // (a warning may have been printed)
                }
@@ -2039,9 +2020,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             selectLocal(fields);
             VariableEntry* ve = &locals[q->slot];
             ve->present = true;
-            curFNDocBlock = nullptr;
-            curNSDocBlock = nullptr;
-            gScriptState.currentVariable = ve;
+            makeCurrent(ve);
             if (q->runOp == SaveVariableInt)
                ve->setIntValue((S32)popInt());
             else
@@ -2058,24 +2037,17 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             kind = q->base;
             goto dispatch;
          case QuickSetGlobal: q_QuickSetGlobal:
-            curFNDocBlock = nullptr;
-            curNSDocBlock = nullptr;
-            gScriptState.currentVariable =
-               siteVariable(block->variableSites[q->slot], q->name, q->code == SetVariableCreate);
+            makeCurrent(siteVariable(block->variableSites[q->slot], q->name, q->code == SetVariableCreate));
             q++;
             break;   // (a warning may have been printed)
          case QuickSetElement: q_QuickSetElement:
-            curFNDocBlock = nullptr;
-            curNSDocBlock = nullptr;
-            gScriptState.currentVariable = elementVariable(q->code == SetVariableFromStringCreate);
+            makeCurrent(elementVariable(q->code == SetVariableFromStringCreate));
             q++;
             break;
          case QuickElement: q_QuickElement:
             if (VariableEntry* ve; quickElement(block, q->ip, q->element, locals, ve))
             {
-               curFNDocBlock = nullptr;
-               curNSDocBlock = nullptr;
-               gScriptState.currentVariable = ve;
+               makeCurrent(ve);
                q = ops + q->element.next;
                break;   // (a warning may have been printed)
             }
@@ -2091,9 +2063,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                kind = q->base;
                goto dispatch;
             }
-            curFNDocBlock = nullptr;
-            curNSDocBlock = nullptr;
-            gScriptState.currentVariable = left;
+            makeCurrent(left);
             const F64 rightValue = right->getFloatValue();
             q = compareNumbers(q->runOp, left->getFloatValue(), rightValue) == (q->jumpOnTrue != 0) ? ops + q[5].slot
                                                                                                  : q + 6;
@@ -2187,39 +2157,21 @@ n_LoadFloat:
 n_LoadInt:
    intStack[++numberInt] = numberCurrent ? numberCurrent->getIntValue() : 0;
    NUMBER_NEXT;
-   // (The left operand is the top, pushed last.)
-n_Add:
-   numberFloat--;
-   floatStack[numberFloat] = floatStack[numberFloat + 1] + floatStack[numberFloat];
-   NUMBER_NEXT;
-n_Subtract:
-   numberFloat--;
-   floatStack[numberFloat] = floatStack[numberFloat + 1] - floatStack[numberFloat];
-   NUMBER_NEXT;
-n_Multiply:
-   numberFloat--;
-   floatStack[numberFloat] = floatStack[numberFloat + 1] * floatStack[numberFloat];
-   NUMBER_NEXT;
-n_Divide:
-   numberFloat--;
-   floatStack[numberFloat] = floatStack[numberFloat + 1] / floatStack[numberFloat];
-   NUMBER_NEXT;
-n_AddLocal:
-   NUMBER_LOCAL;
-   floatStack[numberFloat] = (F64)numberLocal->getFloatValue() + floatStack[numberFloat];
-   NUMBER_NEXT;
-n_SubtractLocal:
-   NUMBER_LOCAL;
-   floatStack[numberFloat] = (F64)numberLocal->getFloatValue() - floatStack[numberFloat];
-   NUMBER_NEXT;
-n_MultiplyLocal:
-   NUMBER_LOCAL;
-   floatStack[numberFloat] = (F64)numberLocal->getFloatValue() * floatStack[numberFloat];
-   NUMBER_NEXT;
-n_DivideLocal:
-   NUMBER_LOCAL;
-   floatStack[numberFloat] = (F64)numberLocal->getFloatValue() / floatStack[numberFloat];
-   NUMBER_NEXT;
+   // (The left operand is the top, pushed last; or a local, read by the step.)
+#define NUMBER_ARITHMETIC(label, op)                                                       \
+   label:                                                                                  \
+   numberFloat--;                                                                          \
+   floatStack[numberFloat] = floatStack[numberFloat + 1] op floatStack[numberFloat];       \
+   NUMBER_NEXT;                                                                            \
+   label##Local:                                                                           \
+   NUMBER_LOCAL;                                                                           \
+   floatStack[numberFloat] = (F64)numberLocal->getFloatValue() op floatStack[numberFloat]; \
+   NUMBER_NEXT
+   NUMBER_ARITHMETIC(n_Add, +);
+   NUMBER_ARITHMETIC(n_Subtract, -);
+   NUMBER_ARITHMETIC(n_Multiply, *);
+   NUMBER_ARITHMETIC(n_Divide, /);
+#undef NUMBER_ARITHMETIC
    // (A comparison's left operand is the top too; it pushes its truth as an integer.)
 #define NUMBER_COMPARE(label, op)                                                             \
    label:                                                                                     \
@@ -2306,8 +2258,7 @@ n_End:
    gScriptState.currentVariable = numberCurrent;
    if (q->numberSelects)
    {
-      curFNDocBlock = nullptr;
-      curNSDocBlock = nullptr;
+      forgetDocs();
       selectLocal(fields);
    }
    q = numberJump ? ops + step->slot : ops + q->numberNext;
@@ -2319,67 +2270,16 @@ leave:
    // What exec does at its end.
    if (creating)
       creating->finish();
-   const char* result;
    bool resultIsNumber = false;
    S32 resultNumber = 0;
-   if (gUnwinding)
-   {
-      intTop = intMark;
-      floatTop = floatMark;
-      if constexpr (!Nested)
-         STR.restore(strMark);
-      STR.mOverflow = false;
-      result = "";
-   }
-   else if (__builtin_expect(numberOnly == FractionOnly, 0))
-      result = gFloatOnlyText;
-   else
-   {
-      if (!numberOnly && !gScriptState.traceOn && STR.numberTextPending())
-      {
-         numberOnly = NumberOnly;
-         STR.currentNumber(returnedNumber);
-      }
-      if (numberOnly)
-      {
-         result = gNumberOnlyText;
-         resultIsNumber = true;
-         resultNumber = returnedNumber;
-      }
-      else
-      {
-         result = STR.getStringValue();
-         resultIsNumber = STR.currentNumber(resultNumber);
-      }
-      // A nested run's caller pops the frame below at once (nothing reads the string stack
-      // in between: a trace line is printed from the result's text).
-      if constexpr (!Nested)
-      {
-         STR.mNumTextPending = false;
-         STR.mNumStart = ~0u;
-         STR.mStart = strMark.start;
-         STR.mLen = strMark.len;
-         STR.mArgMark = strMark.argMark;
-      }
-   }
+   // (A nested run's caller pops the frame below at once: nothing reads the string stack in
+   // between, and a trace line is printed from the result's text.)
+   const char* result = runResult(numberOnly, returnedNumber, true, Nested ? nullptr : &strMark, intMark, floatMark,
+                                  resultIsNumber, resultNumber);
    if (TelDebugger && TelDebugger->isConnected())
       TelDebugger->popStackFrame();
    gScriptState.popFrame();
    if (gScriptState.traceOn && !gUnwinding)
       printLeaving(packageName, thisNamespace, quick->name, result);
-
-   CodeBlock::smCurrentCodeBlock = saveCodeBlock;
-   if (saveCodeBlock != block && saveCodeBlock && saveCodeBlock->name)
-      Con::setCurrentFile(saveCodeBlock->name, saveCodeBlock->mRoot);
-   gInterpreterDepth--;
-   if (gInterpreterDepth == 0 && gUnwinding)
-   {
-      gUnwinding = false;
-      intTop = 0;
-      floatTop = 0;
-   }
-   block->decRef();
-   gReturnNumber.text = resultIsNumber ? result : nullptr;
-   gReturnNumber.value = resultNumber;
-   return result;
+   return endRun(block, saveCodeBlock, result, resultIsNumber, resultNumber);
 }

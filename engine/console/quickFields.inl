@@ -77,8 +77,7 @@ namespace
       // failed (see failed()).
       bool add(CodeBlock* block, U32 addIp)
       {
-         curFNDocBlock = nullptr;
-         curNSDocBlock = nullptr;
+         forgetDocs();
          if (current && addNewObject(block, addIp, current, block->code[addIp + 1] != 0))
             return true;
          current = nullptr;
@@ -189,9 +188,7 @@ static U32 quickFieldRun(CodeBlock* block, VariableEntry* locals, FieldState& fs
       ve->present = true;
    else if (!ve->present)
       return 0;   // the instruction warns
-   curFNDocBlock = nullptr;
-   curNSDocBlock = nullptr;
-   gScriptState.currentVariable = ve;
+   makeCurrent(ve);
    return ip + 2 + runFieldStep(block, locals, fs, run, ve, ip + 2);
 }
 
@@ -302,9 +299,7 @@ ORV_HOT_FORCE_INLINE static DynamicFieldDictionary::Entry* heldEntryOf(DynamicFi
       return false;
    // What the SetVariable does.
    fs.selectVariable();
-   curFNDocBlock = nullptr;
-   curNSDocBlock = nullptr;
-   gScriptState.currentVariable = ve;
+   makeCurrent(ve);
    readFieldRun(fs, object, entry, &block->code[ip + 5], note.fuse);
    return true;
 }

@@ -27,9 +27,7 @@ static inline bool quickUpdate(const QuickOp* q, VariableEntry* locals)
       return false;
    VariableEntry* ve = &locals[q->runSlot];
    ve->present = true;
-   gScriptState.currentVariable = ve;
-   curFNDocBlock = nullptr;
-   curNSDocBlock = nullptr;
+   makeCurrent(ve);
    ve->setFloatValue((F32)arithmetic(q->runOp, ve->getFloatValue(), q->number));
    return true;
 }
@@ -55,9 +53,7 @@ static inline bool quickUpdate(const QuickOp* q, VariableEntry* locals)
 // Gives the entry to go on at: an argument's text that overflows stops before its push.
 [[gnu::always_inline]] static inline const QuickOp* quickLocalText(const QuickOp* q, U8 kind, VariableEntry* ve)
 {
-   gScriptState.currentVariable = ve;
-   curFNDocBlock = nullptr;
-   curNSDocBlock = nullptr;
+   makeCurrent(ve);
    if (kind == QuickRunStoreString)
    {
       ve->present = true;
