@@ -1307,6 +1307,13 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
 #else
 #define QUICK_COUNT_STEP
 #endif
+// Runs the entry as the kind k instead (its own instruction, mostly, when its step cannot run).
+#define QUICK_AS(k)    \
+   do                  \
+   {                   \
+      kind = (k);      \
+      goto dispatch;   \
+   } while (0)
 #define QUICK_NEXT               \
    do                            \
    {                             \
@@ -1326,10 +1333,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          {
             VariableEntry* ve = &locals[q->runSlot];
             if (!ve->present || floatTop + 2 > FloatStackSize || intTop >= IntStackSize)
-            {
-               kind = q->base;
-               goto dispatch;
-            }
+               QUICK_AS(q->base);
             makeCurrent(ve);
             q = compareNumbers(q->runOp, ve->getFloatValue(), q->number) == (q->jumpOnTrue != 0) ? ops + q->slot : q + 5;
             QUICK_NEXT;
@@ -1340,10 +1344,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          {
             VariableEntry* ve = &locals[q->runSlot];
             if (!ve->present || floatTop + 2 > FloatStackSize)
-            {
-               kind = q->base;
-               goto dispatch;
-            }
+               QUICK_AS(q->base);
             makeCurrent(ve);
             const F64 value = arithmetic(q->runOp, ve->getFloatValue(), q->number);
             if (kind == QuickRunArgArithmetic)
@@ -1376,10 +1377,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          {
             VariableEntry* ve = &locals[q->slot];
             if (!ve->present)
-            {
-               kind = q->base;
-               goto dispatch;
-            }
+               QUICK_AS(q->base);
             makeCurrent(ve);
             // A whole number is handed back as the number alone (as when its text is pending).
             if ((ve->type == VariableEntry::TypeInternalInt || ve->type == VariableEntry::TypeInternalFloat) &&
@@ -1409,16 +1407,12 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          case QuickSelectVariable: q_QuickSelectVariable:
             // What the SetVariable this entry begins with does to the field state.
             selectLocal(fields);
-            kind = q->ownKind;
-            goto dispatch;
+            QUICK_AS(q->ownKind);
          case QuickFieldRun: q_QuickFieldRun:
          {
             const U32 next = quickFieldRun(block, locals, quickFields(fields), q->code, q->ip);
             if (!next)
-            {
-               kind = q->base;
-               goto dispatch;
-            }
+               QUICK_AS(q->base);
             const QuickOp* to = ops + q->runSlot;
             if (to->ip != next)
                for (to = q + 1; to->ip < next;)
@@ -1428,10 +1422,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          }
          case QuickFieldRead: q_QuickFieldRead:
             if (!quickFieldRead(block, locals, quickFields(fields), q->ip, q->fieldRun))
-            {
-               kind = QuickFieldRun;
-               goto dispatch;
-            }
+               QUICK_AS(QuickFieldRun);
             q = ops + q->runSlot;
             break;
          case QuickFieldUpdate: q_QuickFieldUpdate: case QuickFieldUpdateLocal: q_QuickFieldUpdateLocal: case QuickFieldUpdateField: q_QuickFieldUpdateField:
@@ -1449,15 +1440,11 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                q = ops + q->runSlot;
                break;
             }
-            kind = done < 0 ? q->base : (U8)QuickFieldRun;
-            goto dispatch;
+            QUICK_AS(done < 0 ? q->base : (U8)QuickFieldRun);
          }
          case QuickLoadObject: q_QuickLoadObject:
             if (!quickFields(fields).setObjectFromVariable(gScriptState.currentVariable))
-            {
-               kind = q->base;
-               goto dispatch;
-            }
+               QUICK_AS(q->base);
             q += 2;
             break;
          case QuickSetObject: q_QuickSetObject:
@@ -1953,10 +1940,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             selectLocal(fields);   // (what its SetVariable does to a field state)
             VariableEntry* ve = &locals[q->slot];
             if (!ve->present)
-            {
-               kind = q->base;
-               goto dispatch;
-            }
+               QUICK_AS(q->base);
             makeCurrent(ve);
             if (q->runOp == LoadVariableFloat ? !pushFloat(ve->getFloatValue()) : !pushInt(ve->getIntValue()))
             {
@@ -1972,20 +1956,14 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             // building it later cannot fail: else built now.)
             if (STR.mStartStackSize + 2 >= StringStack::MaxStackDepth ||
                 (U64)STR.mStart + q->runSlot + StringStack::FormatBufferSize + 2 > STR.mBufferSize)
-            {
-               kind = q->base;
-               goto dispatch;
-            }
+               QUICK_AS(q->base);
             nameSkipped = true;
             q += 2;
             QUICK_NEXT;
          case QuickElementIndex: q_QuickElementIndex:
          {
             if (!nameSkipped)
-            {
-               kind = q->base;
-               goto dispatch;
-            }
+               QUICK_AS(q->base);
             nameSkipped = false;
             const bool isFloat = q->code == FloatToString;
             const F64 floatValue = isFloat ? popFloat() : 0.0;
@@ -2034,8 +2012,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                q = after;
                break;   // (a warning may have been printed)
             }
-            kind = q->base;
-            goto dispatch;
+            QUICK_AS(q->base);
          case QuickSetGlobal: q_QuickSetGlobal:
             makeCurrent(siteVariable(block->variableSites[q->slot], q->name, q->code == SetVariableCreate));
             q++;
@@ -2051,18 +2028,14 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                q = ops + q->element.next;
                break;   // (a warning may have been printed)
             }
-            kind = q->base;
-            goto dispatch;
+            QUICK_AS(q->base);
          case QuickRunCompareLocals: q_QuickRunCompareLocals:
          {
             selectLocal(fields);
             VariableEntry* const right = &locals[q->slot];   // (pushed first)
             VariableEntry* const left = &locals[q->runSlot];
             if (!right->present || !left->present || floatTop + 2 > FloatStackSize || intTop >= IntStackSize)
-            {
-               kind = q->base;
-               goto dispatch;
-            }
+               QUICK_AS(q->base);
             makeCurrent(left);
             const F64 rightValue = right->getFloatValue();
             q = compareNumbers(q->runOp, left->getFloatValue(), rightValue) == (q->jumpOnTrue != 0) ? ops + q[5].slot
@@ -2073,10 +2046,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             // (Its steps below, on the shared stacks, their tops kept in registers: the entries
             // would have used the same room.)
             if ((U32)(floatTop - q->lowFloat) > q->roomFloat || (U32)(intTop - q->lowInt) > q->roomInt)
-            {
-               kind = q->runFallback;
-               goto dispatch;
-            }
+               QUICK_AS(q->runFallback);
             numberFloat = floatTop;
             numberInt = intTop;
             numberCurrent = gScriptState.currentVariable;
@@ -2086,10 +2056,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
          case QuickRunUpdate: q_QuickRunUpdate:
             selectLocal(fields);
             if (!quickUpdate(q, locals))
-            {
-               kind = q->base;
-               goto dispatch;
-            }
+               QUICK_AS(q->base);
             q += 6;
             QUICK_NEXT;
          case QuickRunArgLoad: q_QuickRunArgLoad:
@@ -2102,10 +2069,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                break;
             }
             if (!locals[q->slot].present)
-            {
-               kind = q->base;
-               goto dispatch;
-            }
+               QUICK_AS(q->base);
             goto pushLocals;
          default:   // QuickReturn
          q_default:
@@ -2125,13 +2089,10 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
    // A number run's steps (see QuickNumberRun and markNumberRuns). A local it selects that is
    // unset sends the run to its entries (nothing done that they would not do).
 #define NUMBER_NEXT goto* numberLabels[(++step)->op]
-#define NUMBER_LOCAL                             \
-   numberLocal = &locals[step->slot];            \
-   if (!numberLocal->present)                    \
-   {                                             \
-      kind = q->runFallback;                     \
-      goto dispatch;                             \
-   }                                             \
+#define NUMBER_LOCAL                  \
+   numberLocal = &locals[step->slot]; \
+   if (!numberLocal->present)         \
+      QUICK_AS(q->runFallback);       \
    numberCurrent = numberLocal
 n_ConstFloat:
    floatStack[++numberFloat] = step->number;
@@ -2264,6 +2225,7 @@ n_End:
    q = numberJump ? ops + step->slot : ops + q->numberNext;
    QUICK_NEXT;
 
+#undef QUICK_AS
 #undef QUICK_NEXT
 #undef QUICK_COUNT_STEP
 leave:
