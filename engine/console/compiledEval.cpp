@@ -948,6 +948,63 @@ static inline S64 floatToInt(F64 v)
    return (S64)v;
 }
 
+// A native's text result made the current string (where it may lie already).
+ORV_HOT_FORCE_INLINE static void takeNativeText(const char* ret)
+{
+   if (ret != STR.getStringValue())
+      STR.setStringValue(ret ? ret : "");
+   else
+   {
+      STR.dropNumber();
+      STR.mLen = (U32)strlen(ret);
+   }
+}
+
+// A void native's run: its result is empty, and a use of it (next, the instruction behind the
+// call at callIp, other than StringToNone) is warned of.
+ORV_HOT_FORCE_INLINE static void runVoidNative(CodeBlock* block, Namespace::Entry* entry, SimObject* obj, U32 argc,
+                                               const char** argv, U32 callIp, U32 next, StringTableEntry fnName,
+                                               const char* functionName)
+{
+   entry->cb.mVoidCallbackFunc(obj, (S32)argc, argv);
+   STR.popFrame();
+   STR.setEmpty();
+   if (next != StringToNone)
+      Con::printWarningOfType(ConsoleLogEntry::Script, "%s: Call to %s in %s uses result of void function call.",
+                              block->getFileLine(callIp), fnName, functionName ? functionName : "");
+}
+
+// A native's number (an Int, Bool or Float callback's result).
+ORV_HOT_FORCE_INLINE static F64 nativeNumber(Namespace::Entry* entry, SimObject* obj, U32 argc, const char** argv)
+{
+   if (entry->mType == Namespace::Entry::IntCallbackType)
+      return entry->cb.mIntCallbackFunc(obj, (S32)argc, argv);
+   if (entry->mType == Namespace::Entry::BoolCallbackType)
+      return entry->cb.mBoolCallbackFunc(obj, (S32)argc, argv) ? 1 : 0;
+   return entry->cb.mFloatCallbackFunc(obj, (S32)argc, argv);
+}
+
+// A native's number (result; isFloat: a Float callback's) as the instruction behind its call
+// (next) would take it: pushed as a number (StringToInt, StringToFloat), dropped (StringToNone)
+// or pushed as an argument (PushArgument), which is then done (true); else the current string.
+ORV_HOT_FORCE_INLINE static bool takeNativeNumber(F64 result, bool isFloat, U32 next)
+{
+   const bool used = next == StringToInt || next == StringToFloat || next == StringToNone || next == PushArgument;
+   if (next == PushArgument && isFloat)
+      STR.pushFloatArgument(result);
+   else if (next == PushArgument)
+      STR.pushIntArgument((S32)result);
+   else if (next == StringToInt)
+      pushInt(isFloat ? floatToInt(result) : (S64)(S32)result);
+   else if (next == StringToFloat)
+      pushFloat(result);
+   else if (!used && isFloat)
+      STR.setFloatValue(result);
+   else if (!used)
+      STR.setIntValue((S32)result);
+   return used;
+}
+
 // Word n (0-2) of a space-separated text, and its replacement.
 static std::string getComponent(const char* text, U32 index)
 {
@@ -3324,74 +3381,21 @@ checkInstruction:
                            ip += 4;
                            break;
                         }
-                        if (ret != STR.getStringValue())
-                           STR.setStringValue(ret ? ret : "");
-                        else
-                        {
-                           STR.dropNumber();
-                           STR.mLen = (U32)strlen(ret);
-                        }
+                        takeNativeText(ret);
                         break;
                      }
                      case Namespace::Entry::IntCallbackType:
                      case Namespace::Entry::BoolCallbackType:
-                     {
-                        S32 result;
-                        if (nsEntry->mType == Namespace::Entry::IntCallbackType)
-                           result = nsEntry->cb.mIntCallbackFunc(obj, (S32)callArgc, callArgv);
-                        else
-                           result = nsEntry->cb.mBoolCallbackFunc(obj, (S32)callArgc, callArgv) ? 1 : 0;
-                        STR.popFrame();
-                        if (next == StringToInt)
-                        {
-                           ip++;
-                           pushInt(result);
-                        }
-                        else if (next == StringToFloat)
-                        {
-                           ip++;
-                           pushFloat(result);
-                        }
-                        else if (next == StringToNone)
-                           ip++;
-                        else
-                        {
-                           STR.setIntValue(result);
-                           pushIfArgument(code, ip, codeSize);
-                        }
-                        break;
-                     }
                      case Namespace::Entry::FloatCallbackType:
                      {
-                        F64 result = nsEntry->cb.mFloatCallbackFunc(obj, (S32)callArgc, callArgv);
+                        const F64 result = nativeNumber(nsEntry, obj, callArgc, callArgv);
                         STR.popFrame();
-                        if (next == StringToInt)
-                        {
+                        if (takeNativeNumber(result, nsEntry->mType == Namespace::Entry::FloatCallbackType, next))
                            ip++;
-                           pushInt(floatToInt(result));
-                        }
-                        else if (next == StringToFloat)
-                        {
-                           ip++;
-                           pushFloat(result);
-                        }
-                        else if (next == StringToNone)
-                           ip++;
-                        else
-                        {
-                           STR.setFloatValue(result);
-                           pushIfArgument(code, ip, codeSize);
-                        }
                         break;
                      }
                      case Namespace::Entry::VoidCallbackType:
-                        nsEntry->cb.mVoidCallbackFunc(obj, (S32)callArgc, callArgv);
-                        STR.popFrame();
-                        STR.setEmpty();
-                        if (next != StringToNone)
-                           Con::printWarningOfType(ConsoleLogEntry::Script,
-                                                   "%s: Call to %s in %s uses result of void function call.",
-                                                   getFileLine(callIp), fnName, functionName ? functionName : "");
+                        runVoidNative(this, nsEntry, obj, callArgc, callArgv, callIp, next, fnName, functionName);
                         break;
                      default:
                         STR.popFrame();

@@ -830,13 +830,7 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, const Qu
          STR.popFrame();
          if (next == AdvanceStringWithNul && compareNativeText(block, callIp, block->functionStrings, ret))
             return true;   // (the compare's three entries used)
-         if (ret != STR.getStringValue())
-            STR.setStringValue(ret ? ret : "");
-         else
-         {
-            STR.dropNumber();
-            STR.mLen = (U32)strlen(ret);
-         }
+         takeNativeText(ret);
          break;
       }
       case Namespace::Entry::IntCallbackType:
@@ -852,37 +846,13 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, const Qu
       case Namespace::Entry::BoolCallbackType:
       case Namespace::Entry::FloatCallbackType:
       {
-         F64 result;
-         if (entry->mType == Namespace::Entry::IntCallbackType)
-            result = entry->cb.mIntCallbackFunc(obj, (S32)argc, argv);
-         else if (entry->mType == Namespace::Entry::BoolCallbackType)
-            result = entry->cb.mBoolCallbackFunc(obj, (S32)argc, argv) ? 1 : 0;
-         else
-            result = entry->cb.mFloatCallbackFunc(obj, (S32)argc, argv);
-         const bool isFloat = entry->mType == Namespace::Entry::FloatCallbackType;
+         const F64 result = nativeNumber(entry, obj, argc, argv);
          STR.popFrame();
-         used = next == StringToInt || next == StringToFloat || next == StringToNone || next == PushArgument;
-         if (next == PushArgument && isFloat)
-            STR.pushFloatArgument(result);
-         else if (next == PushArgument)
-            STR.pushIntArgument((S32)result);
-         else if (next == StringToInt)
-            pushInt(isFloat ? floatToInt(result) : (S64)(S32)result);
-         else if (next == StringToFloat)
-            pushFloat(result);
-         else if (!used && isFloat)
-            STR.setFloatValue(result);
-         else if (!used)
-            STR.setIntValue((S32)result);
+         used = takeNativeNumber(result, entry->mType == Namespace::Entry::FloatCallbackType, next);
          break;
       }
       case Namespace::Entry::VoidCallbackType:
-         entry->cb.mVoidCallbackFunc(obj, (S32)argc, argv);
-         STR.popFrame();
-         STR.setEmpty();
-         if (next != StringToNone)
-            Con::printWarningOfType(ConsoleLogEntry::Script, "%s: Call to %s in %s uses result of void function call.",
-                                    block->getFileLine(callIp), fnName, functionName ? functionName : "");
+         runVoidNative(block, entry, obj, argc, argv, callIp, next, fnName, functionName);
          break;
       default:
          STR.popFrame();
