@@ -948,6 +948,30 @@ static inline S64 floatToInt(F64 v)
    return (S64)v;
 }
 
+// A script function's result (ret; its number in retNumber when it is a whole number) as the
+// instruction behind the call (next) takes it: a whole number's conversion to a number or to
+// nothing is done at once (then that instruction is done: 1, or 2 when the push overflowed,
+// for the caller to report); else it is made the current string (0).
+ORV_HOT_FORCE_INLINE static U32 takeCallResult(const char* ret, const ReturnNumber& retNumber, U32 next)
+{
+   if (ret && ret == retNumber.text)
+   {
+      if (next == StringToFloat || next == StringToInt || next == StringToNone)
+         return next == StringToFloat ? (pushFloat(retNumber.value) ? 1 : 2)
+                : next == StringToInt ? (pushInt(retNumber.value) ? 1 : 2)
+                                      : 1;
+      if (ret == gNumberOnlyText)
+         STR.setIntValue(retNumber.value);
+      else
+         STR.setNumberText(ret, retNumber.value);
+   }
+   else if (!ret || !*ret)
+      STR.setEmpty();   // a function without a body, or one that gave nothing
+   else
+      STR.setStringValue(ret);
+   return 0;
+}
+
 // A native's text result made the current string (where it may lie already).
 ORV_HOT_FORCE_INLINE static void takeNativeText(const char* ret)
 {
@@ -3320,26 +3344,11 @@ checkInstruction:
                   gUnwinding = false;
                   ret = "";
                }
-               if (ret && ret == retNumber.text)
-               {
-                  // A whole number: converted straight to what the next instruction wants.
-                  const U32 next = ip < codeSize ? (U32)code[ip] : (U32)Invalid;
-                  if (next == StringToInt || next == StringToFloat || next == StringToNone)
-                  {
-                     ip++;
-                     if ((next == StringToInt && !pushInt(retNumber.value)) ||
-                         (next == StringToFloat && !pushFloat(retNumber.value)))
-                        reportOverflow(this, ip);
-                  }
-                  else if (ret == gNumberOnlyText)
-                     STR.setIntValue(retNumber.value);
-                  else
-                     STR.setNumberText(ret, retNumber.value);
-               }
-               else if (!ret || !*ret)
-                  STR.setEmpty();   // a function without a body, or one that gave nothing
-               else
-                  STR.setStringValue(ret);
+               // (a whole number converted straight to what the next instruction wants)
+               const U32 taken = takeCallResult(ret, retNumber, (U32)code[ip]);
+               ip += taken ? 1 : 0;
+               if (taken > 1)
+                  reportOverflow(this, ip);
             }
             else
             {

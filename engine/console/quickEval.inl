@@ -14,95 +14,101 @@
 // written into, takes the general path. Part of compiledEval.cpp (it uses the interpreter's stacks
 // and helpers).
 
+// The kinds of a quick form's entries (QuickOpKind, and runQuick's table of their labels).
+#define QUICK_KINDS(X) \
+   X(QuickLoadInt) \
+   X(QuickLoadFloat) \
+   X(QuickLoadString) \
+   X(QuickSetVariable) \
+   X(QuickSetVariableCreate) \
+   X(QuickLoadVariableInt) \
+   X(QuickLoadVariableFloat) \
+   X(QuickLoadVariableString) \
+   X(QuickSaveVariableInt) \
+   X(QuickSaveVariableFloat) \
+   X(QuickSaveVariableString) \
+   X(QuickFloatBinary) /* arithmetic and comparisons (code holds the instruction) */ \
+   X(QuickIntBinary) \
+   X(QuickNot) \
+   X(QuickNotFloat) \
+   X(QuickComplement) \
+   X(QuickNegate) \
+   X(QuickJump) \
+   X(QuickJumpIf) /* code holds the jump instruction */ \
+   X(QuickStringToInt) \
+   X(QuickStringToFloat) \
+   X(QuickNothing) /* StringToNone */ \
+   X(QuickFloatToInt) \
+   X(QuickFloatToString) \
+   X(QuickFloatToNone) \
+   X(QuickIntToFloat) \
+   X(QuickIntToString) \
+   X(QuickIntToNone) \
+   X(QuickPushFrame) \
+   X(QuickPushArgument) \
+   X(QuickCall) \
+   X(QuickReturn) \
+   /* Combined steps, at the entry that begins them (when a stack lacks room or the local */ \
+   /* is unset, the entry's own instruction runs, then the rest one by one). */ \
+   X(QuickRunCompareJump) /* LoadFloat c, SetVariable %x, LoadVariableFloat, compare, JumpIfInt */ \
+   X(QuickRunArgArithmetic) /* LoadFloat c, SetVariable %x, LoadVariableFloat, op, FloatToString, PushArgument */ \
+   X(QuickRunReturnArithmetic) /* the same ending in FloatToString before a Return */ \
+   X(QuickRunReturnLoad) /* SetVariable %x, LoadVariableString before a Return */ \
+   /* Method calls (the receiver is the first argument). */ \
+   X(QuickMethodCall) \
+   X(QuickRunUpdate) /* LoadFloat c, SetVariableCreate %x, LoadVariableFloat, op, SaveVariableFloat, FloatToNone */ \
+   X(QuickRunArgLoad) /* SetVariable %x, LoadVariableString, PushArgument */ \
+   X(QuickRunStoreString) /* SetVariableCreate %x, SaveVariableString, StringToNone */ \
+   /* Objects, fields, text joins and compares (see quickFields.inl). */ \
+   X(QuickSetObject) \
+   X(QuickSetObjectNew) /* the object a `new` block is building */ \
+   X(QuickSetField) \
+   X(QuickSetFieldIndex) \
+   X(QuickLoadField) /* code holds the instruction */ \
+   X(QuickSaveField) \
+   X(QuickTextStep) /* the joins, rewinds and CompareStrings */ \
+   X(QuickAdvanceNul) /* with `$= "constant"` behind it, compared in place */ \
+   X(QuickLoadObject) /* at LoadVariableString before SetObject: the object from the variable */ \
+   X(QuickFieldRead) /* a field run's read of `%x.f`, decoded (takeFieldRun) */ \
+   X(QuickFieldUpdate) /* a field run's statement `%x.f = %x.f op c;`, decoded */ \
+   X(QuickFieldUpdateLocal) /* ... `%x.f = %x.f op %local;` */ \
+   X(QuickFieldUpdateField) /* ... `%x.f = %x.f op %x.g;` */ \
+   X(QuickFieldRun) /* at the first entry of a field run the side array marks */ \
+   X(QuickSelectVariable) /* in a function with fields, an entry beginning with SetVariable */ \
+   X(QuickPushFrameArgs) /* a PushFrame with a local pushed as an argument behind it */ \
+   X(QuickRunCompareLocals) /* SetVariable %a, LoadVariableFloat, SetVariable %b, LoadVariableFloat, compare, JumpIfInt */ \
+   /* Variables without a frame slot (globals, mostly) and array elements. */ \
+   X(QuickSetGlobal) /* a SetVariable of a name without a slot, through its site (slot: the site's index) */ \
+   X(QuickSetElement) /* SetVariableFromString: the element its name's rewind found, or the name */ \
+   X(QuickElement) /* at LoadIdentifier: `$a[%i]`, `$a[%i, %j]` found at once (QuickElementNote) */ \
+   /* A local's most common pairs (markLocalPairs). */ \
+   X(QuickLoadLocal) /* SetVariable %x, LoadVariableFloat or LoadVariableInt (runOp: the load) */ \
+   X(QuickStoreLocal) /* SetVariableCreate %x, SaveVariableInt or SaveVariableFloat, IntToNone or FloatToNone */ \
+   /* An element of one computed index, `$a[%i + 1]` (markComputedElements). */ \
+   X(QuickElementName) /* at LoadIdentifier: the name's first piece left unbuilt */ \
+   X(QuickElementIndex) /* at the index's FloatToString or IntToString, with the RewindString and SetVariableFromString */ \
+   /* An append statement `%s = %s @ ...;` (findAppendSite), appending in place as exec does. */ \
+   X(QuickAppendLoad) /* at its LoadVariableString (slot: the save's entry; ownKind: its AppendPiece) */ \
+   X(QuickAppendSave) /* at its SaveVariableString (runOp: the text is read after it) */ \
+   /* A copy statement `%x = <variable>;` or `%a[%i] = <variable>;` (markCopies). */ \
+   X(QuickCopy) /* at the source's LoadVariableString (slot: the target's entry) */ \
+   /* An object made by `new`: CreateObject (slot: its failure's entry), a body block's field */ \
+   /* entries, AddObject (the same failure), the children's, EndObject (see ObjectCreation). */ \
+   X(QuickCreateObject) \
+   X(QuickAddObject) \
+   X(QuickEndObject) \
+   X(QuickLoadTagged) /* LoadTaggedString (see tagLiteral) */ \
+   X(QuickObjectChild) /* SetObjectChild, `<object>->name` (see pushChildOfObject) */ \
+   /* A run of numeric entries (and what takes its value) as one step (markNumberRuns). */ \
+   X(QuickNumberRun)
+
 namespace
 {
    enum QuickOpKind : U8
    {
-      QuickLoadInt,
-      QuickLoadFloat,
-      QuickLoadString,
-      QuickSetVariable,
-      QuickSetVariableCreate,
-      QuickLoadVariableInt,
-      QuickLoadVariableFloat,
-      QuickLoadVariableString,
-      QuickSaveVariableInt,
-      QuickSaveVariableFloat,
-      QuickSaveVariableString,
-      QuickFloatBinary,   // arithmetic and comparisons (code holds the instruction)
-      QuickIntBinary,
-      QuickNot,
-      QuickNotFloat,
-      QuickComplement,
-      QuickNegate,
-      QuickJump,
-      QuickJumpIf,        // code holds the jump instruction
-      QuickStringToInt,
-      QuickStringToFloat,
-      QuickNothing,       // StringToNone
-      QuickFloatToInt,
-      QuickFloatToString,
-      QuickFloatToNone,
-      QuickIntToFloat,
-      QuickIntToString,
-      QuickIntToNone,
-      QuickPushFrame,
-      QuickPushArgument,
-      QuickCall,
-      QuickReturn,
-      // Combined steps, at the entry that begins them (when a stack lacks room or the local
-      // is unset, the entry's own instruction runs, then the rest one by one).
-      QuickRunCompareJump,      // LoadFloat c, SetVariable %x, LoadVariableFloat, compare, JumpIfInt
-      QuickRunArgArithmetic,    // LoadFloat c, SetVariable %x, LoadVariableFloat, op, FloatToString, PushArgument
-      QuickRunReturnArithmetic, // the same ending in FloatToString before a Return
-      QuickRunReturnLoad,       // SetVariable %x, LoadVariableString before a Return
-      // Method calls (the receiver is the first argument).
-      QuickMethodCall,
-      QuickRunUpdate,           // LoadFloat c, SetVariableCreate %x, LoadVariableFloat, op, SaveVariableFloat, FloatToNone
-      QuickRunArgLoad,          // SetVariable %x, LoadVariableString, PushArgument
-      QuickRunStoreString,      // SetVariableCreate %x, SaveVariableString, StringToNone
-      // Objects, fields, text joins and compares (see quickFields.inl).
-      QuickSetObject,
-      QuickSetObjectNew,        // the object a `new` block is building
-      QuickSetField,
-      QuickSetFieldIndex,
-      QuickLoadField,           // code holds the instruction
-      QuickSaveField,
-      QuickTextStep,            // the joins, rewinds and CompareStrings
-      QuickAdvanceNul,          // with `$= "constant"` behind it, compared in place
-      QuickLoadObject,          // at LoadVariableString before SetObject: the object from the variable
-      QuickFieldRead,           // a field run's read of `%x.f`, decoded (takeFieldRun)
-      QuickFieldUpdate,         // a field run's statement `%x.f = %x.f op c;`, decoded
-      QuickFieldUpdateLocal,    // ... `%x.f = %x.f op %local;`
-      QuickFieldUpdateField,    // ... `%x.f = %x.f op %x.g;`
-      QuickFieldRun,            // at the first entry of a field run the side array marks
-      QuickSelectVariable,      // in a function with fields, an entry beginning with SetVariable
-      QuickPushFrameArgs,       // a PushFrame with a local pushed as an argument behind it
-      QuickRunCompareLocals,    // SetVariable %a, LoadVariableFloat, SetVariable %b, LoadVariableFloat, compare, JumpIfInt
-      // Variables without a frame slot (globals, mostly) and array elements.
-      QuickSetGlobal,           // a SetVariable of a name without a slot, through its site (slot: the site's index)
-      QuickSetElement,          // SetVariableFromString: the element its name's rewind found, or the name
-      QuickElement,             // at LoadIdentifier: `$a[%i]`, `$a[%i, %j]` found at once (QuickElementNote)
-      // A local's most common pairs (markLocalPairs).
-      QuickLoadLocal,           // SetVariable %x, LoadVariableFloat or LoadVariableInt (runOp: the load)
-      QuickStoreLocal,          // SetVariableCreate %x, SaveVariableInt or SaveVariableFloat, IntToNone or FloatToNone
-      // An element of one computed index, `$a[%i + 1]` (markComputedElements).
-      QuickElementName,         // at LoadIdentifier: the name's first piece left unbuilt
-      QuickElementIndex,        // at the index's FloatToString or IntToString, with the RewindString and SetVariableFromString
-      // An append statement `%s = %s @ ...;` (findAppendSite), appending in place as exec does.
-      QuickAppendLoad,          // at its LoadVariableString (slot: the save's entry; ownKind: its AppendPiece)
-      QuickAppendSave,          // at its SaveVariableString (runOp: the text is read after it)
-      // A copy statement `%x = <variable>;` or `%a[%i] = <variable>;` (markCopies).
-      QuickCopy,                // at the source's LoadVariableString (slot: the target's entry)
-      // An object made by `new`: CreateObject (slot: its failure's entry), a body block's field
-      // entries, AddObject (the same failure), the children's, EndObject (see ObjectCreation).
-      QuickCreateObject,
-      QuickAddObject,
-      QuickEndObject,
-      QuickLoadTagged,          // LoadTaggedString (see tagLiteral)
-      QuickObjectChild,         // SetObjectChild, `<object>->name` (see pushChildOfObject)
-      // A run of numeric entries (and what takes its value) as one step (markNumberRuns).
-      QuickNumberRun,
+#define QUICK_KIND(k) k,
+      QUICK_KINDS(QUICK_KIND)
+#undef QUICK_KIND
       QuickKindCount
    };
 
@@ -922,26 +928,11 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, const Qu
       return q;
    if (__builtin_expect(ret == gFloatOnlyText, 0))
       return takeReturnedFraction(block, q);
-   if (ret && ret == retNumber.text)
-   {
-      // (the conversion behind the call taken over: its number pushed, or nothing)
-      const U8 next = q->base;
-      if (next == QuickStringToFloat || next == QuickStringToInt || next == QuickNothing)
-      {
-         q++;
-         if (next == QuickStringToFloat ? !pushFloat(retNumber.value)
-                                        : next == QuickStringToInt && !pushInt(retNumber.value))
-            reportOverflow(block, q->ip);
-      }
-      else if (ret == gNumberOnlyText)
-         STR.setIntValue(retNumber.value);
-      else
-         STR.setNumberText(ret, retNumber.value);
-   }
-   else if (!ret || !*ret)
-      STR.setEmpty();
-   else
-      STR.setStringValue(ret);
+   // (the conversion behind the call taken over: its number pushed, or nothing)
+   const U32 taken = takeCallResult(ret, retNumber, q->code);
+   q += taken ? 1 : 0;
+   if (taken > 1)
+      reportOverflow(block, q->ip);
    return q;
 }
 
@@ -1180,79 +1171,9 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
    // interpreter's dispatch), so the processor predicts each successor apart; fuzzing builds
    // count each step against their budget first.
    static const void* const quickLabels[] = {
-      &&q_QuickLoadInt,
-      &&q_QuickLoadFloat,
-      &&q_QuickLoadString,
-      &&q_QuickSetVariable,
-      &&q_QuickSetVariableCreate,
-      &&q_QuickLoadVariableInt,
-      &&q_QuickLoadVariableFloat,
-      &&q_QuickLoadVariableString,
-      &&q_QuickSaveVariableInt,
-      &&q_QuickSaveVariableFloat,
-      &&q_QuickSaveVariableString,
-      &&q_QuickFloatBinary,
-      &&q_QuickIntBinary,
-      &&q_QuickNot,
-      &&q_QuickNotFloat,
-      &&q_QuickComplement,
-      &&q_QuickNegate,
-      &&q_QuickJump,
-      &&q_QuickJumpIf,
-      &&q_QuickStringToInt,
-      &&q_QuickStringToFloat,
-      &&q_QuickNothing,
-      &&q_QuickFloatToInt,
-      &&q_QuickFloatToString,
-      &&q_QuickFloatToNone,
-      &&q_QuickIntToFloat,
-      &&q_QuickIntToString,
-      &&q_QuickIntToNone,
-      &&q_QuickPushFrame,
-      &&q_QuickPushArgument,
-      &&q_QuickCall,
-      &&q_default,
-      &&q_QuickRunCompareJump,
-      &&q_QuickRunArgArithmetic,
-      &&q_QuickRunReturnArithmetic,
-      &&q_QuickRunReturnLoad,
-      &&q_QuickMethodCall,
-      &&q_QuickRunUpdate,
-      &&q_QuickRunArgLoad,
-      &&q_QuickRunStoreString,
-      &&q_QuickSetObject,
-      &&q_QuickSetObjectNew,
-      &&q_QuickSetField,
-      &&q_QuickSetFieldIndex,
-      &&q_QuickLoadField,
-      &&q_QuickSaveField,
-      &&q_QuickTextStep,
-      &&q_QuickAdvanceNul,
-      &&q_QuickLoadObject,
-      &&q_QuickFieldRead,
-      &&q_QuickFieldUpdate,
-      &&q_QuickFieldUpdateLocal,
-      &&q_QuickFieldUpdateField,
-      &&q_QuickFieldRun,
-      &&q_QuickSelectVariable,
-      &&q_QuickPushFrameArgs,
-      &&q_QuickRunCompareLocals,
-      &&q_QuickSetGlobal,
-      &&q_QuickSetElement,
-      &&q_QuickElement,
-      &&q_QuickLoadLocal,
-      &&q_QuickStoreLocal,
-      &&q_QuickElementName,
-      &&q_QuickElementIndex,
-      &&q_QuickAppendLoad,
-      &&q_QuickAppendSave,
-      &&q_QuickCopy,
-      &&q_QuickCreateObject,
-      &&q_QuickAddObject,
-      &&q_QuickEndObject,
-      &&q_QuickLoadTagged,
-      &&q_QuickObjectChild,
-      &&q_QuickNumberRun,
+#define QUICK_LABEL(k) &&q_##k,
+      QUICK_KINDS(QUICK_LABEL)
+#undef QUICK_LABEL
    };
    static_assert(sizeof(quickLabels) / sizeof(quickLabels[0]) == QuickKindCount);
    static void* const numberLabels[] = {
@@ -2042,7 +1963,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                QUICK_AS(q->base);
             goto pushLocals;
          default:   // QuickReturn
-         q_default:
+         q_QuickReturn:
             goto leave;
       }
    checkStacks:
