@@ -2806,30 +2806,18 @@ checkInstruction:
 
          // A jump taken (ip at its operand).
 #define ORV_TAKE_JUMP ip = (U32)code[ip]
-         ORV_CASE(JumpIfFloatFalse)
-            if (popFloat() == 0.0)
-               ORV_TAKE_JUMP;
-            else
-               ip++;
+#define ORV_JUMP_IF(op, taken) \
+         ORV_CASE(op)           \
+            if (taken)          \
+               ORV_TAKE_JUMP;   \
+            else                \
+               ip++;            \
             ORV_DISPATCH;
-         ORV_CASE(JumpIfFloatTrue)
-            if (popFloat() != 0.0)
-               ORV_TAKE_JUMP;
-            else
-               ip++;
-            ORV_DISPATCH;
-         ORV_CASE(JumpIfIntFalse)
-            if (popInt() == 0)
-               ORV_TAKE_JUMP;
-            else
-               ip++;
-            ORV_DISPATCH;
-         ORV_CASE(JumpIfIntTrue)
-            if (popInt() != 0)
-               ORV_TAKE_JUMP;
-            else
-               ip++;
-            ORV_DISPATCH;
+         ORV_JUMP_IF(JumpIfFloatFalse, popFloat() == 0.0)
+         ORV_JUMP_IF(JumpIfFloatTrue, popFloat() != 0.0)
+         ORV_JUMP_IF(JumpIfIntFalse, popInt() == 0)
+         ORV_JUMP_IF(JumpIfIntTrue, popInt() != 0)
+#undef ORV_JUMP_IF
          ORV_CASE(JumpIfIntFalseKeep)
             if (intTop && intStack[intTop] == 0)
                ip = (U32)code[ip];
@@ -2957,28 +2945,17 @@ checkInstruction:
          }
          ORV_EXITS(ORV_EXIT_DISPATCH(16) ORV_EXIT_DISPATCH(17))
 
-         ORV_CASE(LoadVariableInt)
-         {
-            VariableEntry* ve = gScriptState.currentVariable;
-            if (!pushInt(ve ? ve->getIntValue() : 0))
-            {
-               reportOverflow(this, ip);
-               ORV_NEXT_FROM(18);
-            }
-            ORV_DISPATCH_FROM(19);
-         }
-         ORV_EXITS(ORV_EXIT_NEXT(18) ORV_EXIT_DISPATCH(19))
-         ORV_CASE(LoadVariableFloat)
-         {
-            VariableEntry* ve = gScriptState.currentVariable;
-            if (!pushFloat(ve ? ve->getFloatValue() : 0.0))
-            {
-               reportOverflow(this, ip);
-               ORV_NEXT_FROM(20);
-            }
-            ORV_DISPATCH_FROM(21);
-         }
-         ORV_EXITS(ORV_EXIT_NEXT(20) ORV_EXIT_DISPATCH(21))
+#define ORV_LOAD_VARIABLE(op, push, read, none)                                                    \
+         ORV_CASE(op)                                                                              \
+            if (!push(gScriptState.currentVariable ? gScriptState.currentVariable->read() : none)) \
+            {                                                                                      \
+               reportOverflow(this, ip);                                                           \
+               ORV_NEXT;                                                                           \
+            }                                                                                      \
+            ORV_DISPATCH;
+         ORV_LOAD_VARIABLE(LoadVariableInt, pushInt, getIntValue, 0)
+         ORV_LOAD_VARIABLE(LoadVariableFloat, pushFloat, getFloatValue, 0.0)
+#undef ORV_LOAD_VARIABLE
          ORV_CASE(LoadVariableString)
          {
             VariableEntry* ve = gScriptState.currentVariable;
@@ -3333,19 +3310,8 @@ checkInstruction:
                   retNumber = gReturnNumber;
                }
                STR.popFrame();
-               if (gUnwinding)
-               {
-                  // Top-level code stops the unwinding: the outermost call gives "".
-                  if (argv)
-                  {
-                     gScriptState.thisObject = saveThis;
-                     goto leave;
-                  }
-                  gUnwinding = false;
-                  ret = "";
-               }
                // (a whole number converted straight to what the next instruction wants)
-               const U32 taken = takeCallResult(ret, retNumber, (U32)code[ip]);
+               const U32 taken = gUnwinding ? 0 : takeCallResult(ret, retNumber, (U32)code[ip]);
                ip += taken ? 1 : 0;
                if (taken > 1)
                   reportOverflow(this, ip);
@@ -3411,17 +3377,18 @@ checkInstruction:
                         STR.setEmpty();
                         break;
                   }
-                  if (gUnwinding)
-                  {
-                     if (argv)
-                     {
-                        gScriptState.thisObject = saveThis;
-                        goto leave;
-                     }
-                     gUnwinding = false;
-                     STR.setEmpty();
-                  }
                }
+            }
+            if (gUnwinding)
+            {
+               // Top-level code stops the unwinding: the outermost call gives "".
+               if (argv)
+               {
+                  gScriptState.thisObject = saveThis;
+                  goto leave;
+               }
+               gUnwinding = false;
+               STR.setEmpty();
             }
             if (callType == MethodCall)
                gScriptState.thisObject = saveThis;
