@@ -3299,14 +3299,7 @@ checkInstruction:
                      ret = runQuick<false>(quick, nsEntry->mCode, fnName, nsEntry->mNamespace, callArgc, callArgv,
                                            nsEntry->mPackage, STR.argNumbers());
                   else
-                  {
-                     if (gScriptState.traceOn)
-                        STR.writeArgTexts();   // the trace prints them
-                     gScriptCall = true;
-                     gNumberWanted = !gScriptState.traceOn;
-                     ret = nsEntry->mCode->exec(nsEntry->mFunctionOffset, fnName, nsEntry->mNamespace, callArgc,
-                                                callArgv, false, nsEntry->mPackage, -1, STR.argNumbers());
-                  }
+                     ret = execScriptCall(nsEntry, fnName, callArgc, callArgv);
                   retNumber = gReturnNumber;
                }
                STR.popFrame();

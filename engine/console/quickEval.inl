@@ -738,18 +738,24 @@ template <bool Nested>
                                               Namespace* thisNamespace, U32 argc, const char** argv,
                                               StringTableEntry packageName, const S64* argNumbers);
 
-// A call from a quick run of a script function without a quick form: what the general
-// interpreter's call does.
-__attribute__((noinline)) static const char* runGeneralCall(Namespace::Entry* entry, StringTableEntry fnName)
+// A script call (its arguments argc, argv read) run by the general interpreter.
+static const char* execScriptCall(Namespace::Entry* entry, StringTableEntry fnName, U32 argc, const char** argv)
 {
-   const char* argv[StringStack::MaxArgs + 1];
-   const U32 argc = STR.getArgs(fnName, argv, StringStack::WholesPending);
    if (gScriptState.traceOn)
       STR.writeArgTexts();   // the trace prints them
    gScriptCall = true;
    gNumberWanted = !gScriptState.traceOn;
    return entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, argc, argv, false, entry->mPackage, -1,
                              STR.argNumbers());
+}
+
+// A call from a quick run of a script function without a quick form: what the general
+// interpreter's call does.
+__attribute__((noinline)) static const char* runGeneralCall(Namespace::Entry* entry, StringTableEntry fnName)
+{
+   const char* argv[StringStack::MaxArgs + 1];
+   const U32 argc = STR.getArgs(fnName, argv, StringStack::WholesPending);
+   return execScriptCall(entry, fnName, argc, argv);
 }
 
 // Whether a quick call (call) may run the native entry with argc arguments: refused (with its
@@ -1198,6 +1204,24 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
 #else
 #define QUICK_COUNT_STEP
 #endif
+// Ends the run with a number alone as its result: number (keptNumber's) when it is one, else,
+// in a nested run, the fraction when isFraction (see gFloatOnlyText).
+#define QUICK_RETURN_NUMBER(number, isFraction, fraction)             \
+   do                                                                 \
+   {                                                                  \
+      if (const S64 whole = (number); whole != StringStack::NoNumber) \
+      {                                                               \
+         returnedNumber = (S32)whole;                                 \
+         numberOnly = NumberOnly;                                     \
+         goto leave;                                                  \
+      }                                                               \
+      if (Nested && (isFraction)) [[unlikely]]                        \
+      {                                                               \
+         gReturnFraction = (fraction);                                \
+         numberOnly = FractionOnly;                                   \
+         goto leave;                                                  \
+      }                                                               \
+   } while (0)
 // Runs the entry as the kind k instead (its own instruction, mostly, when its step cannot run).
 #define QUICK_AS(k)    \
    do                  \
@@ -1247,19 +1271,8 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                   goto call;
                break;
             }
-            const S64 number = !gScriptState.traceOn ? keptNumber(value) : StringStack::NoNumber;
-            if (number != StringStack::NoNumber)
-            {
-               returnedNumber = (S32)number;
-               numberOnly = NumberOnly;
-               goto leave;
-            }
-            if (Nested && !gScriptState.traceOn) [[unlikely]]
-            {
-               gReturnFraction = value;
-               numberOnly = FractionOnly;
-               goto leave;
-            }
+            if (!gScriptState.traceOn)
+               QUICK_RETURN_NUMBER(keptNumber(value), true, value);
             STR.formatFloat(value);
             q += 5;
             break;
@@ -1273,22 +1286,9 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             // A whole number is handed back as the number alone (as when its text is pending).
             if ((ve->type == VariableEntry::TypeInternalInt || ve->type == VariableEntry::TypeInternalFloat) &&
                 !gScriptState.traceOn)
-            {
-               const S64 number = ve->type == VariableEntry::TypeInternalInt ? keptNumber((S64)ve->ival)
-                                                                              : keptNumber((F64)ve->fval);
-               if (number != StringStack::NoNumber)
-               {
-                  returnedNumber = (S32)number;
-                  numberOnly = NumberOnly;
-                  goto leave;
-               }
-               if (Nested && ve->type == VariableEntry::TypeInternalFloat) [[unlikely]]
-               {
-                  gReturnFraction = ve->fval;
-                  numberOnly = FractionOnly;
-                  goto leave;
-               }
-            }
+               QUICK_RETURN_NUMBER(ve->type == VariableEntry::TypeInternalInt ? keptNumber((S64)ve->ival)
+                                                                              : keptNumber((F64)ve->fval),
+                                   ve->type == VariableEntry::TypeInternalFloat, ve->fval);
             loadVariableText(ve);
             q += 2;
             if (STR.mOverflow)
@@ -1623,21 +1623,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             const S64 intValue = isFloat ? 0 : popInt();
             q++;
             if (q->base == QuickReturn && q->code == Return && !gScriptState.traceOn)
-            {
-               const S64 number = isFloat ? keptNumber(floatValue) : keptNumber(intValue);
-               if (number != StringStack::NoNumber)
-               {
-                  returnedNumber = (S32)number;
-                  numberOnly = NumberOnly;
-                  goto leave;
-               }
-               if (Nested && isFloat) [[unlikely]]
-               {
-                  gReturnFraction = floatValue;
-                  numberOnly = FractionOnly;
-                  goto leave;
-               }
-            }
+               QUICK_RETURN_NUMBER(isFloat ? keptNumber(floatValue) : keptNumber(intValue), isFloat, floatValue);
             if (q->base == QuickPushArgument)
             {
                if (isFloat)
@@ -2117,6 +2103,7 @@ n_End:
    QUICK_NEXT;
 
 #undef QUICK_AS
+#undef QUICK_RETURN_NUMBER
 #undef QUICK_NEXT
 #undef QUICK_COUNT_STEP
 leave:
