@@ -1732,6 +1732,13 @@ struct FieldState
    }
 };
 
+/// The current string read as an integer (a kept number is the value its text reads as).
+static inline S32 currentInt()
+{
+   S32 number;
+   return STR.currentNumber(number) ? number : Con::textToS32(STR.getStringValue());
+}
+
 /// The current string read as a number: a kept whole number, the text of a number formatted
 /// last (StringStack::currentFloatText, a fast path), or its text parsed.
 static inline F64 currentFloat()
@@ -3074,21 +3081,13 @@ checkInstruction:
             ORV_NEXT;
 
          ORV_CASE(StringToInt)
-         {
-            // A kept number is the value its text reads as.
-            S32 number;
-            if (!pushInt(STR.currentNumber(number) ? number : Con::textToS32(STR.getStringValue())))
+            if (!pushInt(currentInt()))
                reportOverflow(this, ip);
-            ORV_NEXT_FROM(35);
-         }
-         ORV_EXITS(ORV_EXIT_NEXT(35))
+            ORV_NEXT;
          ORV_CASE(StringToFloat)
-         {
             if (!pushFloat(currentFloat()))
                reportOverflow(this, ip);
-            ORV_NEXT_FROM(36);
-         }
-         ORV_EXITS(ORV_EXIT_NEXT(36))
+            ORV_NEXT;
          ORV_CASE(StringToNone)
             ORV_NEXT;
          ORV_CASE(FloatToInt)

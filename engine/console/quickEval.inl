@@ -1,18 +1,12 @@
-// Quick functions: a second, compact form of a script function whose body uses only locals,
-// numbers, texts loaded whole, jumps, conversions and plain function calls. It is made in memory
-// on the function's first call (never written to a compiled file) and run by a small executor
-// with pre-decoded operands: each instruction becomes one entry of an array (jumps hold entry
-// indexes), and the common shapes the block's side array marks (a local compared with a
-// constant and a jump, `%x op c` as an argument or as the result, `return %x;`) run as one step.
-//
-// A quick run does what the general interpreter does for the same call, in the same order: it
-// pushes and pops a real frame on the script state (same name, namespace, slots and values), uses
-// the real string stack for arguments and results and the shared integer and float stacks for
-// numbers (so every depth limit and overflow message is the same), switches the current block and
-// file, counts the run depth, keeps the block referenced, and hands its result back in the same
-// form. A call with tracing on, the debugger connected, or into a block a breakpoint was ever
-// written into, takes the general path. Part of compiledEval.cpp (it uses the interpreter's stacks
-// and helpers).
+// Quick functions: a second form of a script function, made in memory on its first call (never
+// written to a compiled file) and run by runQuick: each instruction becomes one entry of an array
+// with its operands decoded (jumps hold entry indexes), and common short sequences run as one
+// entry. A quick run does what the general interpreter does for the same call, in the same
+// order: the same frame on the script state, the real string stack and the shared number stacks
+// (so every depth limit and overflow message is the same), the current block and file, the run
+// depth, the block's reference, and its result in the same form. A call with tracing on, the
+// debugger connected, or into a block a breakpoint was ever written into, takes the general
+// path. Part of compiledEval.cpp (it uses the interpreter's stacks and helpers).
 
 // The kinds of a quick form's entries (QuickOpKind, and runQuick's table of their labels).
 #define QUICK_KINDS(X) \
@@ -1594,20 +1588,15 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
             QUICK_NEXT;
          }
          case QuickStringToInt: q_QuickStringToInt:
-         {
-            S32 number;
             q++;
-            if (!pushInt(STR.currentNumber(number) ? number : Con::textToS32(STR.getStringValue())))
+            if (!pushInt(currentInt()))
                reportOverflow(block, q->ip);
             break;
-         }
          case QuickStringToFloat: q_QuickStringToFloat:
-         {
             q++;
             if (!pushFloat(currentFloat()))
                reportOverflow(block, q->ip);
             break;
-         }
          case QuickNothing: q_QuickNothing:
             q++;
             break;

@@ -231,20 +231,14 @@ static void markCopies(std::vector<QuickOp>& ops, U32 count)
 // A number run has at most this many steps.
 constexpr size_t MaxNumberSteps = 64;
 
-// Number runs. A maximal run of numeric entries (constants, a local selected and read, the
-// current variable read, arithmetic, comparisons, integer operations, conversions between the
-// two stacks), with no jump landing after its first entry, runs as one entry of the executor.
-// Its steps (one for each of its entries, or for a local read and the arithmetic that takes it)
-// are threaded as the entries are, on the shared number stacks with their tops kept in
-// registers, and check neither room nor depth: the room the run's entries would use, and the
-// values pushed before it that they would take, are checked once when it begins. Its last step
-// is what takes its value when that is one of the common ones: a local's store
-// (SetVariableCreate %x, SaveVariableInt or SaveVariableFloat, the drop), a save to the current
-// variable and the drop, or a conditional jump; otherwise the run just leaves its values on the
-// stacks, where its entries would have left them. The step leaves what its entries leave (the
-// current variable, the field state, the number stacks, a created local present); when a local
-// it selects is unset (its SetVariable warns), or the stacks lack the room or the values, the
-// entries run one by one instead.
+// Number runs (see NumberStepOp): a maximal run of numeric entries, with no jump landing after its
+// first, runs as one entry whose steps check neither room nor depth: the room its entries would
+// use, and the values pushed before it that they take, are checked once when it begins. Its last
+// step takes the value where that is a local's store (SetVariableCreate %x, SaveVariableInt or
+// SaveVariableFloat, the drop), a save to the current variable and the drop, or a conditional
+// jump; else the values stay on the stacks. It leaves what its entries leave (the current
+// variable, the field state, the stacks, a created local present); an unset local it selects, or
+// stacks without the room or the values, run the entries one by one instead.
 static void markNumberRuns(CodeBlock* block, QuickFunction& quick, U32 count)
 {
    const CodeWord* code = block->code;
