@@ -3298,7 +3298,14 @@ checkInstruction:
                      ret = runQuick<false>(quick, nsEntry->mCode, fnName, nsEntry->mNamespace, callArgc, callArgv,
                                            nsEntry->mPackage, STR.argNumbers());
                   else
-                     ret = execScriptCall(nsEntry, fnName, callArgc, callArgv);
+                  {
+                     if (gScriptState.traceOn)
+                        STR.writeArgTexts();   // the trace prints them
+                     gScriptCall = true;
+                     gNumberWanted = !gScriptState.traceOn;
+                     ret = nsEntry->mCode->exec(nsEntry->mFunctionOffset, fnName, nsEntry->mNamespace, callArgc,
+                                                callArgv, false, nsEntry->mPackage, -1, STR.argNumbers());
+                  }
                   retNumber = gReturnNumber;
                }
                STR.popFrame();

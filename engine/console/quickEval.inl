@@ -732,24 +732,18 @@ template <bool Nested>
                                               Namespace* thisNamespace, U32 argc, const char** argv,
                                               StringTableEntry packageName, const S64* argNumbers);
 
-// A script call (its arguments argc, argv read) run by the general interpreter.
-static const char* execScriptCall(Namespace::Entry* entry, StringTableEntry fnName, U32 argc, const char** argv)
-{
-   if (gScriptState.traceOn)
-      STR.writeArgTexts();   // the trace prints them
-   gScriptCall = true;
-   gNumberWanted = !gScriptState.traceOn;
-   return entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, argc, argv, false, entry->mPackage, -1,
-                             STR.argNumbers());
-}
-
 // A call from a quick run of a script function without a quick form: what the general
 // interpreter's call does.
 __attribute__((noinline)) static const char* runGeneralCall(Namespace::Entry* entry, StringTableEntry fnName)
 {
    const char* argv[StringStack::MaxArgs + 1];
    const U32 argc = STR.getArgs(fnName, argv, StringStack::WholesPending);
-   return execScriptCall(entry, fnName, argc, argv);
+   if (gScriptState.traceOn)
+      STR.writeArgTexts();   // the trace prints them
+   gScriptCall = true;
+   gNumberWanted = !gScriptState.traceOn;
+   return entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, argc, argv, false, entry->mPackage, -1,
+                             STR.argNumbers());
 }
 
 // Whether a quick call (call) may run the native entry with argc arguments: refused (with its
