@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class Stream;
@@ -629,34 +630,124 @@ public:
 // Sets and groups
 //-----------------------------------------------------------------------------
 
-/// Where members of a set stand in its list: an open-addressed table of (object, place)
-/// for those whose place is not kept in the object itself, so membership, removal and
-/// joining take constant time in a set of any size.
-class SimMemberSlots
+/// A table from keys that are never 0 (object addresses, event ids) to values: open
+/// addressing with linear probing, keys spread by a multiplicative hash, a power of two of
+/// cells at most three quarters used. A removal moves later cells of its run back into the
+/// hole when their home lies at or before it, so no search ever stops early at an empty cell
+/// and none walks over removed ones.
+template <class Key, class Value>
+class SimKeyTable
 {
 public:
-   /// The object's place; -1 when it is no member. (Most sets keep every place in their
-   /// members: their table is empty and never probed.)
-   S32 find(const SimObject *obj) const { return mCount ? findIn(obj) : -1; }
-   /// Records the place of a member, or of a new one.
-   void put(const SimObject *obj, U32 slot);
-   void erase(const SimObject *obj);
+   /// The value kept for key, or null; steps, when given, counts the cells read.
+   const Value *find(Key key, U64 *steps = nullptr) const
+   {
+      if (!mCount)
+         return nullptr;
+      for (size_t i = home(key);; i = (i + 1) & mMask)
+      {
+         if (steps)
+            ++*steps;
+         const Cell &c = mCells[i];
+         if (c.key == key)
+            return &c.value;
+         if (!c.key)
+            return nullptr;
+      }
+   }
+   /// Keeps value for key unless the key is there already; the value kept for it, and
+   /// whether it is new.
+   std::pair<Value *, bool> insert(Key key, Value value)
+   {
+      if ((mCount + 1) * 4 > mCells.size() * 3)
+         grow();
+      for (size_t i = home(key);; i = (i + 1) & mMask)
+      {
+         Cell &c = mCells[i];
+         if (c.key == key)
+            return {&c.value, false};
+         if (!c.key)
+         {
+            c = Cell{key, value};
+            mCount++;
+            return {&c.value, true};
+         }
+      }
+   }
+   void erase(Key key)
+   {
+      if (!mCount)
+         return;
+      size_t hole = home(key);
+      for (; mCells[hole].key != key; hole = (hole + 1) & mMask)
+         if (!mCells[hole].key)
+            return;
+      for (size_t next = (hole + 1) & mMask; mCells[next].key; next = (next + 1) & mMask)
+         if (((next - home(mCells[next].key)) & mMask) >= ((next - hole) & mMask))
+         {
+            mCells[hole] = mCells[next];
+            hole = next;
+         }
+      mCells[hole] = Cell{};
+      mCount--;
+   }
+   void clear()
+   {
+      mCells.clear();
+      mCount = 0;
+   }
+   size_t size() const { return mCount; }
 
 private:
    struct Cell
    {
-      const SimObject *obj;
-      U32 slot;
+      Key key{};
+      Value value{};
    };
-   U32 home(const SimObject *obj) const
+   size_t home(Key key) const
    {
-      return U32((U64(uintptr_t(obj)) * 0x9E3779B97F4A7C15ull) >> mShift);
+      U64 bits;
+      if constexpr (std::is_pointer_v<Key>)
+         bits = (U64)(uintptr_t)key;
+      else
+         bits = (U64)key;
+      return (size_t)((bits * 0x9E3779B97F4A7C15ull) >> mShift);
    }
-   S32 findIn(const SimObject *obj) const;
-   void grow();
-   std::vector<Cell> mCells;   // a power of two of them, at most three quarters used
-   U32 mCount = 0;
+   void grow()
+   {
+      std::vector<Cell> old;
+      old.swap(mCells);
+      const size_t size = old.empty() ? 8 : old.size() * 2;
+      mCells.assign(size, Cell{});
+      mMask = size - 1;
+      mShift = 64 - (U32)__builtin_ctzll(size);
+      mCount = 0;
+      for (const Cell &c : old)
+         if (c.key)
+            insert(c.key, c.value);
+   }
+   std::vector<Cell> mCells;
+   size_t mMask = 0;
+   size_t mCount = 0;
    U32 mShift = 64;
+};
+
+/// Where members of a set stand in its list: (object, place) for those whose place is not
+/// kept in the object itself, so membership, removal and joining take constant time in a
+/// set of any size.
+class SimMemberSlots
+{
+public:
+   /// The object's place; -1 when it is no member. (Most sets keep every place in their
+   /// members: their table is empty and never probed.) Test builds count the cells read.
+   S32 find(const SimObject *obj) const { return mTable.size() ? findIn(obj) : -1; }
+   /// Records the place of a member, or of a new one.
+   void put(const SimObject *obj, U32 slot) { *mTable.insert(obj, slot).first = slot; }
+   void erase(const SimObject *obj) { mTable.erase(obj); }
+
+private:
+   S32 findIn(const SimObject *obj) const;
+   SimKeyTable<const SimObject *, U32> mTable;
 };
 
 /// An ordered list of objects that it does not own.

@@ -15,90 +15,6 @@ namespace
    const U32 Detaching = BIT(8);
    const U32 DeleteRequested = BIT(9);
 
-   /// Pending events by id: open addressing with linear probing, ids spread by a
-   /// multiplicative hash (0, never an event's id, marks a free slot). A removal moves the
-   /// entries behind it back, so lookups never walk over removed entries. No allocation per
-   /// event, where a node map made one for every event posted.
-   class EventIds
-   {
-   public:
-      SimEvent *find(U32 id) const
-      {
-         if (!mCount)
-            return nullptr;
-         for (size_t at = home(id);; at = (at + 1) & mMask)
-         {
-            if (mSlots[at].id == id)
-               return mSlots[at].event;
-            if (!mSlots[at].id)
-               return nullptr;
-         }
-      }
-      /// False (nothing changed) when the id is taken.
-      bool insert(U32 id, SimEvent *e)
-      {
-         if ((mCount + 1) * 2 > mSlots.size())
-            grow();
-         size_t at = home(id);
-         for (; mSlots[at].id; at = (at + 1) & mMask)
-            if (mSlots[at].id == id)
-               return false;
-         mSlots[at] = Slot{id, e};
-         mCount++;
-         return true;
-      }
-      void erase(U32 id)
-      {
-         if (!mCount)
-            return;
-         size_t hole = home(id);
-         for (; mSlots[hole].id != id; hole = (hole + 1) & mMask)
-            if (!mSlots[hole].id)
-               return;
-         // Each entry behind the hole whose probe passed over it moves back into it.
-         for (size_t at = (hole + 1) & mMask; mSlots[at].id; at = (at + 1) & mMask)
-            if (((at - home(mSlots[at].id)) & mMask) >= ((at - hole) & mMask))
-            {
-               mSlots[hole] = mSlots[at];
-               hole = at;
-            }
-         mSlots[hole] = Slot{};
-         mCount--;
-      }
-      void clear()
-      {
-         mSlots.clear();
-         mMask = 0;
-         mShift = 64;
-         mCount = 0;
-      }
-
-   private:
-      struct Slot
-      {
-         U32 id = 0;
-         SimEvent *event = nullptr;
-      };
-      size_t home(U32 id) const { return (size_t)((id * 0x9E3779B97F4A7C15ull) >> mShift); }
-      void grow()
-      {
-         std::vector<Slot> old;
-         old.swap(mSlots);
-         const size_t size = old.empty() ? 64 : old.size() * 2;
-         mSlots.assign(size, Slot{});
-         mMask = size - 1;
-         mShift = 64 - (U32)__builtin_ctzll(size);
-         mCount = 0;
-         for (const Slot &slot : old)
-            if (slot.id)
-               insert(slot.id, slot.event);
-      }
-      std::vector<Slot> mSlots;
-      size_t mMask = 0;
-      U32 mShift = 64;
-      size_t mCount = 0;
-   };
-
    /// The timed events: a binary heap ordered by (time, posting order), so events of one
    /// time run in the order they were posted, a table from id to event, and on each object
    /// the list of its events. Posting, cancelling, finding and running an event each cost at
@@ -119,7 +35,7 @@ namespace
             e->sequenceCount = nextId++;
             if (nextId == 0)
                nextId = 1;
-         } while (!mById.insert(e->sequenceCount, e));
+         } while (!mById.insert(e->sequenceCount, e).second);
          e->heapIndex = (U32)mHeap.size();
          mHeap.push_back(Slot{e->time, mNextOrder++, e});
          siftUp(e->heapIndex);
@@ -134,7 +50,8 @@ namespace
 
       SimEvent *find(U32 id) const
       {
-         return mById.find(id);
+         SimEvent *const *e = mById.find(id);
+         return e ? *e : nullptr;
       }
 
       /// Takes the event out of the heap, the id table and its object's list.
@@ -253,7 +170,7 @@ namespace
       }
 
       std::vector<Slot> mHeap;
-      EventIds mById;
+      SimKeyTable<U32, SimEvent *> mById;   // (ids are never 0)
       U64 mNextOrder = 0;
    };
 

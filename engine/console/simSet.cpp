@@ -37,79 +37,12 @@ U64 SimSet::smMemberSearchSteps = 0;
 
 S32 SimMemberSlots::findIn(const SimObject *obj) const
 {
-   const U32 mask = (U32)mCells.size() - 1;
-   for (U32 i = home(obj);; i = (i + 1) & mask)
-   {
-      COUNT_MEMBER_STEP();
-      const Cell &c = mCells[i];
-      if (c.obj == obj)
-         return (S32)c.slot;
-      if (!c.obj)
-         return -1;
-   }
-}
-
-void SimMemberSlots::put(const SimObject *obj, U32 slot)
-{
-   if ((mCount + 1) * 4 > mCells.size() * 3)
-      grow();
-   const U32 mask = (U32)mCells.size() - 1;
-   for (U32 i = home(obj);; i = (i + 1) & mask)
-   {
-      Cell &c = mCells[i];
-      if (c.obj == obj)
-      {
-         c.slot = slot;
-         return;
-      }
-      if (!c.obj)
-      {
-         c = {obj, slot};
-         mCount++;
-         return;
-      }
-   }
-}
-
-void SimMemberSlots::erase(const SimObject *obj)
-{
-   if (!mCount)
-      return;
-   const U32 mask = (U32)mCells.size() - 1;
-   U32 hole = home(obj);
-   while (mCells[hole].obj != obj)
-   {
-      if (!mCells[hole].obj)
-         return;
-      hole = (hole + 1) & mask;
-   }
-   // Later cells of the run move back into the hole when their home lies at or before it,
-   // so no search ever stops early at an empty cell.
-   for (U32 next = (hole + 1) & mask; mCells[next].obj; next = (next + 1) & mask)
-   {
-      const U32 want = home(mCells[next].obj);
-      const bool staysPut = hole < next ? (want > hole && want <= next) : (want > hole || want <= next);
-      if (!staysPut)
-      {
-         mCells[hole] = mCells[next];
-         hole = next;
-      }
-   }
-   mCells[hole] = {nullptr, 0};
-   mCount--;
-}
-
-void SimMemberSlots::grow()
-{
-   std::vector<Cell> old;
-   old.swap(mCells);
-   const size_t size = old.empty() ? 8 : old.size() * 2;
-   mCells.assign(size, Cell{nullptr, 0});
-   mShift = 64 - (U32)__builtin_ctzll(size);
-   mCount = 0;
-   for (const Cell &c : old)
-      if (c.obj)
-         put(c.obj, c.slot);
+#ifdef ORVANE_TEST_SEAMS
+   const U32 *slot = mTable.find(obj, &SimSet::smMemberSearchSteps);
+#else
+   const U32 *slot = mTable.find(obj);
+#endif
+   return slot ? (S32)*slot : -1;
 }
 
 //-----------------------------------------------------------------------------
