@@ -1,5 +1,6 @@
 // Variable dictionaries: the globals and the locals of each call frame.
 #include "console/consoleInternal.h"
+#include "platform/platformMemory.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -150,7 +151,7 @@ void VariableEntry::setStringValue(const char* value, U32 len)
    }
    type = TypeInternalString;
    reserveText(len);
-   memmove(sval, value, len);
+   dCopyMaybeOverlapping(sval, value, len);
    sval[len] = 0;
    textLen = UnknownLength;
    numbersStale = true;

@@ -1,5 +1,6 @@
 #include "console/stringStack.h"
 #include "console/console.h"
+#include "platform/platformMemory.h"
 
 #include <charconv>
 #include <cmath>
@@ -236,7 +237,7 @@ void StringStack::setStringValue(const char* s)
    mLen = len;
    mArgMark = 0;
    // The text's own terminator ends the copy (which comes last: a call and nothing after it).
-   memmove(mBuffer + mStart, s, len + 1);
+   dCopyMaybeOverlapping(mBuffer + mStart, s, len + 1);
 }
 
 namespace
@@ -261,7 +262,7 @@ void StringStack::setStringValue(const char* s, U32 len)
       setEmpty();
       return;
    }
-   memmove(mBuffer + mStart, s, len);
+   dCopyMaybeOverlapping(mBuffer + mStart, s, len);
    mNumTextPending = false;
    mNumStart = ~0u;
    mLen = len;
