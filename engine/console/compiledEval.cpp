@@ -800,13 +800,14 @@ namespace
 /// At a conversion of `number` to text (ip just behind it; isFloat: "%g", else "%d"): whether a
 /// plain field store statement follows, `<value> Advance SetVariable v LoadVariableString
 /// SetObject SetField f TerminateRewind SaveFieldString StringToNone`; when it does, the number
-/// is held for it.
+/// is held for it. Not where a Return follows: a function or an eval ending in the store
+/// returns the text the store leaves.
 static bool holdNumberForField(const CodeWord* code, U32 ip, U32 codeSize, F64 number, bool isFloat)
 {
-   if (ip + 9 >= codeSize || code[ip] != AdvanceString || code[ip + 1] != SetVariable ||
+   if (ip + 10 >= codeSize || code[ip] != AdvanceString || code[ip + 1] != SetVariable ||
        code[ip + 3] != LoadVariableString || code[ip + 4] != SetObject || code[ip + 5] != SetField ||
        code[ip + 7] != TerminateRewindString || code[ip + 8] != SaveFieldString || code[ip + 9] != StringToNone ||
-       !keepsInField(number, isFloat))
+       code[ip + 10] == Return || !keepsInField(number, isFloat))
       return false;
    gHeldFieldNumber = {&code[ip + 8], STR.mStart, gFoundRun, number};
    return true;
@@ -1973,6 +1974,17 @@ ORV_HOT_FORCE_INLINE static void leaveFieldStatement(FieldState& fs, VariableEnt
    return 5;
 }
 
+/// The text a field store statement's instructions leave as the current string (the value's
+/// "%g", or "%d" when not isFloat), written by a run for a Return that follows: a function or an
+/// eval that ends in the statement returns it.
+[[gnu::noinline]] static void leaveReturnedNumber(F64 value, bool isFloat)
+{
+   if (isFloat)
+      STR.setFloatValue(value);
+   else
+      STR.setIntValue((S32)value);
+}
+
 // A field run (see CodeBlock::LocalRun), as one step; the words it used up from `at`, 0 to
 // run them one by one. At a local's SetVariable (ve that local, at its next word): a read
 // of `%x.f`, or a whole statement `%x.f = %x.f op <%local|%x.g>;`; at LoadFloat's operand:
@@ -2005,6 +2017,8 @@ static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs,
       F64 kept = value;
       if (keepsInField(kept, isFloat))
       {
+         if (block->code[at + 10] == Return) [[unlikely]]
+            leaveReturnedNumber(value, isFloat);
          STR.advanceRewindTerminate();
          DynamicFieldDictionary::storeNumber(entry, kept);
       }
@@ -2085,6 +2099,8 @@ static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs,
       F64 value = field ? arithmetic(run.op, fieldNumber(field), right) : 0;
       if (field && DynamicFieldDictionary::keepsAsNumber(value, value))
       {
+         if (block->code[readAt + 19] == Return) [[unlikely]]
+            leaveReturnedNumber(value, true);
          leaveFieldStatement(fs, target, object, &block->code[readAt + 5]);
          DynamicFieldDictionary::storeNumber(field, value);
          return readAt - at + 19;

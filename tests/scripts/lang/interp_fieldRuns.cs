@@ -63,4 +63,18 @@ $fromFunction = tailStore();
 reset();
 $atTop = eval($tail);
 echo("[" @ $fromFunction @ "] [" @ $atTop @ "]");
+
+// The same for each kind of field store a function may end with: an update of the field by a
+// constant, a product of locals, a fraction, a plain number, and a field the object lacks.
+$tails = "%o.x = %o.x * 0.25;\t%z = 3; %o.x = %z * 2;\t%z = 3; %o.x = %z * 0.5 + 0.25;\t%o.x = 7;\t%o.fresh = %o.x + 1;";
+for ($t = 0; $t < getFieldCount($tails); $t++)
+{
+   $tail = "%o = FieldB.getId(); " @ getField($tails, $t);
+   eval("function tail" @ $t @ "() {" @ $tail @ "}");
+   reset();
+   $fromFunction = call("tail" @ $t);
+   reset();
+   $atTop = eval($tail);
+   echo("[" @ $fromFunction @ "] [" @ $atTop @ "]");
+}
 quit();
