@@ -1024,7 +1024,7 @@ const char* formatFloatArg(F32 value)
 
 void setTrace(bool on)
 {
-   gScriptState.traceOn = on;
+   gScriptState.setTrace(on);
 }
 
 bool isTracing()

@@ -634,7 +634,12 @@ void ScriptState::reset()
    globalVars.reset();
    currentVariable = nullptr;
    thisObject = nullptr;
-   traceOn = false;
+   setTrace(false);
+}
+
+void ScriptState::noteRunMode()
+{
+   slowRuns = traceOn || debuggerConnected;
 }
 
 void printBacktrace()

@@ -273,7 +273,20 @@ class ScriptState
 public:
    SimObject* thisObject = nullptr;
    VariableEntry* currentVariable = nullptr;
-   bool traceOn = false;
+   bool traceOn = false;   // set through setTrace
+   // Whether script calls take the general interpreter now (tracing, or a debugger connected):
+   // one test per call instead of two.
+   bool slowRuns = false;
+   void setTrace(bool on)
+   {
+      traceOn = on;
+      noteRunMode();
+   }
+   void setDebuggerConnected(bool connected)
+   {
+      debuggerConnected = connected;
+      noteRunMode();
+   }
 
    VariableDictionary globalVars;
    std::vector<VariableDictionary*> stack;
@@ -335,6 +348,8 @@ public:
    void reset();
 
 private:
+   bool debuggerConnected = false;
+   void noteRunMode();
    enum
    {
       FramePoolLimit = 256,    // frames kept for reuse

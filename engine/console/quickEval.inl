@@ -684,7 +684,7 @@ void CodeBlock::freeQuickForms()
 // Whether calls into the block take the general path now.
 static inline bool quickRunsBlocked(const CodeBlock* block)
 {
-   return !gScriptFastPaths || block->quickOff || gScriptState.traceOn || (TelDebugger && TelDebugger->isConnected());
+   return !gScriptFastPaths || block->quickOff || gScriptState.slowRuns;
 }
 
 // The quick form of the function at offset, or null.
@@ -2099,7 +2099,8 @@ leave:
    // between, and a trace line is printed from the result's text.)
    const char* result = runResult(numberOnly, returnedNumber, true, Nested ? nullptr : &strMark, intMark, floatMark,
                                   resultIsNumber, resultNumber);
-   if (TelDebugger && TelDebugger->isConnected())
+   // (A debugger connected during the run.)
+   if (gScriptState.slowRuns && TelDebugger && TelDebugger->isConnected()) [[unlikely]]
       TelDebugger->popStackFrame();
    gScriptState.popFrame();
    if (gScriptState.traceOn && !gUnwinding)

@@ -49,6 +49,12 @@ TelnetDebugger::TelnetDebugger()
    Con::addOutputListener(debuggerConsumer);
 }
 
+void TelnetDebugger::setState(S32 state)
+{
+   mState = state;
+   gScriptState.setDebuggerConnected(state == Connected);
+}
+
 TelnetDebugger::~TelnetDebugger()
 {
    Con::removeOutputListener(debuggerConsumer);
@@ -121,7 +127,7 @@ void TelnetDebugger::adoptClient(int fd, U32 address)
    std::lock_guard<std::recursive_mutex> lock(mSocketLock);
    TelnetSocket::closeSocket(mDebugSocket);
    mDebugSocket = fd;
-   mState = PasswordTry;
+   setState(PasswordTry);
    mCurPos = 0;
    mDroppingLine = false;
    mSendFailed = false;
@@ -157,7 +163,7 @@ void TelnetDebugger::disconnect()
    if (mBreakOnNextStatement)
       setStepAll(false);
    mStackPopBreakIndex = -1;
-   mState = NotConnected;
+   setState(NotConnected);
    mProgramPaused = false;
    mResume = true;
    mCurPos = 0;
@@ -338,7 +344,7 @@ void TelnetDebugger::processCommand(char* line, U32 length)
       {
          mGuard.recordSuccess(mPeerAddress);
          send("PASS Connected.\r\n");
-         mState = mWaitForClient ? Initialize : Connected;
+         setState(mWaitForClient ? Initialize : Connected);
       }
       else
       {
@@ -409,7 +415,7 @@ void TelnetDebugger::debugContinue()
 {
    if (mState == Initialize)
    {
-      mState = Connected;
+      setState(Connected);
       return;
    }
    setStepAll(false);
@@ -425,7 +431,7 @@ void TelnetDebugger::debugStepIn()
    mResume = true;
    if (mState == Initialize)
    {
-      mState = Connected;
+      setState(Connected);
       return;
    }
    send("RUNNING\r\n");

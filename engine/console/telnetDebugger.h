@@ -110,6 +110,8 @@ private:
    char mDebuggerPassword[PasswordLength + 1] = {};
    bool mWaitForClient = false;
    S32 mState = NotConnected;
+   /// Every change of mState: the interpreter runs scripts in its general form while connected.
+   void setState(S32 state);
 
    char mLineBuffer[MaxCommandSize];
    U32 mCurPos = 0;
