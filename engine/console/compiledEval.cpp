@@ -853,9 +853,9 @@ static bool takeHeldFieldNumber(const CodeWord* site, F64& number)
 /// Writes the value of a field store as a number without text into a present dynamic field,
 /// when the number allows (see keepsInField): the value of `+=` and kin on the number stacks,
 /// or one held for the store (kept already).
-static bool storeNumberInField(DynamicFieldDictionary::Entry* entry, U32 instruction, bool isHeld, F64 held)
+/// The number a field store writes without its text (see storeNumberInField), if any.
+static inline bool fieldStoreNumber(U32 instruction, bool isHeld, F64 held, F64& number)
 {
-   F64 number;
    if (isHeld)
       number = held;
    else if (instruction == SaveFieldInt)
@@ -864,7 +864,13 @@ static bool storeNumberInField(DynamicFieldDictionary::Entry* entry, U32 instruc
       number = floatTop ? floatStack[floatTop] : 0.0;
    else
       return false;
-   if (!isHeld && !keepsInField(number, instruction == SaveFieldFloat))
+   return isHeld || keepsInField(number, instruction == SaveFieldFloat);
+}
+
+static bool storeNumberInField(DynamicFieldDictionary::Entry* entry, U32 instruction, bool isHeld, F64 held)
+{
+   F64 number;
+   if (!fieldStoreNumber(instruction, isHeld, held, number))
       return false;
    DynamicFieldDictionary::storeNumber(entry, number);
    return true;
@@ -1907,6 +1913,19 @@ __attribute__((noinline)) static void saveComponent(FieldState& fs, SimObject* b
       STR.setFloatValue(floatTop ? floatStack[floatTop] : 0.0);
    else if (isHeld)
       STR.setFloatValue(held);   // the text the conversion left to the store (held's text is the same)
+   if (!entry && object && (element || fs.curFieldArray.empty()) && gScriptFastPaths)
+   {
+      // A field the object lacks, given a number (a new object's first store, mostly): made
+      // with the number, its text written when first read, as writeField would write it. (The
+      // string stack holds the value, as the general store leaves it.)
+      F64 number = 0;
+      S32 whole;
+      const bool asNumber = instruction == SaveFieldString && !isHeld
+                               ? STR.currentNumber(whole) && consoleKeepsAsWholeNumber(number = whole)
+                               : fieldStoreNumber(instruction, isHeld, held, number);
+      if (asNumber && object->writeDynamicNumber(fs.curField, element ? element : fs.curField, number))
+         return;
+   }
    if (entry && storeInField(entry, instruction))
       ;
    else if (object)

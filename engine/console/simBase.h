@@ -264,6 +264,8 @@ public:
 
    /// Replaces, appends, or (for an empty value) removes.
    void setValue(const char *internedName, const char *value);
+   /// Writes a number that keepsAsNumber kept (see storeNumber), the field made when missing.
+   void setNumber(const char *internedName, F64 number);
    /// The value, or null when the field does not exist.
    const char *findValue(const char *internedName) const;
    Entry *findDynamicField(const char *internedName) const;
@@ -441,6 +443,11 @@ public:
    // ---- fields
    const char *readField(const char *internedName, const char *arrayIndex = nullptr);
    void writeField(const char *internedName, const char *arrayIndex, const char *value);
+   /// What writeField does with the text of a number that DynamicFieldDictionary::keepsAsNumber
+   /// kept, where it writes a dynamic field (dynamicName: the field's name, or its element's):
+   /// the number stored without its text. False, with nothing done, where writeField would
+   /// write a static field (or nothing).
+   bool writeDynamicNumber(const char *internedName, const char *dynamicName, F64 number);
    S32 fieldTypeOf(const char *internedName);
    void copyFieldsFrom(SimObject *other);
    void copyDynamicFieldsFrom(SimObject *other);

@@ -293,6 +293,27 @@ void DynamicFieldDictionary::setValue(const char *name, const char *value)
    mVersion++;
 }
 
+void DynamicFieldDictionary::setNumber(const char *name, F64 number)
+{
+   Entry **walk = &mHashTable[bucketOf(name)];
+   while (*walk && (*walk)->slotName != name)
+      walk = &(*walk)->next;
+   Entry *e = *walk;
+   if (!e)
+   {
+      e = newEntry();
+      e->slotName = name;
+      e->mText = e->mInline;
+      e->reserveText(1);
+      e->mText[0] = 0;
+      e->length = 0;
+      e->next = nullptr;
+      *walk = e;
+      mVersion++;
+   }
+   storeNumber(e, number);
+}
+
 void DynamicFieldDictionary::Entry::reserveText(size_t n)
 {
    freeText();

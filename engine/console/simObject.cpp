@@ -215,6 +215,16 @@ void SimObject::writeField(const char *name, const char *arrayIndex, const char 
    mFieldDictionary->setValue(dname, value);
 }
 
+bool SimObject::writeDynamicNumber(const char *name, const char *dynamicName, F64 number)
+{
+   if (!(mFlags & ModDynamicFields) || ((mFlags & ModStaticFields) && findField(name)))
+      return false;
+   if (!mFieldDictionary)
+      mFieldDictionary = DynamicFieldDictionary::acquire();
+   mFieldDictionary->setNumber(dynamicName, number);
+   return true;
+}
+
 S32 SimObject::fieldTypeOf(const char *name)
 {
    const AbstractClassRep::Field *fld = findField(name);

@@ -1,4 +1,5 @@
 #include "console/stringStack.h"
+#include "console/codeBlock.h"
 #include "console/console.h"
 #include "platform/platformMemory.h"
 
@@ -398,8 +399,20 @@ U32 StringStack::compare()
    return ret;
 }
 
+U32 StringStack::compareNumberWith(const char* text)
+{
+   S32 value;
+   const bool same = consoleWholeNumberText(text, value) && value == mNumValue;
+   setEmpty();
+   return same ? 1 : 0;
+}
+
 U32 StringStack::compareWith(const char* text)
 {
+   // A number whose text is not written yet (a field or a call's id, mostly, compared with ""
+   // or a constant) is that text exactly when the text spells it as it prints.
+   if (numberTextPending() && gScriptFastPaths) [[unlikely]]
+      return compareNumberWith(text);
    settle();
    if (!validateBufferSize((U64)mStart + mLen + 2))
       return 0;

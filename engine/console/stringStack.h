@@ -445,6 +445,8 @@ struct StringStack
    U32 compare();
    // compare() of the current string with a text not on the stack (as if pushed behind it).
    U32 compareWith(const char* text);
+   // compareWith of a number whose text is pending.
+   [[gnu::noinline]] U32 compareNumberWith(const char* text);
 
    ORV_HOT_INLINE void pushFrame()
    {

@@ -1,0 +1,69 @@
+// A field an object does not have yet, first written with a number (a new object's fields,
+// mostly): each kind of store makes it, and every reader then sees the number's text, as it
+// would after the same text was written: by name, by `@`, arithmetic, field walks, saved files.
+function onExit() {}
+
+function one() { return 1; }
+function third() { return 1 / 3; }
+
+function fill(%o, %i)
+{
+   %o.int = %i + 1;                 // an integer computed in place
+   %o.neg = -%i - 5;
+   %o.frac = %i / 4 + 0.1;          // a fraction
+   %o.big = %i + 2000000;           // beyond the numbers kept as they are
+   %o.huge = 1e30 * (%i + 1);
+   %o.call = one();                 // a call's whole-number result
+   %o.callFrac = third();
+   %o.local = %i;                   // a local holding a number
+   %o.text = "12";                  // a text that reads as a number
+   %o.el[%i] = %i * 2;              // an element
+   %chained = %o.chain = %i + 7;
+   return %chained;
+}
+
+// How many fields a walk finds, and which of the names it finds (in name order; "-" marks one
+// not found).
+function show(%o)
+{
+   %names = "big call callFrac chain el" @ %o.local SPC "frac huge int local neg text";
+   %found = "";
+   for (%k = 0; %k < %o.getDynamicFieldCount(); %k++)
+      %found = %found SPC %o.getDynamicField(%k);
+   %line = %o.getDynamicFieldCount();
+   for (%k = 0; %k < getWordCount(%names); %k++)
+      %line = %line SPC (strstr(%found @ " ", " " @ getWord(%names, %k) @ " ") >= 0 ? "" : "-") @ getWord(%names, %k);
+   return %line;
+}
+
+for (%i = 0; %i < 3; %i++)
+{
+   %o = new ScriptObject();
+   echo("chained " @ fill(%o, %i));
+   echo(%o.int SPC %o.neg SPC %o.frac SPC %o.big SPC %o.huge SPC %o.call SPC %o.callFrac SPC %o.local SPC %o.text
+        SPC %o.el[%i] SPC %o.chain);
+   echo((%o.int + %o.frac) SPC (%o.big - 1) SPC (%o.call * 3) SPC (%o.el[%i] | 0) SPC (%o.int $= (%i + 1)));
+   echo(%o.getFieldValue("int") SPC %o.getFieldValue("el" @ %i) SPC %o.getFieldValue("callFrac"));
+   echo(show(%o));
+   %o.delete();
+}
+
+// A class with a static field of that name: the store goes to the static field.
+%p = new FieldTypeProbe();
+%p.intField = 3 + 4;
+%p.floatField = 1 / 8;
+echo("static " @ %p.intField SPC %p.floatField SPC %p.getDynamicFieldCount());
+%p.delete();
+
+// Saved as script: the numbers' texts.
+%s = new ScriptObject(Saved) { };
+fill(%s, 5);
+%s.save("saved.cs");
+%s.delete();
+%f = new FileObject();
+%f.openForRead("saved.cs");
+while (!%f.isEOF())
+   echo(%f.readLine());
+%f.close();
+%f.delete();
+quit();
