@@ -29,15 +29,20 @@ namespace Memory
 // Thin wrappers over the C library used engine-wide.
 void *dMemcpy(void *dst, const void *src, dsize_t size);
 void *dMemmove(void *dst, const void *src, dsize_t size);
-/// A copy whose ranges may overlap (a text copied from inside the buffer it goes to): a plain
-/// copy when they do not, which is nearly always, else a move.
+/// A copy whose ranges may overlap (a text copied from inside the buffer it goes to). The
+/// sanitizer builds' own move is a byte loop, so there a plain copy serves when the ranges do
+/// not overlap, which is nearly always.
 inline void dCopyMaybeOverlapping(void *dst, const void *src, dsize_t size)
 {
+#ifdef ORVANE_SANITIZE
    const char *to = (const char *)dst, *from = (const char *)src;
    if (from + size <= to || to + size <= from)
+   {
       std::memcpy(dst, src, size);
-   else
-      std::memmove(dst, src, size);
+      return;
+   }
+#endif
+   std::memmove(dst, src, size);
 }
 void *dMemset(void *dst, S32 c, dsize_t size);
 S32   dMemcmp(const void *a, const void *b, dsize_t size);
