@@ -850,10 +850,7 @@ static bool takeHeldFieldNumber(const CodeWord* site, F64& number)
    return true;
 }
 
-/// Writes the value of a field store as a number without text into a present dynamic field,
-/// when the number allows (see keepsInField): the value of `+=` and kin on the number stacks,
-/// or one held for the store (kept already).
-/// The number a field store writes without its text (see storeNumberInField), if any.
+/// The number a field store writes without its text, if any (see storeNumberInField).
 static inline bool fieldStoreNumber(U32 instruction, bool isHeld, F64 held, F64& number)
 {
    if (isHeld)
@@ -867,6 +864,9 @@ static inline bool fieldStoreNumber(U32 instruction, bool isHeld, F64 held, F64&
    return isHeld || keepsInField(number, instruction == SaveFieldFloat);
 }
 
+/// Writes the value of a field store as a number without text into a present dynamic field,
+/// when the number allows (see keepsInField): the value of `+=` and kin on the number stacks,
+/// or one held for the store (kept already).
 static bool storeNumberInField(DynamicFieldDictionary::Entry* entry, U32 instruction, bool isHeld, F64 held)
 {
    F64 number;

@@ -325,6 +325,9 @@ public:
 
 private:
    Entry *newEntry();
+   /// A new entry for `name` with room for a text of `length` bytes (empty for now), linked
+   /// at `link`, the end of its bucket's chain.
+   Entry *addEntry(Entry **link, const char *name, U32 length);
    void dropEntry(Entry *e);
    /// Frees every field's text and the entries allocated on their own (the table and the
    /// pool's names are left as they were).

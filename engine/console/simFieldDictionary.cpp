@@ -281,16 +281,24 @@ void DynamicFieldDictionary::setValue(const char *name, const char *value)
       e->noteWholeNumber();
       return;
    }
+   const U32 length = (U32)std::strlen(value);
+   Entry *e = addEntry(walk, name, length);
+   std::memcpy(e->mText, value, length + 1);
+   e->noteWholeNumber();
+}
+
+DynamicFieldDictionary::Entry *DynamicFieldDictionary::addEntry(Entry **link, const char *name, U32 length)
+{
    Entry *e = newEntry();
    e->slotName = name;
    e->mText = e->mInline;
-   e->length = (U32)std::strlen(value);
-   e->reserveText(e->length + 1);
-   std::memcpy(e->mText, value, e->length + 1);
-   e->noteWholeNumber();
+   e->length = length;
+   e->reserveText(length + 1);
+   e->mText[0] = 0;
    e->next = nullptr;
-   *walk = e;
+   *link = e;
    mVersion++;
+   return e;
 }
 
 void DynamicFieldDictionary::setNumber(const char *name, F64 number)
@@ -298,20 +306,7 @@ void DynamicFieldDictionary::setNumber(const char *name, F64 number)
    Entry **walk = &mHashTable[bucketOf(name)];
    while (*walk && (*walk)->slotName != name)
       walk = &(*walk)->next;
-   Entry *e = *walk;
-   if (!e)
-   {
-      e = newEntry();
-      e->slotName = name;
-      e->mText = e->mInline;
-      e->reserveText(1);
-      e->mText[0] = 0;
-      e->length = 0;
-      e->next = nullptr;
-      *walk = e;
-      mVersion++;
-   }
-   storeNumber(e, number);
+   storeNumber(*walk ? *walk : addEntry(walk, name, 0), number);
 }
 
 void DynamicFieldDictionary::Entry::reserveText(size_t n)

@@ -64,6 +64,9 @@ TelnetDebugger::~TelnetDebugger()
    TelnetSocket::closeSocket(mAcceptSocket);
    std::lock_guard<std::recursive_mutex> lock(mSocketLock);
    TelnetSocket::closeSocket(mDebugSocket);
+   // (Script calls take their quick forms again.)
+   if (mState == Connected)
+      gScriptState.setDebuggerConnected(false);
 }
 
 // ---- sockets ------------------------------------------------------------------------------
