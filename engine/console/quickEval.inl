@@ -48,6 +48,7 @@
    X(QuickRunArgArithmetic) /* LoadFloat c, SetVariable %x, LoadVariableFloat, op, FloatToString, PushArgument */ \
    X(QuickRunReturnArithmetic) /* the same ending in FloatToString before a Return */ \
    X(QuickRunReturnLoad) /* SetVariable %x, LoadVariableString before a Return */ \
+   X(QuickReturnWhole) /* LoadString of a whole number's own text ("1") before a Return */ \
    /* Method calls (the receiver is the first argument). */ \
    X(QuickMethodCall) \
    X(QuickRunUpdate) /* LoadFloat c, SetVariableCreate %x, LoadVariableFloat, op, SaveVariableFloat, FloatToNone */ \
@@ -491,6 +492,13 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset)
                      : block->functionStrings ? block->functionStrings + code[ip + 1]
                                               : "";
             q.runSlot = (U32)strlen(q.text);   // for its push as an argument
+            // (`return true;`, `return 0;`: handed back as the number, whose text is the same)
+            if (S32 whole;
+                op == LoadString && ip + 2 < end && code[ip + 2] == Return && consoleWholeNumberText(q.text, whole))
+            {
+               q.kind = QuickReturnWhole;
+               q.number = whole;
+            }
             if (op == LoadIdentifier && decodeElement(code, sites, ip, end, q.element) &&
                 entryAt(q.element.next) != ~0u)
             {
@@ -1283,6 +1291,12 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                reportOverflow(block, q->ip);
             goto leave;
          }
+         case QuickReturnWhole: q_QuickReturnWhole:
+            if (gScriptState.traceOn)
+               QUICK_AS(QuickLoadString);
+            returnedNumber = (S32)q->number;
+            numberOnly = NumberOnly;
+            goto leave;
          case QuickSelectVariable: q_QuickSelectVariable:
             // What the SetVariable this entry begins with does to the field state.
             selectLocal(fields);

@@ -22,6 +22,37 @@ function bump(%v) { %v++; %v = %v @ "x"; return %v; }
 echo(bump(41) SPC bump(-1) SPC bump(999999));
 nothing(5);
 same(5);
+// Constant results: the texts of whole numbers (`return true;` is "1") and texts that only
+// look like them, read as text, as numbers, as a condition, as an argument, compared, from
+// native code (call, eval) and with tracing on.
+function yes() { return true; }
+function no() { return false; }
+function minus() { return -42; }
+function big() { return 1000000; }
+function padded() { return "007"; }
+function fraction() { return "1.0"; }
+function negZero() { return "-0"; }
+function constant(%k)
+{
+   if (%k == 1)
+      return 999999;
+   if (%k == 2)
+      return "-999999";
+   return 0;
+}
+function constants()
+{
+   %r = yes() SPC no() SPC minus() SPC big() SPC padded() SPC fraction() SPC negZero();
+   %r = %r SPC yes() + 1 SPC minus() * 2 SPC padded() + 1 SPC (fraction() $= "1") SPC (negZero() $= "0");
+   %r = %r SPC (yes() ? "t" : "f") SPC (no() ? "t" : "f") SPC !yes() SPC same(minus()) SPC strlen(big());
+   %r = %r SPC constant(1) SPC constant(2) - 1 SPC constant(3) @ "x" SPC (minus() $= "-42") SPC (yes() $= 1);
+   return %r;
+}
+echo(constants());
+echo(call("minus") SPC call("padded") SPC eval("return yes();") SPC eval("return constant(2);"));
+trace(1);
+echo(constants());
+trace(0);
 function onExit() {}
 %r = same(12);
 %r = %r @ "";
