@@ -163,12 +163,12 @@ namespace
 
    // The number a value's text would keep (see StringStack::setIntValue/setFloatValue), or
    // StringStack::NoNumber. (Values, not out-parameters: the interpreter's frame stays small.)
-   inline S64 keptNumber(S64 v)
+   ORV_HOT_FORCE_INLINE S64 keptNumber(S64 v)
    {
       const S32 number = (S32)v;
       return number > -1000000 && number < 1000000 ? number : S64(StringStack::NoNumber);
    }
-   inline S64 keptNumber(F64 v)
+   ORV_HOT_FORCE_INLINE S64 keptNumber(F64 v)
    {
       const S32 number = (S32)(v > -1e6 && v < 1e6 ? v : 0.5);
       return (F64)number == v && (number != 0 || !std::signbit(v)) ? number : S64(StringStack::NoNumber);
@@ -944,7 +944,7 @@ static inline F64 popFloat()
    return floatTop ? floatStack[floatTop--] : 0.0;
 }
 
-static inline S64 floatToInt(F64 v)
+ORV_HOT_FORCE_INLINE static S64 floatToInt(F64 v)
 {
    if (v != v)
       return 0;

@@ -104,9 +104,6 @@ bool AbstractClassRep::isDerivedFrom(const AbstractClassRep *rep, const Abstract
    return false;
 }
 
-// Moves whenever the field lists may change; starts at 1 so an empty cache slot never matches.
-static std::atomic<U64> sFieldListGeneration{1};
-
 const AbstractClassRep::Field *AbstractClassRep::findField(const AbstractClassRep *rep,
                                                            const char *internedName)
 {
@@ -138,11 +135,6 @@ const AbstractClassRep::Field *AbstractClassRep::findField(const AbstractClassRe
       }
    slot = {rep, internedName, found, generation};
    return found;
-}
-
-U64 AbstractClassRep::fieldListGeneration()
-{
-   return sFieldListGeneration.load(std::memory_order_relaxed);
 }
 
 void conObjectChainNamespaces(AbstractClassRep *parent, AbstractClassRep *child)

@@ -11,6 +11,7 @@
 // so the object's address is the address its fields are counted from.
 
 #include "platform/types.h"
+#include <atomic>
 #include <cstddef>
 #include <typeinfo>
 #include <vector>
@@ -148,7 +149,7 @@ public:
    static const Field *findField(const AbstractClassRep *rep, const char *internedName);
    /// Moves whenever the field lists may change: an answer of findField kept with it holds
    /// while it stays.
-   static U64 fieldListGeneration();
+   static U64 fieldListGeneration() { return sFieldListGeneration.load(std::memory_order_relaxed); }
    const Field *findField(const char *internedName) const { return findField(this, internedName); }
    static void initialize();
    static bool isInitialized() { return initialized; }
@@ -166,6 +167,11 @@ protected:
    static U32 NetClassCount[NetClassGroupsCount][NetClassTypesCount];
    static U32 NetClassBitSize[NetClassGroupsCount][NetClassTypesCount];
    static bool initialized;
+
+private:
+   // Moves whenever the field lists may change (starts at 1, so an empty cache slot never
+   // matches).
+   static inline std::atomic<U64> sFieldListGeneration{1};
 };
 
 /// The record of one registered class T.

@@ -690,7 +690,7 @@ void CodeBlock::freeQuickForms()
 }
 
 // Whether calls into the block take the general path now.
-static inline bool quickRunsBlocked(const CodeBlock* block)
+ORV_HOT_FORCE_INLINE static bool quickRunsBlocked(const CodeBlock* block)
 {
    return !gScriptFastPaths || block->quickOff || gScriptState.slowRuns;
 }
