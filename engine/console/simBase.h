@@ -315,6 +315,7 @@ public:
    }
    /// The slot of an entry of this dictionary; SlotLimit for one allocated on its own.
    U32 slotOf(const Entry *e) const;
+   const Entry *slotAt(U32 slot) const { return const_cast<DynamicFieldDictionary *>(this)->slotEntry(slot); }
    /// The block holding a slot of PoolSize or more: block b holds slots [4 << b, 8 << b).
    static U32 blockOf(U32 slot) { return (U32)(31 - __builtin_clz(slot)) - 2; }
 
@@ -337,6 +338,9 @@ private:
 
    /// Gives back the blocks from `first` on (their entries hold no field).
    void freeBlocks(U32 first);
+   // assignFrom into an empty dictionary: each entry in the slot it has in other (false, with
+   // nothing done, where that cannot be).
+   bool cloneSlotsFrom(const DynamicFieldDictionary &other);
 
    U32 mOwnEntries = 0;   // entries allocated on their own (beyond SlotLimit)
    U32 mNextSlot = 0;     // slots below it have been handed out

@@ -387,9 +387,63 @@ void DynamicFieldDictionary::assignFrom(const DynamicFieldDictionary *other)
    if (!other || other == this)
       return;
    mVersion++;
+   if (cloneSlotsFrom(*other))
+      return;
    for (S32 i = 0; i < HashTableSize; i++)
       for (Entry *w = other->mHashTable[i]; w; w = w->next)
          setValue(w->slotName, w->text());
+}
+
+bool DynamicFieldDictionary::cloneSlotsFrom(const DynamicFieldDictionary &other)
+{
+   // What setValue of each field in turn makes (the same chains, so the same order for every
+   // reader), with each entry in the slot it has in other: an object made from another (a
+   // datablock derived from its parent) then keeps its fields where the other does, and a
+   // look-up that remembered a field's slot in one finds it in the other at once. Only into
+   // an empty dictionary, from one whose entries all have slots and hold text.
+   if (mNextSlot || mOwnEntries || other.mOwnEntries)
+      return false;
+   for (U32 slot = 0; slot < other.mNextSlot; slot++)
+   {
+      const Entry *from = other.slotAt(slot);
+      if (from->slotName && from->length == 0 && !from->textPending)
+         return false;   // (an empty text: setValue would make no field)
+   }
+   for (U32 slot = PoolSize; slot < other.mNextSlot; slot += PoolSize << blockOf(slot))
+      if (!mBlocks[blockOf(slot)])
+         mBlocks[blockOf(slot)] = new Entry[PoolSize << blockOf(slot)]();
+   mNextSlot = other.mNextSlot;
+   for (S32 i = 0; i < HashTableSize; i++)
+   {
+      Entry **link = &mHashTable[i];
+      for (Entry *w = other.mHashTable[i]; w; w = w->next)
+      {
+         const char *text = w->text();
+         const U32 length = (U32)std::strlen(text);
+         Entry *e = new (slotEntry(other.slotOf(w))) Entry;
+         e->slotName = w->slotName;
+         e->mText = e->mInline;
+         e->length = length;
+         e->reserveText(length + 1);
+         std::memcpy(e->mText, text, length + 1);
+         e->noteWholeNumber();
+         e->next = nullptr;
+         *link = e;
+         link = &e->next;
+         mVersion++;
+      }
+   }
+   // The other's free slots, free here too, in its order.
+   Entry **freeLink = &mFreeSlots;
+   for (const Entry *w = other.mFreeSlots; w; w = w->next)
+   {
+      Entry *e = slotEntry(other.slotOf(w));
+      e->slotName = nullptr;
+      *freeLink = e;
+      freeLink = &e->next;
+   }
+   *freeLink = nullptr;
+   return true;
 }
 
 U32 DynamicFieldDictionary::getFieldCount() const

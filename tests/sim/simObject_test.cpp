@@ -370,6 +370,61 @@ TEST(SimObjectFields, CopyFields)
    plain->deleteObject();
 }
 
+TEST(SimObjectFields, ACopyKeepsEachFieldInItsSlotAndTheWalkOrder)
+{
+   // An object made from another (a derived datablock) keeps each field in the slot the other
+   // has it in, whatever the other's history (removed fields, fields past the first block,
+   // numbers whose text is not written yet); the fields, their values and the order a walk
+   // meets them are those of field-by-field copying; the copy then changes like any other.
+   DynamicFieldDictionary from;
+   std::vector<const char *> names;
+   for (int i = 0; i < 40; i++)
+      names.push_back(I(("copied" + std::to_string(i)).c_str()));
+   for (int i = 0; i < 40; i++)
+      from.setValue(names[i], std::to_string(i * 7).c_str());
+   for (int i : {3, 17, 30, 5})
+      from.setValue(names[i], "");
+   from.setNumber(names[8], 2.5);
+   from.setValue(names[3], "back");   // (in a freed slot)
+   auto walk = [](const DynamicFieldDictionary &d) {
+      std::vector<std::string> out;
+      for (DynamicFieldIterator it(&d); !it.atEnd(); ++it)
+         out.push_back(std::string(it->slotName) + "=" + it->text());
+      return out;
+   };
+   DynamicFieldDictionary fieldByField;   // what copying one field at a time gives
+   fieldByField.setValue(I("copiedFirst"), "x");
+   fieldByField.setValue(I("copiedFirst"), "");
+   fieldByField.assignFrom(&from);
+   DynamicFieldDictionary copy;
+   copy.assignFrom(&from);
+   EXPECT_EQ(walk(copy), walk(from));
+   EXPECT_EQ(walk(fieldByField), walk(from));
+   EXPECT_EQ(copy.getFieldCount(), 37u);
+   for (const char *n : names)
+   {
+      DynamicFieldDictionary::Entry *e = from.findDynamicField(n);
+      DynamicFieldDictionary::Entry *c = copy.findDynamicField(n);
+      ASSERT_EQ(e == nullptr, c == nullptr) << n;
+      if (e)
+      {
+         EXPECT_EQ(copy.slotOf(c), from.slotOf(e)) << n;
+         EXPECT_STREQ(c->text(), e->text()) << n;
+      }
+   }
+   EXPECT_DOUBLE_EQ(DynamicFieldDictionary::numberOf(copy.findDynamicField(names[8])), 2.5);
+   // The copy's own changes: the freed slots are taken again, the source is untouched.
+   copy.setValue(names[17], "new");
+   copy.setValue(I("copiedOther"), "other");
+   copy.setValue(names[0], "");
+   EXPECT_STREQ(copy.findValue(names[17]), "new");
+   EXPECT_STREQ(copy.findValue(I("copiedOther")), "other");
+   EXPECT_EQ(copy.findValue(names[0]), nullptr);
+   EXPECT_STREQ(from.findValue(names[0]), "0");
+   EXPECT_EQ(from.findValue(names[17]), nullptr);
+   EXPECT_EQ(copy.getFieldCount(), 38u);
+}
+
 TEST(SimObjectFields, ParentGroupField)
 {
    Registered r;

@@ -43,6 +43,24 @@ for (%round = 0; %round < 3; %round++)
    %objects[%round].f4 = "new" @ %round;
    %objects[%round + 1].f6 = "";
 }
+// Datablocks made from others (`Child : Parent`) meet the same sites as their parents: each
+// finds its own values, also a parent whose fields were removed and made again before the
+// copy, and a child whose fields change after it.
+datablock SimDataBlock(SlotBase) { speed = 2; damage = 3; range = 1; faction = "horde"; spare = 9; };
+SlotBase.spare = "";
+SlotBase.range = "";
+SlotBase.range = 4;
+datablock SimDataBlock(SlotChild : SlotBase) { damage = 5; extra = "x"; };
+datablock SimDataBlock(SlotGrandChild : SlotChild) { speed = 7; };
+function readKinds(%data) { return %data.speed SPC %data.damage SPC %data.range SPC %data.faction SPC %data.extra; }
+for (%round = 0; %round < 2; %round++)
+{
+   echo(readKinds(SlotBase) @ " | " @ readKinds(SlotChild) @ " | " @ readKinds(SlotGrandChild));
+   SlotChild.damage = "";
+   SlotChild.faction = "realm";
+   SlotGrandChild.more = 1;
+}
+echo(SlotBase.getDynamicFieldCount() SPC SlotChild.getDynamicFieldCount() SPC SlotGrandChild.getDynamicFieldCount());
 for (%i = 0; %i < 5; %i++)
 {
    echo(%i SPC %objects[%i].getDynamicFieldCount());
