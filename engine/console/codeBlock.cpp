@@ -915,6 +915,17 @@ void CodeBlock::fuseLocalRuns()
          site.local = variableSites[s + 3].local;
          site.target = newFieldRun(s + 7);
       }
+      else if (op == AdvanceString && at(s + 1) == SetVariable && variableSites[s + 2].local &&
+               at(s + 3) == LoadVariableString && at(s + 4) == SetObject && at(s + 5) == SetField && code[s + 6] &&
+               at(s + 7) == TerminateRewindString && at(s + 8) == SaveFieldString && at(s + 9) == StringToNone &&
+               straight(s, 10))
+      {
+         // Kept at the SetVariable's first word, whose own site is unused.
+         VariableSite& site = variableSites[s + 1];
+         site.fuse = RunFieldStoreText;
+         site.local = variableSites[s + 2].local;
+         site.target = newFieldRun(s + 6);
+      }
       else if (op == LoadFloat && (at(s + 2) == SetVariable || at(s + 2) == SetVariableCreate) &&
                variableSites[s + 3].local && at(s + 4) == LoadVariableFloat)
       {

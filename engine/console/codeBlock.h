@@ -87,6 +87,9 @@ public:
       // StringToNone (the tail of `%x.f = <number>;`).
       RunFieldStoreFloat,
       RunFieldStoreInt,
+      // At the word behind an AdvanceString that begins the same tail (after any value: a
+      // call's result, mostly), for a value that is a whole number.
+      RunFieldStoreText,
       // A whole statement `%x.f = %x.f op <right>;` (op an arithmetic, the value a number),
       // at the push of its right side: LoadFloat c, the read of f, op, the store of f ...
       RunFieldUpdateConst,

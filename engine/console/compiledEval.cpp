@@ -2008,7 +2008,8 @@ ORV_HOT_FORCE_INLINE static void leaveFieldStatement(FieldState& fs, VariableEnt
 // run them one by one. At a local's SetVariable (ve that local, at its next word): a read
 // of `%x.f`, or a whole statement `%x.f = %x.f op <%local|%x.g>;`; at LoadFloat's operand:
 // `%x.f = %x.f op c;`; at the AdvanceString behind a conversion: the tail of a number's
-// store. A statement's result that no field keeps as a number (infinity, NaN) runs the single
+// store; at the SetVariable behind an AdvanceString: the same tail, for any value that is a
+// whole number. A statement's result that no field keeps as a number (infinity, NaN) runs the single
 // instructions (for `op %x.g`, from the read of f). The string stack is left as the
 // instructions leave it (the value's push and pop), and so is the object and field state.
 static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs, const CodeBlock::VariableSite& run,
@@ -2058,6 +2059,37 @@ static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs,
       fs.curFieldSite = &block->code[nameAt];
       fs.curField = (StringTableEntry)block->code[nameAt];
       return 10;
+   }
+   if (fuse == CodeBlock::RunFieldStoreText)
+   {
+      // At the SetVariable behind the AdvanceString: taken for a value that is a whole number
+      // (a call's result, mostly) stored into a plain dynamic field, or into a field the object
+      // lacks, made with the number (as saveField does).
+      S32 whole;
+      ve = &locals[run.local - 1];
+      CodeBlock::FieldRun* fieldRun = fieldRunAt(block->fieldRuns, block->code, run, at + 5);
+      if (!ve->present || !fieldRun || !STR.currentNumber(whole) || block->code[at + 9] == Return ||
+          STR.mStartStackSize >= StringStack::MaxStackDepth)
+         return 0;
+      object = objectOfVariable(ve);
+      if (!object)
+         return 0;
+      nameAt = at + 5;
+      entry = fieldOfRun(*fieldRun, object);
+      if (entry)
+         DynamicFieldDictionary::storeNumber(entry, whole);
+      else if (!object->writeDynamicNumber(fieldRun->name, fieldRun->name, whole))
+         return 0;
+      // What the instructions leave: the object's local current, the value the current string.
+      makeCurrent(ve);
+      STR.advanceRewindTerminate();
+      fs.prevObject.clear();
+      fs.curObject.setFound(object);
+      fs.prevField = fs.curField;
+      shiftFieldIndex(fs.curFieldArray, fs.prevFieldArray);
+      fs.curFieldSite = &block->code[nameAt];
+      fs.curField = (StringTableEntry)block->code[nameAt];
+      return 9;
    }
    if (fuse >= CodeBlock::RunFieldUpdateConst)
    {

@@ -593,6 +593,12 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset)
             default: q.kind = QuickTextStep; break;
          }
          q.base = q.kind;
+         // (the tail of a field store of any value, `%x.f = call();`)
+         if (op == AdvanceString && site.fuse == CodeBlock::RunFieldStoreText && entryAt(ip + 10) != ~0u)
+         {
+            q.kind = QuickFieldRun;
+            q.runSlot = entryAt(ip + 10);
+         }
       }
       else if (op == LoadVariableString && ip + 1 < end && code[ip + 1] == SetObject)
          q.kind = QuickLoadObject;

@@ -35,6 +35,8 @@ namespace
             return 6;   // SetVariable's operand, then the read
          case CodeBlock::RunFieldStoreFloat: case CodeBlock::RunFieldStoreInt:
             return 10;
+         case CodeBlock::RunFieldStoreText:
+            return 9;
          case CodeBlock::RunFieldUpdateConst:
             return 20;
          case CodeBlock::RunFieldUpdateLocal:

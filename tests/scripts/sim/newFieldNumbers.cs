@@ -55,6 +55,36 @@ for (%i = 0; %i < 3; %i++)
 echo("static " @ %p.intField SPC %p.floatField SPC %p.getDynamicFieldCount());
 %p.delete();
 
+// Any value stored into a field from a local's object, fields new and present: whole numbers
+// from calls and locals, texts, numbers that are texts ("007"), fractions, an object with a
+// static field of the name, a deleted object, and a function ending in the store.
+function word() { return "abc"; }
+function padded() { return "007"; }
+function big() { return 1234567; }
+function endsInStore(%o) { %o.last = one(); }
+function storeAll(%o, %v)
+{
+   %o.a = one();
+   %o.b = %v;
+   %o.c = word();
+   %o.d = padded();
+   %o.e = third();
+   %o.f = big();
+   %o.g = -%v;
+   return %o.a SPC %o.b SPC %o.c SPC %o.d SPC %o.e SPC %o.f SPC %o.g SPC %o.getDynamicFieldCount();
+}
+%o = new ScriptObject();
+echo(storeAll(%o, 5) @ " | " @ storeAll(%o, "x") @ " | " @ storeAll(%o, 0));
+echo(endsInStore(%o) SPC %o.last SPC eval("%q = " @ %o @ "; %q.last = one();"));
+%p = new FieldTypeProbe();
+echo(storeAll(%p, 9) SPC %p.intField);
+function storeStatic(%p) { %p.intField = big(); %p.floatField = one(); return %p.intField SPC %p.floatField; }
+echo(storeStatic(%p) SPC %p.getDynamicFieldCount());
+%p.delete();
+%gone = %o;
+%o.delete();
+echo("deleted " @ storeAll(%gone, 1));
+
 // Saved as script: the numbers' texts.
 %s = new ScriptObject(Saved) { };
 fill(%s, 5);
