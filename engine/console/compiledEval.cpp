@@ -2054,10 +2054,7 @@ static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs,
       }
       fs.prevObject.clear();
       fs.curObject.setFound(object);
-      fs.prevField = fs.curField;
-      shiftFieldIndex(fs.curFieldArray, fs.prevFieldArray);
-      fs.curFieldSite = &block->code[nameAt];
-      fs.curField = (StringTableEntry)block->code[nameAt];
+      fs.setField(&block->code[nameAt]);
       return 10;
    }
    if (fuse == CodeBlock::RunFieldStoreText)
@@ -2085,10 +2082,7 @@ static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs,
       STR.advanceRewindTerminate();
       fs.prevObject.clear();
       fs.curObject.setFound(object);
-      fs.prevField = fs.curField;
-      shiftFieldIndex(fs.curFieldArray, fs.prevFieldArray);
-      fs.curFieldSite = &block->code[nameAt];
-      fs.curField = (StringTableEntry)block->code[nameAt];
+      fs.setField(&block->code[nameAt]);
       return 9;
    }
    if (fuse >= CodeBlock::RunFieldUpdateConst)
