@@ -75,7 +75,7 @@
    /* Variables without a frame slot (globals, mostly) and array elements. */ \
    X(QuickSetGlobal) /* a SetVariable of a name without a slot, through its site (slot: the site's index) */ \
    X(QuickSetElement) /* SetVariableFromString: the element its name's rewind found, or the name */ \
-   X(QuickElement) /* at LoadIdentifier: `$a[%i]`, `$a[%i, %j]` found at once (QuickElementNote) */ \
+   X(QuickElement) /* at LoadIdentifier: `$a[%i]`, `$a[%i, %j]`, `$a[5]` found at once (QuickElementNote) */ \
    /* A local's most common pairs (markLocalPairs). */ \
    X(QuickLoadLocal) /* SetVariable %x, LoadVariableFloat or LoadVariableInt (runOp: the load) */ \
    X(QuickStoreLocal) /* SetVariableCreate %x, SaveVariableInt or SaveVariableFloat, IntToNone or FloatToNone */ \
@@ -126,6 +126,8 @@ enum : U8
 struct QuickElementNote
 {
    static constexpr U32 NoSlot = ~0u;
+   // slot[0] of `$a[5]` (a constant index, in slot[1])
+   static constexpr U32 ConstantIndex = ~0u - 1;
    U32 slot[2];
    U32 next;
    U8 count;
@@ -327,9 +329,26 @@ static bool quickTakes(U32 op)
 
 // The element access `$a[%i]` or `$a[%i, %j]` whose LoadIdentifier is at ip (each index a local
 // with a slot or a global), decoded into note (next left to the caller); false for any other.
-static bool decodeElement(const CodeWord* code, const CodeBlock::VariableSite* sites, U32 ip, U32 end,
-                          QuickElementNote& note)
+static bool decodeElement(const CodeWord* code, const CodeBlock::VariableSite* sites, const char* strings, U32 ip,
+                          U32 end, QuickElementNote& note)
 {
+   // LoadIdentifier a, AdvanceString, LoadString "5" (a whole number as it prints), RewindString,
+   // SetVariableFromString(Create).
+   if (ip + 7 <= end && code[ip + 2] == AdvanceString && code[ip + 3] == LoadString && code[ip + 5] == RewindString &&
+       (code[ip + 6] == SetVariableFromString || code[ip + 6] == SetVariableFromStringCreate) && code[ip + 1] &&
+       strings)
+   {
+      S32 index;
+      if (!consoleWholeNumberText(strings + code[ip + 4], index))
+         return false;
+      note.count = 1;
+      note.slot[0] = QuickElementNote::ConstantIndex;
+      note.slot[1] = (U32)index;
+      note.global = ((StringTableEntry)code[ip + 1])[0] == '$';
+      note.create = code[ip + 6] == SetVariableFromStringCreate;
+      note.next = ip + 6;
+      return true;
+   }
    // LoadIdentifier a, AdvanceString, SetVariable i, LoadVariableString, then RewindString, or
    // AdvanceStringWithUnderscore, SetVariable j, LoadVariableString, RewindString, RewindString;
    // then SetVariableFromString(Create).
@@ -499,7 +518,7 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset)
                q.kind = QuickReturnWhole;
                q.number = whole;
             }
-            if (op == LoadIdentifier && decodeElement(code, sites, ip, end, q.element) &&
+            if (op == LoadIdentifier && decodeElement(code, sites, block->functionStrings, ip, end, q.element) &&
                 entryAt(q.element.next) != ~0u)
             {
                q.kind = QuickElement;
@@ -989,7 +1008,10 @@ template <U32 N>
                                                        VariableEntry* locals, VariableEntry*& ve)
 {
    S32 index[2] = {0, 0};
-   for (U32 k = 0; k < note.count; k++)
+   const bool constant = note.slot[0] == QuickElementNote::ConstantIndex;
+   if (constant)
+      index[0] = (S32)note.slot[1];
+   for (U32 k = 0; k < note.count && !constant; k++)
    {
       const VariableEntry* variable;
       if (note.slot[k] != QuickElementNote::NoSlot)
@@ -1010,7 +1032,7 @@ template <U32 N>
       if (!ArrayNames::indexOf(variable, index[k]))
          return false;
    }
-   const U32 last = ip + 7 + 5 * (note.count - 1);   // its SetVariableFromString
+   const U32 last = constant ? ip + 6 : ip + 7 + 5 * (note.count - 1);   // its SetVariableFromString
    ArrayNames::Element* element =
       ArrayNames::elementAt(block, last, (StringTableEntry)block->code[ip + 1], note.count, index[0], index[1]);
    if (!element)

@@ -80,6 +80,30 @@ function warned(%i)
    %v = $a[%i] @ $a[%unset] @ %p[%i, 1];
    return "[" @ %v @ "]";
 }
+// Constant indexes name the same variables: `%p[0]` is `%p0`, `$c[-1]` is `$c-1`; "007" and
+// "1.0" stay names of their own; an element written, read, updated and copied through them,
+// in a function with fields too, and with the undefined-variable warning on.
+function constants(%o)
+{
+   %p[0] = 10;
+   %p[1] = %p[0] + 1;
+   %p[0]++;
+   $c[-1] = "neg";
+   $c[0] = $c[-1] @ "!";
+   %p["007"] = 7;
+   %p["1.0"] = "one";
+   %copy = %p[1];
+   %p[2] = %copy;
+   %o.f = %p[2];
+   %r = %p0 SPC %p1 SPC %p[2] SPC $c[-1] SPC $c0 SPC %p007 SPC %p[7] @ "|" SPC %p["1.0"] SPC %o.f;
+   return %r SPC %p[3] @ "|" SPC $c[5] @ "|";
+}
+%fieldHolder = new ScriptObject();
+show("constants", constants(%fieldHolder), $c0);
+$Con::warnUndefinedVariables = true;
+show("constants warned", constants(%fieldHolder), $c0);
+$Con::warnUndefinedVariables = false;
+%fieldHolder.delete();
 $Con::warnUndefinedVariables = true;
 echo("warned: " @ warned(77));
 $Con::warnUndefinedVariables = false;
