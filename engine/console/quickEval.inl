@@ -328,7 +328,8 @@ static bool quickTakes(U32 op)
 }
 
 // The element access `$a[%i]` or `$a[%i, %j]` whose LoadIdentifier is at ip (each index a local
-// with a slot or a global), decoded into note (next left to the caller); false for any other.
+// with a slot or a global), or `$a[5]`, decoded into note (next left to the caller); false for
+// any other.
 static bool decodeElement(const CodeWord* code, const CodeBlock::VariableSite* sites, const char* strings, U32 ip,
                           U32 end, QuickElementNote& note)
 {

@@ -315,7 +315,6 @@ public:
    }
    /// The slot of an entry of this dictionary; SlotLimit for one allocated on its own.
    U32 slotOf(const Entry *e) const;
-   const Entry *slotAt(U32 slot) const { return const_cast<DynamicFieldDictionary *>(this)->slotEntry(slot); }
    /// The block holding a slot of PoolSize or more: block b holds slots [4 << b, 8 << b).
    static U32 blockOf(U32 slot) { return (U32)(31 - __builtin_clz(slot)) - 2; }
 
@@ -329,6 +328,8 @@ private:
    /// A new entry for `name` with room for a text of `length` bytes (empty for now), linked
    /// at `link`, the end of its bucket's chain.
    Entry *addEntry(Entry **link, const char *name, U32 length);
+   /// The same for an entry already placed (e, freshly constructed).
+   Entry *linkEntry(Entry *e, Entry **link, const char *name, U32 length);
    void dropEntry(Entry *e);
    /// Frees every field's text and the entries allocated on their own (the table and the
    /// pool's names are left as they were).

@@ -289,7 +289,11 @@ void DynamicFieldDictionary::setValue(const char *name, const char *value)
 
 DynamicFieldDictionary::Entry *DynamicFieldDictionary::addEntry(Entry **link, const char *name, U32 length)
 {
-   Entry *e = newEntry();
+   return linkEntry(newEntry(), link, name, length);
+}
+
+DynamicFieldDictionary::Entry *DynamicFieldDictionary::linkEntry(Entry *e, Entry **link, const char *name, U32 length)
+{
    e->slotName = name;
    e->mText = e->mInline;
    e->length = length;
@@ -403,12 +407,10 @@ bool DynamicFieldDictionary::cloneSlotsFrom(const DynamicFieldDictionary &other)
    // an empty dictionary, from one whose entries all have slots and hold text.
    if (mNextSlot || mOwnEntries || other.mOwnEntries)
       return false;
-   for (U32 slot = 0; slot < other.mNextSlot; slot++)
-   {
-      const Entry *from = other.slotAt(slot);
-      if (from->slotName && from->length == 0 && !from->textPending)
-         return false;   // (an empty text: setValue would make no field)
-   }
+   for (S32 i = 0; i < HashTableSize; i++)
+      for (const Entry *w = other.mHashTable[i]; w; w = w->next)
+         if (w->length == 0 && !w->textPending)
+            return false;   // (an empty text: setValue would make no field)
    for (U32 slot = PoolSize; slot < other.mNextSlot; slot += PoolSize << blockOf(slot))
       if (!mBlocks[blockOf(slot)])
          mBlocks[blockOf(slot)] = new Entry[PoolSize << blockOf(slot)]();
@@ -420,17 +422,10 @@ bool DynamicFieldDictionary::cloneSlotsFrom(const DynamicFieldDictionary &other)
       {
          const char *text = w->text();
          const U32 length = (U32)std::strlen(text);
-         Entry *e = new (slotEntry(other.slotOf(w))) Entry;
-         e->slotName = w->slotName;
-         e->mText = e->mInline;
-         e->length = length;
-         e->reserveText(length + 1);
+         Entry *e = linkEntry(new (slotEntry(other.slotOf(w))) Entry, link, w->slotName, length);
          std::memcpy(e->mText, text, length + 1);
          e->noteWholeNumber();
-         e->next = nullptr;
-         *link = e;
          link = &e->next;
-         mVersion++;
       }
    }
    // The other's free slots, free here too, in its order.
