@@ -121,8 +121,9 @@ enum : U8
 
 // What a QuickElement decodes of `$a[%i]` or `$a[%i, %j]` (from its LoadIdentifier at ip to its
 // SetVariableFromString): each index variable's frame slot, or NoSlot for a global (through the
-// site of its name operand, at ip + 4 or ip + 8), the count of indexes, whether the array is
-// global, whether the SetVariableFromString creates, and the entry behind it.
+// site of its name operand, at ip + 4 or ip + 8; a single index's slot[1] is 0), the count of
+// indexes, where the SetVariableFromString is, whether the array is global, whether the
+// SetVariableFromString creates, and the entry behind it.
 struct QuickElementNote
 {
    static constexpr U32 NoSlot = ~0u;
@@ -131,6 +132,7 @@ struct QuickElementNote
    U32 slot[2];
    U32 next;
    U8 count;
+   U8 last;   // the SetVariableFromString's distance from ip
    bool global;
    bool create;
 };
@@ -348,6 +350,7 @@ static bool decodeElement(const CodeWord* code, const CodeBlock::VariableSite* s
       note.global = ((StringTableEntry)code[ip + 1])[0] == '$';
       note.create = code[ip + 6] == SetVariableFromStringCreate;
       note.next = ip + 6;
+      note.last = 6;
       return true;
    }
    // LoadIdentifier a, AdvanceString, SetVariable i, LoadVariableString, then RewindString, or
@@ -357,6 +360,7 @@ static bool decodeElement(const CodeWord* code, const CodeBlock::VariableSite* s
       return false;
    U32 last = ip + 7;
    note.count = 1;
+   note.slot[1] = 0;   // (so that NoSlot in either slot means an index is a global)
    if (code[ip + 6] != RewindString)
    {
       if (ip + 13 > end || code[ip + 6] != AdvanceStringWithUnderscore || code[ip + 7] != SetVariable ||
@@ -378,6 +382,7 @@ static bool decodeElement(const CodeWord* code, const CodeBlock::VariableSite* s
    note.global = ((StringTableEntry)code[ip + 1])[0] == '$';
    note.create = code[last] == SetVariableFromStringCreate;
    note.next = last;   // (an ip, made an entry index by the caller)
+   note.last = (U8)(last - ip);
    return true;
 }
 
@@ -1012,30 +1017,39 @@ template <U32 N>
    const bool constant = note.slot[0] == QuickElementNote::ConstantIndex;
    if (constant)
       index[0] = (S32)note.slot[1];
-   for (U32 k = 0; k < note.count && !constant; k++)
+   else if (note.slot[0] != QuickElementNote::NoSlot && note.slot[1] != QuickElementNote::NoSlot)
    {
-      const VariableEntry* variable;
-      if (note.slot[k] != QuickElementNote::NoSlot)
-         variable = &locals[note.slot[k]];
-      else
-      {
-         const U32 at = ip + 4 + 4 * k;
-         CodeBlock::VariableSite& site = block->variableSites[at];
-         variable = rememberedAtSite(site, &gScriptState.globalVars);
-         if (!variable)
-         {
-            VariableEntry* found = gScriptState.globalVars.lookup((StringTableEntry)block->code[at]);
-            if (found)
-               rememberAtSite(site, &gScriptState.globalVars, found);
-            variable = found;
-         }
-      }
-      if (!ArrayNames::indexOf(variable, index[k]))
+      // (the indexes in locals: the usual access)
+      if (!ArrayNames::indexOf(&locals[note.slot[0]], index[0]) ||
+          (note.count == 2 && !ArrayNames::indexOf(&locals[note.slot[1]], index[1])))
          return false;
    }
-   const U32 last = constant ? ip + 6 : ip + 7 + 5 * (note.count - 1);   // its SetVariableFromString
+   else
+   {
+      for (U32 k = 0; k < note.count; k++)
+      {
+         const VariableEntry* variable;
+         if (note.slot[k] != QuickElementNote::NoSlot)
+            variable = &locals[note.slot[k]];
+         else
+         {
+            const U32 at = ip + 4 + 4 * k;
+            CodeBlock::VariableSite& site = block->variableSites[at];
+            variable = rememberedAtSite(site, &gScriptState.globalVars);
+            if (!variable)
+            {
+               VariableEntry* found = gScriptState.globalVars.lookup((StringTableEntry)block->code[at]);
+               if (found)
+                  rememberAtSite(site, &gScriptState.globalVars, found);
+               variable = found;
+            }
+         }
+         if (!ArrayNames::indexOf(variable, index[k]))
+            return false;
+      }
+   }
    ArrayNames::Element* element =
-      ArrayNames::elementAt(block, last, (StringTableEntry)block->code[ip + 1], note.count, index[0], index[1]);
+      ArrayNames::elementAt(block, ip + note.last, (StringTableEntry)block->code[ip + 1], note.count, index[0], index[1]);
    if (!element)
       return false;
    // (The entry the element remembers, in the table its array's name says.)

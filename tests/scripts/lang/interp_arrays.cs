@@ -74,6 +74,13 @@ echo("made again: " @ readD(1));
 $gi = 4; $a[$gi] = "global index"; show("$gi", $a4, $a[$gi]);
 $gi = "04"; $a04 = "04 by name"; show("$gi 04", $a[$gi], $a[4]);
 $gj = 2; $a[$gi, $gj] = "two globals"; show("$gi, $gj", $a04_2, $a["04", 2]);
+// One index in a local and one in a global, either way round.
+function mixed(%x)
+{
+   $m[%x, $gj] = "mixed"; $m[$gj, %x] = "mixed2";
+   return $m[%x, $gj] SPC $m1_2 SPC $m[$gj, %x] SPC $m2_1;
+}
+show("mixed", mixed(1), $m["1", $gj]);
 // Warnings name the element, and an unset index, as they always did.
 function warned(%i)
 {
