@@ -263,8 +263,9 @@ public:
                     S32 setFrame = -1, const S64* argNumbers = nullptr);
    // A call of the function at ip made by native code (argv[0] its name): its quick form when
    // a call may run it now, else exec; the result as exec gives it to native code.
+   // argNumbers as exec's.
    const char* execFunction(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc,
-                            const char** argv, StringTableEntry packageName);
+                            const char** argv, StringTableEntry packageName, const S64* argNumbers = nullptr);
    const char* run(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc,
                    const char** argv, bool noCalls, StringTableEntry packageName,
                    S32 setFrame = -1)

@@ -2520,11 +2520,11 @@ static bool startOutermostRun(U32 argc, const char** argv)
 }
 
 const char* CodeBlock::execFunction(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc,
-                                    const char** argv, StringTableEntry packageName)
+                                    const char** argv, StringTableEntry packageName, const S64* argNumbers)
 {
    QuickFunction* quick = gScriptFastPaths ? quickFormOf(this, ip) : nullptr;
    if (!quick)
-      return exec(ip, functionName, thisNamespace, argc, argv, false, packageName, -1);
+      return exec(ip, functionName, thisNamespace, argc, argv, false, packageName, -1, argNumbers);
    // What exec does first for a call from native code: the outermost run starts afresh, and
    // arguments lying on the string stack are kept behind the run's strings.
    gScriptCall = gNumberWanted = false;
@@ -2534,7 +2534,7 @@ const char* CodeBlock::execFunction(U32 ip, const char* functionName, Namespace*
    if (!emptied)
       STR.protectArgs(argc, argv);
    const U64 runStart = (U64)STR.mStart + STR.mLen + 1 + STR.mArgMark;
-   const char* ret = runQuick<false>(quick, this, functionName, thisNamespace, argc, argv, packageName, nullptr);
+   const char* ret = runQuick<false>(quick, this, functionName, thisNamespace, argc, argv, packageName, argNumbers);
    STR.mArgMark = argMark;
    if (ret == gNumberOnlyText)
    {

@@ -2,6 +2,7 @@
 // from native code, evaluation and calls by name, tab completion.
 #include "console/console.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -830,6 +831,9 @@ const char* executeFunctionArgs(S32 argc, const char* name, ...)
    return executeFunction(argc, argv.data());
 }
 
+// The most arguments of a method call whose id is handed over as a number too.
+constexpr S32 MethodNumbersKept = 16;
+
 const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCallOnly)
 {
    if (argc < 2 || !object)
@@ -869,10 +873,19 @@ const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCal
    char idBuf[16];
    consoleFormatInt(idBuf, (S32)object->getId());
    argv[1] = idBuf;
+   // A script method takes the id as the number it is; the other arguments as texts.
+   S64 numbers[MethodNumbersKept];
+   const S64* argNumbers = nullptr;
+   if (argc <= MethodNumbersKept && ent->mType == Namespace::Entry::ScriptFunctionType)
+   {
+      std::fill(numbers, numbers + argc, S64(StringStack::NoNumber));
+      numbers[1] = (S32)object->getId();
+      argNumbers = numbers;
+   }
 
    SimObject* save = gScriptState.thisObject;
    gScriptState.thisObject = object;
-   const char* ret = ent->execute(argc, argv, &gScriptState);
+   const char* ret = ent->execute(argc, argv, &gScriptState, argNumbers);
    gScriptState.thisObject = save;
    argv[1] = oldArg1;
    return ret;

@@ -52,12 +52,12 @@ void Namespace::Entry::clear()
    mUsageOwned = false;
 }
 
-const char* Namespace::Entry::execute(S32 argc, const char** argv, ScriptState* state)
+const char* Namespace::Entry::execute(S32 argc, const char** argv, ScriptState* state, const S64* argNumbers)
 {
    if (mType == ScriptFunctionType)
    {
       if (mFunctionOffset && mCode)
-         return mCode->execFunction(mFunctionOffset, argv[0], mNamespace, (U32)argc, argv, mPackage);
+         return mCode->execFunction(mFunctionOffset, argv[0], mNamespace, (U32)argc, argv, mPackage, argNumbers);
       return "";
    }
 

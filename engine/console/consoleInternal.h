@@ -447,7 +447,10 @@ public:
 
       // Runs the entry with the given arguments (argv[0] is the name; for a method
       // argv[1] is the object's id text). Checks the argument counts of natives.
-      const char* execute(S32 argc, const char** argv, ScriptState* state);
+      // argNumbers (optional, argc entries): each argument's whole number where its text is
+      // how that number prints (StringStack::NoNumber elsewhere); a script function keeps
+      // those arguments as numbers without reading their texts.
+      const char* execute(S32 argc, const char** argv, ScriptState* state, const S64* argNumbers = nullptr);
    };
 
    StringTableEntry mName = nullptr;

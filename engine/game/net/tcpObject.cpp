@@ -246,10 +246,11 @@ void TCPObject::onLine(const char* line)
    char id[sizeof(mIdText)];
    std::memcpy(id, mIdText, sizeof(id));
    const char* argv[3] = {"onLine", id, line};
+   const S64 numbers[3] = {StringStack::NoNumber, S32(mIdTextFor), StringStack::NoNumber};
    SimObject* save = gScriptState.thisObject;
    gScriptState.thisObject = this;
    // The method may delete this object: nothing of it is touched afterwards.
-   mLineEntry->execute(3, argv, &gScriptState);
+   mLineEntry->execute(3, argv, &gScriptState, numbers);
    gScriptState.thisObject = save;
 }
 

@@ -33,14 +33,22 @@ echo("down: " @ down(50));
 echo("too deep: [" @ down(2000) @ "] after: " @ down(3));
 
 // Methods: callbacks from native code and calls through an object.
-function Counter::onAdd(%this) { %this.count = 10; $added = $added + 1; return 99; }
+function Counter::onAdd(%this)
+{
+   %this.count = 10;
+   $added = $added + 1;
+   // The id the engine hands over reads as the same text and number as the object's own.
+   $idSame = $idSame @ (%this $= %this.getId() && %this == %this.getId() && strlen(%this) == strlen(%this.getId()) &&
+                        (%this @ "") $= nameToId(%this));
+   return 99;
+}
 function Counter::onRemove(%this) { echo("removed with " @ %this.count); }
 function Counter::bump(%this, %by) { %this.count = %this.count + %by; return %this.count; }
 function Counter::label(%this, %by) { %s = "count"; %s = %s @ "=" @ %this.count + %by; return %s; }
 $added = 0;
 %c = new ScriptObject() { class = "Counter"; };
 %d = new ScriptObject() { class = "Counter"; };
-echo("added " @ $added @ " count " @ %c.count);
+echo("added " @ $added @ " count " @ %c.count @ " ids " @ $idSame);
 echo("call: " @ %c.call("bump", 5) @ " " @ %c.call("label", 1) @ " " @ %c.call("bump", "2.5"));
 
 // Scheduled functions and methods, with number and text arguments.
