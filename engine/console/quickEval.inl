@@ -163,6 +163,7 @@ enum NumberStepOp : U8
    NumberNegate,
    NumberFloatToInt,
    NumberIntToFloat,
+   NumberSelectGlobal,   // SetVariable or SetVariableCreate $g, through its site
    // The last step: what takes the value.
    NumberEndPush,
    NumberEndStoreInt,   // a local's store (slot)
@@ -182,7 +183,11 @@ struct NumberStep
    U8 op;      // NumberStepOp
    U8 code;    // an operation's instruction
    U32 slot;   // a local's slot
-   F64 number; // a constant
+   union
+   {
+      F64 number;                      // a constant
+      CodeBlock::VariableSite* site;   // a global's SetVariable's site
+   };
 };
 
 // One instruction of a quick form (or the combined step that begins there).
@@ -1226,7 +1231,7 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
       &&n_Add, &&n_Subtract, &&n_Multiply, &&n_Divide, &&n_AddLocal, &&n_SubtractLocal, &&n_MultiplyLocal,
       &&n_DivideLocal, &&n_Equal, &&n_Greater, &&n_GreaterEqual, &&n_Less, &&n_LessEqual, &&n_NotEqual,
       &&n_Xor, &&n_Mod, &&n_BitAnd, &&n_BitOr, &&n_ShiftRight, &&n_ShiftLeft, &&n_LogicalAnd, &&n_LogicalOr,
-      &&n_Not, &&n_NotFloat, &&n_Complement, &&n_Negate, &&n_FloatToInt, &&n_IntToFloat, &&n_EndPush,
+      &&n_Not, &&n_NotFloat, &&n_Complement, &&n_Negate, &&n_FloatToInt, &&n_IntToFloat, &&n_SelectGlobal, &&n_EndPush,
       &&n_EndStoreInt, &&n_EndStoreFloat, &&n_EndSaveInt, &&n_EndSaveFloat, &&n_EndJumpIntFalse,
       &&n_EndJumpIntTrue, &&n_EndJumpFloatFalse, &&n_EndJumpFloatTrue,
    };
@@ -2004,7 +2009,8 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
    }
 
    // A number run's steps (see QuickNumberRun and markNumberRuns). A local it selects that is
-   // unset sends the run to its entries (nothing done that they would not do).
+   // unset, or a global its site does not remember, sends the run to its entries (nothing done
+   // that they would not do).
 #define NUMBER_NEXT goto* numberLabels[(++step)->op]
 #define NUMBER_LOCAL                  \
    numberLocal = &locals[step->slot]; \
@@ -2097,6 +2103,11 @@ n_FloatToInt:
 n_IntToFloat:
    floatStack[numberFloat + 1] = (F64)intStack[numberInt--];
    numberFloat++;
+   NUMBER_NEXT;
+n_SelectGlobal:
+   numberCurrent = rememberedAtSite(*step->site, &gScriptState.globalVars);
+   if (!numberCurrent)
+      QUICK_AS(q->runFallback);
    NUMBER_NEXT;
 #undef NUMBER_LOCAL
 #undef NUMBER_NEXT

@@ -255,7 +255,11 @@ static void markNumberRuns(CodeBlock* block, QuickFunction& quick, U32 count)
          case QuickIntToFloat:
             return 1;
          case QuickSelectVariable:
-            return q.ownKind == QuickSetVariable || q.ownKind == QuickSetVariableCreate ? 1 : 0;
+            return q.ownKind == QuickSetVariable || q.ownKind == QuickSetVariableCreate ||
+                         (q.ownKind == QuickSetGlobal && q.name[0] == '$')
+                      ? 1
+                      : 0;
+         case QuickSetGlobal: return q.name[0] == '$' ? 1 : 0;
          case QuickLoadLocal: return 2;
          case QuickStoreLocal: return 3;
          case QuickRunCompareJump: return 5;
@@ -265,6 +269,14 @@ static void markNumberRuns(CodeBlock* block, QuickFunction& quick, U32 count)
    };
    auto localOf = [&](const QuickOp& q) -> U32 {
       return q.base == QuickSetVariable || q.base == QuickSetVariableCreate ? block->variableSites[q.ip + 1].local : 0;
+   };
+   // A global variable's SetVariable: the run finds the variable through the site, as the
+   // entry does while the site remembers it.
+   auto globalOf = [&](const QuickOp& q) { return q.base == QuickSetGlobal && q.name[0] == '$'; };
+   auto selectGlobal = [&](const QuickOp& q) {
+      NumberStep select{NumberSelectGlobal, (U8)q.code, 0, 0.0};
+      select.site = &block->variableSites[q.ip + 1];
+      return select;
    };
    auto free = [&](U32 from, U32 n) {
       for (U32 j = from; j < from + n; j++)
@@ -302,9 +314,15 @@ static void markNumberRuns(CodeBlock* block, QuickFunction& quick, U32 count)
                break;
             case SetVariable: case SetVariableCreate:
             {
-               // A local selected for a read in the run (a store ends it).
+               // A local or global selected for a read in the run (a store ends it).
                const bool reads = k + 1 < count && !landed[k + 1] &&
                                   (ops[k + 1].code == LoadVariableFloat || ops[k + 1].code == LoadVariableInt);
+               if (globalOf(q) && reads)
+               {
+                  step = selectGlobal(q);   // (the read behind it is a step of its own)
+                  selects = true;
+                  break;
+               }
                if (!localOf(q) || !reads)
                   goto runEnds;
                step.slot = localOf(q) - 1;
@@ -376,12 +394,21 @@ static void markNumberRuns(CodeBlock* block, QuickFunction& quick, U32 count)
       const bool hasFloat = floats >= 1, hasInt = ints >= 1;
       NumberStep last{NumberEndPush, 0, 0, 0.0};
       U32 end = k;
-      if (k < count && free(k, 3) && ops[k].code == SetVariableCreate && localOf(ops[k]) &&
+      if (k < count && free(k, 3) && ops[k].code == SetVariableCreate && (localOf(ops[k]) || globalOf(ops[k])) &&
           ((hasInt && ops[k + 1].code == SaveVariableInt && ops[k + 2].code == IntToNone) ||
            (hasFloat && ops[k + 1].code == SaveVariableFloat && ops[k + 2].code == FloatToNone)))
       {
-         last.op = ops[k + 1].code == SaveVariableInt ? NumberEndStoreInt : NumberEndStoreFloat;
-         last.slot = localOf(ops[k]) - 1;
+         if (globalOf(ops[k]))
+         {
+            // (a global's store: its select, then the save to it)
+            steps.push_back(selectGlobal(ops[k]));
+            last.op = ops[k + 1].code == SaveVariableInt ? NumberEndSaveInt : NumberEndSaveFloat;
+         }
+         else
+         {
+            last.op = ops[k + 1].code == SaveVariableInt ? NumberEndStoreInt : NumberEndStoreFloat;
+            last.slot = localOf(ops[k]) - 1;
+         }
          selects = true;
          end = k + 3;
       }
