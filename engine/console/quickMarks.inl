@@ -274,7 +274,7 @@ static void markNumberRuns(CodeBlock* block, QuickFunction& quick, U32 count)
    // entry does while the site remembers it.
    auto globalOf = [&](const QuickOp& q) { return q.base == QuickSetGlobal && q.name[0] == '$'; };
    auto selectGlobal = [&](const QuickOp& q) {
-      NumberStep select{NumberSelectGlobal, (U8)q.code, 0, 0.0};
+      NumberStep select{NumberSelectGlobal, (U8)q.code, 0, {0.0}};
       select.site = &block->variableSites[q.ip + 1];
       return select;
    };
@@ -301,7 +301,7 @@ static void markNumberRuns(CodeBlock* block, QuickFunction& quick, U32 count)
       for (; k < count && (k == i || (!landed[k] && spanOf(ops[k]))) && steps.size() < MaxNumberSteps; k++)
       {
          const QuickOp& q = ops[k];
-         NumberStep step{0, (U8)q.code, 0, 0.0};
+         NumberStep step{0, (U8)q.code, 0, {0.0}};
          S32 popFloats = 0, popInts = 0, pushFloats = 0, pushInts = 0;
          U32 width = 1;
          switch (q.code)
@@ -392,7 +392,7 @@ static void markNumberRuns(CodeBlock* block, QuickFunction& quick, U32 count)
       // What takes the value, by its instruction: no jump landing among its entries, and the
       // value it takes (the top of its stack) one the run pushed.
       const bool hasFloat = floats >= 1, hasInt = ints >= 1;
-      NumberStep last{NumberEndPush, 0, 0, 0.0};
+      NumberStep last{NumberEndPush, 0, 0, {0.0}};
       U32 end = k;
       if (k < count && free(k, 3) && ops[k].code == SetVariableCreate && (localOf(ops[k]) || globalOf(ops[k])) &&
           ((hasInt && ops[k + 1].code == SaveVariableInt && ops[k + 2].code == IntToNone) ||
