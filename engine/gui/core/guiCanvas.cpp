@@ -298,7 +298,9 @@ void GuiCanvas::routeButton(U16 button, bool down)
       mLastMouseDownTime = now;
       mLastEvent.mouseClickCount = mLastMouseClickCount;
 #ifdef ORVANE_TEST_SEAMS
-      mClickLog += (mClickLog.empty() ? "" : " ") + std::to_string(mLastMouseClickCount);
+      if (!mClickLog.empty())
+         mClickLog += ' ';
+      mClickLog += std::to_string(mLastMouseClickCount);
 #endif
       if (button == LeftButton)
          routeMouseDown(mLastEvent);
