@@ -284,10 +284,11 @@ public:
       return consoleKeepsAsWholeNumber(number) || keepsAsPrinted(kept);
    }
    static bool keepsAsPrinted(F64 &number);
-   /// The entry's value read as an integer (Con::textToS32 of its text).
+   /// The entry's value read as an integer (Con::textToS32 of its text): a whole number below
+   /// a million whose own text the field holds, or will make, is that number.
    static S32 intOf(Entry *e)
    {
-      return e->textPending && consoleKeepsAsWholeNumber(e->number) ? (S32)e->number : intOfText(e);
+      return e->textOfNumber && consoleKeepsAsWholeNumber(e->number) ? (S32)e->number : intOfText(e);
    }
    static S32 intOfText(Entry *e);
    /// Writes a number that keepsAsNumber kept; its text is made when something reads it.

@@ -40,4 +40,21 @@ function readBack(%o, %list)
 %t = new ScriptObject();
 echo(readBack(%t, "12 012 -0 +12 12.0 120000 1200000 -999999 0 0x1 12a"));
 %t.delete();
+// Integer reads (`%`, `&`, `<<`) of fields written as texts, in new blocks and by stores, and
+// as numbers: each reads what its text reads as.
+function intReads(%o) { return (%o.f % 7) @ "," @ (%o.f & 255) @ "," @ (%o.f << 1); }
+%cases = "5 -3 007 5.7 -5.7 1e3 999999 1000000 2147483647 12abc 0x10";
+%i = new ScriptObject() { f = 42; };
+%line = intReads(%i);
+for (%c = 0; %c < getWordCount(%cases); %c++)
+{
+   %i.f = getWord(%cases, %c);
+   %line = %line SPC intReads(%i);
+}
+%i.f = 7.5 * 2;
+%line = %line SPC intReads(%i);
+%i.f = %i.f + 0.25;
+%line = %line SPC intReads(%i);
+echo(%line);
+%i.delete();
 quit();
