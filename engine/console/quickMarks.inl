@@ -239,6 +239,12 @@ constexpr size_t MaxNumberSteps = 64;
 // jump; else the values stay on the stacks. It leaves what its entries leave (the current
 // variable, the field state, the stacks, a created local present); an unset local it selects, or
 // stacks without the room or the values, run the entries one by one instead.
+// Whether a SetVariable entry without a frame slot names a global variable.
+static inline bool namesGlobal(const QuickOp& q)
+{
+   return q.name && q.name[0] == '$';
+}
+
 static void markNumberRuns(CodeBlock* block, QuickFunction& quick, U32 count)
 {
    const CodeWord* code = block->code;
@@ -256,10 +262,10 @@ static void markNumberRuns(CodeBlock* block, QuickFunction& quick, U32 count)
             return 1;
          case QuickSelectVariable:
             return q.ownKind == QuickSetVariable || q.ownKind == QuickSetVariableCreate ||
-                         (q.ownKind == QuickSetGlobal && q.name[0] == '$')
+                         (q.ownKind == QuickSetGlobal && namesGlobal(q))
                       ? 1
                       : 0;
-         case QuickSetGlobal: return q.name[0] == '$' ? 1 : 0;
+         case QuickSetGlobal: return namesGlobal(q) ? 1 : 0;
          case QuickLoadLocal: return 2;
          case QuickStoreLocal: return 3;
          case QuickRunCompareJump: return 5;
@@ -272,7 +278,7 @@ static void markNumberRuns(CodeBlock* block, QuickFunction& quick, U32 count)
    };
    // A global variable's SetVariable: the run finds the variable through the site, as the
    // entry does while the site remembers it.
-   auto globalOf = [&](const QuickOp& q) { return q.base == QuickSetGlobal && q.name[0] == '$'; };
+   auto globalOf = [&](const QuickOp& q) { return q.base == QuickSetGlobal && namesGlobal(q); };
    auto selectGlobal = [&](const QuickOp& q) {
       NumberStep select{NumberSelectGlobal, (U8)q.code, 0, {0.0}};
       select.site = &block->variableSites[q.ip + 1];
