@@ -410,9 +410,17 @@ struct StringStack
    void rewind();
    void rewindTerminate();
    // What advance() and then rewindTerminate() leave: the current string pushed as a piece
-   // and given back at once (settled, ended at its first NUL, its number kept).
+   // and given back at once (ended at its first NUL, its number kept).
    ORV_HOT_INLINE void advanceRewindTerminate()
    {
+      // A whole number whose text is not written yet stays so: the piece pushed and given back
+      // leaves it the current string, written when it is read.
+      if (numberTextPending() && mStartStackSize < MaxStackDepth)
+      {
+         mArgMark = 0;
+         mStartNumbers[mStartStackSize + 1] = NoNumber;
+         return;
+      }
       settle();
       mArgMark = 0;
       if (mStartStackSize >= MaxStackDepth)
