@@ -3370,8 +3370,11 @@ checkInstruction:
                   retNumber = gReturnNumber;
                }
                STR.popFrame();
-               // (a whole number converted straight to what the next instruction wants)
-               const U32 taken = gUnwinding ? 0 : takeCallResult(ret, retNumber, (U32)code[ip]);
+               // (a whole number converted straight to what the next instruction wants; the
+               // result of a call that ends its function is the current string it gives)
+               const U32 next =
+                  code[ip] == StringToNone && ip + 1 < codeSize && code[ip + 1] == Return ? (U32)Invalid : (U32)code[ip];
+               const U32 taken = gUnwinding ? 0 : takeCallResult(ret, retNumber, next);
                ip += taken ? 1 : 0;
                if (taken > 1)
                   reportOverflow(this, ip);

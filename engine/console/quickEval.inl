@@ -95,7 +95,9 @@
    X(QuickLoadTagged) /* LoadTaggedString (see tagLiteral) */ \
    X(QuickObjectChild) /* SetObjectChild, `<object>->name` (see pushChildOfObject) */ \
    /* A run of numeric entries (and what takes its value) as one step (markNumberRuns). */ \
-   X(QuickNumberRun)
+   X(QuickNumberRun) \
+   /* The frame of a call that ends its function (markEndingCalls; ownKind: its own kind). */ \
+   X(QuickSettleFrame)
 
 namespace
 {
@@ -198,7 +200,7 @@ struct QuickOp
    U8 code;        // the instruction
    U8 runOp;       // a run's arithmetic or comparison
    U8 jumpOnTrue;  // a compare run
-   U8 ownKind;     // QuickSelectVariable: the entry's own kind; QuickAppendLoad: its AppendPiece
+   U8 ownKind;     // QuickSelectVariable, QuickSettleFrame: the entry's own kind; QuickAppendLoad: its AppendPiece
    U32 ip;         // where the instruction starts in the block's code
    U32 slot;       // a local's slot; a jump's (or compare run's) target entry
    U32 runSlot;    // the local of a run
@@ -340,6 +342,13 @@ static bool quickTakes(U32 op)
 static bool decodeElement(const CodeWord* code, const CodeBlock::VariableSite* sites, const char* strings, U32 ip,
                           U32 end, QuickElementNote& note)
 {
+   // A number stored into the element (its SetVariableFromString at last) as the function's
+   // last statement: the element's name is then the text the function gives, which the single
+   // instructions build.
+   auto endsFunction = [&](U32 last) {
+      return last + 3 < end && (code[last + 1] == SaveVariableInt || code[last + 1] == SaveVariableFloat) &&
+             (code[last + 2] == IntToNone || code[last + 2] == FloatToNone) && code[last + 3] == Return;
+   };
    // LoadIdentifier a, AdvanceString, LoadString "5" (a whole number as it prints), RewindString,
    // SetVariableFromString(Create).
    if (ip + 7 <= end && code[ip + 2] == AdvanceString && code[ip + 3] == LoadString && code[ip + 5] == RewindString &&
@@ -347,7 +356,7 @@ static bool decodeElement(const CodeWord* code, const CodeBlock::VariableSite* s
        strings)
    {
       S32 index;
-      if (!consoleWholeNumberText(strings + code[ip + 4], index))
+      if (!consoleWholeNumberText(strings + code[ip + 4], index) || endsFunction(ip + 6))
          return false;
       note.count = 1;
       note.slot[0] = QuickElementNote::ConstantIndex;
@@ -375,6 +384,8 @@ static bool decodeElement(const CodeWord* code, const CodeBlock::VariableSite* s
       note.count = 2;
    }
    if ((code[last] != SetVariableFromString && code[last] != SetVariableFromStringCreate) || !code[ip + 1])
+      return false;
+   if (endsFunction(last))
       return false;
    for (U32 k = 0; k < note.count; k++)
    {
@@ -459,6 +470,7 @@ static void markLocalPairs(std::vector<QuickOp>& ops, U32 count);
 static void markComputedElements(std::vector<QuickOp>& ops, U32 count);
 static void markCopies(std::vector<QuickOp>& ops, U32 count);
 static void markNumberRuns(CodeBlock* block, QuickFunction& quick, U32 count);
+static void markEndingCalls(std::vector<QuickOp>& ops, U32 count);
 
 // The quick form of the function at offset (the word after its DefineFunction), or null.
 static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset)
@@ -686,6 +698,7 @@ static QuickFunction* buildQuickFunction(CodeBlock* block, U32 offset)
          if (n && (call == QuickCall || call == QuickMethodCall))
             quick->ops[i].frameLocals = (U8)n;
       }
+   markEndingCalls(quick->ops, count);
    markCopies(quick->ops, count);
    markLocalCompares(quick->ops, count);
    markLocalPairs(quick->ops, count);
@@ -912,7 +925,7 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, const Qu
 [[gnu::noinline]] static const QuickOp* takeReturnedFraction(CodeBlock* block, const QuickOp* q)
 {
    const U8 next = q->base;
-   if (next == QuickStringToFloat || next == QuickNothing)
+   if (next == QuickStringToFloat || (next == QuickNothing && q[1].code != Return))
    {
       q++;
       if (next == QuickStringToFloat && !pushFloat(consolePrintedNumber(gReturnFraction)))
@@ -967,7 +980,8 @@ __attribute__((noinline)) static bool quickNativeCall(CodeBlock* block, const Qu
    if (__builtin_expect(ret == gFloatOnlyText, 0))
       return takeReturnedFraction(block, q);
    // (the conversion behind the call taken over: its number pushed, or nothing)
-   const U32 taken = takeCallResult(ret, retNumber, q->code);
+   // (the result of a call that ends its function is the current string it gives)
+   const U32 taken = takeCallResult(ret, retNumber, q->code == StringToNone && q[1].code == Return ? (U32)Invalid : q->code);
    q += taken ? 1 : 0;
    if (taken > 1)
       reportOverflow(block, q->ip);
@@ -1964,6 +1978,11 @@ static const char* runQuick(QuickFunction* quick, CodeBlock* block, const char* 
                                                                                                  : q + 6;
             QUICK_NEXT;
          }
+         case QuickSettleFrame: q_QuickSettleFrame:
+            // (The frame gives the current string back when the call ends, and the function
+            // returns its text: a number's text is written before the frame would drop it.)
+            STR.settle();
+            QUICK_AS(q->ownKind);
          case QuickNumberRun: q_QuickNumberRun:
             // (Its steps below, on the shared stacks, their tops kept in registers: the entries
             // would have used the same room.)

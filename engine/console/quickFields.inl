@@ -212,6 +212,7 @@ struct QuickFieldRunNote
    U32 right;
    U8 op;
    U8 fuse;
+   bool ends;   // a statement followed by its function's Return (which returns its value's text)
 };
 
 /// Where the read of f of a statement `%x.f = %x.f op <right>;` begins (its SetVariable), in the
@@ -233,7 +234,7 @@ static bool takeFieldRun(CodeBlock* block, U32 op, U32 ip, QuickFieldRunNote& no
    {
       if (!run.local || !fieldRunAt(block->fieldRuns, block->code, run, ip + 5))
          return false;
-      note = {run.local - 1, run.target, 0, 0, fuse};
+      note = {run.local - 1, run.target, 0, 0, fuse, false};
       return true;
    }
    if (op != (fuse == CodeBlock::RunFieldUpdateConst ? LoadFloat : SetVariable) || fuse < CodeBlock::RunFieldUpdateConst ||
@@ -245,7 +246,8 @@ static bool takeFieldRun(CodeBlock* block, U32 op, U32 ip, QuickFieldRunNote& no
    if (!read.local || read.fuse != CodeBlock::RunFieldLoadFloat ||
        !fieldRunAt(block->fieldRuns, block->code, read, readAt + 5))
       return false;
-   note = {read.local - 1, read.target, run.local - 1, run.op, fuse};
+   note = {read.local - 1, read.target, run.local - 1, run.op, fuse,
+           readAt + 19 < block->codeSize && block->code[readAt + 19] == Return};
    if (fuse == CodeBlock::RunFieldUpdateField)
    {
       if (!fieldRunAt(block->fieldRuns, block->code, run, ip + 5))
@@ -347,6 +349,10 @@ ORV_HOT_FORCE_INLINE static int quickFieldUpdate(CodeBlock* block, VariableEntry
    F64 value = note.op == Compiler::Add ? field->number + right : arithmetic(note.op, field->number, right);
    if (!DynamicFieldDictionary::keepsAsNumber(value, value))
       return fuse == CodeBlock::RunFieldUpdateConst ? -1 : 0;
+   // (a function that ends in the statement returns the value's text, as the single
+   // instructions leave it)
+   if (note.ends) [[unlikely]]
+      leaveReturnedNumber(value, true);
    leaveFieldStatement(fs, target, object, &block->code[fieldUpdateReadAt(fuse, ip) + 5]);
    DynamicFieldDictionary::storeNumber(field, value);
    return 1;

@@ -457,3 +457,37 @@ static void markNumberRuns(CodeBlock* block, QuickFunction& quick, U32 count)
       if (ops[i].kind == QuickNumberRun)
          ops[i].numberSteps = quick.numberSteps.data() + (uintptr_t)ops[i].numberSteps;
 }
+
+// Marks the frame of each call that is its function's last statement (the call, StringToNone,
+// Return): a number left as the current string is written as text before the frame is pushed
+// (QuickSettleFrame), since the function returns the current string the frame gives back.
+static void markEndingCalls(std::vector<QuickOp>& ops, U32 count)
+{
+   for (U32 i = 0; i + 2 < count; i++)
+   {
+      const U8 code = ops[i].code;
+      if ((code != Call && code != CallResolve) || ops[i + 1].code != StringToNone || ops[i + 2].code != Return)
+         continue;
+      // Its PushFrame: the first one back whose frame no call or creation between takes.
+      U32 open = 0;
+      for (U32 j = i; j-- > 0;)
+      {
+         const U8 at = ops[j].code;
+         if (at == Call || at == CallResolve || at == CreateObject)
+            open++;
+         else if (at == PushFrame)
+         {
+            if (open == 0)
+            {
+               if (ops[j].kind == QuickPushFrame || ops[j].kind == QuickPushFrameArgs)
+               {
+                  ops[j].ownKind = ops[j].kind;
+                  ops[j].kind = QuickSettleFrame;
+               }
+               break;
+            }
+            open--;
+         }
+      }
+   }
+}
