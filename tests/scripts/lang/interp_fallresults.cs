@@ -23,7 +23,13 @@ function callNumberNative(%a) { %b = %a; strlen("abcdef"); }
 function callTextNative(%a) { %b = %a; getWord("p q r", 2); }
 function callVoidNative(%a) { %b = %a; deleteVariables("$noSuchFallVariable*"); }
 function callMethodLast(%o) { %b = 5; %o.getId(); }
+function G::val(%this, %v) { return %v * 2; }
+function G::txt(%this, %v) { return "t" @ %v; }
+function scriptMethodLast(%g) { %b = 7; %g.val(4); }
+function scriptMethodTextLast(%g) { %b = 7; %g.txt(4); }
+function nestedCallLast(%g) { %b = 7; %g.val(copyLocal(3)); }
 %o = new ScriptObject() { class = F; x = 2; y = 3; };
+%g = new ScriptObject() { class = G; };
 %names = "fieldUpdate fieldUpdateLocal fieldUpdateField fieldStore fieldStoreText fieldCopy fieldRead";
 for (%round = 0; %round < 3; %round++)
 {
@@ -37,6 +43,7 @@ for (%round = 0; %round < 3; %round++)
    %line = %line SPC "[" @ globalStore(1) @ "] [" @ globalIncrement() @ "] [" @ elementStore(3) @ "] [" @ textStore() @ "]";
    %line = %line SPC "[" @ callLast(5) @ "] [" @ callLastText(5) @ "] [" @ callNumberNative(5) @ "] [" @
            callTextNative(5) @ "] [" @ callVoidNative(5) @ "] [" @ (callMethodLast(%o) == %o.getId()) @ "]";
+   %line = %line SPC "[" @ scriptMethodLast(%g) @ "] [" @ scriptMethodTextLast(%g) @ "] [" @ nestedCallLast(%g) @ "]";
    %x = %o.fieldUpdate();
    %y = numberRun(%round);
    echo(%line SPC "assigned:" SPC %x SPC %y SPC %x + %y);
