@@ -231,6 +231,12 @@ static void markCopies(std::vector<QuickOp>& ops, U32 count)
 // A number run has at most this many steps.
 constexpr size_t MaxNumberSteps = 64;
 
+// Whether a SetVariable entry without a frame slot names a global variable.
+static inline bool namesGlobal(const QuickOp& q)
+{
+   return q.name && q.name[0] == '$';
+}
+
 // Number runs (see NumberStepOp): a maximal run of numeric entries, with no jump landing after its
 // first, runs as one entry whose steps check neither room nor depth: the room its entries would
 // use, and the values pushed before it that they take, are checked once when it begins. Its last
@@ -239,12 +245,6 @@ constexpr size_t MaxNumberSteps = 64;
 // jump; else the values stay on the stacks. It leaves what its entries leave (the current
 // variable, the field state, the stacks, a created local present); an unset local it selects, or
 // stacks without the room or the values, run the entries one by one instead.
-// Whether a SetVariable entry without a frame slot names a global variable.
-static inline bool namesGlobal(const QuickOp& q)
-{
-   return q.name && q.name[0] == '$';
-}
-
 static void markNumberRuns(CodeBlock* block, QuickFunction& quick, U32 count)
 {
    const CodeWord* code = block->code;
