@@ -582,6 +582,23 @@ __attribute__((noinline)) static DynamicFieldDictionary::Entry* searchFieldOfRun
    return entry;
 }
 
+/// A dynamic field the object lacks, made by a field run's store with the number given (what
+/// SimObject::writeDynamicNumber does, with the run's note of the class's static fields in place
+/// of a search): its entry, noted plain and as the run's slot, so that the next access finds it
+/// at once; null where the object takes no dynamic fields or its class has a static field of
+/// the name (the store then runs its entries).
+static DynamicFieldDictionary::Entry* addFieldOfRun(CodeBlock::FieldRun& run, SimObject* object, F64 number)
+{
+   const U32 flags = object->getFlags();
+   const U64 generation = AbstractClassRep::fieldListGeneration();
+   if (!(flags & SimObject::ModDynamicFields) || !classLacksField(run, object->getClassRep(), generation))
+      return nullptr;
+   DynamicFieldDictionary::Entry* entry = object->addDynamicNumber(run.name, number);
+   entry->plainSince = plainFieldStamp(generation);
+   run.slot = object->getFieldDictionary()->slotOf(entry);
+   return entry;
+}
+
 /// The entry of the dynamic field a field run names, where a plain access reads and writes it
 /// directly (see plainFieldAt); null otherwise. An object whose dictionary slot of the run's last
 /// entry holds the name, noted as no static field of the class at this generation, has it
@@ -2026,10 +2043,18 @@ static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs,
       if (!ve->present || !fieldRun || STR.mStartStackSize >= StringStack::MaxStackDepth)
          return 0;
       object = objectOfVariable(ve);
-      entry = object ? fieldOfRun(*fieldRun, object) : nullptr;
-      if (!entry)
+      if (!object)
          return 0;
       const bool isFloat = fuse == CodeBlock::RunFieldStoreFloat;
+      entry = fieldOfRun(*fieldRun, object);
+      if (!entry)
+      {
+         // A field the object lacks (a new object's first store, mostly), made with the value
+         // when it keeps it as a number.
+         F64 kept = isFloat ? (floatTop ? floatStack[floatTop] : 0.0) : (F64)(S32)(intTop ? intStack[intTop] : 0);
+         if (!keepsInField(kept, isFloat) || !(entry = addFieldOfRun(*fieldRun, object, kept)))
+            return 0;
+      }
       const F64 value = isFloat ? popFloat() : (F64)(S32)popInt();
       // What the SetVariable of the object's local does.
       makeCurrent(ve);
@@ -2075,7 +2100,7 @@ static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs,
       entry = fieldOfRun(*fieldRun, object);
       if (entry)
          DynamicFieldDictionary::storeNumber(entry, whole);
-      else if (!object->writeDynamicNumber(fieldRun->name, fieldRun->name, whole))
+      else if (!addFieldOfRun(*fieldRun, object, whole))
          return 0;
       // What the instructions leave: the object's local current, the value the current string.
       makeCurrent(ve);

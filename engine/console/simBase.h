@@ -264,8 +264,9 @@ public:
 
    /// Replaces, appends, or (for an empty value) removes.
    void setValue(const char *internedName, const char *value);
-   /// Writes a number that keepsAsNumber kept (see storeNumber), the field made when missing.
-   void setNumber(const char *internedName, F64 number);
+   /// Writes a number that keepsAsNumber kept (see storeNumber), the field made when missing:
+   /// its entry.
+   Entry *setNumber(const char *internedName, F64 number);
    /// The value, or null when the field does not exist.
    const char *findValue(const char *internedName) const;
    Entry *findDynamicField(const char *internedName) const;
@@ -457,6 +458,15 @@ public:
    /// the number stored without its text. False, with nothing done, where writeField would
    /// write a static field (or nothing).
    bool writeDynamicNumber(const char *internedName, const char *dynamicName, F64 number);
+   /// Writes dynamic field `internedName` as a number that DynamicFieldDictionary::keepsAsNumber
+   /// kept, made when missing, for a caller that knows writeField would write it there (dynamic
+   /// fields allowed, no static field of the name): its entry.
+   DynamicFieldDictionary::Entry *addDynamicNumber(const char *internedName, F64 number)
+   {
+      if (!mFieldDictionary)
+         mFieldDictionary = DynamicFieldDictionary::acquire();
+      return mFieldDictionary->setNumber(internedName, number);
+   }
    S32 fieldTypeOf(const char *internedName);
    void copyFieldsFrom(SimObject *other);
    void copyDynamicFieldsFrom(SimObject *other);

@@ -305,12 +305,14 @@ DynamicFieldDictionary::Entry *DynamicFieldDictionary::linkEntry(Entry *e, Entry
    return e;
 }
 
-void DynamicFieldDictionary::setNumber(const char *name, F64 number)
+DynamicFieldDictionary::Entry *DynamicFieldDictionary::setNumber(const char *name, F64 number)
 {
    Entry **walk = &mHashTable[bucketOf(name)];
    while (*walk && (*walk)->slotName != name)
       walk = &(*walk)->next;
-   storeNumber(*walk ? *walk : addEntry(walk, name, 0), number);
+   Entry *e = *walk ? *walk : addEntry(walk, name, 0);
+   storeNumber(e, number);
+   return e;
 }
 
 void DynamicFieldDictionary::Entry::reserveText(size_t n)

@@ -85,6 +85,19 @@ echo(storeStatic(%p) SPC %p.getDynamicFieldCount());
 %o.delete();
 echo("deleted " @ storeAll(%gone, 1));
 
+// New fields made in one order and read in another, on objects made alike and not, one of
+// them a value kept as text only (infinity): each read finds its own field.
+function makeFields(%o, %v) { %o.p = %v + 1; %o.q = %v * 2; %o.r = 1 / %v; return %o.q SPC %o.p SPC %o.r; }
+function makeOther(%o, %v) { %o.q = %v - 1; %o.p = %v / 2; return %o.p SPC %o.q SPC %o.r; }
+%a = new ScriptObject();
+%b = new ScriptObject();
+%c = new ScriptObject();
+echo(makeFields(%a, 2) @ " | " @ makeOther(%b, 3) @ " | " @ makeFields(%c, 0) @ " | " @ makeFields(%b, 5));
+echo(%a.p SPC %a.q SPC %a.r SPC %b.p SPC %b.q SPC %b.r SPC %c.p SPC %c.q SPC %c.r SPC %c.getDynamicFieldCount());
+%a.delete();
+%b.delete();
+%c.delete();
+
 // Saved as script: the numbers' texts.
 %s = new ScriptObject(Saved) { };
 fill(%s, 5);
