@@ -1923,7 +1923,18 @@ __attribute__((noinline)) static void saveComponent(FieldState& fs, SimObject* b
    F64 held = 0;
    const bool isHeld = instruction == SaveFieldString && takeHeldFieldNumber(site, held);
    if (entry && storeNumberInField(entry, instruction, isHeld, held))
+   {
+      // The value's text, which the instruction leaves as the current string, is written only
+      // for a function (or an eval) that ends in the statement and so returns it.
+      if (instruction != SaveFieldString && site[1] != Return && site[2] == Return) [[unlikely]]
+      {
+         if (instruction == SaveFieldInt)
+            STR.setIntValue(intTop ? intStack[intTop] : 0);
+         else
+            STR.setFloatValue(floatTop ? floatStack[floatTop] : 0.0);
+      }
       return;
+   }
    if (instruction == SaveFieldInt)
       STR.setIntValue(intTop ? intStack[intTop] : 0);
    else if (instruction == SaveFieldFloat)

@@ -9,6 +9,9 @@ function F::fieldStore(%this, %v) { %this.z = %v * 2; }
 function F::fieldStoreText(%this) { %this.t = getWord("a b c", 1); }
 function F::fieldCopy(%this) { %this.z = %this.x; }
 function F::fieldRead(%this) { %r = %this.x; }
+function F::fieldIncrement(%this) { %this.x++; }
+function F::fieldCompound(%this, %by) { %this.x -= %by * 2; }
+function F::fieldCompoundInt(%this) { %this.y %= 7; }
 function copyLocal(%a) { %b = %a; }
 function appendText(%a) { %s = "x"; %s = %s @ %a; }
 function numberRun(%a) { %b = %a * 3 + 1; }
@@ -30,7 +33,8 @@ function scriptMethodTextLast(%g) { %b = 7; %g.txt(4); }
 function nestedCallLast(%g) { %b = 7; %g.val(copyLocal(3)); }
 %o = new ScriptObject() { class = F; x = 2; y = 3; };
 %g = new ScriptObject() { class = G; };
-%names = "fieldUpdate fieldUpdateLocal fieldUpdateField fieldStore fieldStoreText fieldCopy fieldRead";
+%names = "fieldUpdate fieldUpdateLocal fieldUpdateField fieldStore fieldStoreText fieldCopy fieldRead fieldIncrement" SPC
+         "fieldCompound fieldCompoundInt";
 for (%round = 0; %round < 3; %round++)
 {
    %line = "round" SPC %round @ ":";
