@@ -850,6 +850,12 @@ void CodeBlock::fuseLocalRuns()
              at(p + 13) == SetObject && at(p + 14) == SetField && code[p + 15] == code[p + 5] &&
              at(p + 16) == TerminateRewindString && at(p + 17) == SaveFieldString && at(p + 18) == StringToNone;
    };
+   // At p: the float read of %x.f, an arithmetic, and the store of its number into the field
+   // the read named (the rest of a compound assignment), 10 words.
+   auto compoundsField = [&](U32 p) {
+      return at(p) == SetVariable && variableSites[p + 1].local && readsField(p + 2) && at(p + 6) == LoadFieldFloat &&
+             isArith(at(p + 7)) && at(p + 8) == SaveFieldFloat && at(p + 9) == FloatToNone;
+   };
    auto isCompare = [](U32 op) { return op >= CompareEqual && op <= CompareNotEqual; };
    for (U32 s : starts)
    {
@@ -876,6 +882,13 @@ void CodeBlock::fuseLocalRuns()
          site.fuse = RunFieldUpdateConst;
          site.constant = functionFloats && index < functionFloatsCount ? functionFloats[index] : 0.0;
          site.op = (U8)at(s + 9);
+      }
+      else if (compoundsField(s) && straight(s, 10))
+      {
+         VariableSite& site = variableSites[s + 1];
+         site.fuse = RunFieldCompound;
+         site.op = (U8)at(s + 7);
+         site.target = newFieldRun(s + 5);
       }
       else if ((op == SetVariable || op == SetVariableCreate) && variableSites[s + 1].local)
       {

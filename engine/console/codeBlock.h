@@ -97,6 +97,10 @@ public:
       RunFieldUpdateLocal,
       // ... or at a read of %x.g, then the read of f, op, the store.
       RunFieldUpdateField,
+      // The rest of a compound statement `%x.f op= <value>;` (`%x.f++;`, `%x.f--;`: op an
+      // arithmetic), at a local's SetVariable behind the push of the value: the read of f,
+      // op, SaveFieldFloat, FloatToNone.
+      RunFieldCompound,
       // At a local's SetVariable: LoadVariableString, PushArgument (the local as an
       // argument) or LoadVariableString, Return (`return %x;`).
       RunArgLoad,

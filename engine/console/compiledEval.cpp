@@ -2034,8 +2034,8 @@ ORV_HOT_FORCE_INLINE static void leaveFieldStatement(FieldState& fs, VariableEnt
 
 // A field run (see CodeBlock::LocalRun), as one step; the words it used up from `at`, 0 to
 // run them one by one. At a local's SetVariable (ve that local, at its next word): a read
-// of `%x.f`, or a whole statement `%x.f = %x.f op <%local|%x.g>;`; at LoadFloat's operand:
-// `%x.f = %x.f op c;`; at the AdvanceString behind a conversion: the tail of a number's
+// of `%x.f`, a whole statement `%x.f = %x.f op <%local|%x.g>;`, or the rest of
+// `%x.f op= v;`; at LoadFloat's operand: `%x.f = %x.f op c;`; at the AdvanceString behind a conversion: the tail of a number's
 // store; at the SetVariable behind an AdvanceString: the same tail, for any value that is a
 // whole number. A statement's result that no field keeps as a number (infinity, NaN) runs the single
 // instructions (for `op %x.g`, from the read of f). The string stack is left as the
@@ -2120,6 +2120,28 @@ static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs,
       fs.curObject.setFound(object);
       fs.setField(&block->code[nameAt]);
       return 9;
+   }
+   if (fuse == CodeBlock::RunFieldCompound)
+   {
+      // `op f` of the value on the float stack, stored back into f as a number; the value
+      // popped. The read and the store leave the local current, the object and field selected
+      // and the string stack as it was (but for a Return behind: the text the store leaves).
+      object = objectOfVariable(ve);
+      CodeBlock::FieldRun* fieldRun = fieldRunAt(block->fieldRuns, block->code, run, at + 3);
+      entry = object && fieldRun ? fieldOfRun(*fieldRun, object) : nullptr;
+      if (!entry || !floatTop || floatTop >= FloatStackSize)
+         return 0;
+      F64 value = arithmetic(run.op, fieldNumber(entry), floatStack[floatTop]);
+      if (!DynamicFieldDictionary::keepsAsNumber(value, value))
+         return 0;
+      floatTop--;
+      if (block->code[at + 8] == Return) [[unlikely]]
+         leaveReturnedNumber(value, true);
+      fs.prevObject.clear();
+      fs.curObject.setFound(object);
+      fs.setField(&block->code[at + 3]);
+      DynamicFieldDictionary::storeNumber(entry, value);
+      return 8;
    }
    if (fuse >= CodeBlock::RunFieldUpdateConst)
    {

@@ -43,6 +43,8 @@ namespace
             return 21;
          case CodeBlock::RunFieldUpdateField:
             return 25;
+         case CodeBlock::RunFieldCompound:
+            return 9;
          default:
             return 0;
       }
