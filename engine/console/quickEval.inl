@@ -64,7 +64,7 @@
    X(QuickTextStep) /* the joins, rewinds and CompareStrings */ \
    X(QuickAdvanceNul) /* with `$= "constant"` behind it, compared in place */ \
    X(QuickLoadObject) /* at LoadVariableString before SetObject: the object from the variable */ \
-   X(QuickFieldRead) /* a field run's read of `%x.f`, decoded (takeFieldRun) */ \
+   X(QuickFieldRead) /* a field run's read of `%x.f` (or rest of `%x.f op= v;`), decoded (takeFieldRun) */ \
    X(QuickFieldUpdate) /* a field run's statement `%x.f = %x.f op c;`, decoded */ \
    X(QuickFieldUpdateLocal) /* ... `%x.f = %x.f op %local;` */ \
    X(QuickFieldUpdateField) /* ... `%x.f = %x.f op %x.g;` */ \

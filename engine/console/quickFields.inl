@@ -225,9 +225,9 @@ static constexpr U32 fieldUpdateReadAt(U8 fuse, U32 ip)
 }
 
 /// Whether the field run at ip (its first instruction op) is one a QuickFieldRead or
-/// QuickFieldUpdate* entry takes: a read `%x.f` at its SetVariable, or a statement
-/// `%x.f = %x.f op <c|%local|%x.g>;` whose read of f its site names (see runFieldStep). Then
-/// note holds what the entry needs.
+/// QuickFieldUpdate* entry takes: a read `%x.f` (or the rest of `%x.f op= v;`) at its
+/// SetVariable, or a statement `%x.f = %x.f op <c|%local|%x.g>;` whose read of f its site
+/// names (see runFieldStep). Then note holds what the entry needs.
 static bool takeFieldRun(CodeBlock* block, U32 op, U32 ip, QuickFieldRunNote& note)
 {
    const CodeBlock::VariableSite& run = block->variableSites[ip + 1];
@@ -237,6 +237,13 @@ static bool takeFieldRun(CodeBlock* block, U32 op, U32 ip, QuickFieldRunNote& no
       if (!run.local || !fieldRunAt(block->fieldRuns, block->code, run, ip + 5))
          return false;
       note = {run.local - 1, run.target, 0, 0, fuse, false};
+      return true;
+   }
+   if (op == SetVariable && fuse == CodeBlock::RunFieldCompound)
+   {
+      if (!run.local || !fieldRunAt(block->fieldRuns, block->code, run, ip + 5))
+         return false;
+      note = {run.local - 1, run.target, 0, run.op, fuse, ip + 10 < block->codeSize && block->code[ip + 10] == Return};
       return true;
    }
    if (op != (fuse == CodeBlock::RunFieldUpdateConst ? LoadFloat : SetVariable) || fuse < CodeBlock::RunFieldUpdateConst ||
@@ -290,11 +297,45 @@ ORV_HOT_FORCE_INLINE static DynamicFieldDictionary::Entry* heldEntryOf(DynamicFi
    return entry && entry->slotName == run.name && entry->plainSince == stamp ? entry : nullptr;
 }
 
+/// The rest of a compound assignment `%x.f op= v;` of a QuickFieldRead entry (at ip, decoded
+/// in note), the value on the float stack, as quickFieldRun does it, when heldObjectOf and
+/// heldEntryOf find the field and the field keeps the result as a number; false (nothing done)
+/// otherwise.
+[[gnu::noinline]] static bool quickFieldCompound(CodeBlock* block, VariableEntry* locals, FieldState& fs, U32 ip,
+                                                 const QuickFieldRunNote& note)
+{
+   VariableEntry* ve = &locals[note.slot];
+   SimObject* object;
+   DynamicFieldDictionary* dict = heldObjectOf(ve, object);
+   DynamicFieldDictionary::Entry* entry =
+      dict ? heldEntryOf(dict, block->fieldRuns.data()[note.run], plainFieldStamp(AbstractClassRep::fieldListGeneration()))
+           : nullptr;
+   if (!entry || !floatTop || floatTop >= FloatStackSize)
+      return false;
+   F64 value = arithmetic(note.op, fieldNumber(entry), floatStack[floatTop]);
+   if (!DynamicFieldDictionary::keepsAsNumber(value, value))
+      return false;
+   floatTop--;
+   if (note.ends) [[unlikely]]
+      leaveReturnedNumber(value, true);
+   // What the SetVariable, the read and the store leave.
+   fs.selectVariable();
+   makeCurrent(ve);
+   fs.prevObject.clear();
+   fs.curObject.setFound(object);
+   fs.setField(&block->code[ip + 5]);
+   DynamicFieldDictionary::storeNumber(entry, value);
+   return true;
+}
+
 /// The read `%x.f` of a QuickFieldRead entry (at ip, decoded in note), as quickFieldRun does
-/// it, when heldObjectOf and heldEntryOf find the field; false (nothing done) otherwise.
+/// it, when heldObjectOf and heldEntryOf find the field (or the rest of a compound assignment
+/// the entry holds, see quickFieldCompound); false (nothing done) otherwise.
 [[gnu::noinline]] static bool quickFieldRead(CodeBlock* block, VariableEntry* locals, FieldState& fs, U32 ip,
                                                 const QuickFieldRunNote& note)
 {
+   if (note.fuse == CodeBlock::RunFieldCompound)
+      return quickFieldCompound(block, locals, fs, ip, note);
    VariableEntry* ve = &locals[note.slot];
    SimObject* object;
    DynamicFieldDictionary* dict = heldObjectOf(ve, object);
