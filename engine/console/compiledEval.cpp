@@ -1922,25 +1922,23 @@ __attribute__((noinline)) static void saveComponent(FieldState& fs, SimObject* b
    DynamicFieldDictionary::Entry* entry = directFieldAt(fs, object, element);
    F64 held = 0;
    const bool isHeld = instruction == SaveFieldString && takeHeldFieldNumber(site, held);
+   // The value's text, which the instruction leaves as the current string.
+   auto leaveValueText = [&] {
+      if (instruction == SaveFieldInt)
+         STR.setIntValue(intTop ? intStack[intTop] : 0);
+      else if (instruction == SaveFieldFloat)
+         STR.setFloatValue(floatTop ? floatStack[floatTop] : 0.0);
+      else if (isHeld)
+         STR.setFloatValue(held);   // the text the conversion left to the store (held's text is the same)
+   };
    if (entry && storeNumberInField(entry, instruction, isHeld, held))
    {
-      // The value's text, which the instruction leaves as the current string, is written only
-      // for a function (or an eval) that ends in the statement and so returns it.
+      // (written only for a function, or an eval, that ends in the statement and so returns it)
       if (instruction != SaveFieldString && site[1] != Return && site[2] == Return) [[unlikely]]
-      {
-         if (instruction == SaveFieldInt)
-            STR.setIntValue(intTop ? intStack[intTop] : 0);
-         else
-            STR.setFloatValue(floatTop ? floatStack[floatTop] : 0.0);
-      }
+         leaveValueText();
       return;
    }
-   if (instruction == SaveFieldInt)
-      STR.setIntValue(intTop ? intStack[intTop] : 0);
-   else if (instruction == SaveFieldFloat)
-      STR.setFloatValue(floatTop ? floatStack[floatTop] : 0.0);
-   else if (isHeld)
-      STR.setFloatValue(held);   // the text the conversion left to the store (held's text is the same)
+   leaveValueText();
    if (!entry && object && (element || fs.curFieldArray.empty()) && gScriptFastPaths)
    {
       // A field the object lacks, given a number (a new object's first store, mostly): made

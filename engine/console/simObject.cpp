@@ -219,9 +219,7 @@ bool SimObject::writeDynamicNumber(const char *name, const char *dynamicName, F6
 {
    if (!(mFlags & ModDynamicFields) || ((mFlags & ModStaticFields) && findField(name)))
       return false;
-   if (!mFieldDictionary)
-      mFieldDictionary = DynamicFieldDictionary::acquire();
-   mFieldDictionary->setNumber(dynamicName, number);
+   addDynamicNumber(dynamicName, number);
    return true;
 }
 
