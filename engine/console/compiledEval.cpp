@@ -2030,14 +2030,42 @@ ORV_HOT_FORCE_INLINE static void leaveFieldStatement(FieldState& fs, VariableEnt
       STR.setIntValue((S32)value);
 }
 
+/// The rest of a compound assignment `%x.f op= v;` once its object and field entry are found
+/// (target the local, nameAt the word naming f, ends: its function's Return follows): `op f`
+/// of the value on the float stack, stored back into f as a number and the value popped,
+/// leaving what the SetVariable, the read and the store leave (the string stack as it was, but
+/// for a Return behind: the text the store leaves). False, with nothing done, when the stack
+/// holds no value or the field keeps no number of the result (infinity, NaN).
+ORV_HOT_FORCE_INLINE static bool storeFieldCompound(FieldState& fs, VariableEntry* target, SimObject* object,
+                                                    DynamicFieldDictionary::Entry* entry, U8 op,
+                                                    const CodeWord* nameAt, bool ends)
+{
+   if (!floatTop || floatTop >= FloatStackSize)
+      return false;
+   F64 value = arithmetic(op, fieldNumber(entry), floatStack[floatTop]);
+   if (!DynamicFieldDictionary::keepsAsNumber(value, value))
+      return false;
+   floatTop--;
+   if (ends) [[unlikely]]
+      leaveReturnedNumber(value, true);
+   fs.selectVariable();
+   makeCurrent(target);
+   fs.prevObject.clear();
+   fs.curObject.setFound(object);
+   fs.setField(nameAt);
+   DynamicFieldDictionary::storeNumber(entry, value);
+   return true;
+}
+
 // A field run (see CodeBlock::LocalRun), as one step; the words it used up from `at`, 0 to
 // run them one by one. At a local's SetVariable (ve that local, at its next word): a read
 // of `%x.f`, a whole statement `%x.f = %x.f op <%local|%x.g>;`, or the rest of
-// `%x.f op= v;`; at LoadFloat's operand: `%x.f = %x.f op c;`; at the AdvanceString behind a conversion: the tail of a number's
-// store; at the SetVariable behind an AdvanceString: the same tail, for any value that is a
-// whole number. A statement's result that no field keeps as a number (infinity, NaN) runs the single
-// instructions (for `op %x.g`, from the read of f). The string stack is left as the
-// instructions leave it (the value's push and pop), and so is the object and field state.
+// `%x.f op= v;`; at LoadFloat's operand: `%x.f = %x.f op c;`; at the AdvanceString behind a
+// conversion: the tail of a number's store; at the SetVariable behind an AdvanceString: the
+// same tail, for any value that is a whole number. A statement's result that no field keeps
+// as a number (infinity, NaN) runs the single instructions (for `op %x.g`, from the read of
+// f). The string stack is left as the instructions leave it (the value's push and pop), and
+// so is the object and field state.
 static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs, const CodeBlock::VariableSite& run,
                         VariableEntry* ve, U32 at)
 {
@@ -2121,25 +2149,12 @@ static U32 runFieldStep(CodeBlock* block, VariableEntry* locals, FieldState& fs,
    }
    if (fuse == CodeBlock::RunFieldCompound)
    {
-      // `op f` of the value on the float stack, stored back into f as a number; the value
-      // popped. The read and the store leave the local current, the object and field selected
-      // and the string stack as it was (but for a Return behind: the text the store leaves).
       object = objectOfVariable(ve);
       CodeBlock::FieldRun* fieldRun = fieldRunAt(block->fieldRuns, block->code, run, at + 3);
       entry = object && fieldRun ? fieldOfRun(*fieldRun, object) : nullptr;
-      if (!entry || !floatTop || floatTop >= FloatStackSize)
-         return 0;
-      F64 value = arithmetic(run.op, fieldNumber(entry), floatStack[floatTop]);
-      if (!DynamicFieldDictionary::keepsAsNumber(value, value))
-         return 0;
-      floatTop--;
-      if (block->code[at + 8] == Return) [[unlikely]]
-         leaveReturnedNumber(value, true);
-      fs.prevObject.clear();
-      fs.curObject.setFound(object);
-      fs.setField(&block->code[at + 3]);
-      DynamicFieldDictionary::storeNumber(entry, value);
-      return 8;
+      return entry && storeFieldCompound(fs, ve, object, entry, run.op, &block->code[at + 3], block->code[at + 8] == Return)
+                ? 8
+                : 0;
    }
    if (fuse >= CodeBlock::RunFieldUpdateConst)
    {

@@ -298,9 +298,8 @@ ORV_HOT_FORCE_INLINE static DynamicFieldDictionary::Entry* heldEntryOf(DynamicFi
 }
 
 /// The rest of a compound assignment `%x.f op= v;` of a QuickFieldRead entry (at ip, decoded
-/// in note), the value on the float stack, as quickFieldRun does it, when heldObjectOf and
-/// heldEntryOf find the field and the field keeps the result as a number; false (nothing done)
-/// otherwise.
+/// in note), as quickFieldRun does it, when heldObjectOf and heldEntryOf find the field and
+/// storeFieldCompound takes it; false (nothing done) otherwise.
 [[gnu::noinline]] static bool quickFieldCompound(CodeBlock* block, VariableEntry* locals, FieldState& fs, U32 ip,
                                                  const QuickFieldRunNote& note)
 {
@@ -310,22 +309,7 @@ ORV_HOT_FORCE_INLINE static DynamicFieldDictionary::Entry* heldEntryOf(DynamicFi
    DynamicFieldDictionary::Entry* entry =
       dict ? heldEntryOf(dict, block->fieldRuns.data()[note.run], plainFieldStamp(AbstractClassRep::fieldListGeneration()))
            : nullptr;
-   if (!entry || !floatTop || floatTop >= FloatStackSize)
-      return false;
-   F64 value = arithmetic(note.op, fieldNumber(entry), floatStack[floatTop]);
-   if (!DynamicFieldDictionary::keepsAsNumber(value, value))
-      return false;
-   floatTop--;
-   if (note.ends) [[unlikely]]
-      leaveReturnedNumber(value, true);
-   // What the SetVariable, the read and the store leave.
-   fs.selectVariable();
-   makeCurrent(ve);
-   fs.prevObject.clear();
-   fs.curObject.setFound(object);
-   fs.setField(&block->code[ip + 5]);
-   DynamicFieldDictionary::storeNumber(entry, value);
-   return true;
+   return entry && storeFieldCompound(fs, ve, object, entry, note.op, &block->code[ip + 5], note.ends);
 }
 
 /// The read `%x.f` of a QuickFieldRead entry (at ip, decoded in note), as quickFieldRun does
