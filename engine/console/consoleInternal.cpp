@@ -60,7 +60,11 @@ const char* Namespace::Entry::execute(S32 argc, const char** argv, ScriptState* 
          return mCode->execFunction(mFunctionOffset, argv[0], mNamespace, (U32)argc, argv, mPackage, argNumbers);
       return "";
    }
+   return executeNative(argc, argv, state);
+}
 
+[[gnu::noinline]] const char* Namespace::Entry::executeNative(S32 argc, const char** argv, ScriptState* state)
+{
    if ((mMinArgs && argc < mMinArgs) || (mMaxArgs && argc > mMaxArgs))
    {
       Con::printWarningOfType(ConsoleLogEntry::Script, "%s::%s - wrong number of arguments.",

@@ -451,6 +451,11 @@ public:
       // how that number prints (StringStack::NoNumber elsewhere); a script function keeps
       // those arguments as numbers without reading their texts.
       const char* execute(S32 argc, const char** argv, ScriptState* state, const S64* argNumbers = nullptr);
+
+   private:
+      // execute of a native function (kept apart: a script function's call needs none of its
+      // registers).
+      const char* executeNative(S32 argc, const char** argv, ScriptState* state);
    };
 
    StringTableEntry mName = nullptr;

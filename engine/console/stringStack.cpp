@@ -16,17 +16,24 @@ bool resetStringStackIfIdle(S32 argc, const char** argv)
 {
    if (gInterpreterDepth != 0)
       return false;
-   for (S32 i = 0; i < argc && argv; i++)
+   // (One unsigned comparison a buffer tells whether an argument lies in it.)
+   const auto within = [argc, argv](const char* buffer) {
+      for (S32 i = 0; i < argc; i++)
+         if ((uintptr_t)argv[i] - (uintptr_t)buffer < STR.mBufferSize)
+            return true;
+      return false;
+   };
+   if (argv && argc > 0)
    {
-      const char* a = argv[i];
-      if (a >= STR.mBuffer && a < STR.mBuffer + STR.mBufferSize)
+      if (within(STR.mBuffer))
          return false;
       for (char* r : STR.mRetired)
-         if (a >= r && a < r + STR.mBufferSize)
+         if (within(r))
             return false;
    }
    STR.reset();
-   STR.releaseRetired();
+   if (!STR.mRetired.empty())
+      STR.releaseRetired();
    return true;
 }
 
