@@ -15,15 +15,32 @@ function onStick(%value)
 }
 PadMap.bind(joystick0, "xaxis", onStick);
 PadMap.push();
+// Each stage waits for what the one before it should bring, not for a count of timer steps:
+// a loaded machine may run several overdue steps before the input is read again.
 $step = 0;
+$stage = 0;
 function step()
 {
    $step++;
-   if ($step == 2)
+   if ($step > 200)
+   {
+      echo("gave up in stage " @ $stage);
+      quit();
+      return;
+   }
+   if ($stage == 0 && $step >= 2)
+   {
       testSeamSetJoystickAxis(0, 32767);
-   else if ($step == 6)
+      $stage = 1;
+   }
+   else if ($stage == 1 && $lastX $= "1.00")
+   {
       echo("unplugged " @ testSeamUnplugJoystick());
-   else if ($step == 12)
+      $stage = 2;
+   }
+   else if ($stage == 2 && $lastX $= "0.00")
+      $stage = 3;
+   else if ($stage >= 3 && $stage++ == 6)
    {
       echo("still running");
       quit();
