@@ -46,7 +46,7 @@ function onExit()
 {
 }
 
-$size = $Game::argc > 2 ? $Game::argv2 : 12000;
+$size = $Game::argc > 2 ? $Game::argv2 : 24000;
 echo("bench-start");
 $benchResult = run($size);
 echo("bench-end");

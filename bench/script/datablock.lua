@@ -47,7 +47,7 @@ local function run(turns)
    return travel .. " " .. dealt
 end
 
-local size = tonumber(arg[1]) or 12000
+local size = tonumber(arg[1]) or 24000
 io.write("bench-start\n") io.stdout:flush()
 local benchResult = run(size)
 io.write("bench-end\n") io.stdout:flush()

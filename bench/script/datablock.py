@@ -39,7 +39,7 @@ def run(turns):
         travel = (travel + unit.x) % 1000000
     return "%d %d" % (travel, dealt)
 
-size = int(sys.argv[1]) if len(sys.argv) > 1 else 12000
+size = int(sys.argv[1]) if len(sys.argv) > 1 else 24000
 print("bench-start", flush=True)
 bench_result = run(size)
 print("bench-end", flush=True)

@@ -76,7 +76,7 @@ function onExit()
 {
 }
 
-$size = $Game::argc > 2 ? $Game::argv2 : 16000;
+$size = $Game::argc > 2 ? $Game::argv2 : 32000;
 echo("bench-start");
 $benchResult = run($size);
 echo("bench-end");

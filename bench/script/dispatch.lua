@@ -50,7 +50,7 @@ local function run(rounds)
    return sum
 end
 
-local size = tonumber(arg[1]) or 16000
+local size = tonumber(arg[1]) or 32000
 io.write("bench-start\n") io.stdout:flush()
 local benchResult = run(size)
 io.write("bench-end\n") io.stdout:flush()

@@ -47,7 +47,7 @@ def run(rounds):
         calm()
     return total
 
-size = int(sys.argv[1]) if len(sys.argv) > 1 else 16000
+size = int(sys.argv[1]) if len(sys.argv) > 1 else 32000
 print("bench-start", flush=True)
 bench_result = run(size)
 print("bench-end", flush=True)

@@ -9,7 +9,7 @@ function onExit()
 {
 }
 
-$size = $Game::argc > 2 ? $Game::argv2 : 33;
+$size = $Game::argc > 2 ? $Game::argv2 : 34;
 echo("bench-start");
 $benchResult = fib($size);
 echo("bench-end");

@@ -4,6 +4,6 @@ local function fib(n)
 end
 
 io.write("bench-start\n") io.stdout:flush()
-local benchResult = fib(33)
+local benchResult = fib(34)
 io.write("bench-end\n") io.stdout:flush()
 print(benchResult)

@@ -49,7 +49,7 @@ function onExit()
 {
 }
 
-$size = $Game::argc > 2 ? $Game::argv2 : 600;
+$size = $Game::argc > 2 ? $Game::argv2 : 1200;
 echo("bench-start");
 $benchResult = run($size);
 echo("bench-end");

@@ -43,7 +43,7 @@ local function run(generations)
    return alive
 end
 
-local size = tonumber(arg[1]) or 600
+local size = tonumber(arg[1]) or 1200
 io.write("bench-start\n") io.stdout:flush()
 local benchResult = run(size)
 io.write("bench-end\n") io.stdout:flush()

@@ -33,7 +33,7 @@ def run(generations):
             alive += cell[x][y]
     return alive
 
-size = int(sys.argv[1]) if len(sys.argv) > 1 else 600
+size = int(sys.argv[1]) if len(sys.argv) > 1 else 1200
 print("bench-start", flush=True)
 bench_result = run(size)
 print("bench-end", flush=True)

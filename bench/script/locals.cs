@@ -13,7 +13,7 @@ function onExit()
 {
 }
 
-$size = $Game::argc > 2 ? $Game::argv2 : 3;
+$size = $Game::argc > 2 ? $Game::argv2 : 4;
 echo("bench-start");
 $benchResult = loop($size);
 echo("bench-end");

@@ -1,6 +1,6 @@
 local function loop()
    local v = 0
-   for r = 1, 3 do
+   for r = 1, 4 do
       v = 0
       local i = 0
       while i < 8000000 do

@@ -1,6 +1,6 @@
 def loop():
     v = 0
-    for r in range(3):
+    for r in range(4):
         v = 0
         i = 0
         while i < 8000000:

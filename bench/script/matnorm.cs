@@ -61,7 +61,7 @@ function onExit()
 {
 }
 
-$size = $Game::argc > 2 ? $Game::argv2 : 300;
+$size = $Game::argc > 2 ? $Game::argv2 : 400;
 echo("bench-start");
 $benchResult = run($size);
 echo("bench-end");

@@ -44,7 +44,7 @@ local function run(n)
    return string.format("%.4f", math.sqrt(vBv / vv))
 end
 
-local size = tonumber(arg[1]) or 300
+local size = tonumber(arg[1]) or 400
 io.write("bench-start\n") io.stdout:flush()
 local benchResult = run(size)
 io.write("bench-end\n") io.stdout:flush()

@@ -26,7 +26,7 @@ def run(n):
     vv = sum(v[i] * v[i] for i in range(n))
     return "%.4f" % math.sqrt(vbv / vv)
 
-size = int(sys.argv[1]) if len(sys.argv) > 1 else 300
+size = int(sys.argv[1]) if len(sys.argv) > 1 else 400
 print("bench-start", flush=True)
 bench_result = run(size)
 print("bench-end", flush=True)

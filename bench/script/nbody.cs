@@ -107,7 +107,7 @@ function onExit()
 {
 }
 
-$size = $Game::argc > 2 ? $Game::argv2 : 30000;
+$size = $Game::argc > 2 ? $Game::argv2 : 120000;
 echo("bench-start");
 $benchResult = run($size);
 echo("bench-end");

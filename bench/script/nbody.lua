@@ -85,7 +85,7 @@ local function run(steps)
    return string.format("%.3f %.3f", before, energy(bodies))
 end
 
-local size = tonumber(arg[1]) or 30000
+local size = tonumber(arg[1]) or 120000
 io.write("bench-start\n") io.stdout:flush()
 local benchResult = run(size)
 io.write("bench-end\n") io.stdout:flush()

@@ -77,7 +77,7 @@ def run(steps):
         advance(bodies, 0.01)
     return "%.3f %.3f" % (before, energy(bodies))
 
-size = int(sys.argv[1]) if len(sys.argv) > 1 else 30000
+size = int(sys.argv[1]) if len(sys.argv) > 1 else 120000
 print("bench-start", flush=True)
 bench_result = run(size)
 print("bench-end", flush=True)

@@ -23,7 +23,7 @@ local function run(passes)
    return count * passes
 end
 
-local size = tonumber(arg[1]) or 300
+local size = tonumber(arg[1]) or 450
 io.write("bench-start\n") io.stdout:flush()
 local benchResult = run(size)
 io.write("bench-end\n") io.stdout:flush()

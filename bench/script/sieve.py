@@ -16,7 +16,7 @@ def run(passes):
         count = sieve(20000)
     return count * passes
 
-size = int(sys.argv[1]) if len(sys.argv) > 1 else 300
+size = int(sys.argv[1]) if len(sys.argv) > 1 else 450
 print("bench-start", flush=True)
 bench_result = run(size)
 print("bench-end", flush=True)

@@ -64,7 +64,7 @@ function onExit()
 {
 }
 
-$size = $Game::argc > 2 ? $Game::argv2 : 20;
+$size = $Game::argc > 2 ? $Game::argv2 : 40;
 echo("bench-start");
 $benchResult = run($size);
 echo("bench-end");

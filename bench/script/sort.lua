@@ -47,7 +47,7 @@ local function run(rounds)
    return sum
 end
 
-local size = tonumber(arg[1]) or 20
+local size = tonumber(arg[1]) or 40
 io.write("bench-start\n") io.stdout:flush()
 local benchResult = run(size)
 io.write("bench-end\n") io.stdout:flush()

@@ -37,7 +37,7 @@ def run(rounds):
             total = (total + data[i] % 1000 * (i % 7)) % 1000000
     return total
 
-size = int(sys.argv[1]) if len(sys.argv) > 1 else 20
+size = int(sys.argv[1]) if len(sys.argv) > 1 else 40
 print("bench-start", flush=True)
 bench_result = run(size)
 print("bench-end", flush=True)
