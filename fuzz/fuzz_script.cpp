@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "console/codeBlock.h"
@@ -54,12 +55,31 @@ static void disarm()
 }
 #endif
 
+// The global variables the engine has before any input runs.
+static std::unordered_set<StringTableEntry> gEngineGlobals;
+
+// Drops the global variables an input made (bound ones are the engine's): a long run would
+// otherwise gather them without end, and an input that walks them all (deleteVariables,
+// export) would take longer and longer (one took 21 s after 870,000 inputs).
+static void dropInputGlobals()
+{
+   std::vector<VariableEntry*> all;
+   gScriptState.globalVars.getEntries(all);
+   for (VariableEntry* e : all)
+      if (e->type <= VariableEntry::TypeInternalString && !gEngineGlobals.count(e->name))
+         gScriptState.globalVars.remove(e);
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
    FuzzCommon::startQuietEngine();
 #ifdef ORVANE_FUZZING
    disarm();
 #endif
+   std::vector<VariableEntry*> all;
+   gScriptState.globalVars.getEntries(all);
+   for (VariableEntry* e : all)
+      gEngineGlobals.insert(e->name);
    return 0;
 }
 
@@ -147,5 +167,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    }
    block->exec(0, "fuzz.cs", nullptr, 0, nullptr, true, nullptr, -1);
 #endif
+   dropInputGlobals();
    return 0;
 }
