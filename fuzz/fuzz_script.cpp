@@ -7,6 +7,7 @@
 //   the objects a run made are deleted after it;
 // - elsewhere only scripts that can neither loop nor call anything run (no backward jumps,
 //   calls or object creation), so every input ends.
+// In both, the global variables a run made are dropped after it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
