@@ -16,7 +16,7 @@ bool resetStringStackIfIdle(S32 argc, const char** argv)
 {
    if (gInterpreterDepth != 0)
       return false;
-   // (One unsigned comparison a buffer tells whether an argument lies in it.)
+   // (One unsigned comparison tells whether an argument lies in a buffer.)
    const auto within = [argc, argv](const char* buffer) {
       for (S32 i = 0; i < argc; i++)
          if ((uintptr_t)argv[i] - (uintptr_t)buffer < STR.mBufferSize)
