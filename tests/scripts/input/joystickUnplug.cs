@@ -39,8 +39,11 @@ function step()
       $stage = 2;
    }
    else if ($stage == 2 && $lastX $= "0.00")
+   {
       $stage = 3;
-   else if ($stage >= 3 && $stage++ == 6)
+      $goneOn = 0;
+   }
+   else if ($stage == 3 && $goneOn++ == 3)   // a few steps more: the game goes on
    {
       echo("still running");
       quit();
