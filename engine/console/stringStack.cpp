@@ -163,17 +163,32 @@ F64 consolePrintedNumber(F64 v)
 {
    // The text's value is m / 10^k, one correctly rounded operation on exact operands: the
    // double the parser gives for the text. Where the digits need the library, the text is
-   // made and read.
-   U32 m;
-   int k;
-   if (!sixDigits(std::fabs(v), m, k))
+   // made and read. (sixDigits' steps, kept in floating point: a chain of integer
+   // conversions would lie on the path of every field store of a fraction.)
+   const F64 a = std::fabs(v);
+   if (a >= 1e-15 && a < 1e26)
    {
-      char buf[32];
-      consoleFormatFloat(buf, v);
-      return Con::textToF64(buf);
+      U64 bits;
+      std::memcpy(&bits, &a, sizeof bits);
+      const int e10 = (((int)(bits >> 52) - 1023) * 78913) >> 18;
+      int k = 5 - e10;
+      auto scaled = [&](int k) { return k >= 0 ? a * kPowersOfTen[k] : a / kPowersOfTen[-k]; };
+      F64 t = scaled(k);
+      if (t >= 1e6)
+         t = scaled(--k);
+      // The nearest whole number to t (in [1e5, 1e6): adding and taking away 2^52 rounds it,
+      // exactly); t - m is exact too. A half, or near one, is left to the library, as
+      // sixDigits leaves it. (m = 10^6 gives the same quotient as 10^5 / 10^(k-1).)
+      const F64 m = (t + 4503599627370496.0) - 4503599627370496.0;
+      if (std::fabs(std::fabs(t - m) - 0.5) >= 1e-6)
+      {
+         const F64 r = k >= 0 ? m / kPowersOfTen[k] : m * kPowersOfTen[-k];
+         return v < 0 ? -r : r;
+      }
    }
-   const F64 r = k >= 0 ? (F64)m / kPowersOfTen[k] : (F64)m * kPowersOfTen[-k];
-   return v < 0 ? -r : r;
+   char buf[32];
+   consoleFormatFloat(buf, v);
+   return Con::textToF64(buf);
 }
 
 StringStack::StringStack()
