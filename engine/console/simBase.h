@@ -345,6 +345,19 @@ private:
    // nothing done, where that cannot be).
    bool cloneSlotsFrom(const DynamicFieldDictionary &other);
 
+   /// A dictionary of many fields (an array field's elements, "v0" to "v399") also finds
+   /// them through an open-addressed index by name, so a look-up costs the same however
+   /// many fields there are; the buckets keep every field in the order readers walk.
+   enum { IndexFrom = 24 };
+   Entry *indexed(const char *name) const;
+   void indexAdd(Entry *e);
+   void indexRemove(const Entry *e);
+   void indexBuild();
+   void indexDrop();
+
+   U32 mCount = 0;        // fields
+   U32 mIndexMask = 0;    // the index's size less one (a power of two), 0: no index
+   Entry **mIndex = nullptr;
    U32 mOwnEntries = 0;   // entries allocated on their own (beyond SlotLimit)
    U32 mNextSlot = 0;     // slots below it have been handed out
    Entry *mFreeSlots = nullptr;   // freed slots below mNextSlot, linked through next

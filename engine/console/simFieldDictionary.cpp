@@ -33,8 +33,79 @@ DynamicFieldDictionary::DynamicFieldDictionary()
       e.slotName = nullptr;
 }
 
+// ---- The index of a dictionary of many fields ----------------------------------------------
+
+namespace
+{
+   inline U32 indexHash(const char *name)
+   {
+      // (Interned names: the pointer is the key.)
+      const U64 v = (U64)(uintptr_t)name >> 3;
+      return (U32)((v * 0x9E3779B97F4A7C15ull) >> 32);
+   }
+}
+
+DynamicFieldDictionary::Entry *DynamicFieldDictionary::indexed(const char *name) const
+{
+   for (U32 i = indexHash(name) & mIndexMask;; i = (i + 1) & mIndexMask)
+   {
+      Entry *e = mIndex[i];
+      if (!e || e->slotName == name)
+         return e;
+   }
+}
+
+void DynamicFieldDictionary::indexAdd(Entry *e)
+{
+   // (At most half full: grown before.)
+   U32 i = indexHash(e->slotName) & mIndexMask;
+   while (mIndex[i])
+      i = (i + 1) & mIndexMask;
+   mIndex[i] = e;
+}
+
+void DynamicFieldDictionary::indexRemove(const Entry *e)
+{
+   U32 i = indexHash(e->slotName) & mIndexMask;
+   while (mIndex[i] != e)
+      i = (i + 1) & mIndexMask;
+   // Later entries of the run move back into the gap where their probe passes it.
+   for (U32 j = (i + 1) & mIndexMask; mIndex[j]; j = (j + 1) & mIndexMask)
+   {
+      const U32 home = indexHash(mIndex[j]->slotName) & mIndexMask;
+      if (((j - home) & mIndexMask) >= ((j - i) & mIndexMask))
+      {
+         mIndex[i] = mIndex[j];
+         i = j;
+      }
+   }
+   mIndex[i] = nullptr;
+}
+
+void DynamicFieldDictionary::indexBuild()
+{
+   U32 size = 64;
+   while (size < mCount * 4)
+      size *= 2;
+   indexDrop();
+   mIndex = new Entry *[size]();
+   mIndexMask = size - 1;
+   for (S32 b = 0; b < HashTableSize; b++)
+      for (Entry *w = mHashTable[b]; w; w = w->next)
+         indexAdd(w);
+}
+
+void DynamicFieldDictionary::indexDrop()
+{
+   delete[] mIndex;
+   mIndex = nullptr;
+   mIndexMask = 0;
+}
+
 void DynamicFieldDictionary::clearTable()
 {
+   indexDrop();
+   mCount = 0;
    mVersion = 0;
    std::memset(mHashTable, 0, sizeof(mHashTable));
    // (Slots never handed out hold no name already.)
@@ -142,6 +213,7 @@ DynamicFieldDictionary::~DynamicFieldDictionary()
 {
    freeFields();
    freeBlocks(0);
+   indexDrop();
 }
 
 namespace
@@ -224,6 +296,8 @@ DynamicFieldDictionary::Entry *DynamicFieldDictionary::findDynamicField(const ch
 {
    if (!name)
       return nullptr;
+   if (mIndex)
+      return indexed(name);
    for (Entry *w = mHashTable[bucketOf(name)]; w; w = w->next)
       if (w->slotName == name)
          return w;
@@ -240,26 +314,37 @@ void DynamicFieldDictionary::setValue(const char *name, const char *value)
 {
    if (!name)
       return;
-   Entry **walk = &mHashTable[bucketOf(name)];
-   while (*walk && (*walk)->slotName != name)
-      walk = &(*walk)->next;
+   Entry *found = mIndex ? indexed(name) : nullptr;
+   Entry **walk = nullptr;
+   if (!found)
+   {
+      walk = &mHashTable[bucketOf(name)];
+      while (*walk && (*walk)->slotName != name)
+         walk = &(*walk)->next;
+      found = *walk;
+   }
 
    if (!value || !*value)
    {
-      if (*walk)
+      if (found)
       {
-         Entry *e = *walk;
-         *walk = e->next;
-         dropEntry(e);
+         if (!walk)
+            for (walk = &mHashTable[bucketOf(name)]; *walk != found;)
+               walk = &(*walk)->next;
+         *walk = found->next;
+         if (mIndex)
+            indexRemove(found);
+         mCount--;
+         dropEntry(found);
          mVersion++;
       }
       return;
    }
-   if (*walk)
+   if (found)
    {
       // The value buffer is kept while the new text fits: fields written in every tick take
       // no allocation. (The text may lie inside the old value: memmove.)
-      Entry *e = *walk;
+      Entry *e = found;
       const size_t n = std::strlen(value) + 1;
       e->hasNumber = false;
       e->textPending = false;
@@ -302,15 +387,24 @@ DynamicFieldDictionary::Entry *DynamicFieldDictionary::linkEntry(Entry *e, Entry
    e->next = nullptr;
    *link = e;
    mVersion++;
+   mCount++;
+   if (mIndex && mCount * 2 <= mIndexMask + 1)
+      indexAdd(e);
+   else if (mCount >= IndexFrom)
+      indexBuild();
    return e;
 }
 
 DynamicFieldDictionary::Entry *DynamicFieldDictionary::setNumber(const char *name, F64 number)
 {
-   Entry **walk = &mHashTable[bucketOf(name)];
-   while (*walk && (*walk)->slotName != name)
-      walk = &(*walk)->next;
-   Entry *e = *walk ? *walk : addEntry(walk, name, 0);
+   Entry *e = mIndex ? indexed(name) : nullptr;
+   if (!e)
+   {
+      Entry **walk = &mHashTable[bucketOf(name)];
+      while (*walk && (*walk)->slotName != name)
+         walk = &(*walk)->next;
+      e = *walk ? *walk : addEntry(walk, name, 0);
+   }
    storeNumber(e, number);
    return e;
 }
@@ -445,11 +539,7 @@ bool DynamicFieldDictionary::cloneSlotsFrom(const DynamicFieldDictionary &other)
 
 U32 DynamicFieldDictionary::getFieldCount() const
 {
-   U32 n = 0;
-   for (S32 i = 0; i < HashTableSize; i++)
-      for (Entry *w = mHashTable[i]; w; w = w->next)
-         n++;
-   return n;
+   return mCount;
 }
 
 DynamicFieldIterator::DynamicFieldIterator(const DynamicFieldDictionary *dict)

@@ -1,6 +1,7 @@
 // SimObject: static and dynamic fields, names, notifications.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -145,6 +146,58 @@ TEST(SimObjectFields, EntriesStayWhileFieldsComeAndGo)
    std::sort(walked.begin(), walked.end());
    EXPECT_EQ(walked, (std::vector<std::string>{"b=8", "c=3", "f=6", "g=7", "h=9", "i=10"}));
    EXPECT_EQ(d.getFieldCount(), 6u);
+}
+
+TEST(SimObjectFields, ManyFieldsAreFoundAsTheyComeAndGo)
+{
+   // Hundreds of fields (an array field's elements) set, rewritten as texts and numbers and
+   // removed at random, the count rising past the size from which names are also indexed
+   // and falling back: every field is found with its value, a removed one is not, the count
+   // holds, and the walk meets each field once.
+   DynamicFieldDictionary d;
+   std::vector<const char *> names;
+   for (int i = 0; i < 400; i++)
+      names.push_back(I(("v" + std::to_string(i)).c_str()));
+   std::map<const char *, std::string> model;
+   U64 state = 12345;
+   auto next = [&](U32 n) { return (U32)((state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33) % n; };
+   for (int step = 0; step < 20000; step++)
+   {
+      // (Mostly adds at first, mostly removals later.)
+      const char *name = names[next((U32)names.size())];
+      const U32 roll = next(100);
+      if (roll < (step < 10000 ? 20u : 70u))
+      {
+         d.setValue(name, "");
+         model.erase(name);
+      }
+      else if (roll % 2)
+      {
+         model[name] = "t" + std::to_string(step);
+         d.setValue(name, model[name].c_str());
+      }
+      else
+      {
+         d.setNumber(name, step);
+         model[name] = std::to_string(step);
+      }
+      for (const char *n : names)
+      {
+         DynamicFieldDictionary::Entry *e = d.findDynamicField(n);
+         ASSERT_EQ(e != nullptr, model.count(n) == 1) << n << " at step " << step;
+         if (e)
+         {
+            ASSERT_STREQ(e->text(), model[n].c_str()) << n;
+         }
+      }
+      ASSERT_EQ(d.getFieldCount(), model.size());
+      if (step % 97 != 0)
+         continue;
+      std::set<const char *> walked;
+      for (DynamicFieldIterator it(&d); !it.atEnd(); ++it)
+         ASSERT_TRUE(walked.insert(it->slotName).second) << it->slotName;
+      ASSERT_EQ(walked.size(), model.size());
+   }
 }
 
 namespace
