@@ -41,6 +41,8 @@ static DataChunker& cacheAllocator()
 
 void Namespace::Entry::clear()
 {
+   mQuick = nullptr;
+   mQuickKnown = false;
    if (mCode)
    {
       mCode->decRef();
@@ -379,6 +381,8 @@ void Namespace::addFunction(StringTableEntry name, CodeBlock* cb, U32 functionOf
    }
    ent->mCode = cb;
    ent->mFunctionOffset = functionOffset;
+   ent->mQuick = nullptr;
+   ent->mQuickKnown = false;
    if (cb)
       cb->incRef();
    ent->mType = Entry::ScriptFunctionType;

@@ -430,6 +430,10 @@ public:
 
       CodeBlock* mCode = nullptr;
       U32 mFunctionOffset = 0;
+      // The quick form of the function's code once the interpreter looked for it (null: none),
+      // while mQuickKnown; forgotten with the code (clear).
+      struct QuickFunction* mQuick = nullptr;
+      bool mQuickKnown = false;
 
       union
       {

@@ -755,6 +755,18 @@ static inline QuickFunction* quickFormAt(CodeBlock* block, U32 offset)
    return quick == &gNotQuick ? nullptr : quick;
 }
 
+// The quick form of a script function entry's code (kept on the entry once found: a call site
+// that sees objects of several classes in turn meets several entries).
+static inline QuickFunction* quickFormOfEntry(Namespace::Entry* entry)
+{
+   if (!entry->mQuickKnown)
+   {
+      entry->mQuick = quickFormAt(entry->mCode, entry->mFunctionOffset);
+      entry->mQuickKnown = true;
+   }
+   return entry->mQuick;
+}
+
 // The quick form of a script function's entry when a call may run it now, else null.
 static inline QuickFunction* quickFormOf(CodeBlock* block, U32 offset)
 {
@@ -766,7 +778,7 @@ static inline QuickFunction* quickFormOf(CodeBlock* block, U32 offset)
 {
    call.calleeEntry = entry;
    call.calleeSequence = Namespace::mCacheSequence;
-   call.callee = quickFormAt(entry->mCode, entry->mFunctionOffset);
+   call.callee = quickFormOfEntry(entry);
    return call.callee;
 }
 
@@ -777,7 +789,7 @@ void QuickOp::remember(Namespace* ns, Namespace::Entry* entry) const
    calleeSequence = Namespace::mCacheSequence;
    nativeAdmitted = false;
    callee = entry->mType == Namespace::Entry::ScriptFunctionType && entry->mFunctionOffset && entry->mCode
-               ? quickFormAt(entry->mCode, entry->mFunctionOffset)
+               ? quickFormOfEntry(entry)
                : nullptr;
 }
 
