@@ -1146,7 +1146,15 @@ template <U32 N>
       return nullptr;
    selectLocal(fields);
    makeCurrent(to);
-   finishCopy(from, to);
+   if (from->type == VariableEntry::TypeInternalInt && to->type <= VariableEntry::TypeInternalString)
+   {
+      // (finishCopy's commonest case, a whole number into a plain variable, without its calls)
+      const S32 value = from->ival;
+      to->setIntValue(value);
+      STR.setIntValue(value);
+   }
+   else
+      finishCopy(from, to);
    return after;
 }
 
