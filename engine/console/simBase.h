@@ -254,8 +254,11 @@ public:
    /// Deletes a dictionary from acquire (or new); null does nothing. Emptied, it is kept
    /// for reuse while this thread keeps fewer than SpareLimit.
    static void release(DynamicFieldDictionary *dict);
-   /// The dictionaries a thread keeps for reuse, at most (448 bytes each).
-   enum { SpareLimit = 256 };
+   /// The dictionaries a thread keeps for reuse, at most (512 bytes each: a game that deletes
+   /// thousands of objects with fields at once makes as many again soon after).
+   enum { SpareLimit = 4096 };
+   /// A kept dictionary's link to the one kept before it (null while in use).
+   DynamicFieldDictionary *mNextSpare = nullptr;
    /// Whether release keeps dictionaries on this thread (it does from the start); false
    /// also deletes the ones kept (for the end of the simulation, when none is made again).
    static void keepSpares(bool keep);

@@ -226,13 +226,17 @@ namespace
       U32 count;
       bool closed;    // a release deletes (the thread or the simulation is ending)
       bool watched;   // the thread's end is watched
-      DynamicFieldDictionary *kept[DynamicFieldDictionary::SpareLimit];
+      DynamicFieldDictionary *last;   // the one kept last, linked through mNextSpare
 
       void close()
       {
          closed = true;
-         while (count)
-            delete kept[--count];
+         for (; last; count--)
+         {
+            DynamicFieldDictionary *dict = last;
+            last = dict->mNextSpare;
+            delete dict;
+         }
       }
    };
    thread_local SpareDictionaries tSpare;
@@ -263,9 +267,12 @@ U32 DynamicFieldDictionary::spareCount()
 DynamicFieldDictionary *DynamicFieldDictionary::acquire()
 {
    SpareDictionaries &spare = tSpare;
-   if (!spare.count)
+   if (!spare.last)
       return new DynamicFieldDictionary;
-   DynamicFieldDictionary *dict = spare.kept[--spare.count];
+   DynamicFieldDictionary *dict = spare.last;
+   spare.last = dict->mNextSpare;
+   spare.count--;
+   dict->mNextSpare = nullptr;
    // Whatever remembered the dictionary's entries under its old serial looks again.
    dict->mSerial = nextDictionarySerial();
    return dict;
@@ -289,7 +296,9 @@ void DynamicFieldDictionary::release(DynamicFieldDictionary *dict)
    dict->clearTable();
    // (The first blocks are kept for the next object, slots up to 16; bigger ones go.)
    dict->freeBlocks(2);
-   spare.kept[spare.count++] = dict;
+   dict->mNextSpare = spare.last;
+   spare.last = dict;
+   spare.count++;
 }
 
 DynamicFieldDictionary::Entry *DynamicFieldDictionary::findDynamicField(const char *name) const
