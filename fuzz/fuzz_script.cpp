@@ -4,7 +4,8 @@
 // - in the libFuzzer build (ORVANE_FUZZING) every script runs, loops, calls and object
 //   creation included, under an instruction budget that ends every run; the functions that
 //   reach outside the process (shell, files, sockets, quitting) are replaced by no-ops, and
-//   the objects a run made are deleted after it;
+//   the objects a run made are deleted after it, and the array tables' elements forgotten
+//   once they hold 64 MB;
 // - elsewhere only scripts that can neither loop nor call anything run (no backward jumps,
 //   calls or object creation), so every input ends.
 // In both, the global variables a run made are dropped after it.
@@ -16,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "console/arrayNames.h"
 #include "console/codeBlock.h"
 #include "console/compiler.h"
 #include "console/console.h"
@@ -169,5 +171,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    block->exec(0, "fuzz.cs", nullptr, 0, nullptr, true, nullptr, -1);
 #endif
    dropInputGlobals();
+#ifdef ORVANE_FUZZING
+   // The array tables keep every element an input named (6 KB a chunk of 256): emptied now
+   // and then, or a long run fills its memory (1.4 GB after 3 million inputs).
+   if (ArrayNames::gTableBytes > (U64(64) << 20))
+      ArrayNames::forgetElements();
+#endif
    return 0;
 }

@@ -168,6 +168,24 @@ StringTableEntry indexedName(StringTableEntry base, const char* index, U32 len)
    return count == 1 ? last->element(first).name : last->row(first).element(second).name;
 }
 
+#ifdef ORVANE_FUZZING
+U64 gTableBytes = 0;
+
+void forgetElements()
+{
+   for (ScriptArray& array : arrays().all)
+   {
+      std::vector<std::unique_ptr<Element[]>>().swap(array.chunks);
+      array.chunksMade = 0;
+      std::unordered_map<S32, Element>().swap(array.sparse);
+      std::vector<ScriptArray*>().swap(array.denseRows);
+      std::unordered_map<S32, ScriptArray*>().swap(array.sparseRows);
+   }
+   sTaken = nullptr;
+   gTableBytes = 0;
+}
+#endif
+
 #ifdef ORVANE_TEST_SEAMS
 U64 gElementsTaken = 0;
 U64 elementsTaken() { return gElementsTaken; }

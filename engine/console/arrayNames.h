@@ -38,6 +38,11 @@ namespace ArrayNames
    /// interpreter's fast paths off (gScriptFastPaths), every access interns its joined text.
    extern bool gEnabled;
 
+#ifdef ORVANE_FUZZING
+   /// (Fuzzing builds.) The bytes the tables' chunks of elements hold (see forgetElements).
+   extern U64 gTableBytes;
+#endif
+
    /// One element of an array: its interned name, and the entry a look-up last found for it
    /// in a table (trusted while that table's stamp holds, so never after the entry left it).
    struct Element
@@ -116,6 +121,9 @@ private:
             chunks.resize(chunk + 1);
          chunks[chunk].reset(new ArrayNames::Element[ChunkSize]);
          chunksMade++;
+#ifdef ORVANE_FUZZING
+         ArrayNames::gTableBytes += sizeof(ArrayNames::Element) * ChunkSize;
+#endif
          found = &chunks[chunk][(U32)i & (ChunkSize - 1)];
       }
       else
@@ -173,6 +181,12 @@ namespace ArrayNames
 #ifdef ORVANE_TEST_SEAMS
    /// Elements found through the table for an access since start-up (tests).
    U64 elementsTaken();
+#endif
+#ifdef ORVANE_FUZZING
+   /// (Fuzzing builds.) The tables' emptying: every array kept (access sites remember arrays)
+   /// but its elements and rows forgotten, to be found again, since one process runs millions
+   /// of inputs, each naming arrays of its own.
+   void forgetElements();
 #endif
 
    /// Whether text[0..len) is a whole number as it prints ("%d"); its value in value.
