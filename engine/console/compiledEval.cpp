@@ -1433,19 +1433,26 @@ static inline bool finishAppend(const AppendRun& run, bool readAfter)
 // statement hands it on as its result). False, with nothing done, for any other value: a bound
 // variable on either side, a float printed with an exponent (its text reads as another integer
 // than the float's), infinity or NaN, a text too long for the string stack.
+/// copyKeepingKind's commonest case on its own (a quick form's copy step takes it without a
+/// call): a whole number into a plain variable. False, with nothing done, for anything else.
+ORV_HOT_FORCE_INLINE static bool copyWholeNumber(const VariableEntry* from, VariableEntry* to)
+{
+   if (from->type != VariableEntry::TypeInternalInt || to->type > VariableEntry::TypeInternalString)
+      return false;
+   const S32 value = from->ival;
+   to->setIntValue(value);
+   STR.setIntValue(value);
+   return true;
+}
+
 static bool copyKeepingKind(VariableEntry* from, VariableEntry* to)
 {
+   if (copyWholeNumber(from, to))
+      return true;
    if (to->type > VariableEntry::TypeInternalString)
       return false;
    switch (from->type)
    {
-      case VariableEntry::TypeInternalInt:
-      {
-         const S32 value = from->ival;
-         to->setIntValue(value);
-         STR.setIntValue(value);
-         return true;
-      }
       case VariableEntry::TypeInternalFloat:
       {
          const F64 value = from->fval;

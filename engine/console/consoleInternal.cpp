@@ -381,8 +381,6 @@ void Namespace::addFunction(StringTableEntry name, CodeBlock* cb, U32 functionOf
    }
    ent->mCode = cb;
    ent->mFunctionOffset = functionOffset;
-   ent->mQuick = nullptr;
-   ent->mQuickKnown = false;
    if (cb)
       cb->incRef();
    ent->mType = Entry::ScriptFunctionType;

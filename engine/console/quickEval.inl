@@ -1146,14 +1146,7 @@ template <U32 N>
       return nullptr;
    selectLocal(fields);
    makeCurrent(to);
-   if (from->type == VariableEntry::TypeInternalInt && to->type <= VariableEntry::TypeInternalString)
-   {
-      // (finishCopy's commonest case, a whole number into a plain variable, without its calls)
-      const S32 value = from->ival;
-      to->setIntValue(value);
-      STR.setIntValue(value);
-   }
-   else
+   if (!copyWholeNumber(from, to))
       finishCopy(from, to);
    return after;
 }

@@ -54,10 +54,9 @@ constexpr F64 kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  
 // t is one rounding away from the true product, so m is right unless t lies near a half; then,
 // and for every other magnitude (zero, infinity, NaN, below 1e-15 or from 1e26 on), false: the
 // caller goes to the library.
-bool sixDigits(F64 a, U32& m, int& k)
+// a (1e-15 <= a < 1e26) scaled by 10^k into [1e5, 1e6): t, one rounding away from the product.
+inline F64 scaledToSixDigits(F64 a, int& k)
 {
-   if (!(a >= 1e-15 && a < 1e26))
-      return false;
    U64 bits;
    std::memcpy(&bits, &a, sizeof bits);
    const int e2 = (int)(bits >> 52) - 1023;   // 2^e2 <= a < 2^(e2+1) (a is normal here)
@@ -69,6 +68,14 @@ bool sixDigits(F64 a, U32& m, int& k)
    F64 t = scaled(k);
    if (t >= 1e6)
       t = scaled(--k);
+   return t;
+}
+
+bool sixDigits(F64 a, U32& m, int& k)
+{
+   if (!(a >= 1e-15 && a < 1e26))
+      return false;
+   const F64 t = scaledToSixDigits(a, k);
    const U32 whole = (U32)t;
    const F64 fraction = t - (F64)whole;
    if (std::fabs(fraction - 0.5) < 1e-6)
@@ -168,14 +175,8 @@ F64 consolePrintedNumber(F64 v)
    const F64 a = std::fabs(v);
    if (a >= 1e-15 && a < 1e26)
    {
-      U64 bits;
-      std::memcpy(&bits, &a, sizeof bits);
-      const int e10 = (((int)(bits >> 52) - 1023) * 78913) >> 18;
-      int k = 5 - e10;
-      auto scaled = [&](int k) { return k >= 0 ? a * kPowersOfTen[k] : a / kPowersOfTen[-k]; };
-      F64 t = scaled(k);
-      if (t >= 1e6)
-         t = scaled(--k);
+      int k;
+      const F64 t = scaledToSixDigits(a, k);
       // The nearest whole number to t (in [1e5, 1e6): adding and taking away 2^52 rounds it,
       // exactly); t - m is exact too. A half, or near one, is left to the library, as
       // sixDigits leaves it. (m = 10^6 gives the same quotient as 10^5 / 10^(k-1).)
