@@ -54,19 +54,22 @@ public:
    VariableEntry(const VariableEntry&) = delete;
    VariableEntry& operator=(const VariableEntry&) = delete;
 
+   // (Only a string entry's numbers are ever stale: a number entry is read with one test.)
    ORV_HOT_FORCE_INLINE S32 getIntValue()
    {
+      if (type < TypeInternalString)
+         return type == TypeInternalFloat ? floatToS32(fval) : ival;
       if (numbersStale)
          parseNumbers();
-      if (type == TypeInternalFloat)
-         return floatToS32(fval);
-      return type <= TypeInternalString ? ival : getBoundInt();
+      return type == TypeInternalString ? ival : getBoundInt();
    }
    ORV_HOT_FORCE_INLINE F32 getFloatValue()
    {
+      if (type < TypeInternalString)
+         return fval;
       if (numbersStale)
          parseNumbers();
-      return type <= TypeInternalString ? fval : getBoundFloat();
+      return type == TypeInternalString ? fval : getBoundFloat();
    }
    // For an integer or float entry the text is formatted into a return buffer.
    const char* getStringValue();
