@@ -3,6 +3,13 @@ add_test(NAME platform.libraries
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/libraries.py $<TARGET_FILE:orvane>)
 set_tests_properties(platform.libraries PROPERTIES TIMEOUT 120)
 
+# Optimised builds move the engine's code onto 2 MB pages at start-up.
+if(ORVANE_LARGE_CODE_PAGES)
+  add_test(NAME platform.codePages
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/codePages.py $<TARGET_FILE:orvane>)
+  set_tests_properties(platform.codePages PROPERTIES TIMEOUT 120)
+endif()
+
 # The leak check at exit with a thread-local block of a library loaded at run time.
 if(ORVANE_SANITIZE)
   add_library(orvane_test_tls_module MODULE ${CMAKE_CURRENT_LIST_DIR}/tlsModule.c)

@@ -8,9 +8,15 @@
 #include <cstdlib>
 #include <unistd.h>
 #include <vector>
+#ifdef ORVANE_LARGE_CODE_PAGES
+#include "codePages.h"
+#endif
 
 int main(int argc, char** argv)
 {
+#ifdef ORVANE_LARGE_CODE_PAGES
+   placeCodeOnLargePages();
+#endif
    std::vector<const char*> args(argv, argv + argc);
    static char self[PATH_MAX];
    const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
