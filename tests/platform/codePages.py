@@ -8,7 +8,7 @@ reads its memory map while it runs: the code segment no longer maps the executab
 anonymous memory, read-only and executable, on transparent huge pages. Skipped (passing) when
 the system offers no transparent huge pages or did not place the code at a 2 MB boundary.
 """
-import os, re, select, subprocess, sys, tempfile, time
+import os, re, select, struct, subprocess, sys, tempfile, time
 
 GAME = """echo("ready");
 for (%i = 0; %i < 300000000; %i++)
@@ -18,16 +18,30 @@ quit();
 
 
 def mappings(pid):
-    """(permissions, path, AnonHugePages in kB) of each mapping of the process."""
+    """(permissions, path, AnonHugePages in kB, start address) of each mapping of the process."""
     found = []
     with open("/proc/%d/smaps" % pid) as f:
         for line in f:
-            head = re.match(r"[0-9a-f]+-[0-9a-f]+ (\S+) \S+ \S+ \S+\s*(.*)$", line)
+            head = re.match(r"([0-9a-f]+)-[0-9a-f]+ (\S+) \S+ \S+ \S+\s*(.*)$", line)
             if head:
-                found.append([head.group(1), head.group(2).strip(), 0])
+                found.append([head.group(2), head.group(3).strip(), 0, int(head.group(1), 16)])
             elif line.startswith("AnonHugePages:") and found:
                 found[-1][2] = int(line.split()[1])
     return found
+
+
+def codeAlignment(engine):
+    """The alignment the executable file asks for its code segment (its PT_LOAD with PF_X)."""
+    with open(engine, "rb") as f:
+        head = f.read(64)
+        phoff, = struct.unpack_from("<Q", head, 0x20)
+        phentsize, phnum = struct.unpack_from("<HH", head, 0x36)
+        for i in range(phnum):
+            f.seek(phoff + i * phentsize)
+            ptype, flags, _, _, _, _, _, align = struct.unpack("<IIQQQQQQ", f.read(56))
+            if ptype == 1 and flags & 1:
+                return align
+    return 0
 
 
 def main():
@@ -64,12 +78,18 @@ def main():
             proc.kill()
             proc.wait()
     failures = []
-    if any(path == engine and "x" in perms for perms, path, _ in maps):
+    fileCode = [m for m in maps if m[1] == engine and "x" in m[0]]
+    if codeAlignment(engine) % (2 << 20):
+        failures.append("the executable does not align its code segment to 2 MB")
+    elif fileCode and fileCode[0][3] % (2 << 20):
+        print("ok: skipped, the system did not place the code segment at a 2 MB boundary")
+        return 0
+    if fileCode:
         failures.append("the code is still mapped from the executable file")
     moved = [m for m in maps if m[0].startswith("r-x") and not m[1] and m[2] >= 2048]
     if not moved:
         failures.append("no anonymous executable mapping sits on huge pages")
-    if any("w" in perms and "x" in perms for perms, _, _ in maps):
+    if any("w" in m[0] and "x" in m[0] for m in maps):
         failures.append("a mapping is writable and executable")
     for f in failures:
         print("FAIL:", f)
