@@ -1425,14 +1425,6 @@ static inline bool finishAppend(const AppendRun& run, bool readAfter)
    return false;
 }
 
-// A copy `to = from;` of one variable into another (a statement whose value nobody reads) with
-// the value's kind: an integer stays one, a text is copied once, and a float whose text has no
-// exponent is stored as the number that text reads as (consolePrintedNumber), so every read of
-// `to`, as text or as either number, gives what storing the text would have given. The string
-// stack is left holding the value as the load of its text leaves it (a function's last
-// statement hands it on as its result). False, with nothing done, for any other value: a bound
-// variable on either side, a float printed with an exponent (its text reads as another integer
-// than the float's), infinity or NaN, a text too long for the string stack.
 /// copyKeepingKind's commonest case on its own (a quick form's copy step takes it without a
 /// call): a whole number into a plain variable. False, with nothing done, for anything else.
 ORV_HOT_FORCE_INLINE static bool copyWholeNumber(const VariableEntry* from, VariableEntry* to)
@@ -1445,6 +1437,14 @@ ORV_HOT_FORCE_INLINE static bool copyWholeNumber(const VariableEntry* from, Vari
    return true;
 }
 
+// A copy `to = from;` of one variable into another (a statement whose value nobody reads) with
+// the value's kind: an integer stays one, a text is copied once, and a float whose text has no
+// exponent is stored as the number that text reads as (consolePrintedNumber), so every read of
+// `to`, as text or as either number, gives what storing the text would have given. The string
+// stack is left holding the value as the load of its text leaves it (a function's last
+// statement hands it on as its result). False, with nothing done, for any other value: a bound
+// variable on either side, a float printed with an exponent (its text reads as another integer
+// than the float's), infinity or NaN, a text too long for the string stack.
 static bool copyKeepingKind(VariableEntry* from, VariableEntry* to)
 {
    if (copyWholeNumber(from, to))

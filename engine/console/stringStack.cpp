@@ -49,11 +49,6 @@ namespace
 constexpr F64 kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The six significant digits of a (> 0) as "%g" rounds them: a ~ m / 10^k with m a whole
-// number in [100000, 999999]. With t = a * 10^k in [1e5, 1e6) and 10^|k| exact (k in -22..22),
-// t is one rounding away from the true product, so m is right unless t lies near a half; then,
-// and for every other magnitude (zero, infinity, NaN, below 1e-15 or from 1e26 on), false: the
-// caller goes to the library.
 // a (1e-15 <= a < 1e26) scaled by 10^k into [1e5, 1e6): t, one rounding away from the product.
 inline F64 scaledToSixDigits(F64 a, int& k)
 {
@@ -71,6 +66,11 @@ inline F64 scaledToSixDigits(F64 a, int& k)
    return t;
 }
 
+// The six significant digits of a (> 0) as "%g" rounds them: a ~ m / 10^k with m a whole
+// number in [100000, 999999]. With t = a * 10^k in [1e5, 1e6) and 10^|k| exact (k in -22..22),
+// t is one rounding away from the true product, so m is right unless t lies near a half; then,
+// and for every other magnitude (zero, infinity, NaN, below 1e-15 or from 1e26 on), false: the
+// caller goes to the library.
 bool sixDigits(F64 a, U32& m, int& k)
 {
    if (!(a >= 1e-15 && a < 1e26))
