@@ -1,10 +1,10 @@
 // The executable's code on 2 MB pages. The engine's code fills hundreds of 4 KB pages, and how
-// fast the interpreter runs on them depends on where the system happened to place them in memory:
-// two copies of one executable file ran the same script 7-15% apart. At start-up, before any other thread
-// exists, the code segment (which the link aligns to 2 MB) is copied to memory that asks for
-// transparent huge pages and moved over the original mapping in one mremap: the same bytes at the
-// same addresses, read-only and executable, never writable and executable at once. Any failure
-// leaves the original mapping as it was. (CMake option ORVANE_LARGE_CODE_PAGES.)
+// fast the interpreter runs on them depends on where the system happened to place them in
+// memory: two copies of one executable file ran the same script 7-15% apart. At start-up, before
+// any other thread exists, the code segment (which the link aligns to 2 MB) is copied to memory
+// that asks for transparent huge pages and moved over the original mapping in one mremap: the
+// same bytes at the same addresses, read-only and executable, never writable and executable at
+// once. Any failure leaves the original mapping as it was. (CMake option ORVANE_LARGE_CODE_PAGES.)
 #include "codePages.h"
 
 #include <cstdint>
@@ -67,6 +67,10 @@ void placeCodeOnLargePages()
       return;
    // The room from the segment's last page to the next 2 MB boundary is taken first, so the move
    // cannot cover anything else there (the link leaves it free; NOREPLACE makes sure).
+   auto giveBackRoom = [&] {
+      if (to > used)
+         munmap((void*)used, to - used);
+   };
    if (to > used)
    {
       void* held = mmap((void*)used, to - used, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
@@ -81,10 +85,7 @@ void placeCodeOnLargePages()
    // An aligned copy; the slack on either side of it is given back.
    void* room = mmap(nullptr, size + LargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
    if (room == MAP_FAILED)
-   {
-      munmap((void*)used, to - used);
-      return;
-   }
+      return giveBackRoom();
    const uintptr_t copy = ((uintptr_t)room + LargePage - 1) & ~(LargePage - 1);
    if (copy > (uintptr_t)room)
       munmap(room, copy - (uintptr_t)room);
@@ -97,6 +98,6 @@ void placeCodeOnLargePages()
        mremap((void*)copy, size, size, MREMAP_MAYMOVE | MREMAP_FIXED, (void*)from) == MAP_FAILED)
    {
       munmap((void*)copy, size);
-      munmap((void*)used, to - used);
+      giveBackRoom();
    }
 }
